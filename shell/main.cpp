@@ -1,0 +1,3 @@
+#include "startup.hpp"
+
+int main() { return kx::app_main(); }

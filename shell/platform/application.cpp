@@ -1,0 +1,285 @@
+#include "platform/application.hpp"
+
+#include <cstdlib>
+#include <random>
+
+#include <unistd.h>
+
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include "kx_build_settings.hpp"
+#include "kx_shell_constants.hpp"
+#include "platform/gobject.hpp"
+
+namespace kx::platform {
+
+extern const char* const kBridgeScript;  // generated from bridge.js at build time
+
+namespace {
+
+std::string random_nonce() {
+    std::random_device rd;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string s;
+    for (int i = 0; i < 32; ++i) s.push_back(kHex[rd() % 16]);
+    return s;
+}
+
+bool automation_requested() {
+#ifdef KX_TEST_HOOKS
+    const char* v = std::getenv("KALVENDRIX_AUTOMATION");
+    return v != nullptr && std::string(v) == "1";
+#else
+    return false;
+#endif
+}
+
+std::string dump_json(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+struct Application::Impl final : MainWindow {
+    Application* app = nullptr;
+    GtkWidget* window = nullptr;   // owned by the toolkit as a top-level window
+    WebKitWebView* view = nullptr;  // owned by the window
+    GObjectPtr<WebKitWebContext> web_context;
+    GObjectPtr<WebKitUserContentManager> content_manager;
+    std::string nonce = random_nonce();
+    bool automation = automation_requested();
+    bool window_open = false;
+
+    Result<std::string> current_url() override {
+        if (view == nullptr) return fail("Main window not found");
+        const gchar* uri = webkit_web_view_get_uri(view);
+        return std::string(uri ? uri : "");
+    }
+
+    Status load_url(const std::string& url) override {
+        if (view == nullptr) return fail("Main window not found");
+        webkit_web_view_load_uri(view, url.c_str());
+        return ok_status();
+    }
+
+    static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        const gchar* uri = webkit_uri_scheme_request_get_uri(request);
+        bundle::AssetAnswer answer = self->app->m_context.assets->answer(uri ? uri : "");
+
+        GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+        auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+        g_bytes_unref(bytes);
+        auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
+            webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size())));
+        webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+        webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
+        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        for (const auto& [name, value] : answer.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+        webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+        webkit_uri_scheme_request_finish_with_response(request, response.get());
+    }
+
+    static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                      gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        JSCContext* js = jsc_value_get_context(message);
+        auto answer_with = [js, reply](const Json& answer) {
+            JSCValue* value = jsc_value_new_string(js, dump_json(answer).c_str());
+            webkit_script_message_reply_return_value(reply, value);
+            g_object_unref(value);
+        };
+
+        GString_ text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr);
+        Json msg = text ? Json::parse(text.get(), nullptr, false) : Json();
+        // Only the bridge installed in the top frame knows the nonce; anything else (a framed
+        // page reaching the handler directly) is turned away before routing.
+        if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string() || !msg.contains("nonce") ||
+            msg["nonce"] != self->nonce) {
+            answer_with({{"ok", false}, {"error", "Command call refused: not sent by the shell bridge"}});
+            return TRUE;
+        }
+
+        IncomingCall call;
+        call.name = msg["cmd"].get<std::string>();
+        if (msg.contains("bytes") && msg["bytes"].is_string()) {
+            call.payload = RawBytes{msg["bytes"].get<std::string>()};
+        } else {
+            call.payload = msg.contains("args") ? msg["args"] : Json::object();
+        }
+        call.origin.page_url = self->current_url().ok() ? self->current_url().value() : std::string();
+        call.origin.window_label = self->app->m_context.config->main_window.label;
+
+        webkit_script_message_reply_ref(reply);
+        g_object_ref(js);
+        self->app->m_channel.route(std::move(call), *self->app, self->app, [js, reply](CommandResult result) {
+            Json answer = result.ok() ? Json{{"ok", true}, {"value", result.value()}}
+                                      : Json{{"ok", false}, {"error", result.error()}};
+            JSCValue* value = jsc_value_new_string(js, dump_json(answer).c_str());
+            webkit_script_message_reply_return_value(reply, value);
+            g_object_unref(value);
+            webkit_script_message_reply_unref(reply);
+            g_object_unref(js);
+        });
+        return TRUE;
+    }
+
+    static void on_window_destroy(GtkWidget*, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->window = nullptr;
+        self->view = nullptr;
+        self->window_open = false;
+        gtk_main_quit();
+    }
+
+    static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer data) {
+        return static_cast<Impl*>(data)->view;
+    }
+
+    static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        WebKitApplicationInfo* info = webkit_application_info_new();
+        webkit_application_info_set_name(info, self->app->m_context.config->product_name.c_str());
+        webkit_application_info_set_version(info, 1, 0, 2);
+        webkit_automation_session_set_application_info(session, info);
+        webkit_application_info_unref(info);
+        g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), self);
+    }
+};
+
+AppBuilder& AppBuilder::plugin(std::unique_ptr<Plugin> plugin) {
+    m_plugins.push_back(std::move(plugin));
+    return *this;
+}
+
+AppBuilder& AppBuilder::invoke_handler(InvokeHandler handler) {
+    m_handler = std::move(handler);
+    return *this;
+}
+
+Result<std::unique_ptr<Application>> AppBuilder::build(bundle::AppContext context) {
+    GErrorPtr error;
+    if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, error.out())) {
+        return fail(std::string("could not open the display: ") +
+                    (error ? error.message() : "no display available"));
+    }
+    std::unique_ptr<Application> app(new Application(std::move(context), std::move(m_plugins), std::move(m_handler)));
+    if (auto created = app->create_main_window(); !created) return std::move(created).take_error();
+    return app;
+}
+
+Application::Application(bundle::AppContext context, std::vector<std::unique_ptr<Plugin>> plugins,
+                         InvokeHandler handler)
+    : m_context(std::move(context)),
+      m_plugins(std::move(plugins)),
+      m_channel(m_context.authority, std::move(handler), m_plugins),
+      m_impl(std::make_unique<Impl>()) {
+    m_impl->app = this;
+}
+
+Application::~Application() {
+    if (m_impl && m_impl->window) {
+        g_signal_handlers_disconnect_by_data(m_impl->window, m_impl.get());
+        gtk_widget_destroy(m_impl->window);
+    }
+}
+
+Status Application::create_main_window() {
+    const bundle::AppConfig& cfg = *m_context.config;
+    const bundle::WindowConfig& wc = cfg.main_window;
+    Impl& impl = *m_impl;
+
+    // The web view's storage (localStorage, IndexedDB) must outlive the process.
+    std::string data_dir = std::string(g_get_user_data_dir()) + "/" + cfg.identifier;
+    std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + cfg.identifier;
+    auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
+    impl.web_context =
+        GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(impl.web_context.get());
+    webkit_security_manager_register_uri_scheme_as_secure(security, cfg.page_scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, cfg.page_scheme.c_str());
+    webkit_web_context_register_uri_scheme(impl.web_context.get(), cfg.page_scheme.c_str(), &Impl::on_scheme_request,
+                                           &impl, nullptr);
+
+    if (impl.automation) {
+        webkit_web_context_set_automation_allowed(impl.web_context.get(), TRUE);
+        g_signal_connect(impl.web_context.get(), "automation-started", G_CALLBACK(&Impl::on_automation_started), &impl);
+    }
+
+    impl.content_manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    Json bridge_config = {
+        {"globalNames", {kx::shell_constants::kBridgeGlobalName0, kx::shell_constants::kBridgeGlobalName1}},
+        {"handler", kx::shell_constants::kMessageHandlerName},
+        {"nonce", impl.nonce},
+    };
+    std::string script = std::string("(") + kBridgeScript + ")(" + dump_json(bridge_config) + ");";
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(impl.content_manager.get(), user_script);
+    webkit_user_script_unref(user_script);
+    std::string signal = std::string("script-message-with-reply-received::") + kx::shell_constants::kMessageHandlerName;
+    g_signal_connect(impl.content_manager.get(), signal.c_str(), G_CALLBACK(&Impl::on_script_message), &impl);
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        impl.content_manager.get(), kx::shell_constants::kMessageHandlerName, nullptr);
+
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_user_agent(settings, wc.user_agent.c_str());
+#ifdef KX_TEST_HOOKS
+    webkit_settings_set_enable_developer_extras(settings, TRUE);
+#endif
+
+    impl.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl.web_context.get(),
+                                             "user-content-manager", impl.content_manager.get(), "settings",
+                                             settings, "is-controlled-by-automation", impl.automation ? TRUE : FALSE,
+                                             nullptr));
+    g_object_unref(settings);
+
+    impl.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(impl.window), wc.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(impl.window), wc.width, wc.height);
+    gtk_window_set_resizable(GTK_WINDOW(impl.window), wc.resizable ? TRUE : FALSE);
+    GdkGeometry hints{};
+    hints.min_width = wc.min_width;
+    hints.min_height = wc.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(impl.window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+    gtk_container_add(GTK_CONTAINER(impl.window), GTK_WIDGET(impl.view));
+    g_signal_connect(impl.window, "destroy", G_CALLBACK(&Impl::on_window_destroy), &impl);
+
+    webkit_web_view_load_uri(impl.view, cfg.start_url().c_str());
+    gtk_widget_show_all(impl.window);
+    gtk_widget_grab_focus(GTK_WIDGET(impl.view));
+    impl.window_open = true;
+    return ok_status();
+}
+
+int Application::run() {
+    if (m_impl->window_open) gtk_main();
+    if (m_exit_action == ExitAction::Restart) {
+        if (m_impl->window) {
+            g_signal_handlers_disconnect_by_data(m_impl->window, m_impl.get());
+            gtk_widget_destroy(m_impl->window);
+            m_impl->window = nullptr;
+        }
+        // The shell takes no options, so a restart is the same program started afresh.
+        execl("/proc/self/exe", "kalvendrix", static_cast<char*>(nullptr));
+    }
+    return m_exit_code;
+}
+
+void Application::request_exit(int code) {
+    m_exit_code = code;
+    m_exit_action = ExitAction::Exit;
+    gtk_main_quit();
+}
+
+void Application::request_restart() {
+    m_exit_action = ExitAction::Restart;
+    gtk_main_quit();
+}
+
+MainWindow* Application::main_window() { return m_impl->view ? m_impl.get() : nullptr; }
+
+}  // namespace kx::platform

@@ -1,0 +1,72 @@
+// shell-invoke [--origin URL] NAME [JSON-ARGS]
+//
+// Runs one page call through the shell's permission check and dispatcher without a window,
+// as a call from the page at URL (the local sign-in page by default). Prints the JSON answer
+// or the failure text on one line; exits 0 for an answer and 1 for a failure.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "bundle/app_context.hpp"
+#include "dispatcher.hpp"
+#include "platform/application.hpp"
+
+namespace {
+
+class NoWindowApp final : public kx::AppHandle {
+public:
+    kx::MainWindow* main_window() override { return nullptr; }
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: shell-invoke [--origin URL] NAME [JSON-ARGS]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto& cfg = kx::bundle::app_config();
+    std::string origin = cfg.start_url();
+    int i = 1;
+    if (i < argc && std::string(argv[i]) == "--origin") {
+        if (i + 1 >= argc) return usage();
+        origin = argv[i + 1];
+        i += 2;
+    }
+    if (i >= argc) return usage();
+    std::string name = argv[i++];
+    kx::Json args = kx::Json::object();
+    if (i < argc) {
+        args = kx::Json::parse(argv[i], nullptr, false);
+        if (args.is_discarded()) {
+            std::fprintf(stderr, "shell-invoke: JSON-ARGS is not valid JSON\n");
+            return 2;
+        }
+        ++i;
+    }
+    if (i != argc) return usage();
+
+    kx::bundle::PermissionAuthority authority;
+    std::vector<std::unique_ptr<kx::platform::Plugin>> plugins;
+    plugins.push_back(kx::platform::make_updater_plugin());
+    plugins.push_back(kx::platform::make_process_plugin());
+    plugins.push_back(kx::platform::make_notification_plugin());
+    plugins.push_back(kx::platform::make_app_plugin());
+    kx::platform::CommandChannel channel(
+        authority, [](kx::CommandCall& call, kx::AppHandle& app) { return kx::handle_invoke(call, app); }, plugins);
+
+    NoWindowApp app;
+    int exit_code = 1;
+    channel.route(kx::platform::IncomingCall{name, args, {origin, cfg.main_window.label}}, app, nullptr,
+                  [&](kx::CommandResult r) {
+                      if (r.ok()) {
+                          std::cout << r.value().dump(-1, ' ', false, kx::Json::error_handler_t::replace) << "\n";
+                          exit_code = 0;
+                      } else {
+                          std::cout << r.error() << "\n";
+                          exit_code = 1;
+                      }
+                  });
+    return exit_code;
+}

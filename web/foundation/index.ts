@@ -1,0 +1,1 @@
+export { SHELL_CONSTANTS } from './shell/shellConstants.generated';
