@@ -28,16 +28,24 @@ ensure_packages() {
 ensure_web_modules() {
   local web="$ROOT/web"
   local stamp="$web/node_modules/.kx-lock-stamp"
-  if [[ ! -f "$stamp" ]] || ! cmp -s "$web/package-lock.json" "$stamp"; then
-    log "installing web dependencies (npm ci)"
-    (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
-    cp "$web/package-lock.json" "$stamp"
-  fi
+  (
+    flock 9
+    if [[ ! -f "$stamp" ]] || ! cmp -s "$web/package-lock.json" "$stamp"; then
+      log "installing web dependencies (npm ci)"
+      (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
+      cp "$web/package-lock.json" "$stamp"
+    fi
+  ) 9>/tmp/kx-npm.lock
 }
 
 build_web() {
   log "building the web application"
-  (cd "$ROOT/web" && npm run --silent build >/tmp/kx-web-build.log 2>&1) || { cat /tmp/kx-web-build.log; return 1; }
+  local out
+  out=$(mktemp)
+  # One web build at a time: they share web/.next and web/out.
+  ( flock 9; cd "$ROOT/web" && npm run --silent build ) 9>/tmp/kx-web-build.lock >"$out" 2>&1 \
+    || { cat "$out"; rm -f "$out"; return 1; }
+  rm -f "$out"
 }
 
 build_native() {
