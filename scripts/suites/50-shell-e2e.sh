@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The real shell in a real window: Xvfb, WebKitWebDriver and the built program.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+BUILD_DIR="${KX_BUILD_DIR:-$ROOT/build}"
+export KX_BUILD_DIR="$BUILD_DIR"
+
+cc -O2 -o "$BUILD_DIR/x11-close" "$ROOT/tests/shell-e2e/x11-close.c" -lX11
+cd "$ROOT/tests/shell-e2e"
+# One shell at a time: each test starts its own window, driver and folders.
+xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+  node --test --test-concurrency=1 --test-timeout=180000 ./*.test.mjs

@@ -1,0 +1,53 @@
+// The bridge script runs in every page; here it runs against a fake message handler, so its
+// message format and its answers can be checked without a window.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const source = readFileSync(path.resolve(here, '../../shell/platform/bridge.js'), 'utf8');
+const config = { globalNames: ['__A__', '__B__'], handler: 'kx', nonce: 'n0nce' };
+
+function install(reply) {
+  const sent = [];
+  const window = {
+    webkit: {
+      messageHandlers: {
+        kx: { postMessage: (text) => { sent.push(JSON.parse(text)); return Promise.resolve(reply(JSON.parse(text))); } },
+      },
+    },
+  };
+  // The shell wraps the file as "(function ...)(config)"; do the same.
+  new Function('window', 'btoa', `(${source})(${JSON.stringify(config)});`)(window, (s) => Buffer.from(s, 'binary').toString('base64'));
+  return { window, sent };
+}
+
+test('invoke sends the command, its arguments and the nonce, and resolves with the value', async () => {
+  const { window, sent } = install(() => JSON.stringify({ ok: true, value: { path: '/x' } }));
+  assert.deepEqual(await window.__A__.invoke('persist_shop_db', { orgId: 'o1' }), { path: '/x' });
+  assert.deepEqual(sent, [{ cmd: 'persist_shop_db', nonce: 'n0nce', args: { orgId: 'o1' } }]);
+  assert.equal(window.__A__, window.__B__);
+});
+
+test('a refusal rejects with the plain text', async () => {
+  const { window } = install(() => JSON.stringify({ ok: false, error: 'Command x not allowed by ACL' }));
+  await assert.rejects(window.__A__.invoke('x'), (e) => e === 'Command x not allowed by ACL');
+});
+
+test('byte payloads travel as Base64 and missing arguments as an empty object', async () => {
+  const { window, sent } = install(() => JSON.stringify({ ok: true, value: null }));
+  await window.__A__.invoke('print_raw_tcp', new Uint8Array([0x1b, 0x40, 0xff]));
+  await window.__A__.invoke('list_printers');
+  assert.deepEqual(sent[0], { cmd: 'print_raw_tcp', nonce: 'n0nce', bytes: 'G0D/' });
+  assert.deepEqual(sent[1], { cmd: 'list_printers', nonce: 'n0nce', args: {} });
+});
+
+test('the bridge object cannot be replaced by a page script', () => {
+  const { window } = install(() => '{}');
+  const before = window.__A__;
+  assert.throws(() => { 'use strict'; window.__A__ = {}; });
+  assert.throws(() => { before.invoke = () => 1; });
+  assert.equal(window.__A__, before);
+});

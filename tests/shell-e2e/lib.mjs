@@ -1,0 +1,197 @@
+// Harness for driving the real shell under Xvfb. Every test gets its own data, cache, config
+// and temporary folders, so runs never see each other's stored state.
+//
+//   const shell = await startShell();          // through WebKitWebDriver
+//   await shell.execute('return navigator.userAgent');
+//   await shell.invoke('local_data_dir');      // a page call through the bridge
+//   await shell.close();
+//
+//   const proc = await launchShell();          // the plain program, for exit codes
+//   await proc.closeWindow(); await proc.exited;
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const ROOT = path.resolve(here, '../..');
+export const BUILD_DIR = process.env.KX_BUILD_DIR ?? path.join(ROOT, 'build');
+export const SHELL_BINARY = path.join(BUILD_DIR, 'shell', 'kalvendrix');
+export const X11_CLOSE = process.env.KX_X11_CLOSE ?? path.join(BUILD_DIR, 'x11-close');
+export const WINDOW_TITLE = 'Kalvendrix \u00b7 Dravelle';
+export const LOCAL_ORIGIN = 'kalvendrix://app.localhost';
+
+const run = promisify(execFile);
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function freePort() {
+  return new Promise((resolve, reject) => {
+    const srv = createServer();
+    srv.unref();
+    srv.on('error', reject);
+    srv.listen(0, '127.0.0.1', () => {
+      const { port } = srv.address();
+      srv.close(() => resolve(port));
+    });
+  });
+}
+
+/** Fresh per-test folders; pass `keep` to reuse an earlier set (a restart). */
+export function makeHome(keep) {
+  if (keep) return keep;
+  const base = mkdtempSync(path.join(tmpdir(), 'kx-shell-'));
+  const dirs = {
+    base,
+    XDG_DATA_HOME: path.join(base, 'data'),
+    XDG_CACHE_HOME: path.join(base, 'cache'),
+    XDG_CONFIG_HOME: path.join(base, 'config'),
+    TMPDIR: path.join(base, 'tmp'),
+  };
+  for (const [k, v] of Object.entries(dirs)) if (k !== 'base') mkdirSync(v, { recursive: true });
+  return dirs;
+}
+
+function envFor(home, extra) {
+  const { base: _base, ...xdg } = home;
+  return { ...process.env, ...xdg, NO_AT_BRIDGE: '1', ...extra };
+}
+
+async function waitFor(check, { timeoutMs = 20000, intervalMs = 100, what = 'condition' } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  let lastError;
+  while (Date.now() < deadline) {
+    try {
+      const v = await check();
+      if (v) return v;
+    } catch (e) {
+      lastError = e;
+    }
+    await sleep(intervalMs);
+  }
+  throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
+}
+
+/** X11 window ids whose title is the shell's, optionally of one process. */
+export async function findWindows(pid) {
+  const args = ['search', '--onlyvisible', '--name', `^${WINDOW_TITLE}$`];
+  if (pid) args.splice(1, 0, '--pid', String(pid));
+  try {
+    const { stdout } = await run('xdotool', args);
+    return stdout.split('\n').filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+export async function windowGeometry(id) {
+  const { stdout } = await run('xwininfo', ['-id', id]);
+  const width = Number(/Width:\s+(\d+)/.exec(stdout)?.[1]);
+  const height = Number(/Height:\s+(\d+)/.exec(stdout)?.[1]);
+  const hints = (await run('xprop', ['-id', id, 'WM_NORMAL_HINTS'])).stdout;
+  const min = /program specified minimum size: (\d+) by (\d+)/.exec(hints);
+  return { width, height, minWidth: Number(min?.[1]), minHeight: Number(min?.[2]) };
+}
+
+/** Starts the shell as a plain program (no automation). */
+export async function launchShell({ home, env = {} } = {}) {
+  const dirs = makeHome(home);
+  const child = spawn(SHELL_BINARY, [], { env: envFor(dirs, env), stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (d) => { stderr += d; });
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal, stderr })));
+  return {
+    child,
+    home: dirs,
+    exited,
+    get stderr() { return stderr; },
+    async window() {
+      return waitFor(async () => (await findWindows(child.pid))[0], { what: 'the shell window' });
+    },
+    async closeWindow() {
+      const id = await this.window();
+      await run(X11_CLOSE, [id]);
+    },
+    kill(signal = 'SIGKILL') { child.kill(signal); },
+  };
+}
+
+/** Starts WebKitWebDriver, which starts the shell with automation switched on. */
+export async function startShell({ home, env = {} } = {}) {
+  const dirs = makeHome(home);
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: envFor(dirs, { KALVENDRIX_AUTOMATION: '1', ...env }),
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let driverLog = '';
+  driver.stderr.on('data', (d) => { driverLog += d; });
+  const base = `http://127.0.0.1:${port}`;
+
+  async function wd(method, route, body) {
+    const res = await fetch(`${base}${route}`, {
+      method,
+      headers: body ? { 'content-type': 'application/json' } : undefined,
+      body: body ? JSON.stringify(body) : undefined,
+    });
+    const json = await res.json().catch(() => ({}));
+    if (!res.ok) {
+      const err = new Error(`${method} ${route}: ${json?.value?.message ?? res.status}`);
+      err.webdriver = json?.value;
+      throw err;
+    }
+    return json.value;
+  }
+
+  await waitFor(async () => (await fetch(`${base}/status`)).ok, { what: 'WebKitWebDriver' });
+  const created = await wd('POST', '/session', {
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: SHELL_BINARY, args: [] } } },
+  });
+  const sid = created.sessionId;
+
+  const shell = {
+    home: dirs,
+    sessionId: sid,
+    get driverLog() { return driverLog; },
+    wd,
+    async url() { return wd('GET', `/session/${sid}/url`); },
+    async navigate(url) { return wd('POST', `/session/${sid}/url`, { url }); },
+    async execute(script, args = []) {
+      return wd('POST', `/session/${sid}/execute/sync`, { script, args });
+    },
+    async executeAsync(script, args = []) {
+      return wd('POST', `/session/${sid}/execute/async`, { script, args });
+    },
+    /** A page call through the shell bridge: {ok, value} or {ok: false, error}. */
+    async invoke(cmd, args = {}) {
+      return shell.executeAsync(
+        `const [cmd, args, done] = arguments;
+         window.__KALVENDRIX__.invoke(cmd, args).then(
+           (value) => done({ ok: true, value }),
+           (error) => done({ ok: false, error: typeof error === 'string' ? error : String(error) }));`,
+        [cmd, args],
+      );
+    },
+    async waitForPage(pathPrefix, timeoutMs = 20000) {
+      return waitFor(async () => {
+        const u = await shell.url();
+        const ready = await shell.execute('return document.readyState');
+        return u.startsWith(`${LOCAL_ORIGIN}${pathPrefix}`) && ready === 'complete' ? u : null;
+      }, { timeoutMs, what: `page ${pathPrefix}` });
+    },
+    async window() { return waitFor(async () => (await findWindows())[0], { what: 'the shell window' }); },
+    async close({ keepHome = false } = {}) {
+      try { await wd('DELETE', `/session/${sid}`); } catch { /* the shell may be gone already */ }
+      driver.kill('SIGTERM');
+      await new Promise((r) => driver.once('exit', r));
+      if (!keepHome) rmSync(dirs.base, { recursive: true, force: true });
+    },
+  };
+  return shell;
+}
+
+export function removeHome(home) {
+  rmSync(home.base, { recursive: true, force: true });
+}
