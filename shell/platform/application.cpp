@@ -38,6 +38,27 @@ bool automation_requested() {
 
 std::string dump_json(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+// Test and development builds talk to the local cloud stand-in, whose certificate is made at
+// set-up. They trust exactly that certificate for the stand-in's host; release builds trust
+// only the system's authorities.
+void trust_test_cloud_certificate(WebKitWebContext* context, const std::string& cloud_origin) {
+#ifdef KX_TEST_HOOKS
+    const char* from_env = std::getenv("KALVENDRIX_CLOUD_CERT");
+    std::string cert_path = from_env ? from_env : kx::build_settings::kDevCloudCert;
+    if (cert_path.empty() || !g_file_test(cert_path.c_str(), G_FILE_TEST_IS_REGULAR)) return;
+    GErrorPtr error;
+    auto cert = GObjectPtr<GTlsCertificate>::adopt(g_tls_certificate_new_from_file(cert_path.c_str(), error.out()));
+    GUri* uri = g_uri_parse(cloud_origin.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (cert && uri && g_uri_get_host(uri)) {
+        webkit_web_context_allow_tls_certificate_for_host(context, cert.get(), g_uri_get_host(uri));
+    }
+    if (uri) g_uri_unref(uri);
+#else
+    (void)context;
+    (void)cloud_origin;
+#endif
+}
+
 }  // namespace
 
 struct Application::Impl final : MainWindow {
@@ -202,6 +223,8 @@ Status Application::create_main_window() {
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, cfg.page_scheme.c_str());
     webkit_web_context_register_uri_scheme(impl.web_context.get(), cfg.page_scheme.c_str(), &Impl::on_scheme_request,
                                            &impl, nullptr);
+
+    trust_test_cloud_certificate(impl.web_context.get(), cfg.cloud_origin);
 
     if (impl.automation) {
         webkit_web_context_set_automation_allowed(impl.web_context.get(), TRUE);
