@@ -119,7 +119,7 @@ export async function launchShell({ home, env = {} } = {}) {
 }
 
 /** Starts WebKitWebDriver, which starts the shell with automation switched on. */
-export async function startShell({ home, env = {} } = {}) {
+export async function startShell({ home, env = {}, binary = SHELL_BINARY } = {}) {
   const dirs = makeHome(home);
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
@@ -147,7 +147,7 @@ export async function startShell({ home, env = {} } = {}) {
 
   await waitFor(async () => (await fetch(`${base}/status`)).ok, { what: 'WebKitWebDriver' });
   const created = await wd('POST', '/session', {
-    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: SHELL_BINARY, args: [] } } },
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } },
   });
   const sid = created.sessionId;
 

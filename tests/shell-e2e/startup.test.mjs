@@ -1,6 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchShell, removeHome, startShell, windowGeometry, LOCAL_ORIGIN } from './lib.mjs';
+import { readFileSync, writeFileSync, chmodSync, existsSync } from 'node:fs';
+import path from 'node:path';
+import { launchShell, removeHome, startShell, windowGeometry, sleep, LOCAL_ORIGIN, SHELL_BINARY } from './lib.mjs';
 
 test('the shell opens its window on the sign-in page and answers page calls', async (t) => {
   const shell = await startShell();
@@ -63,4 +65,23 @@ test('start-up failures exit with 101 and say why', async () => {
     assert.equal(code, 101, fault);
     assert.match(stderr, message, fault);
   }
+});
+
+test('an exit asked for by a page ends the process with its code', async (t) => {
+  // The driver starts this wrapper, which records how the shell ended.
+  const probe = await startShell();
+  const wrapper = path.join(probe.home.base, 'shell-wrapper.sh');
+  const record = path.join(probe.home.base, 'exit-code');
+  await probe.close({ keepHome: true });
+  writeFileSync(wrapper, `#!/bin/sh\n"${SHELL_BINARY}" "$@"\necho $? > "${record}"\n`);
+  chmodSync(wrapper, 0o755);
+
+  const shell = await startShell({ home: probe.home, binary: wrapper });
+  t.after(() => shell.close());
+  await shell.waitForPage('/login/');
+  // The session may end before the driver hears back; the record is what counts.
+  await shell.execute(`window.__KALVENDRIX__.invoke('plugin:process|exit', { code: 3 }).catch(() => {}); return null;`)
+    .catch(() => {});
+  for (let i = 0; i < 100 && !existsSync(record); i++) await sleep(100);
+  assert.equal(readFileSync(record, 'utf8').trim(), '3');
 });
