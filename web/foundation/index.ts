@@ -1,1 +1,2 @@
 export { SHELL_CONSTANTS } from './shell/shellConstants.generated';
+export * from './org';
