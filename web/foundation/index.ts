@@ -1,2 +1,3 @@
 export { SHELL_CONSTANTS } from './shell/shellConstants.generated';
 export * from './org';
+export * from './money';
