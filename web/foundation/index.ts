@@ -1,3 +1,5 @@
 export { SHELL_CONSTANTS } from './shell/shellConstants.generated';
 export * from './org';
 export * from './money';
+export * from './fields';
+export * from './format';
