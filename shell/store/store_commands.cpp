@@ -1,20 +1,129 @@
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <glib.h>
+
 #include "commands/commands.hpp"
+#include "core/base64.hpp"
+#include "store/file_io.hpp"
 #include "store/paths.hpp"
+#include "store/protected_blob.hpp"
+#include "store/shop_store.hpp"
 
 namespace kx::commands {
+
+namespace {
+
+Json saved_path(const std::filesystem::path& legacy) { return Json{{"path", store::path_text(legacy)}}; }
+
+// What the legacy file holds, as the page expects it: null when nothing usable is there.
+CommandResult load_legacy_snapshot(std::string_view org_id) {
+    auto path = store::legacy_snapshot_path(org_id);
+    if (!path) return std::move(path).take_error();
+    auto bytes = store::read_whole_file(*path);
+    if (!bytes) return std::move(bytes).take_error();
+    if (!bytes->has_value() || (*bytes)->empty()) return Json(nullptr);
+    auto plain = store::unprotect_snapshot(**bytes);
+    if (!plain) return std::move(plain).take_error();
+    if (plain->empty()) return Json(nullptr);
+    return Json(encode_base64(*plain));
+}
+
+struct DirCloser {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+
+}  // namespace
+
+CommandResult save_shop_db(const std::string& org_id, const std::string& data_base64) {
+    if (auto ok = store::check_org_id(org_id); !ok) return std::move(ok).take_error();
+    auto legacy = store::legacy_snapshot_path(org_id);
+    if (!legacy) return std::move(legacy).take_error();
+    auto plain = decode_base64_lenient(data_base64);
+    if (!plain) return std::move(plain).take_error();
+    auto stored_blob = store::protect_snapshot(*plain);
+    if (!stored_blob) return std::move(stored_blob).take_error();
+
+    auto store_path = store::shop_store_path(org_id);
+    if (!store_path) return std::move(store_path).take_error();
+    {
+        auto db = store::ShopDb::open(*store_path);
+        if (!db) return std::move(db).take_error();
+        if (auto ok = db->prepare_schema(); !ok) return std::move(ok).take_error();
+        if (auto ok = db->save_snapshot(*stored_blob); !ok) return std::move(ok).take_error();
+    }
+
+    // The legacy copy gets a blob of its own (a fresh nonce), as two separate protections.
+    auto legacy_blob = store::protect_snapshot(*plain);
+    if (!legacy_blob) return std::move(legacy_blob).take_error();
+    if (auto ok = store::write_file_atomically(*legacy, *legacy_blob); !ok) return std::move(ok).take_error();
+    return saved_path(*legacy);
+}
+
+CommandResult load_shop_db(const std::string& org_id) {
+    if (auto ok = store::check_org_id(org_id); !ok) return std::move(ok).take_error();
+    auto store_path = store::shop_store_path(org_id);
+    if (!store_path) return std::move(store_path).take_error();
+    if (!store::file_exists(*store_path)) return load_legacy_snapshot(org_id);
+
+    std::optional<std::string> blob;
+    {
+        auto db = store::ShopDb::open(*store_path);
+        if (!db) return std::move(db).take_error();
+        auto read = db->read_snapshot();
+        if (!read) return std::move(read).take_error();
+        blob = std::move(*read);
+    }
+    if (!blob.has_value() || blob->empty()) return load_legacy_snapshot(org_id);
+    // A stored blob that does not open is reported, never papered over with the older
+    // legacy copy: the page then offers the repair from the cloud.
+    auto plain = store::open_stored_snapshot(*blob);
+    if (!plain) return std::move(plain).take_error();
+    if (plain->empty()) return load_legacy_snapshot(org_id);
+    return Json(encode_base64(*plain));
+}
+
+CommandResult persist_shop_db(const std::string& org_id) {
+    if (auto ok = store::check_org_id(org_id); !ok) return std::move(ok).take_error();
+    auto legacy = store::legacy_snapshot_path(org_id);
+    if (!legacy) return std::move(legacy).take_error();
+    return saved_path(*legacy);
+}
+
+CommandResult list_shop_orgs() {
+    auto dir = store::data_folder();
+    if (!dir) return std::move(dir).take_error();
+    Json names = Json::array();
+    if (!store::file_exists(*dir)) return names;
+
+    std::unique_ptr<DIR, DirCloser> listing(::opendir(dir->c_str()));
+    if (!listing) return fail(std::strerror(errno));
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(listing.get());
+        if (entry == nullptr) {
+            if (errno != 0) return fail(std::strerror(errno));
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::filesystem::path org_dir = *dir / std::string(name);
+        if (!store::file_exists(org_dir / store::kShopStoreFileName) &&
+            !store::file_exists(org_dir / store::kLegacySnapshotFileName)) {
+            continue;
+        }
+        if (!g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr)) continue;
+        names.push_back(std::string(name));
+    }
+    return names;
+}
 
 CommandResult local_data_dir() {
     auto dir = store::data_folder();
     if (!dir) return std::move(dir).take_error();
     return Json(store::path_text(*dir));
 }
-
-CommandResult save_shop_db(const std::string&, const std::string&) { return fail("save_shop_db is not available"); }
-CommandResult load_shop_db(const std::string&) { return fail("load_shop_db is not available"); }
-CommandResult persist_shop_db(const std::string&) { return fail("persist_shop_db is not available"); }
-CommandResult list_shop_orgs() { return fail("list_shop_orgs is not available"); }
-CommandResult save_native_tokens(const std::string&) { return fail("save_native_tokens is not available"); }
-CommandResult load_native_tokens() { return fail("load_native_tokens is not available"); }
-CommandResult clear_native_tokens() { return fail("clear_native_tokens is not available"); }
 
 }  // namespace kx::commands

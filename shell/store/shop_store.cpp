@@ -1,0 +1,88 @@
+#include "store/shop_store.hpp"
+
+namespace kx::store {
+
+namespace {
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+const char* type_name(int type) {
+    switch (type) {
+        case SQLITE_INTEGER: return "INTEGER";
+        case SQLITE_FLOAT: return "REAL";
+        case SQLITE_TEXT: return "TEXT";
+        case SQLITE_NULL: return "NULL";
+        default: return "BLOB";
+    }
+}
+
+}  // namespace
+
+Result<ShopDb> ShopDb::open(const std::filesystem::path& path) {
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    ShopDb db(raw);
+    if (rc != SQLITE_OK) {
+        if (raw == nullptr) return fail(sqlite3_errstr(rc));
+        return db.db_failure();
+    }
+    sqlite3_extended_result_codes(raw, 0);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    return db;
+}
+
+Error ShopDb::db_failure() const { return fail(sqlite3_errmsg(m_db.get())); }
+
+Status ShopDb::exec(const char* sql) {
+    if (sqlite3_exec(m_db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) return db_failure();
+    return ok_status();
+}
+
+Status ShopDb::prepare_schema() {
+    if (auto ok = exec(kJournalSettingsSql); !ok) return ok;
+    if (auto ok = exec(kCreateSnapshotTableSql); !ok) return ok;
+    return exec(kCreateSaleQueueTableSql);
+}
+
+Status ShopDb::upsert_org_snapshot(std::string_view protected_blob) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(m_db.get(), kUpsertSnapshotSql, -1, &raw, nullptr) != SQLITE_OK) return db_failure();
+    Statement stmt(raw);
+    if (sqlite3_bind_blob64(raw, 1, protected_blob.data(), protected_blob.size(), SQLITE_STATIC) != SQLITE_OK) {
+        return db_failure();
+    }
+    if (sqlite3_step(raw) != SQLITE_DONE) return db_failure();
+    return ok_status();
+}
+
+Status ShopDb::save_snapshot(std::string_view protected_blob) {
+    if (auto ok = exec("BEGIN DEFERRED"); !ok) return ok;
+    Status written = upsert_org_snapshot(protected_blob);
+    if (written) written = exec("COMMIT");
+    // The failure text is taken before the rollback, which would overwrite it.
+    if (!written) sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return written;
+}
+
+Result<std::optional<std::string>> ShopDb::read_snapshot() {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(m_db.get(), kReadSnapshotSql, -1, &raw, nullptr) != SQLITE_OK) return db_failure();
+    Statement stmt(raw);
+    const int rc = sqlite3_step(raw);
+    if (rc == SQLITE_DONE) return std::optional<std::string>{};
+    if (rc != SQLITE_ROW) return db_failure();
+    const int type = sqlite3_column_type(raw, 0);
+    if (type != SQLITE_BLOB) {
+        return fail(std::string("Invalid column type ") + type_name(type) + " for column data");
+    }
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(raw, 0));
+    const int size = sqlite3_column_bytes(raw, 0);
+    if (data == nullptr || size <= 0) return std::optional<std::string>(std::string());
+    return std::optional<std::string>(std::string(data, static_cast<std::size_t>(size)));
+}
+
+}  // namespace kx::store
