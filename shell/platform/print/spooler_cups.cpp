@@ -67,6 +67,10 @@ private:
 
 bool failed(ipp_status_t status) { return status > IPP_STATUS_OK_EVENTS_COMPLETE; }
 int last_code() { return static_cast<int>(cupsLastError()); }
+std::string last_reason() {
+    const char* text = cupsLastErrorString();
+    return text != nullptr && *text != '\0' ? text : ippErrorString(cupsLastError());
+}
 
 // Chunks keep each request write small; the scheduler takes them as one document.
 constexpr std::size_t kWriteChunk = 64 * 1024;
@@ -81,7 +85,7 @@ Result<std::vector<SpoolerQueue>> spooler_queues() {
     Destinations dests(count, raw);
     // No queues at all is not an error: the scheduler answers "not found" for an empty list.
     if (dests.count() == 0 && failed(cupsLastError()) && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
-        return fail(cupsLastErrorString());
+        return fail(last_reason());
 
     std::vector<SpoolerQueue> out;
     for (int i = 0; i < dests.count(); ++i) {
@@ -138,9 +142,7 @@ Status spool_pdf_file(PrintTarget target, const std::string& printer, const std:
     if (!http) return fail(kNoScheduler);
     const char* name = target == PrintTarget::NamedPrinter ? printer.c_str() : nullptr;
     Destinations dest(1, cupsGetNamedDest(http.get(), name, nullptr));
-    if (dest.count() == 0) {
-        return fail(cupsLastErrorString());
-    }
+    if (dest.count() == 0) return fail(last_reason());
     const cups_dest_t* d = dest.first();
 
     // The queue's saved choices (paper, sides) apply as they do to any document of the user.
@@ -152,7 +154,7 @@ Status spool_pdf_file(PrintTarget target, const std::string& printer, const std:
 
     const int job_id = cupsPrintFile2(http.get(), d->name, path.c_str(), title.c_str(), num_options, options);
     cupsFreeOptions(num_options, options);
-    if (job_id <= 0) return fail(cupsLastErrorString());
+    if (job_id <= 0) return fail(last_reason());
     return ok_status();
 }
 
