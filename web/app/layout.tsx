@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import '@/foundation/ui/globals.css';
 
 export const metadata = { title: 'Kalvendrix' };
 

@@ -3,3 +3,4 @@ export * from './org';
 export * from './money';
 export * from './fields';
 export * from './format';
+export * from './ui';

@@ -1,0 +1,44 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { act, cleanup, fireEvent, renderHook, screen } from '@testing-library/react';
+import type { ReactNode } from 'react';
+import { TOAST_DURATION_MS, ToastProvider, useToast } from './ToastProvider';
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+const wrapper = ({ children }: { children: ReactNode }) => <ToastProvider>{children}</ToastProvider>;
+
+describe('toasts', () => {
+  it('refuses to work outside its provider', () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    expect(() => renderHook(() => useToast())).toThrow('useToast must be used within ToastProvider');
+  });
+
+  it('shows a toast and removes it after 4 s', () => {
+    vi.useFakeTimers();
+    const { result } = renderHook(() => useToast(), { wrapper });
+    act(() => {
+      result.current.toast({ title: 'Saved', description: 'Bill #12 stored', variant: 'success' });
+    });
+    expect(screen.getByRole('status').textContent).toContain('Bill #12 stored');
+    act(() => vi.advanceTimersByTime(TOAST_DURATION_MS - 1));
+    expect(screen.queryByText('Saved')).not.toBeNull();
+    act(() => vi.advanceTimersByTime(1));
+    expect(screen.queryByText('Saved')).toBeNull();
+  });
+
+  it('announces a destructive toast as an alert, gives each toast its own id and lets it be closed', () => {
+    const { result } = renderHook(() => useToast(), { wrapper });
+    let ids: string[] = [];
+    act(() => {
+      ids = [result.current.toast({ title: 'Local shop data error', variant: 'destructive' }), result.current.toast({ title: 'Second' })];
+    });
+    expect(new Set(ids).size).toBe(2);
+    expect(screen.getByRole('alert').textContent).toContain('Local shop data error');
+    fireEvent.click(screen.getAllByRole('button', { name: 'Close' })[0]!);
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(result.current.toasts.map((t) => t.title)).toEqual(['Second']);
+  });
+});
