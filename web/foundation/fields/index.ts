@@ -47,3 +47,15 @@ export {
 } from './requireField';
 export { parseAmountInput, type AmountInputResult } from './parseAmountInput';
 export { emailFieldSchema, personNameSchema, phoneOptionalSchema } from './schemas';
+export {
+  applyApiResponseError,
+  applyFormError,
+  FORM_ERROR_FALLBACK,
+  humanizeErrorMessage,
+  RESPONSE_ERROR_FALLBACK,
+  type FeedbackKind,
+  type FeedbackMessage,
+} from './applyFormError';
+export { useFormFeedback, type FormFeedbackState } from './useFormFeedback';
+export { FormFeedback, type FormFeedbackProps } from './FormFeedback';
+export { FieldHint } from './FieldHint';
