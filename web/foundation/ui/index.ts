@@ -46,3 +46,17 @@ export * from './brand';
 export { COMPANY_IMAGE_ALT, DravelleLogo, DravelleMark, KalvendrixLogo, PRODUCT_IMAGE_ALT, TessaronMark } from './BrandImages';
 export { AppLogo, type AppLogoBrandMode, type AppLogoProps, type AppLogoVariant } from './AppLogo';
 export { useDocumentTheme, type ResolvedTheme } from './useDocumentTheme';
+export {
+  cycleThemePreference,
+  getResolvedTheme,
+  getThemePreferenceSnapshot,
+  getThemeSnapshot,
+  resetThemeCache,
+  subscribeTheme,
+  THEME_INIT_SCRIPT,
+  THEME_INIT_SCRIPT_ID,
+  THEME_STORAGE_KEY,
+  type Theme,
+  type ThemePreference,
+} from './theme';
+export { AppearanceMenu, type AppearanceMenuProps } from './AppearanceMenu';
