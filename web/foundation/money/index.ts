@@ -1,3 +1,17 @@
+/**
+ * The one money module. Records hold whole paise (bigint); rupees appear only
+ * in forms, on screen and in `…Rupees` wire fields. Every rupee step goes
+ * through exact decimals here, rounded once with `round2` (half up at the
+ * paisa), for example:
+ *
+ *   gross   = round2(multiplyAmount(qty, priceRupees))
+ *   tax     = round2(percentOf(net, ratePercent))
+ *   taxable = round2(divideAmount(net, addAmounts(1, percentOf(1, ratePercent))))
+ *   paise   = rupeesToPaise(totalRupees)
+ *
+ * `isZeroAmount` / `isAmountPresent` apply the 0.004 rupee rule and
+ * `amountsMatch` / `exceedsBy` the 0.02 rupee tolerance between totals.
+ */
 export { MoneyDecimal, parseDecimalText, toDecimal, toNumber, type AmountInput } from './amount';
 export {
   addAmounts,
