@@ -1,0 +1,44 @@
+export { ApiClientError, isApiClientError } from './ApiClientError';
+export { FetchTimeoutError } from './FetchTimeoutError';
+export { apiFetch, GET_RETRY_DELAY_MS } from './apiFetch';
+export { apiFetchRaw } from './apiFetchRaw';
+export { appFetch } from './appFetch';
+export { apiFetchBlob } from './apiFetchBlob';
+export type { ApiRequestInit } from './requestTypes';
+export { CLIENT_HEADER, nativeFetchInit } from './nativeFetchInit';
+export { getCloudOrigin, getPublicAppUrl, normalizeCloudOrigin } from './cloudOrigin';
+export { isDevelopmentPageServer, resolveAbsoluteAppUrl, resolveAppFetchUrl } from './pageAddresses';
+export { getApiRuntime, setApiRuntime, type ApiRuntime, type PageLocation } from './apiRuntime';
+export { setAccessTokenProvider, type AccessTokenProvider } from './accessTokenPort';
+export {
+  getLocalApi,
+  NEEDS_INTERNET_MESSAGE,
+  noLocalApi,
+  setLocalApi,
+  type LocalApiPort,
+} from './localApiPort';
+export { isUnderLocalPrefix, LOCAL_API_PREFIXES } from './localReadFallback';
+export {
+  ACTIVE_ORG_STORAGE_KEY,
+  getActiveOrganizationId,
+  getStoredOrganizationId,
+  MAX_ORGANIZATIONS,
+  setActiveOrganizationId,
+} from './activeOrganization';
+export {
+  ACTIVE_BRANCH_CODE_STORAGE_KEY,
+  ACTIVE_BRANCH_STORAGE_KEY,
+  BRANCH_ALL,
+  getActiveBranchCode,
+  getActiveBranchId,
+  setActiveBranchCode,
+  setActiveBranchId,
+} from './activeBranch';
+export {
+  clearDevModeUnlock,
+  DEV_MODE_EVENT,
+  emitDevModeChange,
+  readDevModeUnlock,
+  RETAIL_UNLOCK_TTL_MS,
+  storeDevModeUnlock,
+} from './retailUnlock';
