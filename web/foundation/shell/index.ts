@@ -1,0 +1,13 @@
+export { SHELL_CONSTANTS } from './shellConstants.generated';
+export * from './shellEnvironment';
+export * from './detection';
+export * from './desktopInvoke';
+export * from './nativeId';
+export * from './bundledPath';
+export * from './resolveNativeRouteId';
+export * from './useNativeRouteParam';
+export * from './shopRoutes';
+export * from './shopBranchKey';
+export * from './navigation';
+export * from './fetchRewrite';
+export * from './BundledShellLink';

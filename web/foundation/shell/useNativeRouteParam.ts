@@ -1,0 +1,29 @@
+'use client';
+
+import { useParams } from 'next/navigation';
+import { useSyncExternalStore } from 'react';
+import { nativeIdParamName } from './bundledPath';
+import { resolveNativeRouteId } from './resolveNativeRouteId';
+
+function subscribeToAddress(onChange: () => void): () => void {
+  window.addEventListener('popstate', onChange);
+  return () => window.removeEventListener('popstate', onChange);
+}
+
+/**
+ * The real identifier of the route parameter `name`. `position` says which identifier of the
+ * route it is when the route has more than one (a project's vendor is 1).
+ *
+ * The address is read after hydration: the exported page was rendered with the parameter as
+ * it is ("_"), and the first render in the browser must match it.
+ */
+export function useNativeRouteParam(name = 'id', position = 0): string {
+  const params = useParams<Record<string, string | string[]>>();
+  const raw = params?.[name];
+  const segment = (Array.isArray(raw) ? raw[0] : raw) ?? '';
+  return useSyncExternalStore(
+    subscribeToAddress,
+    () => resolveNativeRouteId(segment, new URLSearchParams(window.location.search).get(nativeIdParamName(position)), position),
+    () => segment,
+  );
+}
