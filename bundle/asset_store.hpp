@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "asset_table.hpp"
+
 namespace kx::bundle {
 
 // What the local origin answers for one request.
@@ -24,7 +26,18 @@ public:
     virtual AssetAnswer answer(std::string_view uri) const = 0;
 };
 
-// The store the shell serves from, built once at start-up.
+// The store over the table compiled into the shell, built once at start-up.
 std::shared_ptr<const AssetStore> make_asset_store();
+
+// A store over any packed table, with the policy text that pages are sent under.
+std::shared_ptr<const AssetStore> make_asset_store(const AssetTable& table, std::string content_security_policy);
+
+// The keys a request may be answered from, in the order they are tried: the path, the path
+// with ".html", the path with "/index.html", and finally "/index.html".
+std::vector<std::string> asset_candidate_keys(std::string_view uri);
+
+// The policy with every hash added to its "script-src" directive.
+std::string policy_with_script_hashes(std::string_view policy, std::span<const std::string_view> global_hashes,
+                                      std::span<const std::string_view> page_hashes);
 
 }  // namespace kx::bundle
