@@ -42,3 +42,11 @@ export {
   RETAIL_UNLOCK_TTL_MS,
   storeDevModeUnlock,
 } from './retailUnlock';
+export { getQueryClient, QUERY_GC_MS, QUERY_STALE_MS } from './getQueryClient';
+export { queryKeys } from './queryKeys';
+export { legacyKey } from './legacyKey';
+export { invalidateProjectQueries } from './invalidateProjectQueries';
+export { invalidatePrefix, useFetchStore } from './useFetchStore';
+export { useFetch, type UseFetchOptions, type UseFetchResult } from './useFetch';
+export { buildCursorListUrl, flattenCursorPages, toCursorPage, type CursorPage } from './cursorPages';
+export { useInfiniteShopList, type InfiniteShopList, type InfiniteShopListOptions } from './useInfiniteShopList';
