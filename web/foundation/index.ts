@@ -4,3 +4,4 @@ export * from './money';
 export * from './fields';
 export * from './format';
 export * from './ui';
+export * from './shell';

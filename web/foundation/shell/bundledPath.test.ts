@@ -13,6 +13,10 @@ describe('built-in page of a route', () => {
     ['/shop/b/', '/shop/b/'],
     ['/shop/invoices/new', '/shop/invoices/new'],
     ['/projects/' + INVOICE_ID + '/vendors/' + VENDOR_ID, '/projects/_/vendors/_'],
+    ['/invite/Zm9vYmFyLXRva2VuLTQzLWNoYXJhY3RlcnMtbG9uZy1h', '/invite/_'],
+    ['/project-invite/abc/', '/project-invite/_/'],
+    ['/invite', '/invite'],
+    ['/reinvite/abc', '/reinvite/abc'],
     ['dashboard', '/dashboard'],
     ['/', '/'],
   ])('%s is served as %s', (route, builtIn) => {
@@ -36,6 +40,11 @@ describe('built-in page of a route', () => {
     expect(params.get('nativeId')).toBe('Ej5FZ-ibEtOkVkJmFBdAAA');
     expect(params.get('nativeId2')).toBe('9HrBC1jMQ3KlZw4CssPUeQ');
     expect(params.get('tab')).toBe('ledger');
+  });
+
+  it('carries an invitation token as it is', () => {
+    expect(bundledShellFilePath('/invite/tok-EN_1', 'email=a%40b.in')).toBe('invite/_/index.html?email=a%40b.in&nativeToken=tok-EN_1');
+    expect(bundledShellPathAndQuery('/invite/tok', 'nativeToken=kept')).toEqual({ pathname: '/invite/_', search: '?nativeToken=kept' });
   });
 
   it('keeps a nativeId the query already has', () => {

@@ -7,6 +7,15 @@ import { encodeNativeId, isIdentifierSegment } from './nativeId';
 
 export const NATIVE_STATIC_PLACEHOLDER = '_';
 
+/** Query key of the token of an invitation route. */
+export const NATIVE_TOKEN_PARAM = 'nativeToken';
+
+/**
+ * Routes whose segment after the first is an invitation token rather than an identifier. The
+ * tokens have no fixed shape, so these routes are known by name; the token travels as it is.
+ */
+const TOKEN_ROUTE_ROOTS: readonly string[] = ['invite', 'project-invite'];
+
 /** Query key of the route's first identifier. */
 export const NATIVE_ID_PARAM = 'nativeId';
 
@@ -28,6 +37,14 @@ export function identifierSegments(path: string): string[] {
   return path.split('/').filter(isIdentifierSegment);
 }
 
+/** The invitation token of a token route ("/invite/<token>"), or null. */
+export function routeTokenSegment(path: string): string | null {
+  const segments = withLeadingSlash(path).split('/');
+  const token = segments[2];
+  if (!TOKEN_ROUTE_ROOTS.includes(segments[1] ?? '') || !token || token === NATIVE_STATIC_PLACEHOLDER) return null;
+  return token;
+}
+
 /** The path of the route's built-in page. */
 export function bundledShellPath(path: string): string {
   const segments = withLeadingSlash(path).split('/');
@@ -35,6 +52,7 @@ export function bundledShellPath(path: string): string {
   if (segments.length > 3 && segments[1] === 'shop' && segments[2] === 'b' && segments[3] !== '') {
     segments[3] = NATIVE_STATIC_PLACEHOLDER;
   }
+  if (routeTokenSegment(path) !== null) segments[2] = NATIVE_STATIC_PLACEHOLDER;
   return segments.map((s) => (isIdentifierSegment(s) ? NATIVE_STATIC_PLACEHOLDER : s)).join('/');
 }
 
@@ -69,6 +87,8 @@ export function bundledShellPathAndQuery(path: string, query: string | URLSearch
   const pathname = bundledShellPath(path);
   if (pathname === path) return { pathname: path, search: unchangedSearch(query) };
   const params = toSearchParams(query);
+  const token = routeTokenSegment(path);
+  if (token !== null && !params.has(NATIVE_TOKEN_PARAM)) params.set(NATIVE_TOKEN_PARAM, token);
   identifierSegments(withLeadingSlash(path)).forEach((identifier, position) => {
     const name = nativeIdParamName(position);
     if (!params.has(name)) params.set(name, encodeNativeId(identifier));

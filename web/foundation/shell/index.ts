@@ -8,6 +8,7 @@ export * from './resolveNativeRouteId';
 export * from './useNativeRouteParam';
 export * from './shopRoutes';
 export * from './shopBranchKey';
+export * from './useShopPath';
 export * from './navigation';
 export * from './fetchRewrite';
 export * from './BundledShellLink';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { resolveNativeRouteId } from './resolveNativeRouteId';
+import { resolveNativeRouteId, resolveNativeRouteToken } from './resolveNativeRouteId';
 import { shellEnvironmentFor } from './shellEnvironment';
 
 const INVOICE_ID = '123e4567-e89b-12d3-a456-426614174000';
@@ -28,5 +28,19 @@ describe('the identifier of a route opened through its built-in page', () => {
     ['_', 'not-a-short-form', 0, shellPage, 'not-a-short-form'],
   ])('%s / %s (#%#)', (segment, nativeId, position, env, expected) => {
     expect(resolveNativeRouteId(segment, nativeId, position, env)).toBe(expected);
+  });
+});
+
+describe('the token of an invitation route opened through its built-in page', () => {
+  it.each([
+    ['tok-1', null, shellPage, 'tok-1'],
+    ['_', ' tok-2 ', shellPage, 'tok-2'],
+    // A token of 22 characters is not mistaken for a short identifier.
+    ['_', 'Ej5FZ-ibEtOkVkJmFBdAAA', shellPage, 'Ej5FZ-ibEtOkVkJmFBdAAA'],
+    ['_', null, at('kalvendrix://app.localhost/invite/tok-3/'), 'tok-3'],
+    ['_', null, at('kalvendrix://app.localhost/invite/_/?nativeToken=tok-4'), 'tok-4'],
+    ['_', null, shellPage, '_'],
+  ])('%s / %s (#%#)', (segment, token, env, expected) => {
+    expect(resolveNativeRouteToken(segment, token, env)).toBe(expected);
   });
 });

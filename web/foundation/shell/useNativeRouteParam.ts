@@ -2,8 +2,14 @@
 
 import { useParams } from 'next/navigation';
 import { useSyncExternalStore } from 'react';
-import { nativeIdParamName } from './bundledPath';
-import { resolveNativeRouteId } from './resolveNativeRouteId';
+import { NATIVE_TOKEN_PARAM, nativeIdParamName } from './bundledPath';
+import { resolveNativeRouteId, resolveNativeRouteToken } from './resolveNativeRouteId';
+
+function useRouteSegment(name: string): string {
+  const params = useParams<Record<string, string | string[]>>();
+  const raw = params?.[name];
+  return (Array.isArray(raw) ? raw[0] : raw) ?? '';
+}
 
 function subscribeToAddress(onChange: () => void): () => void {
   window.addEventListener('popstate', onChange);
@@ -18,12 +24,20 @@ function subscribeToAddress(onChange: () => void): () => void {
  * it is ("_"), and the first render in the browser must match it.
  */
 export function useNativeRouteParam(name = 'id', position = 0): string {
-  const params = useParams<Record<string, string | string[]>>();
-  const raw = params?.[name];
-  const segment = (Array.isArray(raw) ? raw[0] : raw) ?? '';
+  const segment = useRouteSegment(name);
   return useSyncExternalStore(
     subscribeToAddress,
     () => resolveNativeRouteId(segment, new URLSearchParams(window.location.search).get(nativeIdParamName(position)), position),
+    () => segment,
+  );
+}
+
+/** The invitation token of the route parameter `name`, read back like an identifier. */
+export function useNativeRouteToken(name = 'token'): string {
+  const segment = useRouteSegment(name);
+  return useSyncExternalStore(
+    subscribeToAddress,
+    () => resolveNativeRouteToken(segment, new URLSearchParams(window.location.search).get(NATIVE_TOKEN_PARAM)),
     () => segment,
   );
 }

@@ -1,0 +1,5 @@
+import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+
+export default function MaterialPage() {
+  return <RoutePlaceholder title="Material" />;
+}
