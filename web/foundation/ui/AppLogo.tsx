@@ -1,9 +1,9 @@
 'use client';
 
-import Link from 'next/link';
 import { cn } from './cn';
 import { COMPANY_NAME, COMPANY_TAGLINE, PRODUCT_NAME, PRODUCT_TAGLINE } from './brand';
 import { DravelleMark, TessaronMark } from './BrandImages';
+import { ShopNavLink } from './ShopNavLink';
 
 export type AppLogoVariant = 'full' | 'shell' | 'compact' | 'mark';
 export type AppLogoBrandMode = 'product' | 'company' | 'dual';
@@ -69,8 +69,8 @@ export function AppLogo({
   const label = ariaLabel ?? (mode === 'company' ? COMPANY_NAME : PRODUCT_NAME);
   if (href === '') return <span aria-label={label}>{body}</span>;
   return (
-    <Link href={href} aria-label={label} className="inline-flex min-w-0 rounded-md focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
+    <ShopNavLink href={href} aria-label={label} className="inline-flex min-w-0 rounded-md focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
       {body}
-    </Link>
+    </ShopNavLink>
   );
 }

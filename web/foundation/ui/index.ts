@@ -60,3 +60,5 @@ export {
   type ThemePreference,
 } from './theme';
 export { AppearanceMenu, type AppearanceMenuProps } from './AppearanceMenu';
+export { ShopNavLink, type ShopNavLinkProps } from './ShopNavLink';
+export { DesktopOnlyNote, type DesktopOnlyNoteProps } from './DesktopOnlyNote';

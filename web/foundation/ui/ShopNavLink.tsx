@@ -1,0 +1,3 @@
+'use client';
+
+export { BundledShellLink as ShopNavLink, type BundledShellLinkProps as ShopNavLinkProps } from '../shell/BundledShellLink';
