@@ -68,9 +68,24 @@ Status ShopDb::save_snapshot(std::string_view protected_blob) {
     return written;
 }
 
+bool ShopDb::holds_no_schema() {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(m_db.get(), "SELECT count(*) FROM sqlite_schema", -1, &raw, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    Statement stmt(raw);
+    return sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int64(raw, 0) == 0;
+}
+
 Result<std::optional<std::string>> ShopDb::read_snapshot() {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(m_db.get(), kReadSnapshotSql, -1, &raw, nullptr) != SQLITE_OK) return db_failure();
+    if (sqlite3_prepare_v2(m_db.get(), kReadSnapshotSql, -1, &raw, nullptr) != SQLITE_OK) {
+        Error missing = db_failure();
+        // A first save cut off (a crash, a power cut) after the file was made but before its
+        // tables were: nothing was ever stored here. Any other missing table is reported.
+        if (holds_no_schema()) return std::optional<std::string>{};
+        return missing;
+    }
     Statement stmt(raw);
     const int rc = sqlite3_step(raw);
     if (rc == SQLITE_DONE) return std::optional<std::string>{};

@@ -48,7 +48,7 @@ public:
     // rolled back and the previous row stays.
     Status save_snapshot(std::string_view protected_blob);
 
-    // The stored blob, or nothing when there is no row.
+    // The stored blob, or nothing when there is no row or the database holds no tables at all.
     Result<std::optional<std::string>> read_snapshot();
 
 private:
@@ -60,6 +60,7 @@ private:
     Status exec(const char* sql);
     Status upsert_org_snapshot(std::string_view protected_blob);
     Error db_failure() const;
+    bool holds_no_schema();
 
     std::unique_ptr<sqlite3, Closer> m_db;
 };

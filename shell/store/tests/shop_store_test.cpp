@@ -164,6 +164,17 @@ TEST(ShopStore, ReadingFallsBackToTheLegacyCopyOnlyWhenNothingIsStored) {
              sqlite3_finalize(st);
              sqlite3_close(db);
          }, Json(b64(kSnapshot)), ""},
+        {"store cut off before its tables: empty file", [](const auto& org) {
+             std::filesystem::remove(org / "shop.sqlite-wal");
+             std::filesystem::remove(org / "shop.sqlite-shm");
+             write_file(org / "shop.sqlite", "");
+         }, Json(b64(kSnapshot)), ""},
+        {"store cut off before its tables: journal set", [](const auto& org) {
+             std::filesystem::remove(org / "shop.sqlite-wal");
+             std::filesystem::remove(org / "shop.sqlite-shm");
+             std::filesystem::remove(org / "shop.sqlite");
+             query(org / "shop.sqlite", kx::store::kJournalSettingsSql);
+         }, Json(b64(kSnapshot)), ""},
         {"store without the table", [](const auto& org) {
              query(org / "shop.sqlite", "DROP TABLE org_snapshot");
          }, Json(), "no such table: org_snapshot"},

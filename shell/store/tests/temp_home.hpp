@@ -13,11 +13,14 @@
 
 namespace kx::store::testing {
 
-// Points the data and configuration folders at a fresh temporary home and hides any session
-// bus, so the key file keeps the master key and nothing of the real user is touched.
+enum class SessionBus { Hidden, Kept };
+
+// Points the data and configuration folders at a fresh temporary home and, unless asked to
+// keep it, hides any session bus, so the key file keeps the master key. Nothing of the real
+// user is touched.
 class TempHome {
 public:
-    TempHome() {
+    explicit TempHome(SessionBus bus = SessionBus::Hidden) {
         std::string pattern = (std::filesystem::temp_directory_path() / "kx-store-XXXXXX").string();
         m_root = ::mkdtemp(pattern.data());
         for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "HOME",
@@ -30,7 +33,7 @@ public:
         set("XDG_CONFIG_HOME", m_root / "config");
         set("XDG_RUNTIME_DIR", m_root / "runtime");
         set("HOME", m_root / "home");
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (bus == SessionBus::Hidden) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
@@ -41,6 +44,13 @@ public:
         }
         std::error_code ec;
         std::filesystem::remove_all(m_root, ec);
+    }
+
+    static void hide_bus() { ::unsetenv("DBUS_SESSION_BUS_ADDRESS"); }
+    void restore_bus() const {
+        for (const auto& [name, value] : m_saved) {
+            if (name == "DBUS_SESSION_BUS_ADDRESS" && value) ::setenv(name.c_str(), value->c_str(), 1);
+        }
     }
 
     static void set(const char* name, const std::filesystem::path& value) { ::setenv(name, value.c_str(), 1); }
