@@ -1,5 +1,5 @@
 import { divideAmount, paiseToRupees, toNumber, type PaiseInput } from '@/foundation/money';
-import { readCatalogNumber } from '@/inventory';
+import { readCatalogNumber } from '@/inventory/pricing';
 
 /** The rule fields a benefit label reads: a rules snapshot, a plan or a custom tier. */
 export interface MembershipBenefitRule {

@@ -1,5 +1,5 @@
 import { divideAmount, minAmount, multiplyAmount, paiseToRupees, round2, subtractAmount, sumAmounts } from '@/foundation/money';
-import { catalogNumberOrZero, lookupCatalogItem, readCatalogNumber, type CatalogItemLookup } from '@/inventory';
+import { catalogNumberOrZero, lookupCatalogItem, readCatalogNumber, type CatalogItemLookup } from '@/inventory/pricing';
 import { cleanIdList, isPlainObject, type MembershipBenefitScope } from './benefitScope';
 import type { CustomerEngagementSummary, MembershipRulesSnapshot } from './membershipTypes';
 

@@ -1,5 +1,5 @@
 import { multiplyAmount, round2, sumAmounts } from '@/foundation/money';
-import { catalogNumberOrZero } from '@/inventory';
+import { catalogNumberOrZero } from '@/inventory/pricing';
 import { lifetimeTierName, membershipTierDisplayName, type MembershipProgram } from './membershipProgram';
 
 /** The identifier of the cart line that sells a membership on the bill. */

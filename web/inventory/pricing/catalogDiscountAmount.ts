@@ -1,5 +1,5 @@
 import { minAmount, multiplyAmount, percentOf, round2, subtractAmount, divideAmount } from '@/foundation/money';
-import { isCatalogDiscountKind, resolveCatalogPricing, type CatalogPricingFields } from './resolveCatalogPricing';
+import { isCatalogDiscountKind, resolveCatalogPricing, type CatalogPricingInput } from './resolveCatalogPricing';
 import { catalogNumberOrZero, readCatalogNumber } from './readNumber';
 
 /**
@@ -33,8 +33,8 @@ export function effectiveCatalogDiscountPercent(catalogPercent: unknown, applied
 /** One unit's price after the catalogue discount of the variant (else its product). */
 export function catalogNetUnitRupees(
   priceRupees: unknown,
-  variant: CatalogPricingFields | null | undefined,
-  product: CatalogPricingFields | null | undefined,
+  variant: CatalogPricingInput | null | undefined,
+  product: CatalogPricingInput | null | undefined,
 ): number {
   const price = readCatalogNumber(priceRupees);
   if (price === null) return 0;

@@ -5,7 +5,7 @@ import {
   countedCatalogDiscount,
   resolveCatalogPricing,
   type CatalogDiscountKind,
-  type CatalogPricingFields,
+  type CatalogPricingInput,
 } from './resolveCatalogPricing';
 import { catalogNumberOrZero } from './readNumber';
 
@@ -25,9 +25,9 @@ export interface CatalogPricingCartLine {
 }
 
 /** An inventory record as catalogue pricing reads it: the variant's fields and its product's. */
-export interface CatalogPricedItem extends CatalogPricingFields {
+export interface CatalogPricedItem extends CatalogPricingInput {
   hsnSac?: string | null;
-  product?: CatalogPricingFields | null;
+  product?: CatalogPricingInput | null;
 }
 
 /** Items by inventory item identifier, as a map or a plain record. */
@@ -110,8 +110,8 @@ export interface CartCatalogDiscountSnapshot {
 }
 
 export function cartCatalogDiscountSnapshot(
-  variant: CatalogPricingFields | null | undefined,
-  product: CatalogPricingFields | null | undefined,
+  variant: CatalogPricingInput | null | undefined,
+  product: CatalogPricingInput | null | undefined,
 ): CartCatalogDiscountSnapshot {
   const resolved = resolveCatalogPricing(variant, product);
   if (resolved.discountKind === null) return {};

@@ -1,11 +1,11 @@
-import { countedCatalogDiscount, type CatalogPricingFields } from './resolveCatalogPricing';
+import { countedCatalogDiscount, type CatalogPricingInput } from './resolveCatalogPricing';
 
-function rate(fields: CatalogPricingFields | null | undefined): number | string | null {
+function rate(fields: CatalogPricingInput | null | undefined): number | string | null {
   const value = fields?.gstRatePercent;
   return value === undefined || value === null ? null : value;
 }
 
-function hasDiscount(fields: CatalogPricingFields | null | undefined): fields is CatalogPricingFields {
+function hasDiscount(fields: CatalogPricingInput | null | undefined): fields is CatalogPricingInput {
   return !!fields && countedCatalogDiscount(fields.discountKind, fields.discountValue) !== null;
 }
 
@@ -14,7 +14,7 @@ function hasDiscount(fields: CatalogPricingFields | null | undefined): fields is
  * (the one carried on an inventory row and the one from the product list): the
  * copy that grants a discount wins, with its own rate before the other's.
  */
-export function enrichBillingProductCatalog<T extends CatalogPricingFields>(
+export function enrichBillingProductCatalog<T extends CatalogPricingInput>(
   first: T | null | undefined,
   second: T | null | undefined,
 ): T | null {

@@ -4,8 +4,7 @@ export {
   isCatalogDiscountKind,
   resolveCatalogPricing,
   type CatalogDiscount,
-  type CatalogDiscountKind,
-  type CatalogPricingFields,
+  type CatalogPricingInput,
   type CatalogPricingResolution,
 } from './resolveCatalogPricing';
 export {

@@ -1,12 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { resolveCatalogPricing, type CatalogPricingFields } from './resolveCatalogPricing';
+import { resolveCatalogPricing, type CatalogPricingInput } from './resolveCatalogPricing';
 import { enrichBillingProductCatalog } from './enrichBillingProductCatalog';
 
 describe('resolveCatalogPricing', () => {
   const cases: {
     name: string;
-    variant: CatalogPricingFields | null;
-    product: CatalogPricingFields | null;
+    variant: CatalogPricingInput | null;
+    product: CatalogPricingInput | null;
     bill?: number | null;
     expected: ReturnType<typeof resolveCatalogPricing>;
   }[] = [

@@ -3,7 +3,7 @@ import { catalogNumberOrZero, readCatalogNumber } from './readNumber';
 export type CatalogDiscountKind = 'PERCENT' | 'FIXED';
 
 /** The catalogue fields that a product and each of its variants may carry. */
-export interface CatalogPricingFields {
+export interface CatalogPricingInput {
   discountKind?: string | null;
   /** Percent for PERCENT, rupees off per unit for FIXED. */
   discountValue?: number | string | null;
@@ -40,11 +40,11 @@ export function countedCatalogDiscount(kind: unknown, value: unknown): CatalogDi
   return amount > 0 ? { kind, value: amount } : null;
 }
 
-function discountOf(fields: CatalogPricingFields | null | undefined): CatalogDiscount | null {
+function discountOf(fields: CatalogPricingInput | null | undefined): CatalogDiscount | null {
   return fields ? countedCatalogDiscount(fields.discountKind, fields.discountValue) : null;
 }
 
-function rateOf(fields: CatalogPricingFields | null | undefined): number | null {
+function rateOf(fields: CatalogPricingInput | null | undefined): number | null {
   return fields ? readCatalogNumber(fields.gstRatePercent) : null;
 }
 
@@ -56,8 +56,8 @@ export function billDefaultRate(billDefaultGst: unknown): number | null {
 
 /** Discount and GST rate of a variant: the variant's own, else the product's, else the bill's default rate. */
 export function resolveCatalogPricing(
-  variant: CatalogPricingFields | null | undefined,
-  product: CatalogPricingFields | null | undefined,
+  variant: CatalogPricingInput | null | undefined,
+  product: CatalogPricingInput | null | undefined,
   billDefaultGst?: number | null,
 ): CatalogPricingResolution {
   const own = discountOf(variant);

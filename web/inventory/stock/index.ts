@@ -1,7 +1,6 @@
 export {
   availableQtyForInventoryLine,
   formatStockDisplay,
-  INFINITE_STOCK_QTY,
   isInfiniteStock,
   mergeStockCheckItems,
   stockLimitMessage,
