@@ -5,3 +5,5 @@ export * from './fields';
 export * from './format';
 export * from './ui';
 export * from './shell';
+export * from './api';
+export * from './errors';

@@ -1,3 +1,6 @@
+import { CLOUD_SETTINGS, DEFAULT_CLOUD_ORIGIN } from '../config/cloudSettings';
+import { isNativeShell } from '../shell/detection';
+
 /**
  * What the API client needs to know about where the page runs. Kept behind one small interface so
  * the client reads the shell detection and the build's cloud setting in one place, and tests can
@@ -26,9 +29,9 @@ export interface ApiRuntime {
 const NO_PAGE: PageLocation = { protocol: 'http:', hostname: 'localhost', port: '', origin: 'http://localhost' };
 
 export const browserApiRuntime: ApiRuntime = {
-  isNativeShell: () => false,
-  configuredCloudOrigin: () => '',
-  defaultCloudOrigin: () => '',
+  isNativeShell: () => isNativeShell(),
+  configuredCloudOrigin: () => CLOUD_SETTINGS.configuredOrigin,
+  defaultCloudOrigin: () => DEFAULT_CLOUD_ORIGIN,
   pageLocation: () => (typeof window === 'undefined' ? NO_PAGE : window.location),
   isOnline: () => (typeof navigator === 'undefined' ? true : navigator.onLine !== false),
 };

@@ -7,7 +7,7 @@ export { apiFetchBlob } from './apiFetchBlob';
 export type { ApiRequestInit } from './requestTypes';
 export { CLIENT_HEADER, nativeFetchInit } from './nativeFetchInit';
 export { getCloudOrigin, getPublicAppUrl, normalizeCloudOrigin } from './cloudOrigin';
-export { isDevelopmentPageServer, resolveAbsoluteAppUrl, resolveAppFetchUrl } from './pageAddresses';
+export { resolveAbsoluteAppUrl, resolveAppFetchUrl } from './pageAddresses';
 export { getApiRuntime, setApiRuntime, type ApiRuntime, type PageLocation } from './apiRuntime';
 export { setAccessTokenProvider, type AccessTokenProvider } from './accessTokenPort';
 export {

@@ -1,33 +1,26 @@
+import { isOnDevelopmentPageServer } from '../shell/detection';
 import { SHELL_CONSTANTS } from '../shell/shellConstants.generated';
 import { getApiRuntime, type PageLocation } from './apiRuntime';
 import { getCloudOrigin } from './cloudOrigin';
 import { isLocalHost } from './localHosts';
 
-const DEVELOPMENT_PORTS = ['3000', '3001'];
 const SHELL_SCHEMES = ['asset:', `${SHELL_CONSTANTS.pageScheme}:`];
 
 function withLeadingSlash(path: string): string {
   return path.startsWith('/') ? path : `/${path}`;
 }
 
-function localConfiguredPort(): string | null {
-  const configured = getApiRuntime().configuredCloudOrigin().trim();
-  if (configured === '') return null;
-  try {
-    const url = new URL(configured.includes('://') ? configured : `http://${configured}`);
-    if (!isLocalHost(url.hostname)) return null;
-    return url.port || (url.protocol === 'https:' ? '443' : '80');
-  } catch {
-    return null;
-  }
-}
-
-/** A page served by a development server on this machine, which proxies the cloud itself. */
-export function isDevelopmentPageServer(page: PageLocation = getApiRuntime().pageLocation()): boolean {
-  if (!isLocalHost(page.hostname)) return false;
-  if (DEVELOPMENT_PORTS.includes(page.port)) return true;
-  const port = localConfiguredPort();
-  return port !== null && page.port === port;
+function isDevelopmentPage(page: PageLocation): boolean {
+  const environment = {
+    protocol: page.protocol,
+    hostname: page.hostname.toLowerCase(),
+    port: page.port,
+    pathname: '',
+    search: '',
+    userAgent: '',
+    globals: {},
+  };
+  return isOnDevelopmentPageServer(environment, getApiRuntime().configuredCloudOrigin());
 }
 
 function isServedByShell(page: PageLocation): boolean {
@@ -43,7 +36,7 @@ export function resolveAppFetchUrl(path: string): string {
   const relative = withLeadingSlash(path);
   const runtime = getApiRuntime();
   const page = runtime.pageLocation();
-  if (runtime.isNativeShell() && isServedByShell(page) && !isDevelopmentPageServer(page)) {
+  if (runtime.isNativeShell() && isServedByShell(page) && !isDevelopmentPage(page)) {
     return `${getCloudOrigin()}${relative}`;
   }
   return relative;
