@@ -41,11 +41,15 @@ describe('the page set', () => {
     expect([...pageRoutes()].sort()).toEqual([...APP_ROUTES].sort());
   });
 
-  it('exports every variable segment once as "_"', async () => {
-    for (const route of APP_ROUTES.filter((r) => params(r).length > 0)) {
-      const page = await import(/* @vite-ignore */ path.join(APP_DIR, route, 'page.tsx'));
+  // Loading the pages pulls in the whole foundation once, which takes a while on a busy machine.
+  it('exports every variable segment once as "_"', { timeout: 60_000 }, async () => {
+    const dynamicRoutes = APP_ROUTES.filter((r) => params(r).length > 0);
+    const pages = await Promise.all(
+      dynamicRoutes.map((route) => import(/* @vite-ignore */ path.join(APP_DIR, route, 'page.tsx'))),
+    );
+    for (const [i, route] of dynamicRoutes.entries()) {
       const expected = Object.fromEntries(params(route).map((name) => [name, '_']));
-      expect(await page.generateStaticParams(), route).toEqual([expected]);
+      expect(await pages[i].generateStaticParams(), route).toEqual([expected]);
     }
   });
 

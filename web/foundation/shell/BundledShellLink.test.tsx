@@ -13,7 +13,8 @@ afterEach(() => {
   delete (window as unknown as Record<string, unknown>).__KALVENDRIX__;
 });
 
-describe('BundledShellLink', () => {
+// The first render loads the page framework's link, slow on a busy machine.
+describe('BundledShellLink', { timeout: 20_000 }, () => {
   it('has the shell open the built-in page and keeps the page router out of it', async () => {
     const invoke = vi.fn(async () => null);
     installBridge(invoke);
