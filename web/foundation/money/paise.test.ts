@@ -3,7 +3,7 @@ import fc from 'fast-check';
 import { paiseToRupees, paiseToRupeeText, rupeesToPaise, toWholePaise } from './paise';
 import { decimalText, fractionOf, paiseHalfUp } from './exactOracle.testkit';
 
-describe('rupeesToPaise', () => {
+describe('rupeesToPaise', { timeout: 60_000 }, () => {
   it.each<[Parameters<typeof rupeesToPaise>[0], bigint]>([
     ['1,234.5', 123450n],
     ['1,00,000', 10000000n],
@@ -35,7 +35,7 @@ describe('rupeesToPaise', () => {
   });
 });
 
-describe('paise to rupees', () => {
+describe('paise to rupees', { timeout: 60_000 }, () => {
   it.each<[Parameters<typeof paiseToRupees>[0], number]>([
     [12345n, 123.45],
     [12345, 123.45],

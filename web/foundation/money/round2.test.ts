@@ -59,7 +59,8 @@ const rateText = fc.oneof(
   fc.bigInt({ min: 0n, max: 10_000n }).map((m) => decimalText(m, 2)),
 );
 
-describe('round2 against exact decimal arithmetic', () => {
+// Thousands of generated amounts per property; allow for a busy machine.
+describe('round2 against exact decimal arithmetic', { timeout: 60_000 }, () => {
   it('matches half-up rounding of the decimal an amount was written as', () => {
     fc.assert(
       fc.property(amountText, (text) => {

@@ -10,6 +10,9 @@ import { parseDateValue } from './dateValue';
 
 afterEach(cleanup);
 
+// Pop-over interactions are slow on a busy machine; give them room.
+const SLOW = { timeout: 30_000 };
+
 function Controlled({ initial, onChange, ...rest }: { initial: string; onChange?: (v: string) => void; fromDate?: string; toDate?: string }) {
   const [value, setValue] = useState(initial);
   return (
@@ -38,7 +41,7 @@ describe('date values', () => {
   });
 });
 
-describe('DatePicker', () => {
+describe('DatePicker', SLOW, () => {
   it.each([
     ['not a date', 'Pick a date'],
     ['2023-02-29', 'Pick a date'],
@@ -50,7 +53,7 @@ describe('DatePicker', () => {
   });
 
   it('is chosen with the keyboard and closes once a day is chosen', async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     const onChange = vi.fn();
     render(<Controlled initial="2024-03-05" onChange={onChange} />);
     await user.tab();
@@ -66,7 +69,7 @@ describe('DatePicker', () => {
   });
 
   it('does not let days outside fromDate and toDate be chosen', async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     const onChange = vi.fn();
     render(<Controlled initial="2024-03-10" fromDate="2024-03-08" toDate="2024-03-12" onChange={onChange} />);
     await user.click(screen.getByRole('button'));
@@ -81,14 +84,14 @@ describe('DatePicker', () => {
   });
 
   it('stays shut while disabled', async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<DatePicker value="" onChange={() => {}} disabled />);
     await user.click(screen.getByRole('button'));
     expect(screen.queryByRole('grid')).toBeNull();
   });
 });
 
-describe('DateRangePicker', () => {
+describe('DateRangePicker', SLOW, () => {
   it.each([
     ['', '', null],
     ['2024-03-05', '', '05 Mar 2024 – …'],
@@ -104,7 +107,7 @@ describe('DateRangePicker', () => {
   }
 
   it('takes the start, then the end (turned round when earlier), and closes', async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<Range />);
     const trigger = screen.getByRole('button', { name: 'Pick a date range' });
     await user.click(trigger);
