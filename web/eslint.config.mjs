@@ -23,6 +23,28 @@ const config = [
       ],
     },
   },
+  {
+    // The stock side reads the shop settings model but nothing else of the counter: the
+    // counter's pricing and cart build on the inventory's sectors and records.
+    files: ['inventory/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [
+            {
+              regex: '^(@/|(\\.\\./)+)counter(/(?!settings(/|$)).*)?$',
+              message: 'The inventory may import only the shop settings model (@/counter/settings) from the counter.',
+            },
+            {
+              regex: '^(@/|(\\.\\./)+)(customers|staff|industry|organisation|app)(/.*)?$',
+              message: 'The inventory does not build on customers, staff, industry, organisation or pages.',
+            },
+          ],
+        },
+      ],
+    },
+  },
 ];
 
 export default config;

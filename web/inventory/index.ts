@@ -1,2 +1,6 @@
+export * from './sectors';
+export * from './categories';
+export * from './variants';
+export * from './records';
 export * from './pricing';
 export * from './stock';

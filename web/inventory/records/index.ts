@@ -1,0 +1,3 @@
+export type { CatalogPricingFields } from './catalogFields';
+export * from './inventoryItem';
+export * from './catalogProduct';
