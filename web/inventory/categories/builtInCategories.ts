@@ -30,14 +30,14 @@ export function labelFromKey(key: string): string {
  * One category: "key:Label", then its subcategories as "key" or "key:Label" (a key alone
  * takes its label from the key); "audience" stands for the Men/Women/Kids/Unisex list.
  */
-type CategorySpec = readonly [category: string, subs?: readonly string[] | 'audience'];
+type CategoryRow = readonly [category: string, subs?: readonly string[] | 'audience'];
 
-function splitSpec(spec: string): CatalogSubCategory {
-  const colon = spec.indexOf(':');
-  return colon < 0 ? { key: spec, label: labelFromKey(spec) } : { key: spec.slice(0, colon), label: spec.slice(colon + 1) };
+function readKeyAndLabel(entry: string): CatalogSubCategory {
+  const colon = entry.indexOf(':');
+  return colon < 0 ? { key: entry, label: labelFromKey(entry) } : { key: entry.slice(0, colon), label: entry.slice(colon + 1) };
 }
 
-const SPECS: Readonly<Record<ShopSector, readonly CategorySpec[]>> = {
+const CATEGORY_ROWS: Readonly<Record<ShopSector, readonly CategoryRow[]>> = {
   CLOTHING: [
     ['tshirts:T-Shirts', 'audience'],
     ['shirts:Shirts', 'audience'],
@@ -170,15 +170,15 @@ const SPECS: Readonly<Record<ShopSector, readonly CategorySpec[]>> = {
   OTHER: [['products:Products'], ['services:Services'], ['other:Other']],
 };
 
-function buildCategory(sector: ShopSector, [category, subs]: CategorySpec): CatalogCategory {
-  const { key, label } = splitSpec(category);
-  const own = subs === 'audience' ? AUDIENCE.map(splitSpec) : (subs ?? []).map(splitSpec);
+function buildCategory(sector: ShopSector, [category, subs]: CategoryRow): CatalogCategory {
+  const { key, label } = readKeyAndLabel(category);
+  const own = subs === 'audience' ? AUDIENCE.map(readKeyAndLabel) : (subs ?? []).map(readKeyAndLabel);
   return { sector, key, label, subcategories: [...own, ...CATEGORY_LIST_ENDING] };
 }
 
 function buildTree(): Record<ShopSector, readonly CatalogCategory[]> {
   const tree = {} as Record<ShopSector, readonly CatalogCategory[]>;
-  for (const sector of SHOP_SECTORS) tree[sector] = SPECS[sector].map((spec) => buildCategory(sector, spec));
+  for (const sector of SHOP_SECTORS) tree[sector] = CATEGORY_ROWS[sector].map((row) => buildCategory(sector, row));
   return tree;
 }
 
