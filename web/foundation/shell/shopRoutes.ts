@@ -90,7 +90,10 @@ export function mapNavItemsWithShopBranch<T extends ShopNavItem>(items: readonly
 export function toLegacyShopPath(path: string): string {
   if (!isBranchScopedShopPath(path)) return path;
   const subpath = parseShopSubpathFromPath(path);
-  return subpath === '/' ? SHOP : subpath.startsWith('/?') || subpath.startsWith('/#') ? `${SHOP}${subpath.slice(1)}` : `${SHOP}${subpath}`;
+  if (subpath === '/') return SHOP;
+  // The shop root with a query: "/shop?tab=1", not "/shop/?tab=1".
+  if (subpath.startsWith('/?') || subpath.startsWith('/#')) return `${SHOP}${subpath.slice(1)}`;
+  return `${SHOP}${subpath}`;
 }
 
 function withoutTrailingSlash(path: string): string {
