@@ -60,6 +60,16 @@ describe('desktopInvoke', () => {
     expect(vi.getTimerCount()).toBe(0);
   });
 
+  it.each([Infinity, 0, 3_000_000_000])('waits without a timer for a time-out of %s', async (timeoutMs) => {
+    let answer: (value: unknown) => void = () => undefined;
+    const env = shellWith(() => new Promise((resolve) => (answer = resolve)));
+    const call = desktopInvoke('print_pdf_silent', {}, timeoutMs, env);
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(vi.getTimerCount()).toBe(0);
+    answer('printed');
+    await expect(call).resolves.toBe('printed');
+  });
+
   it('answers null at once outside the shell', async () => {
     await expect(desktopInvoke('list_printers', {}, 15_000, browser)).resolves.toBeNull();
     expect(vi.getTimerCount()).toBe(0);

@@ -33,6 +33,8 @@ export const DESKTOP_COMMAND_TIMEOUT_MS = {
   print_pdf_silent: 45_000,
 } as const;
 
+const MAX_TIMER_DELAY_MS = 2_147_483_647;
+
 interface BridgeObject {
   invoke?: unknown;
   core?: { invoke?: unknown };
@@ -89,6 +91,8 @@ export async function desktopInvoke<T = unknown>(
   if (!invoke) return null;
   let timer: ReturnType<typeof setTimeout> | undefined;
   const timedOut = new Promise<never>((_, reject) => {
+    // Timers fire at once for delays they cannot hold; such a wait means "no time-out".
+    if (!(timeoutMs > 0 && timeoutMs <= MAX_TIMER_DELAY_MS)) return;
     timer = setTimeout(
       () => reject(new DesktopCommandError(`Desktop command timed out (${command})`, command, true)),
       timeoutMs,
