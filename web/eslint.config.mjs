@@ -45,6 +45,23 @@ const config = [
       ],
     },
   },
+  {
+    // The settings model sits under inventory and the counter alike, so it reads only the foundation.
+    files: ['counter/settings/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [
+            {
+              regex: '^@/(local-first|counter|printing|inventory|customers|books|staff|industry|organisation|app)(/|$)',
+              message: 'The shop settings model depends only on the foundation.',
+            },
+          ],
+        },
+      ],
+    },
+  },
 ];
 
 export default config;
