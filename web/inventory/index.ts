@@ -4,3 +4,4 @@ export * from './variants';
 export * from './records';
 export * from './pricing';
 export * from './stock';
+export * from './barcodes';

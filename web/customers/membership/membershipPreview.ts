@@ -1,4 +1,5 @@
 import { divideAmount, minAmount, multiplyAmount, paiseToRupees, round2, subtractAmount, sumAmounts } from '@/foundation/money';
+import { parseInventoryCategory } from '@/inventory/categories';
 import { catalogNumberOrZero, lookupCatalogItem, readCatalogNumber, type CatalogItemLookup } from '@/inventory/pricing';
 import { cleanIdList, isPlainObject, type MembershipBenefitScope } from './benefitScope';
 import type { CustomerEngagementSummary, MembershipRulesSnapshot } from './membershipTypes';
@@ -32,10 +33,6 @@ function text(value: unknown): string | null {
   return typeof value === 'string' && value.trim() !== '' ? value.trim() : null;
 }
 
-/** The item's inventory category: the "category" text of its sector fields. */
-function categoryOfItem(item: MembershipPreviewItem | undefined): string | null {
-  return item && isPlainObject(item.sectorMeta) ? text(item.sectorMeta.category) : null;
-}
 
 interface CompletedLine {
   categoryKey: string | null;
@@ -51,7 +48,7 @@ function completeLine(line: MembershipPreviewLine, items: CatalogItemLookup<Memb
   const gross = round2(multiplyAmount(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees)));
   const lineTotal = readCatalogNumber(line.lineTotalRupees);
   return {
-    categoryKey: text(line.categoryKey) ?? categoryOfItem(item),
+    categoryKey: text(line.categoryKey) ?? (item ? parseInventoryCategory(item.sectorMeta) : null),
     productId: text(line.productId) ?? text(item?.productId),
     inventoryItemId,
     gross,

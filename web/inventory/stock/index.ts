@@ -1,6 +1,7 @@
 export {
   availableQtyForInventoryLine,
   formatStockDisplay,
+  INFINITE_STOCK_QTY,
   isInfiniteStock,
   mergeStockCheckItems,
   stockLimitMessage,
