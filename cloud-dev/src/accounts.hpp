@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "service.hpp"
+#include "sessions.hpp"
+
+namespace kx::cloud {
+
+inline constexpr int kMaxOrganizations = 3;
+
+// The answer of "/api/v1/auth/me" for a user.
+nlohmann::json session_user_json(Database& db, const std::string& user_id);
+// One entry of the organisation list, as the user sees it (role, linked staff).
+nlohmann::json organization_entry_json(Database& db, const std::string& org_id, const std::string& user_id);
+
+std::optional<std::string> member_role(Database& db, const std::string& org_id, const std::string& user_id);
+int membership_count(Database& db, const std::string& user_id);
+
+// The organisation a request works in: "X-Organization-Id" when sent, else the session's
+// choice. Refuses a caller who is not a member.
+struct OrgContext {
+    Principal who;
+    std::string org_id;
+    std::string role;
+    std::optional<std::string> branch_id;  // "X-Branch-Id": a branch of the organisation or "all"
+};
+OrgContext require_organization(Call& call);
+
+// The first page a staff member's access allows, as the pages choose it after sign-in.
+std::string staff_landing_path(const nlohmann::json& access);
+
+}  // namespace kx::cloud

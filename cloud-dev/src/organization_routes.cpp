@@ -1,0 +1,72 @@
+// The user's organisations, switching between them, and a shop's branch configuration.
+#include "accounts.hpp"
+#include "sessions.hpp"
+#include "validation.hpp"
+
+namespace kx::cloud {
+
+namespace {
+
+Reply list_organizations(Call& call) {
+    const Principal who = require_principal(call);
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& row :
+         call.db().rows("SELECT org_id FROM members WHERE user_id = ? ORDER BY joined_at, org_id", {who.user_id}))
+        list.push_back(organization_entry_json(call.db(), row.text(0), who.user_id));
+    auto active = session_organization(call, who);
+    return Reply::data({{"activeOrganizationId", active ? nlohmann::json(*active) : nlohmann::json()},
+                        {"organizations", list}});
+}
+
+Reply switch_organization(Call& call) {
+    const Principal who = require_principal(call);
+    BodyReader reader(call.body());
+    const std::string org = reader.text("organizationId", {.min = 1, .max = 100});
+    reader.optional_text("returnTo", {.max = 2000});
+    reader.finish();
+    if (!member_role(call.db(), org, who.user_id))
+        throw ApiFailure{403, "FORBIDDEN", "Not a member of this organization"};
+    set_session_organization(call, who, org);
+    // Records of one organisation mean nothing in another, so the switch always lands on the
+    // new organisation's dashboard.
+    return Reply::data({{"redirectTo", "/dashboard"}, {"organization", organization_entry_json(call.db(), org, who.user_id)}});
+}
+
+nlohmann::json multi_store_settings(Database& db, const std::string& org_id) {
+    nlohmann::json settings = {{"enabled", false},
+                               {"preset", "independent"},
+                               {"customers", "ISOLATED"},
+                               {"inventory", "ISOLATED"},
+                               {"udhaar", "ISOLATED"}};
+    auto row = db.row("SELECT settings FROM organizations WHERE id = ?", {org_id});
+    auto stored = nlohmann::json::parse(row ? row->text(0) : "{}", nullptr, false);
+    if (stored.is_object() && stored.contains("multiStore") && stored["multiStore"].is_object())
+        for (auto& [key, value] : stored["multiStore"].items())
+            if (settings.contains(key)) settings[key] = value;
+    return settings;
+}
+
+Reply branch_config(Call& call) {
+    const OrgContext ctx = require_organization(call);
+    nlohmann::json branches = nlohmann::json::array();
+    for (const auto& b : call.db().rows(
+             "SELECT id, code, name, is_default FROM branches WHERE org_id = ? ORDER BY position, code", {ctx.org_id}))
+        branches.push_back({{"id", b.text(0)}, {"code", b.text(1)}, {"name", b.text(2)}, {"isDefault", b.flag(3)}});
+    auto locked = call.db().row("SELECT branch_id FROM members WHERE org_id = ? AND user_id = ?",
+                                {ctx.org_id, ctx.who.user_id});
+    const bool restricted = locked && !locked->is_null(0);
+    return Reply::data({{"branches", branches},
+                        {"lockedBranchId", restricted ? nlohmann::json(locked->text(0)) : nlohmann::json()},
+                        {"canViewAllBranches", !restricted},
+                        {"settings", multi_store_settings(call.db(), ctx.org_id)}});
+}
+
+}  // namespace
+
+void add_organization_routes(Router& router) {
+    router.add("GET", "/api/v1/organizations/list", list_organizations);
+    router.add("POST", "/api/v1/organizations/switch", switch_organization);
+    router.add("GET", "/api/v1/shop/branches", branch_config);
+}
+
+}  // namespace kx::cloud

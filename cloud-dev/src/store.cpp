@@ -1,0 +1,198 @@
+#include "store.hpp"
+
+#include <chrono>
+#include <stdexcept>
+#include <sys/stat.h>
+
+#include "kx_shell_constants.hpp"
+#include "secrets.hpp"
+
+namespace kx::cloud {
+
+namespace {
+
+constexpr const char* kSchema = R"SQL(
+CREATE TABLE users(
+  id TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE, name TEXT NOT NULL, phone TEXT,
+  password_hash TEXT, email_verified INTEGER NOT NULL DEFAULT 0, totp_secret TEXT,
+  google_linked INTEGER NOT NULL DEFAULT 0, is_platform_admin INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL);
+CREATE TABLE organizations(
+  id TEXT PRIMARY KEY, name TEXT NOT NULL, business_type TEXT NOT NULL, shop_sector TEXT,
+  enable_staff INTEGER NOT NULL DEFAULT 0, enabled_modules TEXT NOT NULL DEFAULT '{}',
+  settings TEXT NOT NULL DEFAULT '{}', timezone TEXT NOT NULL DEFAULT 'Asia/Kolkata',
+  created_at INTEGER NOT NULL);
+CREATE TABLE branches(
+  id TEXT PRIMARY KEY, org_id TEXT NOT NULL REFERENCES organizations(id), code TEXT NOT NULL,
+  name TEXT NOT NULL, is_default INTEGER NOT NULL DEFAULT 0, position INTEGER NOT NULL DEFAULT 0,
+  UNIQUE(org_id, code));
+CREATE TABLE staff(
+  id TEXT PRIMARY KEY, org_id TEXT NOT NULL REFERENCES organizations(id), name TEXT NOT NULL,
+  email TEXT, phone TEXT, designation TEXT, branch_id TEXT REFERENCES branches(id),
+  access TEXT NOT NULL DEFAULT '{}', join_code TEXT UNIQUE, user_id TEXT REFERENCES users(id));
+CREATE TABLE members(
+  org_id TEXT NOT NULL REFERENCES organizations(id), user_id TEXT NOT NULL REFERENCES users(id),
+  role TEXT NOT NULL, staff_id TEXT REFERENCES staff(id), branch_id TEXT REFERENCES branches(id),
+  joined_at INTEGER NOT NULL, PRIMARY KEY(org_id, user_id));
+CREATE TABLE invitations(
+  token_hash TEXT PRIMARY KEY, org_id TEXT NOT NULL REFERENCES organizations(id), email TEXT NOT NULL,
+  role TEXT NOT NULL, purpose TEXT NOT NULL, staff_id TEXT REFERENCES staff(id),
+  expires_at INTEGER NOT NULL, accepted_at INTEGER);
+CREATE TABLE sessions(
+  id TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES users(id), kind TEXT NOT NULL,
+  active_org_id TEXT, cookie_hash TEXT UNIQUE, expires_at INTEGER NOT NULL, revoked_at INTEGER,
+  created_at INTEGER NOT NULL);
+CREATE TABLE access_tokens(
+  token_hash TEXT PRIMARY KEY, session_id TEXT NOT NULL REFERENCES sessions(id), expires_at INTEGER NOT NULL);
+CREATE TABLE refresh_tokens(
+  token_hash TEXT PRIMARY KEY, session_id TEXT NOT NULL REFERENCES sessions(id), expires_at INTEGER NOT NULL,
+  replaced_at INTEGER);
+CREATE TABLE mfa_challenges(
+  token_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES users(id), expires_at INTEGER NOT NULL,
+  attempts INTEGER NOT NULL DEFAULT 0, used_at INTEGER);
+CREATE TABLE link_tokens(
+  token_hash TEXT PRIMARY KEY, kind TEXT NOT NULL, user_id TEXT NOT NULL REFERENCES users(id),
+  expires_at INTEGER NOT NULL, used_at INTEGER);
+CREATE TABLE google_states(
+  token_hash TEXT PRIMARY KEY, flow TEXT NOT NULL, callback_url TEXT NOT NULL, expires_at INTEGER NOT NULL,
+  used_at INTEGER);
+CREATE TABLE google_codes(
+  token_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES users(id), callback_url TEXT NOT NULL,
+  expires_at INTEGER NOT NULL, used_at INTEGER);
+CREATE TABLE idempotency(
+  scope TEXT NOT NULL, key TEXT NOT NULL, method TEXT NOT NULL, path TEXT NOT NULL, status INTEGER NOT NULL,
+  content_type TEXT NOT NULL, body TEXT NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY(scope, key));
+CREATE TABLE attempts(bucket TEXT NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX attempts_by_bucket ON attempts(bucket, at);
+CREATE TABLE mail(
+  id INTEGER PRIMARY KEY AUTOINCREMENT, to_addr TEXT NOT NULL, kind TEXT NOT NULL, subject TEXT NOT NULL,
+  body TEXT NOT NULL, link TEXT, created_at INTEGER NOT NULL);
+CREATE TABLE app_versions(
+  platform TEXT PRIMARY KEY, latest TEXT NOT NULL, min_required TEXT NOT NULL, notes TEXT NOT NULL DEFAULT '');
+)SQL";
+
+int64_t unix_now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string str(const nlohmann::json& j, const char* key, const std::string& fallback = "") {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+std::optional<std::string> opt_str(const nlohmann::json& j, const char* key) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+bool flag(const nlohmann::json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::string object_text(const nlohmann::json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_object() ? it->dump() : "{}";
+}
+
+}  // namespace
+
+void create_schema(Database& db) { db.exec(kSchema); }
+
+Status seed_database(Database& db, const nlohmann::json& seed) {
+    const int64_t now = unix_now();
+    Transaction tx(db);
+    for (const auto& u : seed.value("users", nlohmann::json::array())) {
+        std::optional<std::string> hash;
+        if (auto password = opt_str(u, "password")) {
+            hash = secrets::hash_password(*password);
+            if (!hash) return fail("cannot hash a demo password");
+        }
+        db.run("INSERT INTO users(id, email, name, phone, password_hash, email_verified, totp_secret, "
+               "is_platform_admin, created_at) VALUES(?,?,?,?,?,?,?,?,?)",
+               {str(u, "id"), str(u, "email"), str(u, "name"), opt_str(u, "phone"), hash,
+                u.value("emailVerified", true), opt_str(u, "totpSecret"), flag(u, "isPlatformAdmin"), now});
+    }
+    for (const auto& o : seed.value("organizations", nlohmann::json::array())) {
+        const std::string org = str(o, "id");
+        db.run("INSERT INTO organizations(id, name, business_type, shop_sector, enable_staff, enabled_modules, "
+               "settings, timezone, created_at) VALUES(?,?,?,?,?,?,?,?,?)",
+               {org, str(o, "name"), str(o, "businessType", "CONTRACTOR"), opt_str(o, "shopSector"),
+                flag(o, "enableStaff"), object_text(o, "enabledModules"), object_text(o, "settings"),
+                str(o, "timezone", "Asia/Kolkata"), now});
+        int position = 0;
+        for (const auto& b : o.value("branches", nlohmann::json::array())) {
+            db.run("INSERT INTO branches(id, org_id, code, name, is_default, position) VALUES(?,?,?,?,?,?)",
+                   {str(b, "id"), org, str(b, "code"), str(b, "name"), flag(b, "isDefault"), position++});
+        }
+        for (const auto& s : o.value("staff", nlohmann::json::array())) {
+            db.run("INSERT INTO staff(id, org_id, name, email, phone, designation, branch_id, access, join_code) "
+                   "VALUES(?,?,?,?,?,?,?,?,?)",
+                   {str(s, "id"), org, str(s, "name"), opt_str(s, "email"), opt_str(s, "phone"),
+                    opt_str(s, "designation"), opt_str(s, "branchId"), object_text(s, "access"),
+                    opt_str(s, "joinCode")});
+        }
+        for (const auto& m : o.value("members", nlohmann::json::array())) {
+            db.run("INSERT INTO members(org_id, user_id, role, staff_id, branch_id, joined_at) VALUES(?,?,?,?,?,?)",
+                   {org, str(m, "userId"), str(m, "role"), opt_str(m, "staffId"), opt_str(m, "branchId"), now});
+            if (auto staff = opt_str(m, "staffId"))
+                db.run("UPDATE staff SET user_id = ? WHERE id = ?", {str(m, "userId"), *staff});
+        }
+        for (const auto& i : o.value("invitations", nlohmann::json::array())) {
+            const int64_t days = i.value("expiresInDays", 30);
+            db.run("INSERT INTO invitations(token_hash, org_id, email, role, purpose, staff_id, expires_at) "
+                   "VALUES(?,?,?,?,?,?,?)",
+                   {secrets::sha256_hex(str(i, "token")), org, str(i, "email"), str(i, "role", "CASHIER"),
+                    str(i, "purpose", "member"), opt_str(i, "staffId"), now + days * 86400});
+        }
+    }
+    const nlohmann::json versions = seed.value("appVersion", nlohmann::json::object());
+    for (const char* platform : {"desktop", "android"}) {
+        const nlohmann::json v = versions.value(platform, nlohmann::json::object());
+        db.run("INSERT INTO app_versions(platform, latest, min_required, notes) VALUES(?,?,?,?)",
+               {platform, str(v, "latest", shell_constants::kVersion), str(v, "minRequired", "1.0.0"),
+                str(v, "notes")});
+    }
+    tx.commit();
+    return ok_status();
+}
+
+Store::Store(std::unique_ptr<Database> db, std::unique_ptr<Database> seeded)
+    : m_db(std::move(db)), m_seeded(std::move(seeded)) {}
+
+Result<std::unique_ptr<Store>> Store::open(const std::filesystem::path& data_dir, const nlohmann::json& seed,
+                                           bool keep_template) {
+    try {
+        const auto path = data_dir / "cloud.sqlite";
+        const bool fresh = !std::filesystem::exists(path);
+        auto db = std::make_unique<Database>(path.string());
+        // Password hashes and session records are nobody else's business.
+        ::chmod(path.c_str(), 0600);
+        db->exec("PRAGMA synchronous = NORMAL");
+        std::unique_ptr<Database> seeded;
+        if (fresh || keep_template) {
+            seeded = std::make_unique<Database>(":memory:");
+            create_schema(*seeded);
+            if (auto s = seed_database(*seeded, seed); !s) return std::move(s).take_error();
+            if (fresh) db->copy_from(*seeded);
+        }
+        if (!keep_template) seeded.reset();
+        return std::unique_ptr<Store>(new Store(std::move(db), std::move(seeded)));
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+}
+
+Status Store::reset() {
+    if (!m_seeded) return fail("no seeded state to restore");
+    try {
+        m_db->copy_from(*m_seeded);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    return ok_status();
+}
+
+}  // namespace kx::cloud
