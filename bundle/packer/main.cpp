@@ -1,4 +1,5 @@
-// kx-asset-packer --input WEB_OUT --output TABLE.cpp [--depfile TABLE.d] [--function NAME]
+// kx-asset-packer --input WEB_OUT --output TABLE.cpp [--depfile TABLE.d [--depfile-target NAME]]
+//                 [--function NAME]
 //
 // Packs the built page folder into the C++ source of the shell's asset table: every file as a
 // Brotli stream under its URL path, a perfect-hash slot order, the script-file hashes and the
@@ -15,7 +16,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: kx-asset-packer --input WEB_OUT --output TABLE.cpp [--depfile TABLE.d] [--function NAME]\n");
+                 "usage: kx-asset-packer --input WEB_OUT --output TABLE.cpp [--depfile TABLE.d "
+                 "[--depfile-target NAME]] [--function NAME]\n");
     return 2;
 }
 
@@ -42,7 +44,7 @@ bool write_if_changed(const std::filesystem::path& path, const std::string& text
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string input, output, depfile, function = "embedded_asset_table";
+    std::string input, output, depfile, depfile_target, function = "embedded_asset_table";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return usage();
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
         if (arg == "--input") input = value;
         else if (arg == "--output") output = value;
         else if (arg == "--depfile") depfile = value;
+        else if (arg == "--depfile-target") depfile_target = value;
         else if (arg == "--function") function = value;
         else return usage();
     }
@@ -72,7 +75,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kx-asset-packer: cannot write %s\n", output.c_str());
         return 1;
     }
-    if (!depfile.empty() && !write_if_changed(depfile, kx::packer::depfile_text(output, *site))) {
+    if (!depfile.empty() && !write_if_changed(depfile, kx::packer::depfile_text(depfile_target.empty() ? output : depfile_target, *site))) {
         std::fprintf(stderr, "kx-asset-packer: cannot write %s\n", depfile.c_str());
         return 1;
     }
