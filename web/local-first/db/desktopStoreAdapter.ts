@@ -1,0 +1,311 @@
+import { DESKTOP_COMMAND_TIMEOUT_MS, desktopInvoke, getDesktopInvoke } from '@/foundation/shell/desktopInvoke';
+import { currentShellEnvironment, type ShellEnvironment } from '@/foundation/shell/shellEnvironment';
+import { DISMISSED_ON_DEVICE_TEXT, type OutboxRow, type OutboxStatus } from '../outbox/outboxRow';
+import { exportIndexedOrg } from './exportIndexedOrg';
+import { importIndexedOrg } from './importIndexedOrg';
+import type { BrowserLocalDb, LocalDbAdapter, SyncMetaChange, WrapperRow } from './localDbAdapter';
+import { clearLocalDbError, reportLocalDbError } from './localDbHealth';
+import type { LocalStoreName } from './localStores';
+import { pageBrowserLocalDb } from './pageBrowserLocalDb';
+import { decodeStoredSnapshotText, utf8ToBase64 } from './snapshotBase64';
+import type { SyncMeta } from './syncMeta';
+
+/** Quiet time after the last write before an organisation's snapshot is saved. */
+export const SNAPSHOT_SAVE_DELAY_MS = 2_500;
+
+export const LOAD_FAILED_TEXT =
+  'Could not load encrypted shop data from this PC. Billing may be unavailable until you sign in online.';
+export const SAVE_FAILED_TEXT = 'Could not save shop data to this PC.';
+
+/**
+ * The page function the shell calls (and waits for, a bounded while) before it closes the
+ * window: it saves every pending snapshot at once and settles when all saves have finished.
+ */
+export const SHOP_SNAPSHOT_FLUSH_GLOBAL = '__kxFlushShopSnapshots';
+
+export interface DesktopStoreAdapterOptions {
+  /** Where the shell bridge is looked up; the current page by default. */
+  env?: ShellEnvironment;
+  /** The browser-side database that stays the working copy. */
+  browser?: BrowserLocalDb;
+  /** The page whose hiding or unloading flushes pending saves, and which gets the flush function. */
+  page?: { document?: Document | null; window?: Window | null };
+  saveDelayMs?: number;
+}
+
+function messageOf(error: unknown): string {
+  if (error instanceof Error) return error.message;
+  if (typeof error === 'string') return error;
+  return '';
+}
+
+function defaultPage(): { document: Document | null; window: Window | null } {
+  return {
+    document: typeof document === 'undefined' ? null : document,
+    window: typeof window === 'undefined' ? null : window,
+  };
+}
+
+/**
+ * The adapter of pages inside the desktop shell. The browser-side database stays the working
+ * copy; each organisation is mirrored into the shell's protected store:
+ *
+ * - The first use of an organisation reads its stored snapshot (`load_shop_db`) and merges it
+ *   in, once per page; every caller of that organisation waits for this one load, so nothing
+ *   is written or saved before the stored copy was read.
+ * - Every write schedules a save 2,500 ms after the organisation's last write; saves of one
+ *   organisation run one after the other, each sending the whole snapshot (`save_shop_db`).
+ *   Hiding or unloading the page saves at once.
+ * - A stored copy that cannot be read (the shell refuses it, or it does not decode) is
+ *   reported once on the health channel and does not stop the organisation: reads and writes
+ *   go on against the browser-side copy. Its saves are held back, so the unreadable copy is
+ *   not silently replaced, until either the stored copy reads again (tried before each held
+ *   save) or a full catalogue pull completes (the organisation's catalogue mark is cleared so
+ *   the next synchronisation makes one); the next save then replaces it.
+ *
+ * Outside the desktop shell (no bridge) it is the browser-side adapter itself.
+ */
+export function createDesktopStoreAdapter(options: DesktopStoreAdapterOptions = {}): LocalDbAdapter {
+  const env = options.env ?? currentShellEnvironment();
+  const browser = options.browser ?? pageBrowserLocalDb();
+  if (!getDesktopInvoke(env)) return browser;
+
+  const page = options.page ?? defaultPage();
+  const saveDelayMs = options.saveDelayMs ?? SNAPSHOT_SAVE_DELAY_MS;
+  const invoke = <T>(command: string, args: Record<string, unknown>) =>
+    desktopInvoke<T>(command, args, DESKTOP_COMMAND_TIMEOUT_MS.default, env);
+
+  const loads = new Map<string, Promise<void>>();
+  const timers = new Map<string, ReturnType<typeof setTimeout>>();
+  const saves = new Map<string, Promise<void>>();
+  /** Organisations whose stored copy could not be read: saves held back. */
+  const unreadable = new Set<string>();
+  const reportedUnreadable = new Set<string>();
+  /** Organisations whose hold ended: their next good save clears the shown failure. */
+  const recovered = new Set<string>();
+  let listening = false;
+
+  /** The stored snapshot's text, or null when nothing is stored. Rejects when it cannot be read. */
+  const readStoredSnapshot = async (orgId: string): Promise<string | null> => {
+    const answer = await invoke<unknown>('load_shop_db', { orgId });
+    if (answer === null || answer === undefined || answer === '') return null;
+    if (typeof answer !== 'string') throw new Error(LOAD_FAILED_TEXT);
+    return decodeStoredSnapshotText(answer);
+  };
+
+  const holdUnreadable = async (orgId: string, error: unknown): Promise<void> => {
+    unreadable.add(orgId);
+    if (!reportedUnreadable.has(orgId)) {
+      reportedUnreadable.add(orgId);
+      reportLocalDbError(orgId, messageOf(error) || LOAD_FAILED_TEXT);
+    }
+    await browser.updateMeta(orgId, (meta) => (meta?.catalogSynced ? { ...meta, catalogSynced: false } : null));
+  };
+
+  const loadOrg = async (orgId: string): Promise<void> => {
+    let text: string | null;
+    try {
+      text = await readStoredSnapshot(orgId);
+    } catch (error) {
+      await holdUnreadable(orgId, error);
+      return;
+    }
+    if (text !== null) await importIndexedOrg(text, browser);
+  };
+
+  const ensureLoaded = (orgId: string): Promise<void> => {
+    const started = loads.get(orgId);
+    if (started) return started;
+    const task = loadOrg(orgId).catch((error: unknown) => {
+      // The browser-side database itself failed: forget the load so the next use tries again.
+      if (loads.get(orgId) === task) loads.delete(orgId);
+      reportLocalDbError(orgId, messageOf(error) || LOAD_FAILED_TEXT);
+      throw error;
+    });
+    loads.set(orgId, task);
+    return task;
+  };
+
+  const ensureAllLoaded = async (): Promise<void> => {
+    const answer = await invoke<unknown>('list_shop_orgs', {});
+    const orgs = Array.isArray(answer) ? answer.filter((id): id is string => typeof id === 'string') : [];
+    await Promise.all(orgs.map(ensureLoaded));
+  };
+
+  const loadsStarted = async (): Promise<void> => {
+    await Promise.allSettled([...loads.values()]);
+  };
+
+  /** Before a held save: has the stored copy become readable? */
+  const retryHeldLoad = async (orgId: string): Promise<boolean> => {
+    let text: string | null;
+    try {
+      text = await readStoredSnapshot(orgId);
+    } catch {
+      return false;
+    }
+    if (text !== null) await importIndexedOrg(text, browser);
+    unreadable.delete(orgId);
+    recovered.add(orgId);
+    return true;
+  };
+
+  const runSave = async (orgId: string): Promise<void> => {
+    try {
+      await ensureLoaded(orgId);
+      if (unreadable.has(orgId) && !(await retryHeldLoad(orgId))) return;
+      const snapshot = await exportIndexedOrg(orgId, browser);
+      const answer = await invoke<unknown>('save_shop_db', { orgId, dataBase64: utf8ToBase64(JSON.stringify(snapshot)) });
+      if (answer === null || answer === undefined) {
+        reportLocalDbError(orgId, SAVE_FAILED_TEXT);
+        return;
+      }
+      if (recovered.delete(orgId)) clearLocalDbError(orgId);
+    } catch (error) {
+      reportLocalDbError(orgId, messageOf(error) || SAVE_FAILED_TEXT);
+    }
+  };
+
+  /** Chained behind the organisation's previous save; never rejects (failures go to the health channel). */
+  const save = (orgId: string): Promise<void> => {
+    const previous = saves.get(orgId) ?? Promise.resolve();
+    const task = previous.then(() => runSave(orgId));
+    saves.set(orgId, task);
+    return task;
+  };
+
+  const flush = async (): Promise<void> => {
+    for (const orgId of [...timers.keys()]) {
+      const timer = timers.get(orgId);
+      if (timer === undefined) continue;
+      clearTimeout(timer);
+      timers.delete(orgId);
+      await save(orgId);
+    }
+  };
+
+  const flushAndSettle = async (): Promise<void> => {
+    await flush();
+    await Promise.all([...saves.values()]);
+  };
+
+  const listen = (): void => {
+    if (listening) return;
+    listening = true;
+    const doc = page.document;
+    doc?.addEventListener('visibilitychange', () => {
+      if (doc.visibilityState === 'hidden') void flush();
+    });
+    page.window?.addEventListener('pagehide', () => void flush());
+  };
+
+  const scheduleSave = (orgId: string): void => {
+    listen();
+    const pending = timers.get(orgId);
+    if (pending !== undefined) clearTimeout(pending);
+    timers.set(
+      orgId,
+      setTimeout(() => {
+        timers.delete(orgId);
+        void save(orgId);
+      }, saveDelayMs),
+    );
+  };
+
+  const writeMeta = async (orgId: string, change: SyncMetaChange): Promise<SyncMeta | null> => {
+    await ensureLoaded(orgId);
+    let catalogWasSynced = false;
+    let wrote = false;
+    const stored = await browser.updateMeta(orgId, (current) => {
+      catalogWasSynced = current?.catalogSynced === true;
+      const next = change(current);
+      wrote = next !== null;
+      return next;
+    });
+    if (!wrote) return stored;
+    if (unreadable.has(orgId) && stored?.catalogSynced === true && !catalogWasSynced) {
+      // A full catalogue pull has just completed: the next save may replace the unreadable copy.
+      unreadable.delete(orgId);
+      recovered.add(orgId);
+    }
+    scheduleSave(orgId);
+    return stored;
+  };
+
+  const markOutbox = async (id: string, status: OutboxStatus, lastError?: string | null, attempts?: number) => {
+    if (loads.size === 0) await ensureAllLoaded();
+    let row = await browser.getById<OutboxRow>('outbox', id);
+    if (!row) {
+      await ensureAllLoaded();
+      row = await browser.getById<OutboxRow>('outbox', id);
+    }
+    if (!row) return;
+    await ensureLoaded(row.orgId);
+    await browser.markOutbox(id, status, lastError, attempts);
+    scheduleSave(row.orgId);
+  };
+
+  const writeRows = async (orgId: string, write: () => Promise<void>): Promise<void> => {
+    await ensureLoaded(orgId);
+    await write();
+    scheduleSave(orgId);
+  };
+
+  const adapter: LocalDbAdapter = {
+    name: 'desktop-sql',
+    ready: browser.ready,
+    async getMeta(orgId) {
+      await ensureLoaded(orgId);
+      return browser.getMeta(orgId);
+    },
+    async setMeta(meta) {
+      await writeMeta(meta.orgId, () => meta);
+    },
+    updateMeta: writeMeta,
+    async putAll(store: LocalStoreName, rows: readonly WrapperRow[]) {
+      const [first] = rows;
+      if (!first) return;
+      await writeRows(first.orgId, () => browser.putAll(store, rows));
+    },
+    async getAll<T>(store: LocalStoreName, orgId: string) {
+      await ensureLoaded(orgId);
+      return browser.getAll<T>(store, orgId);
+    },
+    async getById<T>(store: LocalStoreName, id: string) {
+      if (loads.size === 0) await ensureAllLoaded();
+      else await loadsStarted();
+      return browser.getById<T>(store, id);
+    },
+    putOne: (store, row) => writeRows(row.orgId, () => browser.putOne(store, row)),
+    enqueue: (row) => writeRows(row.orgId, () => browser.enqueue(row)),
+    async pendingOutbox(orgId) {
+      await ensureLoaded(orgId);
+      return browser.pendingOutbox(orgId);
+    },
+    listOutbox: (orgId) => browser.listOutbox(orgId),
+    outboxSummary: (orgId) => browser.outboxSummary(orgId),
+    markOutbox,
+    async recoverStuckSyncing(orgId) {
+      await ensureLoaded(orgId);
+      const recoveredRows = await browser.recoverStuckSyncing(orgId);
+      if (recoveredRows > 0) scheduleSave(orgId);
+      return recoveredRows;
+    },
+    resetOutboxForRetry: (id) => browser.resetOutboxForRetry(id),
+    dismissOutbox: (id) => markOutbox(id, 'DISMISSED', DISMISSED_ON_DEVICE_TEXT),
+    async pendingCount(orgId) {
+      await ensureLoaded(orgId);
+      return browser.pendingCount(orgId);
+    },
+  };
+
+  if (page.window) {
+    Object.defineProperty(page.window, SHOP_SNAPSHOT_FLUSH_GLOBAL, {
+      value: flushAndSettle,
+      configurable: true,
+      writable: true,
+      enumerable: false,
+    });
+  }
+  return adapter;
+}

@@ -1,0 +1,54 @@
+import { fiscalYearLabel } from '../bills/fiscalYearLabel';
+import type { BrowserLocalDb, StoredRecord } from './localDbAdapter';
+import { LOCAL_DATA_STORES } from './localStores';
+import { readSnapshotDocument } from './orgSnapshot';
+import { pageBrowserLocalDb } from './pageBrowserLocalDb';
+import { WRITTEN_AT_FIELD } from './recordEngine';
+import { chooseMetaRecord, chooseNewerRecord, chooseOutboxRow } from './snapshotMerge';
+
+const isObject = (value: unknown): value is Record<string, unknown> =>
+  value !== null && typeof value === 'object' && !Array.isArray(value);
+
+const hasKey = (value: unknown): value is Record<string, unknown> & { id: string | number } =>
+  isObject(value) && (typeof value.id === 'string' || (typeof value.id === 'number' && Number.isFinite(value.id)));
+
+/**
+ * Merges a stored snapshot (object or JSON text) into the browser-side database, directly
+ * (no save follows). A text that does not parse, or a document that is not a version-1
+ * snapshot with an organisation, is ignored without error; a row without an identifier is
+ * skipped. Imported records count as written at the snapshot's "exportedAt", so a later
+ * import of an older snapshot cannot replace them either.
+ *
+ * Answers whether the document was a snapshot at all.
+ */
+export async function importIndexedOrg(snapshotOrText: unknown, db: BrowserLocalDb = pageBrowserLocalDb()): Promise<boolean> {
+  const snapshot = readSnapshotDocument(snapshotOrText);
+  if (!snapshot) return false;
+  const orgId = snapshot.orgId;
+  const parsed = typeof snapshot.exportedAt === 'string' ? Date.parse(snapshot.exportedAt) : Number.NaN;
+  // A snapshot of unknown age only fills gaps.
+  const exportedAtMs = Number.isNaN(parsed) ? 0 : parsed;
+  const stamped = (record: Record<string, unknown>): StoredRecord =>
+    ({ ...record, [WRITTEN_AT_FIELD]: exportedAtMs }) as StoredRecord;
+
+  if (isObject(snapshot.meta)) {
+    const meta = stamped({ ...snapshot.meta, id: orgId, orgId });
+    await db.mergeRecords('meta', orgId, [meta], chooseMetaRecord(exportedAtMs, fiscalYearLabel()));
+  }
+
+  if (Array.isArray(snapshot.outbox)) {
+    const rows = snapshot.outbox.filter(hasKey).map((row) => stamped({ ...row, id: String(row.id) }));
+    await db.mergeRecords('outbox', orgId, rows, chooseOutboxRow(exportedAtMs));
+  }
+
+  const kv = isObject(snapshot.kv) ? snapshot.kv : {};
+  for (const store of LOCAL_DATA_STORES) {
+    const list = kv[store];
+    if (!Array.isArray(list) || list.length === 0) continue;
+    const rows = list
+      .filter(hasKey)
+      .map((row) => stamped({ id: String(row.id), orgId: typeof row.orgId === 'string' ? row.orgId : orgId, data: row.data }));
+    await db.mergeRecords(store, orgId, rows, chooseNewerRecord(exportedAtMs));
+  }
+  return true;
+}

@@ -1,0 +1,119 @@
+import { runTransaction } from './idbTransaction';
+import type { BrowserLocalDb, StoredRecord } from './localDbAdapter';
+import { createLocalDbOnEngine, type Clock } from './localDbOnEngine';
+import { ORG_INDEX_NAME } from './localStores';
+import { openLocalShopDb } from './openLocalShopDb';
+import type { RecordEngine } from './recordEngine';
+
+export interface IndexedDbAdapterOptions {
+  /** The database factory; the page's `indexedDB` when not given. */
+  indexedDB?: IDBFactory | null;
+  now?: Clock;
+}
+
+function pageIndexedDb(): IDBFactory | null {
+  try {
+    return typeof indexedDB === 'undefined' ? null : indexedDB;
+  } catch {
+    // Some web views throw on access when storage is switched off.
+    return null;
+  }
+}
+
+function isClosedConnection(error: unknown): boolean {
+  return typeof DOMException !== 'undefined' && error instanceof DOMException && error.name === 'InvalidStateError';
+}
+
+/**
+ * The browser-side adapter over the "tessaron-local-shop" database. One connection is kept
+ * per adapter; it is dropped when another page needs to change the database (version change)
+ * or the web view closes it, and opened (and repaired) again at the next operation.
+ */
+export function createIndexedDbAdapter(options: IndexedDbAdapterOptions = {}): BrowserLocalDb {
+  const factory = options.indexedDB === undefined ? pageIndexedDb() : options.indexedDB;
+  let connection: Promise<IDBDatabase> | null = null;
+
+  const connect = (): Promise<IDBDatabase> => {
+    if (!connection) {
+      const opening = openLocalShopDb(factory).then((db) => {
+        const forget = () => {
+          if (connection === opening) connection = null;
+        };
+        db.onversionchange = () => {
+          db.close();
+          forget();
+        };
+        db.onclose = forget;
+        return db;
+      });
+      opening.catch(() => {
+        if (connection === opening) connection = null;
+      });
+      connection = opening;
+    }
+    return connection;
+  };
+
+  const withDb = async <T>(work: (db: IDBDatabase) => Promise<T>): Promise<T> => {
+    const db = await connect();
+    try {
+      return await work(db);
+    } catch (error) {
+      if (!isClosedConnection(error)) throw error;
+      // The connection was closed under us (another page repaired the database): once more on a fresh one.
+      if (connection) connection = null;
+      return work(await connect());
+    }
+  };
+
+  const engine: RecordEngine = {
+    ready: connect().then(() => undefined),
+    get: (name, id) =>
+      withDb((db) =>
+        runTransaction(db, name, 'readonly', (store) => {
+          const request = store.get(id);
+          return () => (request.result as StoredRecord | undefined) ?? null;
+        }),
+      ),
+    byOrg: (name, orgId) =>
+      withDb((db) =>
+        runTransaction(db, name, 'readonly', (store) => {
+          const request = store.index(ORG_INDEX_NAME).getAll(orgId);
+          return () => request.result as StoredRecord[];
+        }),
+      ),
+    putMany: (name, records) =>
+      withDb((db) =>
+        runTransaction(db, name, 'readwrite', (store) => {
+          for (const record of records) store.put(record);
+          return () => undefined;
+        }),
+      ),
+    modify: (name, id, change) =>
+      withDb((db) =>
+        runTransaction(db, name, 'readwrite', (store, guard) => {
+          let after: StoredRecord | null = null;
+          const request = store.get(id);
+          request.onsuccess = guard(() => {
+            const current = (request.result as StoredRecord | undefined) ?? null;
+            const next = change(current);
+            if (next) store.put(next);
+            after = next ?? current;
+          });
+          return () => after;
+        }),
+      ),
+    modifyOrg: (name, orgId, change) =>
+      withDb((db) =>
+        runTransaction(db, name, 'readwrite', (store, guard) => {
+          const request = store.index(ORG_INDEX_NAME).getAll(orgId);
+          request.onsuccess = guard(() => {
+            for (const record of change(request.result as StoredRecord[])) store.put(record);
+          });
+          return () => undefined;
+        }),
+      ),
+  };
+  engine.ready.catch(() => undefined);
+  return createLocalDbOnEngine('indexeddb', engine, options.now);
+}

@@ -1,0 +1,2 @@
+export * from './outboxRow';
+export * from './outboxRules';

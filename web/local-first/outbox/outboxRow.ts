@@ -1,0 +1,39 @@
+/**
+ * One queued change of the device, waiting to reach the cloud. Its `id` is the writer's
+ * client identifier, which the server de-duplicates on, so a row pushed twice is applied once.
+ */
+export const OUTBOX_STATUSES = ['PENDING', 'SYNCING', 'DONE', 'ERROR', 'DEAD', 'DISMISSED'] as const;
+export type OutboxStatus = (typeof OUTBOX_STATUSES)[number];
+
+export interface OutboxRow {
+  id: string;
+  orgId: string;
+  kind: string;
+  payload: Record<string, unknown>;
+  status: OutboxStatus;
+  /** ISO time of enqueueing; rows are ordered by plain text comparison of it. */
+  createdAt: string;
+  attempts: number;
+  lastError?: string | null;
+}
+
+/** Counts of the outbox that the status pill, the banner and the Storage & Sync page show. */
+export interface OutboxSummary {
+  pending: number;
+  error: number;
+  dead: number;
+  stuck: number;
+  syncing: number;
+}
+
+/** A row left SYNCING this long after its creation was cut off mid-push. */
+export const STUCK_SYNCING_AFTER_MS = 300_000;
+
+/** Failed pushes after which a row is given up (DEAD) until the user retries it. */
+export const MAX_OUTBOX_ATTEMPTS = 8;
+
+/** Statuses a row never leaves by itself: the cloud confirmed it, or the user gave it up. */
+export const FINAL_OUTBOX_STATUSES: readonly OutboxStatus[] = ['DONE', 'DISMISSED'];
+
+export const RECOVERED_FROM_STUCK_TEXT = 'Recovered from stuck sync';
+export const DISMISSED_ON_DEVICE_TEXT = 'Dismissed on this device';
