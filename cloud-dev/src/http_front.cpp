@@ -60,7 +60,7 @@ void HttpFront::handle(const httplib::Request& request, httplib::Response& respo
     TestControls* controls = m_service.controls();
     if (controls && starts_with(request.path, "/_test/")) {
         const auto match = m_control_router.find(request.method, request.path);
-        write_reply(run(request, match, true), true, response);
+        write_reply(run(request, match), true, response);
         return;
     }
 
@@ -97,13 +97,13 @@ Reply HttpFront::route(const httplib::Request& request) {
     const auto match = m_router.find(request.method, request.path);
     if (!match.handler && !api && !match.path_known && (request.method == "GET" || request.method == "HEAD"))
         return m_site.serve(request.path);
-    return run(request, match, api);
+    return run(request, match);
 }
 
-Reply HttpFront::run(const httplib::Request& request, const Router::Match& match, bool api) {
+Reply HttpFront::run(const httplib::Request& request, const Router::Match& match) {
     if (!match.handler) {
         if (match.path_known) return Reply::error(405, "METHOD_NOT_ALLOWED", "Method not allowed");
-        return Reply::error(404, "NOT_FOUND", api ? "Not found" : "Not found");
+        return Reply::error(404, "NOT_FOUND", "Not found");
     }
     Call call(request, m_service, match.params);
     try {

@@ -18,7 +18,7 @@ public:
 
 private:
     Reply route(const httplib::Request& request);
-    Reply run(const httplib::Request& request, const Router::Match& match, bool api);
+    Reply run(const httplib::Request& request, const Router::Match& match);
     Reply replay_or_run(Call& call, const Router::Handler& handler);
 
     Service& m_service;

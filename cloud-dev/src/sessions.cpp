@@ -102,6 +102,9 @@ std::optional<Principal> peek_principal(Call& call) {
 
 NativeTokens start_native_session(Call& call, const std::string& user_id) {
     const Settings settings = call.service.settings();
+    // Expired tokens are worthless; clearing them here keeps the tables small.
+    call.db().run("DELETE FROM access_tokens WHERE expires_at < ?", {call.now() - 86400});
+    call.db().run("DELETE FROM refresh_tokens WHERE expires_at < ?", {call.now() - 86400});
     const std::string session = new_session(call, user_id, "native", settings.refresh_token_ttl_sec, std::nullopt);
     return issue_tokens(call, session, std::nullopt);
 }

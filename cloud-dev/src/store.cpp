@@ -1,6 +1,7 @@
 #include "store.hpp"
 
 #include <chrono>
+#include <iostream>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -99,7 +100,10 @@ std::string object_text(const nlohmann::json& j, const char* key) {
 
 }  // namespace
 
-void create_schema(Database& db) { db.exec(kSchema); }
+void create_schema(Database& db) {
+    db.exec(kSchema);
+    db.exec("PRAGMA user_version = " + std::to_string(Store::kSchemaVersion));
+}
 
 Status seed_database(Database& db, const nlohmann::json& seed) {
     const int64_t now = unix_now();
@@ -166,6 +170,20 @@ Result<std::unique_ptr<Store>> Store::open(const std::filesystem::path& data_dir
                                            bool keep_template) {
     try {
         const auto path = data_dir / "cloud.sqlite";
+        if (std::filesystem::exists(path)) {
+            int version = 0;
+            {
+                Database existing(path.string());
+                version = static_cast<int>(existing.row("PRAGMA user_version")->integer(0));
+            }
+            if (version != kSchemaVersion) {
+                auto aside = path;
+                aside += ".v" + std::to_string(version) + ".bak";
+                std::filesystem::rename(path, aside);
+                std::cerr << "cloud-dev: " << path.string() << " had another layout; kept it as " << aside.string()
+                          << " and seeded a new one\n";
+            }
+        }
         const bool fresh = !std::filesystem::exists(path);
         auto db = std::make_unique<Database>(path.string());
         // Password hashes and session records are nobody else's business.

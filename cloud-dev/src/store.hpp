@@ -15,6 +15,10 @@ namespace kx::cloud {
 // single lock serialises (the service is small; correctness beats parallel writes here).
 class Store {
 public:
+    // Raised whenever the schema changes; a data folder written with another version is set aside
+    // (renamed with a ".v<N>.bak" suffix) and seeded afresh.
+    static constexpr int kSchemaVersion = 1;
+
     // Opens DIR/cloud.sqlite, creating the schema and seeding the demo data when the file is new.
     // With `keep_template`, a freshly seeded in-memory copy is kept so `reset` can restore it.
     static Result<std::unique_ptr<Store>> open(const std::filesystem::path& data_dir, const nlohmann::json& seed,
