@@ -87,9 +87,10 @@ std::size_t find_end_tag(std::string_view html, std::size_t from, std::string_vi
     return std::string_view::npos;
 }
 
-// Elements whose content is text to the parser: a "<script" inside them is no element.
-constexpr std::array<std::string_view, 7> kRawTextElements = {"style",   "textarea", "title",   "xmp",
-                                                              "noembed", "noframes", "iframe"};
+// Elements whose content is text to the parser (with scripting on): a "<script" inside them is
+// no element.
+constexpr std::array<std::string_view, 8> kRawTextElements = {"style",   "textarea", "title",  "xmp",
+                                                              "noembed", "noframes", "iframe", "noscript"};
 
 }  // namespace
 

@@ -32,6 +32,7 @@ TEST(InlineScripts, FindsEveryScriptElementWithoutASource) {
         {"inside a comment", "<!-- <script>no()</script> --><script>yes()</script>", {"yes()"}},
         {"inside an attribute value", "<div title=\"<script>no()</script>\"></div>", {}},
         {"inside raw text", "<title><script>no()</script></title><style>/*<script>*/</style>", {}},
+        {"inside noscript", "<noscript><script>no()</script></noscript><script>yes()</script>", {"yes()"}},
         {"tag-like text in a script", "<script>if (a<b && '</scri' + 'pt>') x()</script>", {"if (a<b && '</scri' + 'pt>') x()"}},
         {"end tag needs a delimiter", "<script>a='</scripts>'</script>", {"a='</scripts>'"}},
         {"line ends as the parser reads them", "<script>a()\r\nb()\rc()</script>", {"a()\nb()\nc()"}},
@@ -114,8 +115,11 @@ TEST(PerfectHash, PlacesEveryKeyInItsOwnSlot) {
             ASSERT_NE(e, nullptr) << k;
             EXPECT_EQ(e->key, k);
         }
-        for (const char* absent : {"", "/", "/route1", "/ROUTE1/__next.1.txt", "/index.html"})
-            if (!seen.count(absent)) EXPECT_EQ(kx::bundle::find_asset(table, absent), nullptr) << absent;
+        for (const char* absent : {"", "/", "/route1", "/ROUTE1/__next.1.txt", "/index.html"}) {
+            if (!seen.count(absent)) {
+                EXPECT_EQ(kx::bundle::find_asset(table, absent), nullptr) << absent;
+            }
+        }
     }
 }
 
