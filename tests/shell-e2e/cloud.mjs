@@ -1,0 +1,38 @@
+// Starts the cloud stand-in where the shell's test build expects it (127.0.0.2:8443), with
+// a fresh data folder and its own certificate, which the shell is then told to trust.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+import { BUILD_DIR } from './lib.mjs';
+
+export const CLOUD_ORIGIN = 'https://127.0.0.2:8443';
+
+export async function startCloud({ testControls = true } = {}) {
+  const data = mkdtempSync(path.join(tmpdir(), 'kx-cloud-'));
+  const args = ['--listen', '127.0.0.2:8443', '--data', data];
+  if (testControls) args.push('--test-controls');
+  const child = spawn(path.join(BUILD_DIR, 'cloud-dev', 'cloud-dev'), args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (d) => { stderr += d; });
+  const ready = await new Promise((resolve, reject) => {
+    const lines = createInterface({ input: child.stdout });
+    const timer = setTimeout(() => reject(new Error(`cloud-dev did not start: ${stderr}`)), 20000);
+    lines.on('line', (line) => {
+      if (line.startsWith('listening on https://')) { clearTimeout(timer); resolve(line); }
+    });
+    child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`cloud-dev exited with ${code}: ${stderr}`)); });
+  });
+  return {
+    ready,
+    certificate: path.join(data, 'tls', 'cert.pem'),
+    /** Environment for a shell that must trust this instance. */
+    shellEnv() { return { KALVENDRIX_CLOUD_CERT: path.join(data, 'tls', 'cert.pem') }; },
+    async stop() {
+      child.kill('SIGTERM');
+      await new Promise((r) => (child.exitCode !== null ? r() : child.once('exit', r)));
+      rmSync(data, { recursive: true, force: true });
+    },
+  };
+}
