@@ -21,6 +21,8 @@ export class FakeShopShell {
   saveRefusals: string[] = [];
   /** When set, every save waits for this before it stores. */
   saveGate: (() => Promise<void>) | null = null;
+  /** Saves answer null, as a bridge does when the command did not run. */
+  nullSaves = false;
   savesInFlight = 0;
   maxSavesInFlight = 0;
 
@@ -65,6 +67,7 @@ export class FakeShopShell {
           if (this.saveGate) await this.saveGate();
           const refusal = this.saveRefusals.shift();
           if (refusal !== undefined) throw refusal;
+          if (this.nullSaves) return null;
           this.stored.set(orgId, Buffer.from(String(args.dataBase64), 'base64'));
           return { path: `/data/Tessaron/${orgId}/shop.db` };
         } finally {
