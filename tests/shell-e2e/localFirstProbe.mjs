@@ -1,0 +1,73 @@
+// The local-first engine compiled from the application's own sources into one script that
+// the shell tests run inside a built page, so the real web view's IndexedDB and the real
+// shell store are what is tested. Nothing of this reaches the built pages.
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { ROOT, sleep } from './lib.mjs';
+
+const WEB = path.join(ROOT, 'web');
+
+export const WEB_VIEW_DATA_FOLDER = 'com.tessaron.shop';
+
+let cached;
+
+/** Script text that defines `window.KxLocalFirst` (the engine's public names). */
+export async function localFirstScript() {
+  if (cached) return cached;
+  const { build } = createRequire(path.join(WEB, 'package.json'))('esbuild');
+  const result = await build({
+    stdin: {
+      contents: `export * from './local-first';`,
+      resolveDir: WEB,
+      loader: 'ts',
+    },
+    bundle: true,
+    write: false,
+    format: 'iife',
+    globalName: 'KxLocalFirst',
+    platform: 'browser',
+    target: 'es2022',
+    banner: { js: 'var process = { env: { NODE_ENV: "production" } };' },
+    define: { 'process.env.NODE_ENV': '"production"' },
+    logLevel: 'silent',
+  });
+  cached = `${result.outputFiles[0].text}; window.KxLocalFirst = KxLocalFirst;`;
+  return cached;
+}
+
+/** Runs the engine script in the window's current document. */
+export async function loadEngine(shell) {
+  await shell.execute(`${await localFirstScript()}; return true;`);
+}
+
+/**
+ * Runs `body` (the text of an async function taking the engine and the arguments) in the
+ * page and answers its value; a failure comes back as an Error with the page's message.
+ */
+export async function inPage(shell, body, args = []) {
+  const answer = await shell.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     const args = Array.prototype.slice.call(arguments, 0, arguments.length - 1);
+     (${body})(window.KxLocalFirst, ...args).then(
+       (value) => done({ ok: true, value: value === undefined ? null : value }),
+       (error) => done({ ok: false, error: String(error && error.message ? error.message : error) }));`,
+    args,
+  );
+  if (!answer.ok) throw new Error(answer.error);
+  return answer.value;
+}
+
+export async function until(what, check, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  let lastError;
+  while (Date.now() < deadline) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
+}
