@@ -1,0 +1,64 @@
+import type { ShopInvoiceKind } from '@/counter/settings';
+import type { ClientCatalogPricingLine } from '@/inventory/pricing';
+import { catalogNumberOrZero } from '@/inventory/pricing';
+import { isMembershipUpsellLine } from '@/customers';
+import { isBillCartLine, isSkipCartLine } from './cartLineKinds';
+import type { BillPricingLine } from './pricingTypes';
+
+/** The cart line fields that make a bill line. */
+export interface BillCartLine {
+  id?: string | null;
+  qty: number;
+  priceRupees: number;
+  inventoryItemId?: string | null;
+  hsnSac?: string | null;
+  skipBillDiscounts?: boolean | null;
+  lineRole?: string | null;
+}
+
+export interface BillCatalogPricingInput {
+  cart: readonly BillCartLine[];
+  /** One catalogue line per product line (the cart without its membership and exchange-in lines), in order. */
+  productCatalogLines: readonly ClientCatalogPricingLine[];
+  /** The counter's tax-rate field. */
+  billTaxRatePercent?: number | null;
+  invoiceKind: ShopInvoiceKind;
+}
+
+function presentText(value: string | null | undefined): string | null {
+  return typeof value === 'string' && value.trim() !== '' ? value.trim() : null;
+}
+
+/**
+ * The bill's lines in cart order, exchange-in lines left out. Product lines
+ * take their catalogue lines in turn; the membership sale line and any product
+ * line left without one take no catalogue discount and the bill's rate. A
+ * retail bill carries no tax on any line.
+ */
+export function buildBillCatalogPricingLines(input: BillCatalogPricingInput): BillPricingLine[] {
+  const retail = input.invoiceKind === 'RETAIL';
+  const billRate = retail ? 0 : Math.max(0, catalogNumberOrZero(input.billTaxRatePercent));
+  let next = 0;
+  return input.cart.filter(isBillCartLine).map((line) => {
+    const base = {
+      qty: catalogNumberOrZero(line.qty),
+      priceRupees: catalogNumberOrZero(line.priceRupees),
+      inventoryItemId: line.inventoryItemId ?? null,
+      skipBillDiscounts: isSkipCartLine(line),
+    };
+    if (isMembershipUpsellLine(line)) {
+      return { ...base, catalogDiscountRupees: 0, gstRatePercent: billRate, hsnSac: presentText(line.hsnSac) };
+    }
+    const catalogue = input.productCatalogLines[next];
+    next += 1;
+    if (!catalogue) {
+      return { ...base, catalogDiscountRupees: 0, gstRatePercent: billRate, hsnSac: presentText(line.hsnSac) };
+    }
+    return {
+      ...base,
+      catalogDiscountRupees: catalogue.catalogDiscountRupees,
+      gstRatePercent: retail ? 0 : Math.max(0, catalogue.gstRatePercent),
+      hsnSac: presentText(line.hsnSac) ?? catalogue.hsnSac,
+    };
+  });
+}

@@ -1,0 +1,223 @@
+import {
+  addAmounts,
+  divideAmount,
+  maxAmount,
+  minAmount,
+  multiplyAmount,
+  percentOf,
+  round2,
+  rupeesToPaise,
+  subtractAmount,
+  sumAmounts,
+} from '@/foundation/money';
+import type { DiscountBasis, ShopInvoiceKind } from '@/counter/settings';
+import { catalogNumberOrZero } from '@/inventory/pricing';
+import { splitGstRupees } from './gstSplit';
+import { billLineHsnSac } from './normalizeHsnSac';
+import type {
+  BillPricingLine,
+  CounterBillPricing,
+  ManualDiscountMode,
+  PricedBillLine,
+  SupplyType,
+  TaxLine,
+} from './pricingTypes';
+import { roundBillAmount } from './rounding';
+import { spreadDiscountOverLines } from './spreadDiscountOverLines';
+
+export interface CounterBillPricingInput {
+  lines: readonly BillPricingLine[];
+  offerDiscountRupees?: number | null;
+  /** The offer preview's amount per bill line, when it gave one for every line. */
+  offerLineDiscountRupees?: readonly number[] | null;
+  membershipDiscountRupees?: number | null;
+  /** The membership preview's amount per bill line, when it gave one for every line. */
+  membershipLineDiscountRupees?: readonly number[] | null;
+  manualDiscountRupees?: number | null;
+  manualDiscountMode?: ManualDiscountMode | null;
+  manualDiscountPercent?: number | null;
+  taxIncluded?: boolean | null;
+  invoiceKind?: ShopInvoiceKind | null;
+  supplyType?: SupplyType | null;
+  useDecimalPlaces?: boolean | null;
+  discountBasis?: DiscountBasis | null;
+}
+
+interface LineBase {
+  gross: number;
+  catalogue: number;
+  afterCatalogue: number;
+  skip: boolean;
+}
+
+/**
+ * Per-line amounts from a preview, or a spread of its total. Either way a
+ * line takes at most its own base, and the total becomes what the lines took:
+ * a bill never records more discount than its lines were given.
+ */
+function allocate(
+  bases: readonly number[],
+  skip: readonly boolean[],
+  total: number | null | undefined,
+  perLine: readonly number[] | null | undefined,
+): number[] {
+  if (perLine && perLine.length === bases.length) {
+    return bases.map((base, i) =>
+      skip[i] ? 0 : round2(minAmount(Math.max(0, base), maxAmount(0, catalogNumberOrZero(perLine[i])))),
+    );
+  }
+  return spreadDiscountOverLines(bases, round2(maxAmount(0, catalogNumberOrZero(total))), skip);
+}
+
+function sum(values: readonly number[]): number {
+  return round2(sumAmounts(values));
+}
+
+function storeDiscountOf(input: CounterBillPricingInput, percentBase: number): { mode: ManualDiscountMode; percent: number; amount: number } {
+  const percent = Math.max(0, catalogNumberOrZero(input.manualDiscountPercent));
+  if (input.manualDiscountMode === 'percent') {
+    return { mode: 'percent', percent, amount: percent > 0 ? round2(minAmount(percentBase, percentOf(percentBase, percent))) : 0 };
+  }
+  return { mode: 'rupees', percent: 0, amount: round2(maxAmount(0, catalogNumberOrZero(input.manualDiscountRupees))) };
+}
+
+function taxOfLine(net: number, rate: number, included: boolean): { taxable: number; tax: number; pay: number } {
+  if (rate <= 0) return { taxable: net, tax: 0, pay: net };
+  if (included) {
+    const taxable = round2(divideAmount(multiplyAmount(net, 100), addAmounts(100, rate)));
+    return { taxable, tax: round2(subtractAmount(net, taxable)), pay: net };
+  }
+  const tax = round2(percentOf(net, rate));
+  return { taxable: net, tax, pay: round2(addAmounts(net, tax)) };
+}
+
+/**
+ * Prices the bill's lines: catalogue discounts, the one offer, the membership
+ * discount, the store discount, tax per line and rounding to the rupee. A
+ * percent store discount is spread over the lines before tax; a rupee store
+ * discount comes off the amount after tax and leaves taxable value and tax as
+ * they are.
+ */
+export function computeCounterBillPricing(input: CounterBillPricingInput): CounterBillPricing {
+  const retail = input.invoiceKind === 'RETAIL';
+  const included = input.taxIncluded === true;
+  const supplyType: SupplyType = input.supplyType === 'INTER' ? 'INTER' : 'INTRA';
+
+  const bases: LineBase[] = input.lines.map((line) => {
+    const gross = round2(multiplyAmount(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees)));
+    const skip = line.skipBillDiscounts === true;
+    const catalogue = skip ? 0 : round2(minAmount(gross, maxAmount(0, catalogNumberOrZero(line.catalogDiscountRupees))));
+    return { gross, catalogue, afterCatalogue: round2(maxAmount(0, subtractAmount(gross, catalogue))), skip };
+  });
+  const skip = bases.map((b) => b.skip);
+  const afterCatalogue = bases.map((b) => b.afterCatalogue);
+
+  const subtotalBeforeDiscountRupees = sum(bases.map((b) => b.gross));
+  const catalogDiscountRupees = sum(bases.map((b) => b.catalogue));
+  const afterCatalogDiscountRupees = sum(afterCatalogue);
+
+  const offerShares = allocate(afterCatalogue, skip, input.offerDiscountRupees, input.offerLineDiscountRupees);
+  const afterOffer = afterCatalogue.map((amount, i) => round2(maxAmount(0, subtractAmount(amount, offerShares[i] ?? 0))));
+  const membershipShares = allocate(
+    afterOffer,
+    skip,
+    input.membershipDiscountRupees,
+    input.membershipLineDiscountRupees,
+  );
+  const afterMembership = afterOffer.map((amount, i) => round2(maxAmount(0, subtractAmount(amount, membershipShares[i] ?? 0))));
+
+  const percentBase = sum(afterCatalogue.filter((_, i) => !skip[i]));
+  const store = storeDiscountOf(input, percentBase);
+  const storeShares =
+    store.mode === 'percent' ? spreadDiscountOverLines(afterMembership, store.amount, skip) : bases.map(() => 0);
+
+  const offerTotal = sum(offerShares);
+  const membershipTotal = sum(membershipShares);
+  const storeTotal = store.mode === 'percent' ? sum(storeShares) : store.amount;
+
+  const lines: PricedBillLine[] = input.lines.map((line, i) => {
+    const base = bases[i] as LineBase;
+    const offer = offerShares[i] ?? 0;
+    const membership = membershipShares[i] ?? 0;
+    const storeShare = storeShares[i] ?? 0;
+    const net = round2(maxAmount(0, subtractAmount(base.afterCatalogue, addAmounts(offer, membership, storeShare))));
+    const rate = retail ? 0 : Math.max(0, catalogNumberOrZero(line.gstRatePercent));
+    const { taxable, tax, pay } = taxOfLine(net, rate, included);
+    return {
+      qty: catalogNumberOrZero(line.qty),
+      priceRupees: catalogNumberOrZero(line.priceRupees),
+      grossLineRupees: base.gross,
+      catalogDiscountRupees: base.catalogue,
+      afterCatalogLineRupees: base.afterCatalogue,
+      offerLineDiscountRupees: offer,
+      membershipLineDiscountRupees: membership,
+      storeLineDiscountRupees: storeShare,
+      taxableLineRupees: taxable,
+      gstRatePercent: rate,
+      gstLineRupees: tax,
+      payAmountRupees: pay,
+      hsnSac: billLineHsnSac(line.hsnSac),
+    };
+  });
+
+  const taxableRupees = sum(lines.map((l) => l.taxableLineRupees));
+  const split = splitGstRupees(sum(lines.map((l) => l.gstLineRupees)), supplyType);
+  const paySum = sum(lines.map((l) => l.payAmountRupees));
+
+  let amount: number;
+  if (included && !retail) {
+    amount = round2(subtractAmount(afterCatalogDiscountRupees, addAmounts(offerTotal, membershipTotal, storeTotal)));
+  } else if (store.mode === 'percent') {
+    amount = paySum;
+  } else {
+    amount = round2(maxAmount(0, subtractAmount(paySum, store.amount)));
+  }
+  const { totalRupees, roundOffRupees } = roundBillAmount(amount, input.useDecimalPlaces);
+
+  const taxLines: TaxLine[] = lines.map((l) => {
+    const lineSplit = splitGstRupees(l.gstLineRupees, supplyType);
+    return {
+      hsnSac: l.hsnSac,
+      qty: l.qty,
+      taxableRupees: l.taxableLineRupees,
+      taxRatePercent: l.gstRatePercent,
+      gstRupees: lineSplit.gstRupees,
+      cgstRupees: lineSplit.cgstRupees,
+      sgstRupees: lineSplit.sgstRupees,
+      igstRupees: lineSplit.igstRupees,
+    };
+  });
+
+  const pricing: CounterBillPricing = {
+    subtotalBeforeDiscountRupees,
+    catalogDiscountRupees,
+    afterCatalogDiscountRupees,
+    subtotalRupees: afterCatalogDiscountRupees,
+    discountRupees: round2(addAmounts(offerTotal, membershipTotal, storeTotal)),
+    storeDiscountRupees: storeTotal,
+    taxableRupees,
+    gstRupees: split.gstRupees,
+    cgstRupees: split.cgstRupees,
+    sgstRupees: split.sgstRupees,
+    igstRupees: split.igstRupees,
+    supplyType,
+    taxIncluded: included,
+    taxRatePercent: lines.find((l) => l.gstRatePercent > 0)?.gstRatePercent ?? 0,
+    roundOffRupees,
+    discountPercent: store.percent,
+    discountBasis: input.discountBasis === 'total' ? 'total' : 'subtotal',
+    manualDiscountMode: store.mode,
+    taxLines,
+    lineDiscountRupees: lines.map((l) =>
+      round2(addAmounts(l.catalogDiscountRupees, l.offerLineDiscountRupees, l.membershipLineDiscountRupees, l.storeLineDiscountRupees)),
+    ),
+    totalRupees,
+    totalPaise: rupeesToPaise(totalRupees).toString(),
+    gstPaise: rupeesToPaise(split.gstRupees).toString(),
+    lines,
+  };
+  if (catalogDiscountRupees > 0) pricing.catalogLineDiscountRupees = lines.map((l) => l.catalogDiscountRupees);
+  if (offerTotal > 0) pricing.offerDiscountRupees = offerTotal;
+  if (membershipTotal > 0) pricing.membershipDiscountRupees = membershipTotal;
+  return pricing;
+}

@@ -1,0 +1,83 @@
+import { addAmounts, isAmountPresent, maxAmount, multiplyAmount, round2, subtractAmount, sumAmounts } from '@/foundation/money';
+import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers';
+import { catalogNumberOrZero } from '@/inventory/pricing';
+import { isExchangeInCartLine, isSkipCartLine, type CartLineKindFields } from './cartLineKinds';
+import { lineGrossRupees, type GrossLine } from './linesGross';
+import type { BillPricingLine, InvoicePricing, PricedBillLine } from './pricingTypes';
+
+/** Σ (gross − catalogue discount) over the lines that take bill discounts: the base of a percent store discount. */
+export function discountableAfterCatalogRupees(lines: readonly BillPricingLine[]): number {
+  return round2(
+    sumAmounts(
+      lines
+        .filter((line) => line.skipBillDiscounts !== true)
+        .map((line) => {
+          const gross = round2(multiplyAmount(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees)));
+          return maxAmount(0, subtractAmount(gross, Math.min(gross, Math.max(0, catalogNumberOrZero(line.catalogDiscountRupees)))));
+        }),
+    ),
+  );
+}
+
+/**
+ * What each cart row pays: an exchange-in row its negative gross (credit back),
+ * a row without bill discounts its gross, a product row its priced amount.
+ */
+export function cartLinePayAmounts(
+  cart: readonly (GrossLine & CartLineKindFields)[],
+  pricedLines: readonly PricedBillLine[],
+): number[] {
+  let billIndex = 0;
+  return cart.map((line) => {
+    const gross = lineGrossRupees(line);
+    if (isExchangeInCartLine(line)) return round2(-gross);
+    const priced = pricedLines[billIndex];
+    billIndex += 1;
+    if (isSkipCartLine(line)) return gross;
+    return priced ? priced.payAmountRupees : gross;
+  });
+}
+
+/** A line of a stored bill as a receipt reads it. */
+export interface ReceiptPricingLine extends GrossLine {
+  id?: string | null;
+  skipBillDiscounts?: boolean | null;
+}
+
+function isReceiptSkipLine(line: ReceiptPricingLine): boolean {
+  return line.skipBillDiscounts === true || line.id === MEMBERSHIP_UPSELL_LINE_ID;
+}
+
+/**
+ * The entry of a per-line list for a bill line: by position when the list has
+ * one entry per line, else by position among the lines that take discounts.
+ */
+function entryFor<T>(list: readonly T[] | undefined, index: number, lines: readonly ReceiptPricingLine[]): T | undefined {
+  if (!list) return undefined;
+  if (list.length === lines.length) return list[index];
+  const position = lines.slice(0, index).filter((line) => !isReceiptSkipLine(line)).length;
+  return list[position];
+}
+
+/** What one line of a stored bill pays, as the receipt prints it. */
+export function receiptLinePayAmountRupees(
+  line: ReceiptPricingLine,
+  index: number,
+  pricing: InvoicePricing | null | undefined,
+  lines: readonly ReceiptPricingLine[],
+): number {
+  const gross = lineGrossRupees(line);
+  if (isReceiptSkipLine(line) || !pricing) return gross;
+  const taxLine = entryFor(pricing.taxLines, index, lines);
+  if (taxLine) {
+    const paid = round2(addAmounts(taxLine.taxableRupees, taxLine.gstRupees));
+    if (isAmountPresent(paid) || gross === 0) return paid;
+  }
+  const lineDiscount = entryFor(pricing.lineDiscountRupees, index, lines);
+  if (lineDiscount !== undefined && isAmountPresent(lineDiscount)) return round2(maxAmount(0, subtractAmount(gross, lineDiscount)));
+  if ((pricing.catalogDiscountRupees ?? 0) > 0) {
+    const catalogue = entryFor(pricing.catalogLineDiscountRupees, index, lines) ?? 0;
+    return round2(maxAmount(0, subtractAmount(gross, catalogue)));
+  }
+  return gross;
+}

@@ -1,0 +1,19 @@
+import { multiplyAmount, round2, sumAmounts } from '@/foundation/money';
+import { catalogNumberOrZero } from '@/inventory/pricing';
+
+/** The fields of a line that make its gross value. */
+export interface GrossLine {
+  qty?: number | null;
+  priceRupees?: number | null;
+}
+
+export function lineGrossRupees(line: GrossLine): number {
+  return round2(multiplyAmount(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees)));
+}
+
+/** Σ qty × price of the lines, rounded once to the paisa. */
+export function linesGrossRupees(lines: readonly GrossLine[]): number {
+  return round2(
+    sumAmounts(lines.map((line) => multiplyAmount(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees)))),
+  );
+}

@@ -1,0 +1,121 @@
+import { maxAmount, minAmount, percentOf, round2 } from '@/foundation/money';
+import type { DiscountBasis, ShopInvoiceKind } from '@/counter/settings';
+import {
+  buildClientCatalogPricingLines,
+  catalogNumberOrZero,
+  type CatalogItemLookup,
+  type CatalogPricedItem,
+} from '@/inventory/pricing';
+import type { CartLine } from '@/counter/cart';
+import { productValuesForBillLines } from './alignToCart';
+import { buildBillCatalogPricingLines } from './buildBillCatalogPricingLines';
+import { isExchangeInCartLine, isProductCartLine } from './cartLineKinds';
+import { computeCounterBillPricing } from './computeCounterBillPricing';
+import { discountableAfterCatalogRupees } from './linePayAmounts';
+import { extendCatalogPricingForLineItemsGross } from './extendCatalogPricingForLineItemsGross';
+import { linesGrossRupees } from './linesGross';
+import type { AppliedOffer, CounterBillPricing, ManualDiscountMode, SupplyType } from './pricingTypes';
+
+/** The offer preview's answer, as far as pricing reads it. */
+export interface OfferPricingPreview {
+  offerDiscountRupees?: number | null;
+  /** One amount per product line. */
+  lineDiscountRupees?: readonly number[] | null;
+  offerDetails?: readonly AppliedOffer[] | null;
+}
+
+/** The membership preview's answer, as far as pricing reads it. */
+export interface MembershipPricingPreview {
+  membershipDiscountRupees?: number | null;
+  /** One amount per product line. */
+  lineDiscountRupees?: readonly number[] | null;
+}
+
+export interface CounterCartPricingInput {
+  cart: readonly CartLine[];
+  /** The inventory records the page knows, by inventory item identifier, each with its product. */
+  catalogItems?: CatalogItemLookup<CatalogPricedItem> | null;
+  /** The counter's tax-rate field (used for lines whose item sets no rate). */
+  billTaxRatePercent?: number | null;
+  invoiceKind: ShopInvoiceKind;
+  template: { defaultTaxIncluded: boolean; useDecimalPlaces: boolean; discountBasis: DiscountBasis };
+  offer?: OfferPricingPreview | null;
+  membership?: MembershipPricingPreview | null;
+  membershipDiscountLabel?: string | null;
+  manualDiscountMode?: ManualDiscountMode | null;
+  manualDiscountRupees?: number | null;
+  manualDiscountPercent?: number | null;
+  loyaltyRedeemedPoints?: number | null;
+  loyaltyRedeemValueRupees?: number | null;
+  walletPaymentRupees?: number | null;
+  supplyType?: SupplyType | null;
+}
+
+function present(value: number | null | undefined): number {
+  return round2(maxAmount(0, catalogNumberOrZero(value)));
+}
+
+/**
+ * The counter's whole pricing of a cart: catalogue lines, bill lines, their
+ * pricing (offer, membership, store discount, tax, rounding), the gross guard
+ * and the record fields the counter stores with the sale.
+ */
+export function priceCounterCart(input: CounterCartPricingInput): CounterBillPricing {
+  const retail = input.invoiceKind === 'RETAIL';
+  const billRate = retail ? 0 : Math.max(0, catalogNumberOrZero(input.billTaxRatePercent));
+  const productCatalogLines = buildClientCatalogPricingLines(
+    input.cart.filter(isProductCartLine),
+    input.catalogItems ?? null,
+    billRate,
+  );
+  const lines = buildBillCatalogPricingLines({
+    cart: input.cart,
+    productCatalogLines,
+    billTaxRatePercent: billRate,
+    invoiceKind: input.invoiceKind,
+  });
+  const mode: ManualDiscountMode = input.manualDiscountMode === 'percent' ? 'percent' : 'rupees';
+  const priced = computeCounterBillPricing({
+    lines,
+    offerDiscountRupees: input.offer?.offerDiscountRupees ?? 0,
+    offerLineDiscountRupees: productValuesForBillLines(input.cart, input.offer?.lineDiscountRupees),
+    membershipDiscountRupees: input.membership?.membershipDiscountRupees ?? 0,
+    membershipLineDiscountRupees: productValuesForBillLines(input.cart, input.membership?.lineDiscountRupees),
+    manualDiscountRupees: input.manualDiscountRupees,
+    manualDiscountMode: mode,
+    manualDiscountPercent: input.manualDiscountPercent,
+    taxIncluded: !retail && input.template.defaultTaxIncluded,
+    invoiceKind: input.invoiceKind,
+    supplyType: input.supplyType ?? 'INTRA',
+    useDecimalPlaces: input.template.useDecimalPlaces,
+    discountBasis: input.template.discountBasis,
+  });
+  const pricing = extendCatalogPricingForLineItemsGross(priced, input.cart);
+  pricing.subtotalRupees = pricing.afterCatalogDiscountRupees ?? pricing.subtotalRupees;
+
+  const percent = Math.max(0, catalogNumberOrZero(input.manualDiscountPercent));
+  if (mode === 'percent') {
+    const discountable = discountableAfterCatalogRupees(lines);
+    pricing.manualDiscountRupees = round2(minAmount(discountable, percentOf(discountable, percent)));
+    if (percent > 0) pricing.manualDiscountPercent = percent;
+  } else {
+    pricing.manualDiscountRupees = present(input.manualDiscountRupees);
+  }
+
+  if (pricing.offerDiscountRupees !== undefined && input.offer?.offerDetails?.length) {
+    pricing.appliedOffers = [...input.offer.offerDetails];
+  }
+  const label = input.membershipDiscountLabel?.trim();
+  if (pricing.membershipDiscountRupees !== undefined && label) pricing.membershipDiscountLabel = label;
+  const points = Math.max(0, Math.floor(catalogNumberOrZero(input.loyaltyRedeemedPoints)));
+  const loyalty = present(input.loyaltyRedeemValueRupees);
+  if (points > 0 || loyalty > 0) {
+    pricing.loyaltyRedeemedPoints = points;
+    pricing.loyaltyRedeemValueRupees = loyalty;
+  }
+  const wallet = present(input.walletPaymentRupees);
+  if (wallet > 0) pricing.walletPaymentRupees = wallet;
+  const exchangeLines = input.cart.filter(isExchangeInCartLine);
+  if (exchangeLines.length > 0) pricing.exchangeCreditRupees = linesGrossRupees(exchangeLines);
+  return pricing;
+}
