@@ -1,3 +1,4 @@
 export * from './db';
 export * from './outbox';
 export * from './bills';
+export * from './sync';

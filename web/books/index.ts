@@ -1,0 +1,5 @@
+export * from './booksStatus';
+export * from './booksStatusCache';
+export * from './pendingLocalSales';
+export * from './fetchBooksStatus';
+export * from './useBooksStatus';
