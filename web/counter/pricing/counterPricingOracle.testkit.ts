@@ -1,0 +1,145 @@
+/**
+ * An independent reference for the counter's bill pricing, worked entirely in
+ * whole paise with big integers: every Round2 is an exact integer division
+ * rounded half up, so no decimal library and no binary floating point is
+ * involved. Quantities are whole thousandths, rates and percentages whole
+ * hundredths of a percent.
+ */
+export interface OracleLine {
+  qtyMilli: bigint;
+  pricePaise: bigint;
+  catalogPaise: bigint;
+  /** Rate in hundredths of a percent (1800 = 18 %). */
+  rateCenti: bigint;
+  skip: boolean;
+}
+
+export interface OracleInput {
+  lines: OracleLine[];
+  retail: boolean;
+  included: boolean;
+  useDecimalPlaces: boolean;
+  offerPaise: bigint;
+  offerPerLine: bigint[] | null;
+  membershipPaise: bigint;
+  mode: 'percent' | 'rupees';
+  /** Percentage in hundredths (1250 = 12.5 %). */
+  percentCenti: bigint;
+  storeRupeePaise: bigint;
+}
+
+export interface OracleResult {
+  taxable: bigint;
+  gst: bigint;
+  cgst: bigint;
+  sgst: bigint;
+  discount: bigint;
+  total: bigint;
+  roundOff: bigint;
+  pay: bigint[];
+}
+
+/** n / d rounded half up (towards positive infinity), d > 0. */
+export function divHalfUp(n: bigint, d: bigint): bigint {
+  const twice = 2n * n + d;
+  const den = 2n * d;
+  const q = twice / den;
+  return twice % den !== 0n && twice < 0n ? q - 1n : q;
+}
+
+function floorDiv(n: bigint, d: bigint): bigint {
+  const q = n / d;
+  return n % d !== 0n && n < 0n ? q - 1n : q;
+}
+
+const max = (a: bigint, b: bigint) => (a > b ? a : b);
+const min = (a: bigint, b: bigint) => (a < b ? a : b);
+const sum = (values: bigint[]) => values.reduce((a, b) => a + b, 0n);
+
+export function oracleSpread(bases: bigint[], amount: bigint, skip: boolean[]): bigint[] {
+  const shares = bases.map(() => 0n);
+  const open = bases.map((b, i) => ({ i, b: max(0n, b) })).filter(({ i }) => !skip[i]);
+  const totalBase = sum(open.map((o) => o.b));
+  const total = max(0n, amount);
+  if (totalBase <= 0n || total <= 0n) return shares;
+  let running = 0n;
+  open.forEach(({ i, b }, position) => {
+    const proposal = position === open.length - 1 ? total - running : divHalfUp(b * total, totalBase);
+    const share = max(0n, min(b, proposal));
+    shares[i] = share;
+    running += share;
+  });
+  return shares;
+}
+
+function allocate(bases: bigint[], skip: boolean[], total: bigint, perLine: bigint[] | null): bigint[] {
+  if (perLine && perLine.length === bases.length) {
+    return bases.map((b, i) => (skip[i] ? 0n : min(max(0n, b), max(0n, perLine[i] ?? 0n))));
+  }
+  return oracleSpread(bases, total, skip);
+}
+
+export function oraclePrice(input: OracleInput): OracleResult {
+  const skip = input.lines.map((l) => l.skip);
+  const gross = input.lines.map((l) => divHalfUp(l.qtyMilli * l.pricePaise, 1000n));
+  const after = input.lines.map((l, i) => {
+    const g = gross[i] ?? 0n;
+    return g - (l.skip ? 0n : min(g, max(0n, l.catalogPaise)));
+  });
+  const offer = allocate(after, skip, input.offerPaise, input.offerPerLine);
+  const afterOffer = after.map((a, i) => a - (offer[i] ?? 0n));
+  const membership = allocate(afterOffer, skip, input.membershipPaise, null);
+  const afterMembership = afterOffer.map((a, i) => a - (membership[i] ?? 0n));
+  const percentBase = sum(after.filter((_, i) => !skip[i]));
+  let store: bigint[];
+  let storeTotal: bigint;
+  if (input.mode === 'percent') {
+    const amount = input.percentCenti > 0n ? min(percentBase, divHalfUp(percentBase * input.percentCenti, 10000n)) : 0n;
+    store = oracleSpread(afterMembership, amount, skip);
+    storeTotal = sum(store);
+  } else {
+    store = after.map(() => 0n);
+    storeTotal = max(0n, input.storeRupeePaise);
+  }
+  const taxable: bigint[] = [];
+  const tax: bigint[] = [];
+  const pay: bigint[] = [];
+  input.lines.forEach((l, i) => {
+    const net = (afterMembership[i] ?? 0n) - (store[i] ?? 0n);
+    const rate = input.retail ? 0n : max(0n, l.rateCenti);
+    if (rate === 0n) {
+      taxable.push(net);
+      tax.push(0n);
+      pay.push(net);
+    } else if (input.included) {
+      const t = divHalfUp(net * 10000n, 10000n + rate);
+      taxable.push(t);
+      tax.push(net - t);
+      pay.push(net);
+    } else {
+      const g = divHalfUp(net * rate, 10000n);
+      taxable.push(net);
+      tax.push(g);
+      pay.push(net + g);
+    }
+  });
+  const gst = sum(tax);
+  const cgst = divHalfUp(gst, 2n);
+  const paySum = sum(pay);
+  const discount = sum(offer) + sum(membership) + storeTotal;
+  let amount: bigint;
+  if (input.included && !input.retail) amount = sum(after) - discount;
+  else if (input.mode === 'percent') amount = paySum;
+  else amount = max(0n, paySum - storeTotal);
+  let total: bigint;
+  let roundOff: bigint;
+  if (input.useDecimalPlaces) {
+    roundOff = floorDiv(amount, 100n) * 100n - amount;
+    total = max(0n, amount + roundOff);
+  } else {
+    const charged = max(0n, amount);
+    total = divHalfUp(charged, 100n) * 100n;
+    roundOff = total - charged;
+  }
+  return { taxable: sum(taxable), gst, cgst, sgst: gst - cgst, discount, total, roundOff, pay };
+}
