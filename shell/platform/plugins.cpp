@@ -1,4 +1,6 @@
 #include "platform/application.hpp"
+#include "platform/updater/update_settings.hpp"
+#include "platform/updater/updater_plugin.hpp"
 
 namespace kx::platform {
 
@@ -38,15 +40,6 @@ public:
     }
 };
 
-// Registered now so that calls find the plugin; its commands arrive with the update gate.
-class UpdaterPlugin final : public Plugin {
-public:
-    std::string_view name() const override { return "updater"; }
-    CommandResult invoke(std::string_view command, const Json&, Application*) override {
-        return unknown(name(), command);
-    }
-};
-
 class NotificationPlugin final : public Plugin {
 public:
     std::string_view name() const override { return "notification"; }
@@ -57,7 +50,11 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Plugin> make_updater_plugin() { return std::make_unique<UpdaterPlugin>(); }
+std::unique_ptr<Plugin> make_updater_plugin() {
+    // Fixed now, before an update can replace the file the process was started from.
+    (void)updater::restart_executable();
+    return updater::make_updater_plugin(updater::update_settings_from(bundle::app_config()));
+}
 std::unique_ptr<Plugin> make_process_plugin() { return std::make_unique<ProcessPlugin>(); }
 std::unique_ptr<Plugin> make_notification_plugin() { return std::make_unique<NotificationPlugin>(); }
 std::unique_ptr<Plugin> make_app_plugin() { return std::make_unique<AppInfoPlugin>(); }
