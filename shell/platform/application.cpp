@@ -243,6 +243,16 @@ Status Application::create_main_window() {
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(impl.content_manager.get(), user_script);
     webkit_user_script_unref(user_script);
+
+    // The web view does not apply "frame-ancestors" to answers of a custom scheme, so our pages
+    // refuse to run inside a frame themselves.
+    const std::string no_framing = std::string("if (window.top !== window && location.protocol === '") +
+                                   cfg.page_scheme + ":') { window.stop(); }";
+    WebKitUserScript* frame_guard =
+        webkit_user_script_new(no_framing.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(impl.content_manager.get(), frame_guard);
+    webkit_user_script_unref(frame_guard);
     std::string signal = std::string("script-message-with-reply-received::") + kx::shell_constants::kMessageHandlerName;
     g_signal_connect(impl.content_manager.get(), signal.c_str(), G_CALLBACK(&Impl::on_script_message), &impl);
     webkit_user_content_manager_register_script_message_handler_with_reply(

@@ -136,9 +136,8 @@ test('calls are granted by the calling page: local pages yes, other origins no',
 
 // The web view does not apply frame-ancestors to answers of a custom scheme; until the window
 // layer keeps its frames from showing the shell's pages, this runs as a known gap.
-const FRAME_GUARD_PENDING = 'the window layer does not yet stop frames that hold its pages';
 
-test('a page of the shell cannot be shown inside a frame', { todo: FRAME_GUARD_PENDING }, async (t) => {
+test('a page of the shell cannot be shown inside a frame', async (t) => {
   const shell = await startShell();
   t.after(() => shell.close());
   await shell.waitForPage('/login/');

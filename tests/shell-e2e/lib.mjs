@@ -95,6 +95,24 @@ export async function windowGeometry(id) {
   return { width, height, minWidth: Number(min?.[1]), minHeight: Number(min?.[2]) };
 }
 
+async function childPids(pid) {
+  try {
+    const { stdout } = await run('pgrep', ['-P', String(pid)]);
+    return stdout.split('\n').filter(Boolean).map(Number);
+  } catch {
+    return [];
+  }
+}
+
+async function stopProcess(child, graceMs = 5000) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const exited = new Promise((r) => child.once('exit', r));
+  child.kill('SIGTERM');
+  const timer = setTimeout(() => child.kill('SIGKILL'), graceMs);
+  await exited;
+  clearTimeout(timer);
+}
+
 /** Starts the shell as a plain program (no automation). */
 export async function launchShell({ home, env = {} } = {}) {
   const dirs = makeHome(home);
@@ -132,6 +150,7 @@ export async function startShell({ home, env = {}, binary = SHELL_BINARY } = {})
 
   async function wd(method, route, body) {
     const res = await fetch(`${base}${route}`, {
+      signal: AbortSignal.timeout(method === 'DELETE' ? 10000 : 60000),
       method,
       headers: body ? { 'content-type': 'application/json' } : undefined,
       body: body ? JSON.stringify(body) : undefined,
@@ -183,15 +202,17 @@ export async function startShell({ home, env = {}, binary = SHELL_BINARY } = {})
     },
     async window() { return waitFor(async () => (await findWindows())[0], { what: 'the shell window' }); },
     async close({ keepHome = false } = {}) {
+      // The shell the driver started must not outlive the test, even when the session is gone.
+      const children = await childPids(driver.pid);
       try { await wd('DELETE', `/session/${sid}`); } catch { /* the shell may be gone already */ }
-      driver.kill('SIGTERM');
-      await new Promise((r) => driver.once('exit', r));
-      if (!keepHome) rmSync(dirs.base, { recursive: true, force: true });
+      await stopProcess(driver);
+      for (const pid of children) { try { process.kill(pid, 'SIGKILL'); } catch { /* already gone */ } }
+      if (!keepHome) rmSync(dirs.base, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
     },
   };
   return shell;
 }
 
 export function removeHome(home) {
-  rmSync(home.base, { recursive: true, force: true });
+  rmSync(home.base, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
 }
