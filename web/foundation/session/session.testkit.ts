@@ -5,8 +5,10 @@ import { setApiRuntime } from '../api/apiRuntime';
 import { setLocalApi } from '../api/localApiPort';
 import { SHELL_CONSTANTS } from '../shell/shellConstants.generated';
 import { emptyAuthState, useAuthStore } from './authStore';
+import type { NativeDisplayCache } from './displayCache';
 import { setSessionHooks } from './sessionHooks';
 import { setCashierRedirectRules } from './postAuthRedirect';
+import { connectSessionAccessToken } from './connectAccessToken';
 
 const BRIDGE = SHELL_CONSTANTS.bridgeGlobalNames[0];
 
@@ -207,6 +209,7 @@ export function freshSessionWorld({ inShell = true }: { inShell?: boolean } = {}
   let online = true;
   setApiRuntime({ isOnline: () => online });
   useAuthStore.setState(emptyAuthState());
+  connectSessionAccessToken();
   const shell = inShell ? new FakeTokenShell().install() : null;
   const cloud = new FakeCloud().install();
   return { shell, cloud, setOnline: (value) => (online = value) };
@@ -218,4 +221,42 @@ export function leaveSessionWorld(): void {
   vi.unstubAllGlobals();
   vi.restoreAllMocks();
   vi.useRealTimers();
+}
+
+/** The display cache of the shop's owner, stamped now. */
+export function displayCacheFixture(overrides: Partial<NativeDisplayCache> = {}): NativeDisplayCache {
+  return {
+    userName: 'Rajesh Sharma',
+    userEmail: 'owner@example.test',
+    activeOrganizationId: SHOP_ORG,
+    activeOrganizationName: 'Sharma Stores',
+    activeBusinessType: 'SHOPKEEPER',
+    activeShopSector: 'GROCERY',
+    activeOrgSettings: null,
+    timezone: 'Asia/Kolkata',
+    enableStaff: true,
+    enabledModules: { shop_sales: true },
+    role: 'OWNER',
+    linkedStaffId: null,
+    linkedStaffName: null,
+    linkedStaffAccess: null,
+    linkedStaffCanViewAttendance: false,
+    isPlatformAdmin: false,
+    defaultBranchId: 'branch-main',
+    defaultBranchCode: 'main',
+    cachedAt: new Date().toISOString(),
+    ...overrides,
+  };
+}
+
+/** Runs fake time forward until the promise settles (at most `limitMs`). */
+export async function settle<T>(promise: Promise<T>, limitMs = 60_000, stepMs = 50): Promise<T> {
+  let done = false;
+  const watched = promise.finally(() => {
+    done = true;
+  });
+  // Rejections are the caller's to see once it awaits the answer, not unhandled ones meanwhile.
+  watched.catch(() => undefined);
+  for (let spent = 0; !done && spent < limitMs; spent += stepMs) await vi.advanceTimersByTimeAsync(stepMs);
+  return watched;
 }
