@@ -1,3 +1,5 @@
 export * from './settings';
 export * from './cart';
 export * from './pricing';
+export * from './payment';
+export * from './invoice';

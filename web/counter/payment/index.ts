@@ -1,0 +1,1 @@
+export { isValidUpiVpa, shouldShowUpiQrOnInvoice, type UpiQrVisibilityInput } from './upiQr';
