@@ -7,3 +7,4 @@ export * from './ui';
 export * from './shell';
 export * from './api';
 export * from './errors';
+export * from './update';
