@@ -59,6 +59,11 @@ export function isAuthBootstrapInFlight(): boolean {
   return running !== null;
 }
 
+/** Settles when the running bootstrap (if any) has finished. */
+export function bootstrapSettled(): Promise<void> {
+  return (running ?? Promise.resolve()).catch(() => undefined);
+}
+
 /** Single-flight: a call while a bootstrap runs gets the running one. */
 export function runBootstrap(): Promise<void> {
   if (running) return running;

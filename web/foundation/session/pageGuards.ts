@@ -5,10 +5,10 @@
  * visitor to the sign-in page (inside the shell only after the stored tokens had their chance).
  */
 import { usePathname, useRouter } from 'next/navigation';
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import { useAuthStore } from './authStore';
-import { isAuthBootstrapInFlight, runBootstrap } from './bootstrap';
+import { bootstrapSettled, isAuthBootstrapInFlight, runBootstrap } from './bootstrap';
 import { readNativeDisplayCache } from './displayCache';
 import { clearLoginAutoRedirectGuard, clearNativeAuthHandoff, isNativeAuthHandoffPending } from './handoffFlags';
 import { loadNativeTokens } from './nativeTokens';
@@ -75,8 +75,15 @@ export function useRequireAuth(): RequireAuthResult {
   );
   const pathname = usePathname() ?? '';
   const router = useRouter();
+  // A decision that had to wait for a running bootstrap is taken again once it has finished.
+  const [recheck, setRecheck] = useState(0);
   // The native retries of one path; a newer attempt (another path) makes an older one's result void.
-  const attemptRef = useRef<{ id: number; path: string; running: boolean }>({ id: 0, path: '', running: false });
+  const attemptRef = useRef<{ id: number; path: string; running: boolean; sentToLogin: boolean }>({
+    id: 0,
+    path: '',
+    running: false,
+    sentToLogin: false,
+  });
 
   useEffect(() => {
     const native = inNativeShell();
@@ -87,7 +94,15 @@ export function useRequireAuth(): RequireAuthResult {
     if (!state.initialized || state.status === 'authenticating') return;
     if (isNativeAuthHandoffPending() && state.status !== 'unauthenticated') return;
 
-    if (state.status === 'unauthenticated' && !isAuthBootstrapInFlight()) {
+    if (state.status === 'unauthenticated' && isAuthBootstrapInFlight()) {
+      let live = true;
+      void bootstrapSettled().then(() => live && setRecheck((n) => n + 1));
+      return () => {
+        live = false;
+      };
+    }
+
+    if (state.status === 'unauthenticated') {
       if (isPublicPath(pathname)) return;
       const toLogin = () => {
         clearNativeAuthHandoff();
@@ -99,9 +114,10 @@ export function useRequireAuth(): RequireAuthResult {
       }
       if (canUseOfflineSessionTicket() || readNativeDisplayCache()) return;
       const current = attemptRef.current;
-      // The retries' own bootstraps change the state; they must not start retries of their own.
-      if (current.running && current.path === pathname) return;
-      const attempt = { id: current.id + 1, path: pathname, running: true };
+      // The retries' own bootstraps change the state; they must not start retries of their own,
+      // and a page already sent to sign in is not tried again.
+      if (current.path === pathname && (current.running || current.sentToLogin)) return;
+      const attempt = { id: current.id + 1, path: pathname, running: true, sentToLogin: false };
       attemptRef.current = attempt;
       const superseded = () => attemptRef.current !== attempt;
       void (async () => {
@@ -115,7 +131,10 @@ export function useRequireAuth(): RequireAuthResult {
               }
             }
           }
-          if (!superseded() && useAuthStore.getState().status === 'unauthenticated') toLogin();
+          if (!superseded() && useAuthStore.getState().status === 'unauthenticated') {
+            attempt.sentToLogin = true;
+            toLogin();
+          }
         } finally {
           attempt.running = false;
         }
@@ -129,7 +148,7 @@ export function useRequireAuth(): RequireAuthResult {
         router.replace('/onboarding');
       }
     }
-  }, [state.initialized, state.status, state.sessionVerified, state.activeOrganizationId, pathname, router]);
+  }, [state.initialized, state.status, state.sessionVerified, state.activeOrganizationId, pathname, router, recheck]);
 
   const ready = isNativeAppSessionReady({
     initialized: state.initialized,
