@@ -8,3 +8,4 @@ export * from './shell';
 export * from './api';
 export * from './errors';
 export * from './update';
+export * from './session';
