@@ -9,6 +9,7 @@ import {
   rupeesToPaise,
   subtractAmount,
   sumAmounts,
+  type MoneyDecimal,
 } from '@/foundation/money';
 import type { DiscountBasis, ShopInvoiceKind } from '@/counter/settings';
 import { catalogNumberOrZero } from '@/inventory/pricing';
@@ -73,6 +74,12 @@ function sum(values: readonly number[]): number {
   return round2(sumAmounts(values));
 }
 
+/** amount − share, never below 0; a share of 0 leaves the amount as it is. */
+function less(amount: number, share: number | MoneyDecimal): number {
+  if (share === 0) return amount;
+  return round2(maxAmount(0, subtractAmount(amount, share)));
+}
+
 function storeDiscountOf(input: CounterBillPricingInput, percentBase: number): { mode: ManualDiscountMode; percent: number; amount: number } {
   const percent = Math.max(0, catalogNumberOrZero(input.manualDiscountPercent));
   if (input.manualDiscountMode === 'percent') {
@@ -106,8 +113,10 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
   const bases: LineBase[] = input.lines.map((line) => {
     const gross = round2(multiplyAmount(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees)));
     const skip = line.skipBillDiscounts === true;
-    const catalogue = skip ? 0 : round2(minAmount(gross, maxAmount(0, catalogNumberOrZero(line.catalogDiscountRupees))));
-    return { gross, catalogue, afterCatalogue: round2(maxAmount(0, subtractAmount(gross, catalogue))), skip };
+    const asked = skip ? 0 : catalogNumberOrZero(line.catalogDiscountRupees);
+    // Most lines carry no catalogue discount: nothing to work out for them.
+    const catalogue = asked > 0 ? round2(minAmount(gross, asked)) : 0;
+    return { gross, catalogue, afterCatalogue: catalogue > 0 ? round2(maxAmount(0, subtractAmount(gross, catalogue))) : gross, skip };
   });
   const skip = bases.map((b) => b.skip);
   const afterCatalogue = bases.map((b) => b.afterCatalogue);
@@ -117,14 +126,14 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
   const afterCatalogDiscountRupees = sum(afterCatalogue);
 
   const offerShares = allocate(afterCatalogue, skip, input.offerDiscountRupees, input.offerLineDiscountRupees);
-  const afterOffer = afterCatalogue.map((amount, i) => round2(maxAmount(0, subtractAmount(amount, offerShares[i] ?? 0))));
+  const afterOffer = afterCatalogue.map((amount, i) => less(amount, offerShares[i] ?? 0));
   const membershipShares = allocate(
     afterOffer,
     skip,
     input.membershipDiscountRupees,
     input.membershipLineDiscountRupees,
   );
-  const afterMembership = afterOffer.map((amount, i) => round2(maxAmount(0, subtractAmount(amount, membershipShares[i] ?? 0))));
+  const afterMembership = afterOffer.map((amount, i) => less(amount, membershipShares[i] ?? 0));
 
   const percentBase = sum(afterCatalogue.filter((_, i) => !skip[i]));
   const store = storeDiscountOf(input, percentBase);
@@ -140,7 +149,7 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
     const offer = offerShares[i] ?? 0;
     const membership = membershipShares[i] ?? 0;
     const storeShare = storeShares[i] ?? 0;
-    const net = round2(maxAmount(0, subtractAmount(base.afterCatalogue, addAmounts(offer, membership, storeShare))));
+    const net = less(base.afterCatalogue, offer === 0 && membership === 0 ? storeShare : addAmounts(offer, membership, storeShare));
     const rate = retail ? 0 : Math.max(0, catalogNumberOrZero(line.gstRatePercent));
     const { taxable, tax, pay } = taxOfLine(net, rate, included);
     return {
@@ -208,9 +217,7 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
     discountBasis: input.discountBasis === 'total' ? 'total' : 'subtotal',
     manualDiscountMode: store.mode,
     taxLines,
-    lineDiscountRupees: lines.map((l) =>
-      round2(addAmounts(l.catalogDiscountRupees, l.offerLineDiscountRupees, l.membershipLineDiscountRupees, l.storeLineDiscountRupees)),
-    ),
+    lineDiscountRupees: lines.map((l) => sum([l.catalogDiscountRupees, l.offerLineDiscountRupees, l.membershipLineDiscountRupees, l.storeLineDiscountRupees].filter((a) => a !== 0))),
     totalRupees,
     totalPaise: rupeesToPaise(totalRupees).toString(),
     gstPaise: rupeesToPaise(split.gstRupees).toString(),

@@ -26,8 +26,9 @@ function supplyTypeOf(value: unknown): SupplyType {
  * to the paisa, the rest to the state), or all integrated between states.
  */
 export function splitGstRupees(gstRupees: AmountInput, supplyType?: SupplyType | string | null): GstRupeesSplit {
-  const tax = round2(maxAmount(0, gstRupees));
   const type = supplyTypeOf(supplyType);
+  if (gstRupees === 0) return { gstRupees: 0, cgstRupees: 0, sgstRupees: 0, igstRupees: 0, supplyType: type };
+  const tax = round2(maxAmount(0, gstRupees));
   if (type === 'INTER') return { gstRupees: tax, cgstRupees: 0, sgstRupees: 0, igstRupees: tax, supplyType: type };
   const cgstRupees = round2(divideAmount(tax, 2));
   return { gstRupees: tax, cgstRupees, sgstRupees: round2(subtractAmount(tax, cgstRupees)), igstRupees: 0, supplyType: type };
