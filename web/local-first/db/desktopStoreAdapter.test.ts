@@ -313,3 +313,50 @@ describe('desktop store adapter: a stored copy that cannot be read', () => {
     expect(await db.getAll('sales', ORG)).toEqual([{ id: 's1' }]);
   });
 });
+
+describe('desktop store adapter: the stored copy and this database', () => {
+  it('does not merge again a stored copy that this database saved, but restores it into a wiped one', async () => {
+    const first = setup();
+    await first.db.putAll('inventory', [sale('i1'), sale('i2')]);
+    await vi.advanceTimersByTimeAsync(2_500);
+    expect(first.shell.callsOf('save_shop_db')).toHaveLength(1);
+
+    // The next page on the same database still reads the stored copy, but has nothing to merge.
+    const nextPage = createDesktopStoreAdapter({ env: first.shell.env, browser: first.browser, page: {} });
+    const merge = vi.spyOn(first.browser, 'mergeRecords');
+    expect(await nextPage.getAll('inventory', ORG)).toHaveLength(2);
+    expect(first.shell.callsOf('load_shop_db')).toHaveLength(2);
+    expect(merge).not.toHaveBeenCalled();
+
+    const wiped = createMemoryLocalDb();
+    const afterWipe = createDesktopStoreAdapter({ env: first.shell.env, browser: wiped, page: {} });
+    expect(await afterWipe.getAll('inventory', ORG)).toHaveLength(2);
+  });
+
+  it('reads the stored copy again before a save when the database was created anew meanwhile', async () => {
+    vi.useRealTimers();
+    const { IDBFactory } = await import('fake-indexeddb');
+    const { createIndexedDbAdapter } = await import('./indexedDbAdapter');
+    const { LOCAL_SHOP_DB_NAME } = await import('./localStores');
+    const factory = new IDBFactory();
+    const shell = new FakeShopShell();
+    shell.storeSnapshot(storedSnapshot({ exportedAt: new Date().toISOString(), kv: { sales: [sale('stored')] } }));
+    const db = createDesktopStoreAdapter({
+      env: shell.env,
+      browser: createIndexedDbAdapter({ indexedDB: factory }),
+      page: {},
+      saveDelayMs: 5,
+    });
+    await db.putOne('sales', sale('x'));
+    await vi.waitFor(() => expect(shell.callsOf('save_shop_db')).toHaveLength(1));
+
+    // Another page found the database broken and re-created it empty.
+    await new Promise((resolve) => (factory.deleteDatabase(LOCAL_SHOP_DB_NAME).onsuccess = resolve));
+    await db.putOne('sales', sale('y'));
+    await vi.waitFor(() => expect(shell.callsOf('save_shop_db')).toHaveLength(2));
+
+    const saved = shell.savedSnapshot(ORG) as { kv: { sales: { id: string }[] } };
+    expect(saved.kv.sales.map((s) => s.id).sort()).toEqual(['stored', 'x', 'y']);
+    expect(shell.callsOf('load_shop_db')).toHaveLength(2);
+  });
+});

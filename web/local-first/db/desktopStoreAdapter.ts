@@ -3,6 +3,7 @@ import { currentShellEnvironment, type ShellEnvironment } from '@/foundation/she
 import { DISMISSED_ON_DEVICE_TEXT, type OutboxRow, type OutboxStatus } from '../outbox/outboxRow';
 import { exportIndexedOrg } from './exportIndexedOrg';
 import { importIndexedOrg } from './importIndexedOrg';
+import { readSnapshotDocument } from './orgSnapshot';
 import type { BrowserLocalDb, LocalDbAdapter, SyncMetaChange, WrapperRow } from './localDbAdapter';
 import { clearLocalDbError, reportLocalDbError } from './localDbHealth';
 import type { LocalStoreName } from './localStores';
@@ -52,7 +53,9 @@ function defaultPage(): { document: Document | null; window: Window | null } {
  *
  * - The first use of an organisation reads its stored snapshot (`load_shop_db`) and merges it
  *   in, once per page; every caller of that organisation waits for this one load, so nothing
- *   is written or saved before the stored copy was read.
+ *   is written or saved before the stored copy was read. A copy this database saved itself
+ *   is already in it and is not merged again; a save finding the database created anew since
+ *   the load reads the stored copy again first.
  * - Every write schedules a save 2,500 ms after the organisation's last write; saves of one
  *   organisation run one after the other, each sending the whole snapshot (`save_shop_db`).
  *   Hiding or unloading the page saves at once.
@@ -83,6 +86,8 @@ export function createDesktopStoreAdapter(options: DesktopStoreAdapterOptions = 
   const reportedUnreadable = new Set<string>();
   /** Organisations whose hold ended: their next good save clears the shown failure. */
   const recovered = new Set<string>();
+  /** Organisations whose stored-copy mark this page has written. */
+  const marked = new Set<string>();
   let listening = false;
 
   /** The stored snapshot's text, or null when nothing is stored. Rejects when it cannot be read. */
@@ -102,6 +107,40 @@ export function createDesktopStoreAdapter(options: DesktopStoreAdapterOptions = 
     await browser.updateMeta(orgId, (meta) => (meta?.catalogSynced ? { ...meta, catalogSynced: false } : null));
   };
 
+  /**
+   * A private record beside the organisation's meta: up to which export time the stored copy
+   * is already contained in this browser-side database (it saved that copy, or merged it in).
+   * It never travels in a snapshot, and it disappears with the database, so a wiped or
+   * re-created database always merges the stored copy again.
+   */
+  const markId = (orgId: string) => `:stored-copy:${orgId}`;
+  const readMark = async (orgId: string): Promise<number | null> => {
+    const mark = await browser.getById<{ coveredUpTo?: unknown }>('meta', markId(orgId));
+    return typeof mark?.coveredUpTo === 'number' ? mark.coveredUpTo : null;
+  };
+  const writeMark = async (orgId: string, coveredUpTo: number): Promise<void> => {
+    await browser.putOne('meta', { id: markId(orgId), orgId: markId(orgId), data: { coveredUpTo } });
+    marked.add(orgId);
+  };
+
+  /**
+   * Merges the stored copy in, unless this database saved or merged that very copy (or a
+   * later one) before: records only grow and every newer record wins the merge, so merging
+   * it again would change nothing and only cost time on a large shop.
+   */
+  const mergeStoredCopy = async (orgId: string, text: string | null): Promise<void> => {
+    const mark = await readMark(orgId);
+    const doc = text === null ? null : readSnapshotDocument(text);
+    if (!doc) {
+      await writeMark(orgId, mark ?? 0);
+      return;
+    }
+    const exportedAt = typeof doc.exportedAt === 'string' ? Date.parse(doc.exportedAt) : Number.NaN;
+    const contained = mark !== null && !Number.isNaN(exportedAt) && exportedAt <= mark;
+    if (!contained) await importIndexedOrg(doc, browser);
+    await writeMark(orgId, Number.isNaN(exportedAt) ? (mark ?? 0) : Math.max(exportedAt, mark ?? 0));
+  };
+
   const loadOrg = async (orgId: string): Promise<void> => {
     let text: string | null;
     try {
@@ -110,7 +149,7 @@ export function createDesktopStoreAdapter(options: DesktopStoreAdapterOptions = 
       await holdUnreadable(orgId, error);
       return;
     }
-    if (text !== null) await importIndexedOrg(text, browser);
+    await mergeStoredCopy(orgId, text);
   };
 
   const ensureLoaded = (orgId: string): Promise<void> => {
@@ -144,7 +183,7 @@ export function createDesktopStoreAdapter(options: DesktopStoreAdapterOptions = 
     } catch {
       return false;
     }
-    if (text !== null) await importIndexedOrg(text, browser);
+    await mergeStoredCopy(orgId, text);
     unreadable.delete(orgId);
     recovered.add(orgId);
     return true;
@@ -153,13 +192,23 @@ export function createDesktopStoreAdapter(options: DesktopStoreAdapterOptions = 
   const runSave = async (orgId: string): Promise<void> => {
     try {
       await ensureLoaded(orgId);
-      if (unreadable.has(orgId) && !(await retryHeldLoad(orgId))) return;
+      if (unreadable.has(orgId)) {
+        if (!(await retryHeldLoad(orgId))) return;
+      } else if (marked.has(orgId) && (await readMark(orgId)) === null) {
+        // The browser-side database was created anew since this page read the stored copy
+        // (another page repaired it): read the copy again before it can be overwritten.
+        loads.delete(orgId);
+        marked.delete(orgId);
+        await ensureLoaded(orgId);
+        if (unreadable.has(orgId)) return;
+      }
       const snapshot = await exportIndexedOrg(orgId, browser);
       const answer = await invoke<unknown>('save_shop_db', { orgId, dataBase64: utf8ToBase64(JSON.stringify(snapshot)) });
       if (answer === null || answer === undefined) {
         reportLocalDbError(orgId, SAVE_FAILED_TEXT);
         return;
       }
+      await writeMark(orgId, Date.parse(snapshot.exportedAt));
       if (recovered.delete(orgId)) clearLocalDbError(orgId);
     } catch (error) {
       reportLocalDbError(orgId, messageOf(error) || SAVE_FAILED_TEXT);

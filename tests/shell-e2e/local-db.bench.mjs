@@ -1,0 +1,139 @@
+// Snapshot benchmark in the real shell: export, save, load and import of one organisation.
+// KX_FULL=1 measures the full shop (50,000 catalogue rows, 10,000 sales); otherwise a bounded
+// tenth of it. Run under Xvfb:
+//
+//   xvfb-run -a node tests/shell-e2e/local-db.bench.mjs
+import { statSync } from 'node:fs';
+import path from 'node:path';
+import { removeHome, startShell } from './lib.mjs';
+import { inPage, loadEngine } from './localFirstProbe.mjs';
+
+const FULL = process.env.KX_FULL === '1';
+const CATALOGUE_ROWS = FULL ? 50_000 : 5_000;
+const SALES = FULL ? 10_000 : 1_000;
+const RUNS = FULL ? 5 : 3;
+const ORG = 'org-bench';
+
+const fillShop = `async (lf, orgId, catalogueRows, sales) => {
+  const db = lf.createIndexedDbAdapter();
+  const id = (prefix, n) => prefix + '-' + String(n).padStart(8, '0') + '-4a1b-9c2d-' + String(n * 7919).padStart(12, '0');
+  const inventory = Array.from({ length: catalogueRows }, (_, n) => ({
+    id: id('inv', n), orgId,
+    data: {
+      id: id('inv', n), variantId: id('var', n), productId: id('prd', n >> 2), branchId: 'branch-main',
+      name: 'Basmati Rice Premium ' + (n % 97) + ' kg', sku: 'SKU' + n, barcode: String(8900000000000 + n),
+      quantity: n % 240, stockVersion: 1 + (n % 5), mrpPaise: String(15000 + (n % 900) * 10),
+      salePricePaise: String(14000 + (n % 900) * 10), costPaise: String(11000 + (n % 900) * 10),
+      gstRatePercent: [0, 5, 12, 18][n % 4], hsnCode: '1006' + (n % 100), size: ['S', 'M', 'L', 'XL'][n % 4],
+      colour: 'Natural', updatedAt: '2025-01-15T10:00:00.000Z',
+    },
+  }));
+  const saleRows = Array.from({ length: sales }, (_, n) => ({
+    id: id('sale', n), orgId,
+    data: {
+      id: id('sale', n), billNumber: 'MAIN/24-25/' + String(n + 1).padStart(4, '0'), kind: 'TAX', branchId: 'branch-main',
+      createdAt: '2025-01-15T10:' + String(n % 60).padStart(2, '0') + ':00.000Z', customerId: id('cust', n % 500),
+      customerName: 'ग्राहक ' + (n % 500), subtotalPaise: '45000', taxPaise: '2250', totalPaise: '47250',
+      payments: [{ method: 'UPI', amountPaise: '47250', reference: 'UPI' + n }],
+      items: [0, 1, 2].map((k) => ({
+        inventoryItemId: id('inv', (n * 3 + k) % catalogueRows), name: 'Item ' + k, quantity: 1 + k,
+        unitPricePaise: '15000', discountPaise: '0', gstRatePercent: 5, stockVersion: 1,
+      })),
+    },
+  }));
+  await db.putAll('inventory', inventory);
+  await db.putAll('sales', saleRows);
+  await db.setMeta({ ...lf.newSyncMeta(orgId, lf.fiscalYearLabel()), billSeq: sales, catalogSynced: true });
+  return (await db.getAll('inventory', orgId)).length;
+}`;
+
+const measureOnce = `async (lf, orgId, run) => {
+  const db = lf.createIndexedDbAdapter();
+  const bridge = window.__KALVENDRIX__;
+  const t = () => performance.now();
+  let at = t();
+  const snapshot = await lf.exportIndexedOrg(orgId, db);
+  const exportMs = t() - at;
+
+  at = t();
+  const text = JSON.stringify(snapshot);
+  const dataBase64 = lf.utf8ToBase64(text);
+  const encodeMs = t() - at;
+  at = t();
+  await bridge.invoke('save_shop_db', { orgId, dataBase64 });
+  const saveMs = t() - at;
+
+  at = t();
+  const answer = await bridge.invoke('load_shop_db', { orgId });
+  const loaded = lf.decodeStoredSnapshotText(answer);
+  const loadMs = t() - at;
+  if (loaded !== text) throw new Error('the snapshot did not come back as saved');
+
+  // The restore case: the same snapshot into an organisation the database does not hold yet.
+  const copy = orgId + '-restore-' + run;
+  const restoreText = loaded.split('"' + orgId + '"').join('"' + copy + '"');
+  at = t();
+  await lf.importIndexedOrg(restoreText, db);
+  const importMs = t() - at;
+  const restored = (await db.getAll('inventory', copy)).length;
+
+  // Merging the snapshot back over the organisation's own rows (the start of every page).
+  at = t();
+  await lf.importIndexedOrg(loaded, db);
+  const mergeMs = t() - at;
+  // A page start on this database: the stored copy is read, and found to be this database's own.
+  const desk = lf.createDesktopStoreAdapter();
+  await desk.putOne('customers', { id: 'cust-' + run, orgId, data: { name: 'Asha' } });
+  await window.__kxFlushShopSnapshots();
+  at = t();
+  await lf.createDesktopStoreAdapter({ page: {} }).getMeta(orgId);
+  const pageStartMs = t() - at;
+  return { exportMs, encodeMs, saveMs, loadMs, importMs, mergeMs, pageStartMs, restored, jsonBytes: new TextEncoder().encode(text).length, base64Chars: dataBase64.length };
+}`;
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+
+async function main() {
+  const shell = await startShell();
+  try {
+    await shell.wd('POST', `/session/${shell.sessionId}/timeouts`, { script: 1_800_000 });
+    await shell.waitForPage('/login/');
+    await loadEngine(shell);
+    const filled = await inPage(shell, fillShop, [ORG, CATALOGUE_ROWS, SALES]);
+    if (filled !== CATALOGUE_ROWS) throw new Error(`filled ${filled} catalogue rows`);
+
+    const runs = [];
+    for (let run = 0; run < RUNS; run += 1) {
+      const result = await inPage(shell, measureOnce, [ORG, run]);
+      if (result.restored !== CATALOGUE_ROWS) throw new Error(`restored ${result.restored} catalogue rows`);
+      runs.push(result);
+    }
+    const orgFolder = path.join(shell.home.XDG_DATA_HOME, 'Tessaron', ORG);
+    const size = (file) => statSync(path.join(orgFolder, file)).size;
+    const mb = (bytes) => `${(bytes / 1_048_576).toFixed(1)} MB`;
+    const ms = (key) => `${Math.round(median(runs.map((r) => r[key])))} ms`;
+
+    console.log(`Snapshot of ${CATALOGUE_ROWS.toLocaleString('en')} catalogue rows and ${SALES.toLocaleString('en')} sales, median of ${RUNS} runs`);
+    console.log(`  export (IndexedDB to snapshot)        ${ms('exportMs')}`);
+    console.log(`  JSON text and Base64                  ${ms('encodeMs')}`);
+    console.log(`  save_shop_db (protect, SQLite, file)  ${ms('saveMs')}`);
+    console.log(`  load_shop_db and decode               ${ms('loadMs')}`);
+    console.log(`  import into an empty organisation     ${ms('importMs')}`);
+    console.log(`  import over the same organisation     ${ms('mergeMs')}`);
+    console.log(`  page start (stored copy read, already held) ${ms('pageStartMs')}`);
+    console.log(`  snapshot JSON ${mb(runs[0].jsonBytes)}, Base64 ${mb(runs[0].base64Chars)}, shop.sqlite ${mb(size('shop.sqlite'))}, shop.db ${mb(size('shop.db'))}`);
+  } finally {
+    const home = shell.home;
+    await shell.close({ keepHome: true });
+    removeHome(home);
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
