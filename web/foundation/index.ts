@@ -9,3 +9,4 @@ export * from './api';
 export * from './errors';
 export * from './update';
 export * from './session';
+export * from './shortcuts';

@@ -1,5 +1,3 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { KeyboardShortcutsPage } from '@/foundation';
 
-export default function KeyboardShortcutsPage() {
-  return <RoutePlaceholder title="Keyboard shortcuts" />;
-}
+export default KeyboardShortcutsPage;

@@ -1,0 +1,13 @@
+export * from './keyboardShortcuts';
+export * from './keyNames';
+export * from './resolveShortcutKeys';
+export * from './isTypingTarget';
+export * from './shortcutPreferences';
+export * from './shortcutHandler';
+export { useShortcutsDialogStore, type ShortcutsDialogState } from './shortcutsDialogStore';
+export { useOpenRoute } from './useOpenRoute';
+export { ShortcutKeys, displayedKeys, isAppleDevice, type ShortcutKeysProps } from './ShortcutKeys';
+export { SHORTCUT_SETTINGS_PATH, ShortcutsReference, type ShortcutsReferenceProps } from './ShortcutsReference';
+export { ShortcutsDialog, type ShortcutsDialogProps } from './ShortcutsDialog';
+export { GlobalShortcuts, type GlobalShortcutsProps } from './GlobalShortcuts';
+export { KeyboardShortcutsPage } from './KeyboardShortcutsPage';
