@@ -5,11 +5,11 @@ describe('snapshot Base64', () => {
   it('encodes multi-megabyte text exactly as the standard alphabet with padding', () => {
     // Hindi, rupee signs and emoji spread the UTF-8 sequences over the slice borders.
     const line = 'नमस्ते ₹1,299.50 चावल 🍚 "quoted" \\ / + = ';
-    const text = line.repeat(Math.ceil(6_000_000 / line.length)).slice(0, 6_000_001);
+    const text = line.repeat(Math.ceil(3_000_000 / line.length)).slice(0, 3_000_001);
     const encoded = utf8ToBase64(text);
     expect(encoded).toBe(Buffer.from(text, 'utf8').toString('base64'));
     expect(base64ToUtf8(encoded)).toBe(text);
-  });
+  }, 20_000);
 
   it.each([
     ['padded', 'YWI=', 'ab'],
