@@ -12,6 +12,8 @@
 #include "kx_build_settings.hpp"
 #include "kx_shell_constants.hpp"
 #include "platform/gobject.hpp"
+#include "platform/updater/system_browser.hpp"
+#include "platform/updater/update_settings.hpp"
 
 namespace kx::platform {
 
@@ -269,6 +271,7 @@ Status Application::create_main_window() {
                                              settings, "is-controlled-by-automation", impl.automation ? TRUE : FALSE,
                                              nullptr));
     g_object_unref(settings);
+    send_new_windows_to_system_browser(impl.view);
 
     impl.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(impl.window), wc.title.c_str());
@@ -296,8 +299,11 @@ int Application::run() {
             gtk_widget_destroy(m_impl->window);
             m_impl->window = nullptr;
         }
-        // The shell takes no options, so a restart is the same program started afresh.
-        execl("/proc/self/exe", "kalvendrix", static_cast<char*>(nullptr));
+        // The shell takes no options, so a restart is the same program started afresh: the file
+        // an update installed, since the process's own link still names the image it replaced.
+        const std::string executable = updater::restart_executable().empty() ? std::string("/proc/self/exe")
+                                                                               : updater::restart_executable().string();
+        execl(executable.c_str(), "kalvendrix", static_cast<char*>(nullptr));
     }
     return m_exit_code;
 }

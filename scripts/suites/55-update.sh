@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The update facility in the real shell: a copy of the shell updated from a loopback https
+# update server and restarted into the new file; new windows handed to the desktop browser.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+BUILD_DIR="${KX_BUILD_DIR:-$ROOT/build}"
+export KX_BUILD_DIR="$BUILD_DIR"
+
+cc -O2 -o "$BUILD_DIR/x11-close" "$ROOT/tests/shell-e2e/x11-close.c" -lX11
+cd "$ROOT/shell/platform/updater/tests/e2e"
+xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+  node --test --test-concurrency=1 --test-timeout=180000 ./*.test.mjs

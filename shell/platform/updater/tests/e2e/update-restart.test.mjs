@@ -1,0 +1,138 @@
+// The update facility inside the real shell: a copy of the shell in a temporary folder is
+// updated from a loopback https update server through the page bridge, and the restart runs
+// the newly installed file. A new window the page opens goes to the desktop's browser.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:https';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { BUILD_DIR, SHELL_BINARY, makeHome, sleep, startShell } from '../../../../../tests/shell-e2e/lib.mjs';
+
+const SIGN_TOOL = path.join(BUILD_DIR, 'shell', 'platform', 'updater', 'kx-update-sign');
+
+async function waitForFile(file, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if (existsSync(file) && readFileSync(file, 'utf8').trim() !== '') return readFileSync(file, 'utf8').trim();
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${file}`);
+}
+
+let work;
+let server;
+let origin;
+const served = new Map();
+const requested = [];
+
+before(async () => {
+  work = mkdtempSync(path.join(tmpdir(), 'kx-update-e2e-'));
+  execFileSync('openssl', [
+    'req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes', '-days', '1',
+    '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1',
+    '-keyout', path.join(work, 'key.pem'), '-out', path.join(work, 'cert.pem'),
+  ], { stdio: 'ignore' });
+  server = createServer({ key: readFileSync(path.join(work, 'key.pem')), cert: readFileSync(path.join(work, 'cert.pem')) }, (req, res) => {
+    requested.push(req.url);
+    const answer = served.get(req.url);
+    if (!answer) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(answer.status, { 'content-type': answer.type });
+    res.end(answer.body);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  origin = `https://127.0.0.1:${server.address().port}`;
+});
+
+after(() => {
+  server?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+test('a signed build replaces the copy of the shell and the restart runs it', async () => {
+  const appFolder = path.join(work, 'app');
+  mkdirSync(appFolder);
+  const installed = path.join(appFolder, 'kalvendrix');
+  copyFileSync(SHELL_BINARY, installed);
+  chmodSync(installed, 0o755);
+
+  const publicKey = execFileSync(SIGN_TOOL, ['keygen', path.join(work, 'release.key')], { encoding: 'utf8' }).trim();
+  // The next build only tells that it was started, and from which file.
+  const marker = path.join(work, 'started-by-restart');
+  const nextBuild = Buffer.from(`#!/bin/sh\nprintf '%s' "$0" > '${marker}'\n`);
+  writeFileSync(path.join(work, 'next-build'), nextBuild);
+  const signature = execFileSync(SIGN_TOOL, ['sign', path.join(work, 'release.key'), path.join(work, 'next-build')], {
+    encoding: 'utf8',
+  }).trim();
+  served.set('/api/desktop-updates/linux/x86_64/1.0.2', {
+    status: 200,
+    type: 'application/json',
+    body: JSON.stringify({ version: '1.0.3', url: `${origin}/builds/kalvendrix-1.0.3`, signature, notes: 'Next' }),
+  });
+  served.set('/builds/kalvendrix-1.0.3', { status: 200, type: 'application/octet-stream', body: nextBuild });
+
+  const home = makeHome();
+  const shell = await startShell({
+    home,
+    binary: installed,
+    env: {
+      KALVENDRIX_UPDATE_ENDPOINT: `${origin}/api/desktop-updates/{{target}}/{{arch}}/{{current_version}}`,
+      KALVENDRIX_UPDATE_PUBKEY: publicKey,
+      KALVENDRIX_CLOUD_CERT: path.join(work, 'cert.pem'),
+    },
+  });
+  try {
+    await shell.waitForPage('/login');
+    const checked = await shell.invoke('plugin:updater|check');
+    assert.equal(checked.ok, true, checked.error);
+    assert.equal(checked.value.version, '1.0.3');
+    assert.equal(checked.value.currentVersion, '1.0.2');
+
+    const done = await shell.invoke('plugin:updater|download_and_install');
+    assert.deepEqual(done, { ok: true, value: null });
+    assert.deepEqual(readFileSync(installed), nextBuild);
+
+    // The answer may not come back: the window goes as the program starts afresh.
+    await shell.invoke('plugin:process|restart').catch(() => undefined);
+    assert.equal(await waitForFile(marker), installed);
+  } finally {
+    await shell.close();
+  }
+});
+
+test('a page opening a new window sends it to the desktop browser, web addresses only', async () => {
+  const home = makeHome();
+  // A desktop browser of our own: it writes down every address it is given.
+  const opened = path.join(home.base, 'opened');
+  const browser = path.join(home.base, 'browser.sh');
+  writeFileSync(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
+  chmodSync(browser, 0o755);
+  mkdirSync(path.join(home.XDG_DATA_HOME, 'applications'), { recursive: true });
+  writeFileSync(
+    path.join(home.XDG_DATA_HOME, 'applications', 'kx-test-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Test browser\nExec=${browser} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`,
+  );
+  writeFileSync(
+    path.join(home.XDG_CONFIG_HOME, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/https=kx-test-browser.desktop\nx-scheme-handler/http=kx-test-browser.desktop\n',
+  );
+
+  const shell = await startShell({ home });
+  try {
+    await shell.waitForPage('/login');
+    const download = 'https://127.0.0.2:8443/downloads/kalvendrix-setup.exe?v=1.0.3';
+    // Not from a click: the update gate opens the download once a failed update has come back.
+    await shell.execute(`window.open('file:///etc/passwd', '_blank', 'noopener,noreferrer');
+                         window.open(arguments[0], '_blank', 'noopener,noreferrer');`, [download]);
+    assert.equal(await waitForFile(opened), download);
+    await sleep(500);
+    assert.equal(readFileSync(opened, 'utf8'), `${download}\n`);
+    assert.match(await shell.url(), /^kalvendrix:\/\/app\.localhost\/login/);
+  } finally {
+    await shell.close();
+  }
+});
