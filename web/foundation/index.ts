@@ -10,3 +10,4 @@ export * from './errors';
 export * from './update';
 export * from './session';
 export * from './shortcuts';
+export * from './branch';

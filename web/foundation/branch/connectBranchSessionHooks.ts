@@ -1,0 +1,7 @@
+import { setSessionHooks } from '../session/sessionHooks';
+import { seedOfflineShopBranchConfig } from './fetchShopBranchConfig';
+
+/** The session's warm-up and offline start keep an offline branch configuration ready. */
+export function connectBranchSessionHooks(): void {
+  setSessionHooks({ seedOfflineBranchConfig: (orgId) => seedOfflineShopBranchConfig(orgId) });
+}
