@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { CartLine } from '@/counter/cart';
 import { parsePricingJson, priceCounterCart, storedInvoiceTotalRupees } from '@/counter/pricing';
-import { buildDraftInvoice } from './buildDraftInvoice';
+import { buildDraftInvoice, type DraftInvoicePricing } from './buildDraftInvoice';
 import { saleToShopInvoice } from './saleToShopInvoice';
 
 const now = () => new Date('2025-04-01T10:00:00.000Z');
@@ -92,6 +92,13 @@ describe('buildDraftInvoice', () => {
     });
     expect(invoice.totalPaise).toBe('49900');
     expect(invoice.pricing.membershipEnrollmentFeeRupees).toBeUndefined();
+  });
+
+  it('charges a counter record handed over without its total what the record adds up to', () => {
+    const cart = [line('a', 100)];
+    const record: DraftInvoicePricing = priceCounterCart({ cart, invoiceKind: 'TAX', billTaxRatePercent: 18, template });
+    delete record.totalRupees;
+    expect(buildDraftInvoice({ cart, pricing: record, now }).totalPaise).toBe('11800');
   });
 
   it('a retail draft carries no tax even with a rate given', () => {

@@ -8,6 +8,7 @@ import {
   isSkipCartLine,
   linesGrossRupees,
   resolveInvoiceLineAllocations,
+  storedInvoiceTotalRupees,
   type AppliedOffer,
   type InvoicePricing,
   type ManualDiscountMode,
@@ -202,7 +203,8 @@ export function buildDraftInvoice(input: DraftInvoiceInput): ShopInvoice {
   const loyalty = positive(input.loyaltyRedeemValueRupees);
   const wallet = positive(input.walletPaymentRupees);
   const exchangeCredit = linesGrossRupees(exchangeLines);
-  const pricedTotal = p.totalRupees ?? 0;
+  // A record handed over without its total is charged what it adds up to.
+  const pricedTotal = p.totalRupees ?? storedInvoiceTotalRupees({ ...p, loyaltyRedeemValueRupees: 0, exchangeCreditRupees: 0 });
   const totalRupees = Math.max(0, round2(subtractAmount(addAmounts(pricedTotal, fee), addAmounts(loyalty, exchangeCredit))));
   if (fee > 0) {
     const withFee = (value: number) => round2(addAmounts(value, fee));

@@ -3,6 +3,8 @@ import type { CartLine } from '@/counter/cart';
 import type { CatalogPricedItem } from '@/inventory/pricing';
 import { alignProductPricingArrayToCart, pricedLineIndexForCartRow, productIndexByLineId } from './alignToCart';
 import { cartLinePayAmounts } from './linePayAmounts';
+import { computeCounterBillPricing } from './computeCounterBillPricing';
+import { extendCatalogPricingForLineItemsGross } from './extendCatalogPricingForLineItemsGross';
 import { priceCounterCart, type CounterCartPricingInput } from './priceCounterCart';
 
 const template = { defaultTaxIncluded: false, useDecimalPlaces: true, discountBasis: 'subtotal' as const };
@@ -81,6 +83,28 @@ describe('priceCounterCart', () => {
     });
     expect(p.taxLines?.map((t) => t.taxRatePercent)).toEqual([5, 18]);
     expect(p).toMatchObject({ gstRupees: 23, taxRatePercent: 5, totalRupees: 223 });
+  });
+});
+
+describe('extendCatalogPricingForLineItemsGross', () => {
+  const priced = computeCounterBillPricing({
+    lines: [{ qty: 1, priceRupees: 100, catalogDiscountRupees: 0, gstRatePercent: 0, hsnSac: null, inventoryItemId: null, skipBillDiscounts: false }],
+    invoiceKind: 'TAX',
+  });
+
+  it('bills cart lines that the priced lines came up short of', () => {
+    const cart = [cartLine('a', 100), cartLine('b', 50), cartLine('back', 70, { lineRole: 'EXCHANGE_IN' })];
+    expect(extendCatalogPricingForLineItemsGross(priced, cart)).toMatchObject({
+      subtotalBeforeDiscountRupees: 150,
+      afterCatalogDiscountRupees: 150,
+      taxableRupees: 150,
+      totalRupees: 150,
+      totalPaise: '15000',
+    });
+  });
+
+  it('leaves a bill within 0.02 of its cart alone', () => {
+    expect(extendCatalogPricingForLineItemsGross(priced, [cartLine('a', 100.02)])).toBe(priced);
   });
 });
 
