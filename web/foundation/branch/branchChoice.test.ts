@@ -24,6 +24,7 @@ describe('the top bar’s branch choice', () => {
     { name: '"all" never for a user who may not view all', config: two({ canViewAllBranches: false }), active: 'all', chosen: 'b-main' },
     { name: 'a known active branch stays', config: two(), active: 'b-station', chosen: 'b-station' },
     { name: 'multi-store on: every branch', config: two(), active: 'b-gone', chosen: 'all' },
+    { name: 'multi-store on with one branch: that branch', config: config([STATION]), active: 'all', chosen: 'b-station' },
     { name: 'multi-store off: the default branch', config: two({ settings: off }), active: null, chosen: 'b-main' },
     { name: 'no default: the first branch', config: config([STATION, branch('b-mall', 'mall')], { settings: off }), active: null, chosen: 'b-station' },
     { name: 'nothing to choose from', config: config([], { settings: off }), active: null, chosen: null },

@@ -9,11 +9,13 @@ import { branchCodeKey, defaultBranchOf, findBranch, mayViewAllBranches, type Sh
 /**
  * The restricted branch when there is one; else "all" while "all" is active and allowed; else the
  * active branch when it is in the configuration; else "all" when multi-store is on and allowed;
- * else the default branch, else the first. Null when the configuration offers nothing.
+ * else the default branch, else the first. "All" is allowed only with two branches or more. Null
+ * when the configuration offers nothing.
  */
 export function chooseActiveBranch(config: ShopBranchConfig, activeBranchId: string | null): string | null {
   if (config.lockedBranchId) return config.lockedBranchId;
-  const allAllowed = mayViewAllBranches(config);
+  // With a single branch there is no switcher to leave "all" by, and the counter cannot bill in it.
+  const allAllowed = mayViewAllBranches(config) && config.branches.length >= 2;
   if (activeBranchId === BRANCH_ALL && allAllowed) return BRANCH_ALL;
   if (findBranch(config, activeBranchId)) return activeBranchId;
   if (config.settings.enabled && allAllowed) return BRANCH_ALL;
