@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include "sessions.hpp"
+#include "sync_service.hpp"
 #include "test_controls.hpp"
 
 namespace kx::cloud {
@@ -53,7 +54,11 @@ HttpFront::HttpFront(Service& service)
     add_organization_routes(m_router);
     add_invitation_routes(m_router);
     add_app_routes(m_router);
-    if (service.controls()) add_test_control_routes(m_control_router);
+    add_sync_routes(m_router);
+    if (service.controls()) {
+        add_test_control_routes(m_control_router);
+        add_sync_test_routes(m_control_router);
+    }
 }
 
 void HttpFront::handle(const httplib::Request& request, httplib::Response& response) {

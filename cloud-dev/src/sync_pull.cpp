@@ -1,0 +1,153 @@
+// What devices read back: the change manifest, pull pages (with the catalogue in pages of stock
+// rows), and the books status.
+#include <regex>
+
+#include "sync_docs.hpp"
+#include "sync_service.hpp"
+
+namespace kx::cloud {
+
+namespace {
+
+constexpr int64_t kDayMs = 86'400'000;
+constexpr int64_t kQuotaBytes = 512LL * 1024 * 1024;
+// History lists honour the pull's window; the catalogue, customers and accounts are current state.
+const std::vector<std::pair<const char*, bool>> kLists = {
+    {"sales", true},      {"returns", true},   {"customers", false}, {"credits", false},
+    {"creditEntries", true}, {"purchases", true}, {"expenses", true},  {"attendance", true},
+};
+
+nlohmann::json parse_object(const std::string& text) {
+    auto value = nlohmann::json::parse(text, nullptr, false);
+    return value.is_object() ? value : nlohmann::json::object();
+}
+
+nlohmann::json docs_since(SyncContext& ctx, const std::string& store, const SyncPullQuery& query, bool windowed) {
+    const int64_t window_start = ctx.now_ms - static_cast<int64_t>(query.window_days) * kDayMs;
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& row : ctx.db.rows("SELECT data FROM sync_docs WHERE org_id = ? AND store = ? AND updated_ms > ? "
+                                       "AND created_ms >= ? ORDER BY updated_ms, id",
+                                       {ctx.org_id, store, query.since_ms.value_or(-1), windowed ? window_start : INT64_MIN}))
+        out.push_back(parse_object(row.text(0)));
+    return out;
+}
+
+nlohmann::json staff_list(SyncContext& ctx) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& row : ctx.db.rows(
+             "SELECT id, name, email, phone, designation, branch_id FROM staff WHERE org_id = ? ORDER BY name, id",
+             {ctx.org_id}))
+        out.push_back({{"id", row.text(0)},
+                       {"name", row.text(1)},
+                       {"email", row.optional_text(2) ? nlohmann::json(row.text(2)) : nlohmann::json()},
+                       {"phone", row.optional_text(3) ? nlohmann::json(row.text(3)) : nlohmann::json()},
+                       {"designation", row.optional_text(4) ? nlohmann::json(row.text(4)) : nlohmann::json()},
+                       {"branchId", row.optional_text(5) ? nlohmann::json(row.text(5)) : nlohmann::json()}});
+    return out;
+}
+
+nlohmann::json shop_settings(SyncContext& ctx) {
+    auto row = ctx.db.row("SELECT settings FROM organizations WHERE id = ?", {ctx.org_id});
+    const auto settings = parse_object(row ? row->text(0) : "{}");
+    return settings.contains("shop") && settings["shop"].is_object() ? settings["shop"] : nlohmann::json::object();
+}
+
+int64_t tax_bill_seq(SyncContext& ctx) {
+    auto row = ctx.db.row("SELECT last_seq FROM sync_bill_counters WHERE org_id = ? AND series = 'TAX' AND "
+                          "fiscal_year = ?",
+                          {ctx.org_id, sync_fiscal_year(ctx.now_ms)});
+    return row ? row->integer(0) : 0;
+}
+
+}  // namespace
+
+nlohmann::json sync_changes(SyncContext& ctx, const SyncPullQuery& query) {
+    ensure_sync_schema(ctx.db);
+    const int64_t since = query.since_ms.value_or(-1);
+    const bool any = ctx.db.row("SELECT 1 FROM sync_docs WHERE org_id = ? AND updated_ms > ? LIMIT 1",
+                                {ctx.org_id, since})
+                         .has_value();
+    nlohmann::json inventory = nlohmann::json::array();
+    for (const auto& row : ctx.db.rows("SELECT id FROM sync_docs WHERE org_id = ? AND store = 'inventory' AND "
+                                       "updated_ms > ? ORDER BY id",
+                                       {ctx.org_id, since}))
+        inventory.push_back(row.text(0));
+    return {{"hasChanges", any}, {"inventoryIds", inventory}, {"cursor", sync_iso_time(sync_stamp(ctx.db, ctx.now_ms))}};
+}
+
+nlohmann::json sync_pull(SyncContext& ctx, const SyncPullQuery& query) {
+    ensure_sync_schema(ctx.db);
+    // The cursor is taken first: anything written after it is newer and comes with the next pull.
+    const std::string cursor = sync_iso_time(sync_stamp(ctx.db, ctx.now_ms));
+    nlohmann::json page = {{"cursor", cursor}, {"windowDays", query.window_days}};
+    for (const auto& [store, windowed] : kLists) page[store] = docs_since(ctx, store, query, windowed);
+    page["staff"] = staff_list(ctx);
+
+    nlohmann::json inventory = nlohmann::json::array();
+    if (query.full_catalog) {
+        const int limit = std::clamp(query.inventory_limit, 1, 5000);
+        auto rows = ctx.db.rows("SELECT id, data FROM sync_docs WHERE org_id = ? AND store = 'inventory' AND id > ? "
+                                "ORDER BY id LIMIT ?",
+                                {ctx.org_id, query.inventory_cursor.value_or(""), limit + 1});
+        const bool more = static_cast<int>(rows.size()) > limit;
+        if (more) rows.pop_back();
+        for (const auto& row : rows) inventory.push_back(parse_object(row.text(1)));
+        page["inventoryHasMore"] = more;
+        page["inventoryNextCursor"] = more && !rows.empty() ? nlohmann::json(rows.back().text(0)) : nlohmann::json();
+    } else {
+        // The rows asked for, and every row that changed since the cursor: a delta pull that
+        // named only some rows must not skip the others that moved.
+        std::set<std::string> seen;
+        for (const auto& id : query.inventory_ids) {
+            if (!seen.insert(id).second) continue;
+            if (auto doc = get_sync_doc(ctx.db, ctx.org_id, "inventory", id)) inventory.push_back(doc->data);
+        }
+        if (query.since_ms)
+            for (const auto& doc : docs_since(ctx, "inventory", query, false))
+                if (seen.insert(doc.value("id", "")).second) inventory.push_back(doc);
+    }
+    page["inventory"] = inventory;
+
+    const int64_t used = ctx.db.row("SELECT COALESCE(SUM(LENGTH(data)), 0) FROM sync_docs WHERE org_id = ?",
+                                    {ctx.org_id})
+                             ->integer(0);
+    page["storage"] = {{"usedBytes", used}, {"quotaBytes", kQuotaBytes}, {"dataBytes", used}, {"fileBytes", 0}};
+    page["billSeq"] = tax_bill_seq(ctx);
+    page["storeCode"] = sync_store_code(ctx.db, ctx.org_id);
+    page["invoiceSettings"] = shop_settings(ctx);
+    return page;
+}
+
+nlohmann::json books_status(SyncContext& ctx) {
+    ensure_sync_schema(ctx.db);
+    const auto unposted = [&](const char* kind) {
+        return ctx.db.row("SELECT COUNT(*) FROM sync_pushed WHERE org_id = ? AND kind = ? AND posted = 0",
+                          {ctx.org_id, kind})
+            ->integer(0);
+    };
+    const int64_t sales = unposted("sale.create");
+    const int64_t purchases = unposted("purchase.create");
+    const int64_t expenses = unposted("expense.create");
+    const int64_t queued =
+        ctx.db.row("SELECT COUNT(*) FROM sync_pushed WHERE org_id = ? AND posted = 0", {ctx.org_id})->integer(0);
+
+    const auto shop = shop_settings(ctx);
+    std::string gstin;
+    if (shop.contains("gstin") && shop["gstin"].is_string()) gstin = shop["gstin"].get<std::string>();
+    static const std::regex gstin_form("^[0-9]{2}[A-Z]{5}[0-9]{4}[A-Z][1-9A-Z]Z[0-9A-Z]$");
+    const std::string month = sync_iso_time(ctx.now_ms + 19'800'000);
+    return {{"currentPeriod", month.substr(5, 2) + month.substr(0, 4)},
+            {"gstin", gstin},
+            {"gstinConfigured", std::regex_match(gstin, gstin_form)},
+            {"unpostedBooks", {{"unpostedSales", sales}, {"unpostedPurchases", purchases}, {"unpostedExpenses", expenses}}},
+            {"postingQueue",
+             {{"pendingServerOutbox", queued},
+              {"failedServerOutbox", 0},
+              {"pendingApprovals", 0},
+              {"unpostedTotal", sales + purchases + expenses}}},
+            {"booksHealth", {{"unpostedTotal", sales + purchases + expenses}}},
+            {"certification", {{"status", "PASS"}, {"rolloutStage", "PRODUCTION"}}},
+            {"fixQueueCount", 0}};
+}
+
+}  // namespace kx::cloud
