@@ -6,7 +6,7 @@
 import { statSync } from 'node:fs';
 import path from 'node:path';
 import { removeHome, startShell } from './lib.mjs';
-import { inPage, loadEngine } from './localFirstProbe.mjs';
+import { inPageLong, loadEngine } from './localFirstProbe.mjs';
 
 const FULL = process.env.KX_FULL === '1';
 const CATALOGUE_ROWS = FULL ? 50_000 : 5_000;
@@ -100,15 +100,14 @@ const median = (values) => {
 async function main() {
   const shell = await startShell();
   try {
-    await shell.wd('POST', `/session/${shell.sessionId}/timeouts`, { script: 1_800_000 });
     await shell.waitForPage('/login/');
     await loadEngine(shell);
-    const filled = await inPage(shell, fillShop, [ORG, CATALOGUE_ROWS, SALES]);
+    const filled = await inPageLong(shell, fillShop, [ORG, CATALOGUE_ROWS, SALES]);
     if (filled !== CATALOGUE_ROWS) throw new Error(`filled ${filled} catalogue rows`);
 
     const runs = [];
     for (let run = 0; run < RUNS; run += 1) {
-      const result = await inPage(shell, measureOnce, [ORG, run]);
+      const result = await inPageLong(shell, measureOnce, [ORG, run]);
       if (result.restored !== CATALOGUE_ROWS) throw new Error(`restored ${result.restored} catalogue rows`);
       runs.push(result);
     }

@@ -57,6 +57,31 @@ export async function inPage(shell, body, args = []) {
   return answer.value;
 }
 
+/**
+ * As `inPage`, for work that outlasts one driver request: the page starts it and keeps its
+ * outcome, and the test asks for the outcome until it is there.
+ */
+export async function inPageLong(shell, body, args = [], timeoutMs = 1_800_000) {
+  const token = `run-${Date.now()}-${Math.random().toString(36).slice(2)}`;
+  await shell.execute(
+    `const [token, ...args] = arguments;
+     const runs = (window.__kxLongRuns ??= {});
+     runs[token] = null;
+     (${body})(window.KxLocalFirst, ...args).then(
+       (value) => (runs[token] = { ok: true, value: value === undefined ? null : value }),
+       (error) => (runs[token] = { ok: false, error: String(error && error.message ? error.message : error) }));
+     return true;`,
+    [token, ...args],
+  );
+  const answer = await until(
+    'the page to finish',
+    () => shell.execute('return window.__kxLongRuns[arguments[0]]', [token]),
+    timeoutMs,
+  );
+  if (!answer.ok) throw new Error(answer.error);
+  return answer.value;
+}
+
 export async function until(what, check, timeoutMs = 20000) {
   const deadline = Date.now() + timeoutMs;
   let lastError;
