@@ -80,8 +80,11 @@ nlohmann::json sync_pull(SyncContext& ctx, const SyncPullQuery& query) {
     // The cursor is taken first: anything written after it is newer and comes with the next pull.
     const std::string cursor = sync_iso_time(sync_stamp(ctx.db, ctx.now_ms));
     nlohmann::json page = {{"cursor", cursor}, {"windowDays", query.window_days}};
-    for (const auto& [store, windowed] : kLists) page[store] = docs_since(ctx, store, query, windowed);
-    page["staff"] = staff_list(ctx);
+    // Later catalogue pages carry stock rows only: the device keeps the other lists of the first.
+    const bool later_catalogue_page = query.full_catalog && query.inventory_cursor.has_value();
+    for (const auto& [store, windowed] : kLists)
+        page[store] = later_catalogue_page ? nlohmann::json::array() : docs_since(ctx, store, query, windowed);
+    page["staff"] = later_catalogue_page ? nlohmann::json::array() : staff_list(ctx);
 
     nlohmann::json inventory = nlohmann::json::array();
     if (query.full_catalog) {
