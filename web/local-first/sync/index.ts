@@ -1,3 +1,5 @@
+import { connectSyncSessionHooks } from './connectSyncSessionHooks';
+
 export * from './syncErrorTexts';
 export * from './classifyPushError';
 export * from './formatByteSize';
@@ -27,3 +29,8 @@ export { getPageSyncScheduler, SyncScheduler } from './SyncScheduler';
 export { SyncStatusPill } from './SyncStatusPill';
 export { OfflineBanner } from './OfflineBanner';
 export { LocalDataAlert } from './LocalDataAlert';
+export { authSyncSession } from './authSyncSession';
+export { connectSyncSessionHooks } from './connectSyncSessionHooks';
+
+// Every page that loads the engine lets the session lift the sync block and set the hub choice.
+connectSyncSessionHooks();

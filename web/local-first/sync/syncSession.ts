@@ -1,10 +1,9 @@
 /**
- * What the synchronisation engine needs of the signed-in session. The session store plugs
- * itself in with `setSyncSession` (a zustand store's `getState` and `subscribe` fit as they
- * are); until it does, the page's active organisation is used and the session counts as
- * verified, since nothing can be signed in without that store anyway.
+ * What the synchronisation engine needs of the signed-in session: the page's session store
+ * (`authSyncSession`) unless a test puts another in with `setSyncSession`.
  */
 import { getActiveOrganizationId } from '@/foundation/api';
+import { authSyncSession } from './authSyncSession';
 
 export interface SyncSessionSnapshot {
   activeOrganizationId: string | null;
@@ -25,6 +24,7 @@ export interface SyncSession {
   refreshSessionIfNeededForSync(): unknown;
 }
 
+/** A session that never holds synchronisation back, on the page's active organisation (tests). */
 export const noSyncSession: SyncSession = {
   getSnapshot: () => ({
     activeOrganizationId: getActiveOrganizationId(),
@@ -38,15 +38,15 @@ export const noSyncSession: SyncSession = {
   refreshSessionIfNeededForSync: () => undefined,
 };
 
-let current: SyncSession = noSyncSession;
+let current: SyncSession = authSyncSession;
 
 export function getSyncSession(): SyncSession {
   return current;
 }
 
-/** Plugs the session store in; null unplugs it. */
+/** Puts another session in; null restores the page's session store. */
 export function setSyncSession(session: SyncSession | null): void {
-  current = session ?? noSyncSession;
+  current = session ?? authSyncSession;
 }
 
 /** Starts the session's confirmation without waiting; its failure is the session's own business. */
