@@ -73,7 +73,7 @@ int membership_count(Database& db, const std::string& user_id) {
     return static_cast<int>(db.row("SELECT COUNT(*) FROM members WHERE user_id = ?", {user_id})->integer(0));
 }
 
-OrgContext require_organization(Call& call) {
+OrgContext require_organization(Call& call, BranchHeader branch_header) {
     OrgContext ctx{require_principal(call), {}, {}, std::nullopt};
     const std::string sent = call.header("X-Organization-Id");
     if (!sent.empty()) {
@@ -86,13 +86,22 @@ OrgContext require_organization(Call& call) {
     auto role = member_role(call.db(), ctx.org_id, ctx.who.user_id);
     if (!role) throw ApiFailure{403, "FORBIDDEN", "Not a member of this organization"};
     ctx.role = *role;
+    if (branch_header == BranchHeader::Ignored) return ctx;
     const std::string branch = call.header("X-Branch-Id");
-    if (!branch.empty()) {
-        if (branch != "all" &&
-            !call.db().row("SELECT 1 FROM branches WHERE id = ? AND org_id = ?", {branch, ctx.org_id}))
-            throw ApiFailure{400, "INVALID_BRANCH", "Branch not found"};
-        ctx.branch_id = branch;
+    if (!branch.empty() && branch != "all" &&
+        !call.db().row("SELECT 1 FROM branches WHERE id = ? AND org_id = ?", {branch, ctx.org_id}))
+        throw ApiFailure{400, "INVALID_BRANCH", "Branch not found"};
+    auto assigned = call.db().row("SELECT branch_id FROM members WHERE org_id = ? AND user_id = ?",
+                                  {ctx.org_id, ctx.who.user_id});
+    if (assigned && !assigned->is_null(0)) {
+        const std::string own = assigned->text(0);
+        if (branch == "all") throw ApiFailure{403, "BRANCH_NOT_ALLOWED", "All branches view is not allowed."};
+        if (!branch.empty() && branch != own)
+            throw ApiFailure{403, "BRANCH_NOT_ALLOWED", "You are assigned to a different branch."};
+        ctx.branch_id = own;  // also when the caller named no branch
+        return ctx;
     }
+    if (!branch.empty()) ctx.branch_id = branch;
     return ctx;
 }
 

@@ -28,7 +28,11 @@ struct OrgContext {
     std::string role;
     std::optional<std::string> branch_id;  // "X-Branch-Id": a branch of the organisation or "all"
 };
-OrgContext require_organization(Call& call);
+// Most calls work in the branch "X-Branch-Id" names, and a member held to one branch works in
+// that branch only (never in "all"). Reading the branch configuration is about the organisation
+// as a whole, so it ignores the header: it is how the pages learn which branch to send.
+enum class BranchHeader { Checked, Ignored };
+OrgContext require_organization(Call& call, BranchHeader branch_header = BranchHeader::Checked);
 
 // The first page a staff member's access allows, as the pages choose it after sign-in.
 std::string staff_landing_path(const nlohmann::json& access);

@@ -47,7 +47,7 @@ nlohmann::json multi_store_settings(Database& db, const std::string& org_id) {
 }
 
 Reply branch_config(Call& call) {
-    const OrgContext ctx = require_organization(call);
+    const OrgContext ctx = require_organization(call, BranchHeader::Ignored);
     nlohmann::json branches = nlohmann::json::array();
     for (const auto& b : call.db().rows(
              "SELECT id, code, name, is_default FROM branches WHERE org_id = ? ORDER BY position, code", {ctx.org_id}))
@@ -55,10 +55,12 @@ Reply branch_config(Call& call) {
     auto locked = call.db().row("SELECT branch_id FROM members WHERE org_id = ? AND user_id = ?",
                                 {ctx.org_id, ctx.who.user_id});
     const bool restricted = locked && !locked->is_null(0);
-    return Reply::data({{"branches", branches},
-                        {"lockedBranchId", restricted ? nlohmann::json(locked->text(0)) : nlohmann::json()},
-                        {"canViewAllBranches", !restricted},
-                        {"settings", multi_store_settings(call.db(), ctx.org_id)}});
+    nlohmann::json answer = {{"branches", branches},
+                             {"lockedBranchId", restricted ? nlohmann::json(locked->text(0)) : nlohmann::json()},
+                             {"canViewAllBranches", !restricted}};
+    // The multi-store settings come with the full configuration only ("?config=1").
+    if (call.query("config") == "1") answer["settings"] = multi_store_settings(call.db(), ctx.org_id);
+    return Reply::data(answer);
 }
 
 }  // namespace

@@ -169,9 +169,11 @@ TEST_F(SessionTest, OrganisationsListSwitchAndBranchesFollowTheMembership) {
     auto other_org = owner;
     other_org.emplace("X-Organization-Id", "someone-elses");
     EXPECT_EQ(get("/api/v1/shop/branches?config=1", other_org).error()["code"], "FORBIDDEN");
+    // The configuration is how a page learns its branches, so a branch it still holds from
+    // before never locks it out (calls that work in a branch refuse one: branch_test.cpp).
     auto bad_branch = owner;
     bad_branch.emplace("X-Branch-Id", "nowhere");
-    EXPECT_EQ(get("/api/v1/shop/branches?config=1", bad_branch).error()["code"], "INVALID_BRANCH");
+    EXPECT_EQ(get("/api/v1/shop/branches?config=1", bad_branch).data()["branches"].size(), 2u);
 }
 
 TEST_F(SessionTest, GoogleSignInEndsInASingleUseCode) {
