@@ -49,8 +49,9 @@ export const cloud = {
   addRule: (rule: Record<string, unknown>) => call<{ id: number }>('POST', '/_test/rules', rule),
   clearRules: () => call('DELETE', '/_test/rules'),
   addFault: (fault: Record<string, unknown>) => call<{ id: number }>('POST', '/_test/sync/faults', fault),
-  seedInventory: (count: number, quantity = 1000) => call('POST', '/_test/sync/inventory', { count, quantity }),
-  summary: () => call<SyncSummary>('GET', '/_test/sync/summary'),
+  seedInventory: (count: number, quantity = 1000) =>
+    call('POST', '/_test/sync/inventory', { orgId: DEMO_SHOP_ID, count, quantity }),
+  summary: () => call<SyncSummary>('GET', `/_test/sync/summary?orgId=${DEMO_SHOP_ID}`),
   requests: () => call<{ path: string; method: string; status: number | null; dropped: boolean }[]>('GET', '/_test/requests'),
 };
 
