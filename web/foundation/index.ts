@@ -11,3 +11,6 @@ export * from './update';
 export * from './session';
 export * from './shortcuts';
 export * from './branch';
+export * from './i18n';
+export * from './root';
+export * from './signin';

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ForgotPasswordContent } from '@/foundation/signin';
 
 export default function ForgotPasswordPage() {
-  return <RoutePlaceholder title="Forgot password" />;
+  return <ForgotPasswordContent />;
 }

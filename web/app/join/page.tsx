@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { JoinPageContent } from '@/foundation/signin';
 
-export default function JoinAShopPage() {
-  return <RoutePlaceholder title="Join a shop" />;
+export default function JoinPage() {
+  return <JoinPageContent />;
 }

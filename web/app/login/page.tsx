@@ -1,7 +1,5 @@
+import { LoginPageContent } from '@/foundation/signin';
+
 export default function LoginPage() {
-  return (
-    <main>
-      <h1>Sign in</h1>
-    </main>
-  );
+  return <LoginPageContent />;
 }

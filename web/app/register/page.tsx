@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { RegisterPageContent } from '@/foundation/signin';
 
-export default function CreateYourAccountPage() {
-  return <RoutePlaceholder title="Create your account" />;
+export default function RegisterPage() {
+  return <RegisterPageContent />;
 }

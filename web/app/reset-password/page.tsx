@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ResetPasswordContent } from '@/foundation/signin';
 
 export default function ResetPasswordPage() {
-  return <RoutePlaceholder title="Reset password" />;
+  return <ResetPasswordContent />;
 }

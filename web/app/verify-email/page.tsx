@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { VerifyEmailContent } from '@/foundation/signin';
 
 export default function VerifyEmailPage() {
-  return <RoutePlaceholder title="Verify email" />;
+  return <VerifyEmailContent />;
 }

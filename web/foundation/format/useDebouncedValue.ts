@@ -1,3 +1,5 @@
+'use client';
+
 import { useEffect, useState } from 'react';
 
 /** The value as it was once it stayed unchanged for `ms` milliseconds. */

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { InvitationPageContent } from '@/foundation/signin';
 
 export function generateStaticParams() {
   return [{ token: '_' }];
 }
 
 export default function InvitationPage() {
-  return <RoutePlaceholder title="Invitation" token="token" />;
+  return <InvitationPageContent />;
 }

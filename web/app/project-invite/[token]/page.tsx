@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ProjectInvitePageContent } from '@/foundation/signin';
 
 export function generateStaticParams() {
   return [{ token: '_' }];
 }
 
 export default function WorkOrderInvitationPage() {
-  return <RoutePlaceholder title="Work order invitation" token="token" />;
+  return <ProjectInvitePageContent />;
 }

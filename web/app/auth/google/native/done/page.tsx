@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { NativeGoogleDoneClient } from '@/foundation/signin';
 
-export default function GoogleSignInPage() {
-  return <RoutePlaceholder title="Google sign-in" />;
+export default function GoogleSignInDonePage() {
+  return <NativeGoogleDoneClient />;
 }

@@ -1,0 +1,3 @@
+'use client';
+
+export { PageErrorView as default } from '@/foundation/root';

@@ -1,0 +1,33 @@
+'use client';
+
+import { useSearchParams } from 'next/navigation';
+import { Suspense } from 'react';
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../ui/Card';
+import { PageLoader } from '../ui/PageLoader';
+import { AuthLayoutClient } from './AuthLayoutClient';
+import { JoinOrganizationForm } from './JoinOrganizationForm';
+import { JOIN_TEXTS } from './signInTexts';
+
+function JoinFromAddress() {
+  const params = useSearchParams();
+  return <JoinOrganizationForm initialJoinCode={params.get('code') ?? ''} initialInviteLink={params.get('invite') ?? ''} />;
+}
+
+/** The staff join page, started from the "code" and "invite" of its address. */
+export function JoinPageContent() {
+  return (
+    <AuthLayoutClient>
+      <Card>
+        <CardHeader>
+          <CardTitle className="text-2xl">{JOIN_TEXTS.title}</CardTitle>
+          <CardDescription>{JOIN_TEXTS.description}</CardDescription>
+        </CardHeader>
+        <CardContent>
+          <Suspense fallback={<PageLoader />}>
+            <JoinFromAddress />
+          </Suspense>
+        </CardContent>
+      </Card>
+    </AuthLayoutClient>
+  );
+}

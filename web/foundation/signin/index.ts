@@ -1,0 +1,15 @@
+export { AuthLayoutClient, AUTH_BRAND_SENTENCE } from './AuthLayoutClient';
+export { AuthDivider } from './AuthDivider';
+export { GoogleSignInButton, type GoogleSignInButtonProps } from './GoogleSignInButton';
+export { isGoogleSignInUiEnabled } from './isGoogleSignInUiEnabled';
+export { LoginPageContent } from './LoginPageContent';
+export { RegisterPageContent } from './RegisterPageContent';
+export { ForgotPasswordContent } from './ForgotPasswordContent';
+export { ResetPasswordContent } from './ResetPasswordContent';
+export { VerifyEmailContent } from './VerifyEmailContent';
+export { JoinOrganizationForm, type JoinOrganizationFormProps } from './JoinOrganizationForm';
+export { JoinPageContent } from './JoinPageContent';
+export { InvitationPageContent } from './InvitationPageContent';
+export { ProjectInvitePageContent } from './ProjectInvitePageContent';
+export { NativeGoogleDoneClient } from './NativeGoogleDoneClient';
+export { formatStaffJoinCode, normalizeStaffJoinCode, STAFF_JOIN_CODE_LENGTH } from './staffJoinCode';
