@@ -2,3 +2,4 @@ export * from './db';
 export * from './outbox';
 export * from './bills';
 export * from './sync';
+export * from './api';

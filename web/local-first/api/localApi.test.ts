@@ -1,0 +1,307 @@
+// @vitest-environment jsdom
+import { IDBFactory } from 'fake-indexeddb';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import {
+  clearDevModeUnlock,
+  NEEDS_INTERNET_MESSAGE,
+  setActiveBranchId,
+  setActiveOrganizationId,
+  setApiRuntime,
+  storeDevModeUnlock,
+} from '@/foundation/api';
+import { createIndexedDbAdapter } from '../db/indexedDbAdapter';
+import type { LocalDbAdapter } from '../db/localDbAdapter';
+import type { LocalDataStore } from '../db/localStores';
+import { setSyncHubShellDetection } from '../sync/syncHub';
+import { handleLocalApi } from './handleLocalApi';
+import { isLocalFirstWrite, shouldHandleLocally } from './localApiPaths';
+import { refusingWriters, type LocalWriters } from './localWriters';
+import { mergePendingLocalSalesIntoListPage } from './salesRoutes';
+import { purchaseTotalPaise } from './bookkeepingRoutes';
+
+const ORG = 'org-1';
+
+function sale(id: string, minute: number, extra: Record<string, unknown> = {}) {
+  return {
+    id,
+    billNumber: `B-${id}`,
+    invoiceKind: 'TAX',
+    totalPaise: 10_000,
+    paymentMethod: 'CASH',
+    createdAt: new Date(Date.UTC(2026, 11, 15, 10, minute)).toISOString(),
+    itemsJson: [{ name: 'Shirt', qty: 1, priceRupees: 100 }],
+    ...extra,
+  };
+}
+
+let db: LocalDbAdapter;
+let writers: LocalWriters;
+
+async function seed(store: LocalDataStore, rows: Record<string, unknown>[]) {
+  await db.putAll(store, rows.map((data) => ({ id: String(data.id), orgId: ORG, data })));
+}
+
+const call = (path: string, init: RequestInit = {}) => handleLocalApi(path, init, { db, writers });
+const post = (path: string, body: unknown, method = 'POST') => call(path, { method, body: JSON.stringify(body) });
+
+beforeEach(() => {
+  db = createIndexedDbAdapter({ indexedDB: new IDBFactory() });
+  writers = { ...refusingWriters };
+  setActiveOrganizationId(ORG);
+  setActiveBranchId(null);
+  setApiRuntime({ isOnline: () => false });
+  setSyncHubShellDetection(() => true);
+  clearDevModeUnlock(ORG);
+  localStorage.clear();
+});
+
+afterEach(() => {
+  setApiRuntime(null);
+  setSyncHubShellDetection(null);
+  setActiveOrganizationId(null);
+});
+
+describe('which calls the device answers', () => {
+  it.each([
+    // path, method, online, inside the shell, expected
+    ['/api/v1/shop/unknown', 'GET', false, false, true],
+    ['/api/v1/staffing', 'GET', false, false, true],
+    ['/api/v1/books/status?x=1', 'GET', false, false, true],
+    ['/api/v1/organizations/list', 'GET', false, true, false],
+    ['/api/v1/shop/sales?draft=1', 'POST', true, true, true],
+    ['/api/v1/shop/sales', 'GET', true, true, false],
+    ['/api/v1/shop/inventory/abc', 'PATCH', true, true, true],
+    ['/api/v1/shop/inventory/abc/tools', 'PATCH', true, true, false],
+    ['/api/v1/shop/expenses', 'POST', true, true, true],
+  ])('%s %s online=%s shell=%s → %s', (path, method, online, shell, expected) => {
+    setApiRuntime({ isOnline: () => online });
+    setSyncHubShellDetection(() => shell);
+    expect(shouldHandleLocally(path, method)).toBe(expected);
+  });
+
+  it('leaves an expense to the cloud in an online browser hub, not inside the shell', () => {
+    setApiRuntime({ isOnline: () => true });
+    setSyncHubShellDetection(() => false);
+    expect(isLocalFirstWrite('/api/v1/shop/expenses', 'POST')).toBe(false);
+    expect(isLocalFirstWrite('/api/v1/shop/sales', 'POST')).toBe(false);
+  });
+});
+
+describe('refusals', () => {
+  it.each([
+    ['/api/v1/staffing', NEEDS_INTERNET_MESSAGE],
+    ['/api/v1/shop/gst-reports', NEEDS_INTERNET_MESSAGE],
+    ['/api/v1/shop/inventory/tools/export', NEEDS_INTERNET_MESSAGE],
+    ['/api/v1/shop/staff-upi', 'Staff UPI settings need internet. Reconnect to continue.'],
+    ['/api/v1/shop/sales/missing', 'Invoice not found'],
+    ['/api/v1/shop/sales/a/b', 'Invoice not found'],
+    ['/api/v1/shop/returns/r1/x', 'Return not found'],
+    ['/api/v1/shop/customers/nobody', 'Customer not found'],
+    ['/api/v1/shop/engagement/membership/preview', 'customerId is required'],
+    ['/api/v1/shop/branches', 'Branch configuration not available offline'],
+  ])('GET %s', async (path, text) => {
+    await expect(call(path)).rejects.toThrow(text);
+  });
+
+  it('needs an organisation', async () => {
+    setActiveOrganizationId(null);
+    await expect(call('/api/v1/shop/sales')).rejects.toThrow('Organization context required');
+  });
+
+  it('refuses writes until the writers are in place, and a stock edit without a quantity', async () => {
+    await expect(post('/api/v1/shop/sales', { items: [] })).rejects.toThrow(NEEDS_INTERNET_MESSAGE);
+    const adjusted: unknown[] = [];
+    writers.adjustStockOffline = async (...args) => void adjusted.push(args);
+    await expect(post('/api/v1/shop/inventory/s1', { name: 'New name' }, 'PATCH')).rejects.toThrow(NEEDS_INTERNET_MESSAGE);
+    await expect(post('/api/v1/shop/inventory/s1', { quantity: 7 }, 'PATCH')).resolves.toEqual({ quantity: 7 });
+    expect(adjusted).toEqual([[ORG, 's1', 7]]);
+  });
+
+  it('answers a write with the record identifier and the body, the path giving the bill kind', async () => {
+    const sales: unknown[] = [];
+    writers.createSaleOffline = async (_org, body) => (sales.push(body), { id: 'new' });
+    writers.createExpenseOffline = async () => 'exp-1';
+    await post('/api/v1/shop/retail-invoices', { invoiceKind: 'TAX', total: 1 });
+    expect(sales).toEqual([{ invoiceKind: 'RETAIL', total: 1 }]);
+    await expect(post('/api/v1/shop/expenses', { amount: 5 })).resolves.toEqual({ id: 'exp-1', amount: 5 });
+  });
+
+  it.each([
+    [Object.assign(new Error('Already checked out today'), { code: 'ALREADY_DONE' }), 'ALREADY_DONE: Already checked out today'],
+    [new Error('Unknown attendance code'), 'SCAN_FAILED: Unknown attendance code'],
+  ])('passes a scan failure on with its code', async (failure, text) => {
+    writers.applyBarcodeScanOffline = async () => {
+      throw failure;
+    };
+    await expect(post('/api/v1/staff/attendance/scan', { barcode: 'SA-1' })).rejects.toThrow(text);
+  });
+});
+
+describe('bill lists', () => {
+  beforeEach(async () => {
+    await seed('sales', [
+      ...Array.from({ length: 5 }, (_, i) => sale(`s${i}`, i)),
+      sale('r1', 30, { invoiceKind: 'RETAIL' }),
+    ]);
+  });
+
+  it('pages newest first, a zero limit giving one row and an unknown cursor restarting', async () => {
+    const first = (await call('/api/v1/shop/sales?limit=0')) as { items: { id: string }[]; nextCursor: string; hasMore: boolean };
+    expect(first.items.map((row) => row.id)).toEqual(['s4']);
+    expect(first).toMatchObject({ hasMore: true, nextCursor: 's4' });
+    const next = (await call('/api/v1/shop/sales?limit=2&cursor=s4')) as { items: { id: string }[] };
+    expect(next.items.map((row) => row.id)).toEqual(['s3', 's2']);
+    const restarted = (await call('/api/v1/shop/sales?limit=2&cursor=gone')) as { items: { id: string }[] };
+    expect(restarted.items.map((row) => row.id)).toEqual(['s4', 's3']);
+    const capped = (await call('/api/v1/shop/sales?limit=1000')) as { items: unknown[]; hasMore: boolean };
+    expect(capped).toMatchObject({ hasMore: false });
+    expect(capped.items).toHaveLength(5);
+  });
+
+  it('shows retail bills only with the retail unlock and never through the tax path', async () => {
+    await expect(call('/api/v1/shop/sales/r1')).rejects.toThrow('Invoice not found');
+    await expect(call('/api/v1/shop/sales/lookup?bill=b-r1')).rejects.toThrow('No invoice found for this bill number');
+    storeDevModeUnlock(ORG, 'code');
+    await expect(call('/api/v1/shop/retail-invoices/r1')).resolves.toMatchObject({ id: 'r1' });
+    await expect(call('/api/v1/shop/tax-invoices/r1')).rejects.toThrow('Invoice not found');
+    const retail = (await call('/api/v1/shop/retail-invoices')) as { items: { id: string }[] };
+    expect(retail.items.map((row) => row.id)).toEqual(['r1']);
+    await expect(call('/api/v1/shop/sales/lookup?bill=%20b-r1%20')).resolves.toMatchObject({ id: 'r1', status: 'COMPLETED' });
+  });
+
+  it('merges pending bills into the cloud first page by their time', async () => {
+    const pending = [sale('p1', 1, { _pendingSync: true }), sale('p2', 40, { _pendingSync: true }), sale('p3', 59, { _pendingSync: true })];
+    await seed('sales', pending);
+    const cloudRows = Array.from({ length: 25 }, (_, i) => ({ id: `c${i}`, createdAt: new Date(Date.UTC(2026, 11, 15, 11, 59 - i)).toISOString() }));
+    const page = { items: cloudRows, nextCursor: 'c24', hasMore: false };
+    const merged = (await mergePendingLocalSalesIntoListPage('/api/v1/shop/sales', new URLSearchParams(), page, db)) as typeof page;
+    expect(merged.items).toHaveLength(25);
+    expect(merged.hasMore).toBe(true);
+    expect(merged.items.slice(0, 2).map((row) => row.id)).toEqual(['c0', 'c1']);
+    expect(merged.items.map((row) => row.id)).not.toContain('p1');
+    expect(merged.nextCursor).toBe(merged.items[24]!.id);
+    const later = await mergePendingLocalSalesIntoListPage('/api/v1/shop/sales', new URLSearchParams('cursor=c24'), page, db);
+    expect(later).toBe(page);
+  });
+});
+
+describe('stock and customers', () => {
+  beforeEach(async () => {
+    await seed('inventory', [
+      { id: 'i1', name: 'Cotton shirt', sellPaise: 129_950, barcode: '8901', branchId: 'b1', quantity: 3 },
+      { id: 'i2', name: 'Linen shirt', sellPaise: 50_000, barcode: 'X8901', branchId: 'b1', quantity: 1 },
+      { id: 'i3', name: 'Trousers', sellPaise: 80_000, branchId: 'b2', quantity: 2 },
+    ]);
+    await seed('customers', [
+      { id: 'c1', name: 'Asha', phone: '98765 43210' },
+      { id: 'c2', name: 'Ravi', phone: '+91 91234 56789' },
+    ]);
+  });
+
+  it.each([
+    ['₹1,299.50', ['i1']],
+    ['500', ['i2']],
+    ['shirt', ['i2', 'i1']],
+  ])('finds "%s" by text or by price, cheapest first', async (q, ids) => {
+    setActiveBranchId('b1');
+    const answer = (await call(`/api/v1/shop/inventory?q=${encodeURIComponent(q)}`)) as { data: { id: string }[] };
+    expect(answer.data.map((row) => row.id)).toEqual(ids);
+  });
+
+  it('keeps stock reads to the branch, or every row with all branches on shared stock', async () => {
+    setActiveBranchId('b2');
+    expect(((await call('/api/v1/shop/inventory')) as { id: string }[]).map((row) => row.id)).toEqual(['i3']);
+    setActiveBranchId('all');
+    localStorage.setItem(
+      'kalvendrix.shop.branchConfig.v1.org-1',
+      JSON.stringify({ branches: [{ id: 'b1', isDefault: true }, { id: 'b2' }], settings: { inventory: 'SHARED' } }),
+    );
+    expect((await call('/api/v1/shop/inventory')) as unknown[]).toHaveLength(3);
+    localStorage.setItem(
+      'kalvendrix.shop.branchConfig.v1.org-1',
+      JSON.stringify({ branches: [{ id: 'b1', isDefault: true }, { id: 'b2' }], settings: { inventory: 'ISOLATED' } }),
+    );
+    expect(((await call('/api/v1/shop/inventory')) as { id: string }[]).map((row) => row.id)).toEqual(['i1', 'i2']);
+  });
+
+  it('looks a barcode up with the exact code winning', async () => {
+    setActiveBranchId('b1');
+    await expect(call('/api/v1/shop/inventory/lookup?barcode=X8901')).resolves.toMatchObject({ id: 'i2' });
+    await expect(call('/api/v1/shop/inventory/lookup?barcode=nothing')).rejects.toThrow('No product for this barcode');
+  });
+
+  it.each([
+    ['9876543210', 'c1'],
+    ['+91 98765-43210', 'c1'],
+    ['09123456789', 'c2'],
+    ['919123456789', 'c2'],
+  ])('finds the customer of mobile %s', async (phone, id) => {
+    await expect(call(`/api/v1/shop/customers/lookup?phone=${encodeURIComponent(phone)}`)).resolves.toMatchObject({ id });
+  });
+
+  it.each(['12345', '8765432100'])('answers null for %s', async (phone) => {
+    await expect(call(`/api/v1/shop/customers/lookup?phone=${phone}`)).resolves.toBeNull();
+  });
+});
+
+describe('returnable lines', () => {
+  it('subtracts what an earlier return took back, never below zero', async () => {
+    await seed('sales', [
+      sale('s1', 0, {
+        itemsJson: [
+          { name: 'Shirt', qty: 3, priceRupees: 100, inventoryItemId: 'i1' },
+          { name: 'Cap', qty: 1, priceRupees: 50, catalogDiscountKind: 'PERCENT', catalogDiscountValue: 10 },
+        ],
+      }),
+    ]);
+    await seed('returns', [
+      { id: 'r1', shopSaleId: 's1', lines: [{ inventoryItemId: 'i1', returnQty: 2 }, { productName: 'Cap', returnQty: 1, isExchangeIn: true }] },
+      { id: 'r2', shopSaleId: 's1', lines: [{ lineKey: 'name:cap:50', returnQty: 5 }] },
+      { id: 'r3', shopSaleId: 'other', lines: [{ inventoryItemId: 'i1', returnQty: 1 }] },
+    ]);
+    const lines = (await call('/api/v1/shop/returns/returnable/s1')) as Record<string, unknown>[];
+    expect(lines.map(({ returnedQty, remainingQty, unitPriceRupees, lineTotalRupees }) => ({ returnedQty, remainingQty, unitPriceRupees, lineTotalRupees }))).toEqual([
+      { returnedQty: 2, remainingQty: 1, unitPriceRupees: 100, lineTotalRupees: 100 },
+      { returnedQty: 1, remainingQty: 0, unitPriceRupees: 45, lineTotalRupees: 0 },
+    ]);
+    await expect(call('/api/v1/shop/returns/returnable/none')).rejects.toThrow('Invoice not found');
+  });
+});
+
+describe('attendance and purchases', () => {
+  it("defaults the attendance day to the shop's calendar day", async () => {
+    // 20:00 UTC is already the next day in India.
+    const now = new Date(Date.UTC(2026, 11, 15, 20, 0));
+    const realNow = Date.now;
+    Date.now = () => now.getTime();
+    try {
+      await seed('attendance', [
+        { id: 'a1', staffId: 'st1', date: '2026-12-16' },
+        { id: 'a0', staffId: 'st1', date: '2026-12-15' },
+      ]);
+      const rows = (await call('/api/v1/staff/attendance')) as { id: string }[];
+      expect(rows.map((row) => row.id)).toEqual(['a1']);
+    } finally {
+      Date.now = realNow;
+    }
+  });
+
+  it('builds the day board for members who have not left', async () => {
+    await seed('staff', [
+      { id: 'st1', name: 'Meena' },
+      { id: 'st2', name: 'Gone', status: 'LEFT' },
+    ]);
+    await seed('attendance', [{ id: 'a1', staffId: 'st1', date: '2026-12-15', checkInAt: '2026-12-15T04:00:00Z', checkOutAt: '2026-12-15T05:30:00Z' }]);
+    const board = (await call('/api/v1/staff/attendance?board=1&date=2026-12-15')) as Record<string, unknown>[];
+    expect(board).toHaveLength(1);
+    expect(board[0]).toMatchObject({ sessionStatus: 'COMPLETED', durationLabel: '1h 30m', date: '2026-12-15' });
+  });
+
+  it.each([
+    [{ items: [{ quantity: 2, rateRupees: 100 }], taxRupees: 36 }, '23600'],
+    [{ items: [{ quantity: 2, rateRupees: 118, taxRupees: 36, taxInclusive: true }], taxRupees: 36 }, '23600'],
+    [{ items: [{ quantity: 1, rateRupees: 10.005 }], discountRupees: 0 }, '1001'],
+  ])('totals a purchase counting tax once', (purchase, total) => {
+    expect(purchaseTotalPaise(purchase)).toBe(total);
+  });
+});

@@ -1,0 +1,24 @@
+/** The local-first engine as the API client's hand-off sees it. */
+import { setLocalApi, type LocalApiPort } from '@/foundation/api';
+import { getLocalDb } from '../db/getLocalDb';
+import { isLocalSyncHub } from '../sync/syncHub';
+import { handleLocalApi } from './handleLocalApi';
+import { isLocalFirstWrite, isSalesInvoiceDetailGet, isSalesInvoiceListGet, shouldHandleLocally } from './localApiPaths';
+import { mergePendingLocalSalesIntoListPage, tryLoadLocalSaleDetail } from './salesRoutes';
+
+export const localFirstApi: LocalApiPort = {
+  keepsLocalStore: () => isLocalSyncHub(),
+  shouldHandleLocally,
+  isLocalFirstWrite,
+  handleLocalApi: (path, init) => handleLocalApi(path, init),
+  isSalesInvoiceDetailGet,
+  isSalesInvoiceListGet,
+  tryLoadLocalSaleDetail: (path) => tryLoadLocalSaleDetail(path),
+  mergePendingLocalSalesIntoListPage: (path, params, page) => mergePendingLocalSalesIntoListPage(path, params, page),
+  hasLocalInventoryRows: async (orgId) => (await getLocalDb().getAll('inventory', orgId)).length > 0,
+};
+
+/** Plugs the device's answers into the API client. */
+export function registerLocalFirstApi(): void {
+  setLocalApi(localFirstApi);
+}
