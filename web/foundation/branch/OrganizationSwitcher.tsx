@@ -9,6 +9,7 @@ import { Building2, Check, ChevronsUpDown, Plus } from 'lucide-react';
 import { usePathname, useRouter } from 'next/navigation';
 import { useState } from 'react';
 import { MAX_ORGANIZATIONS } from '../api/activeOrganization';
+import { useGuardedNavigate, useGuardedRun } from '../layout/unsavedChanges';
 import { getBusinessTypeConfig } from '../org/businessTypes';
 import { useAuthStore } from '../session/authStore';
 import type { OrganizationListEntry } from '../session/sessionTypes';
@@ -22,25 +23,24 @@ import { useOrganizationList } from './useOrganizationList';
 export const NEW_ORGANIZATION_PATH = '/onboarding?new=1';
 
 export interface OrganizationSwitcherProps {
-  /** Runs the action once unsaved changes on the page are saved or discarded (the layout's guard). */
-  runGuarded?: (action: () => void) => void;
   className?: string;
 }
-
-const runAtOnce = (action: () => void) => action();
 
 function currentPath(pathname: string): string {
   if (typeof window === 'undefined') return pathname;
   return `${window.location.pathname}${window.location.search}`;
 }
 
-export function OrganizationSwitcher({ runGuarded = runAtOnce, className }: OrganizationSwitcherProps) {
+export function OrganizationSwitcher({ className }: OrganizationSwitcherProps) {
   const organizations = useOrganizationList();
   const activeId = useAuthStore((state) => state.activeOrganizationId);
   const activeName = useAuthStore((state) => state.activeOrganizationName);
   const status = useAuthStore((state) => state.status);
   const verified = useAuthStore((state) => state.sessionVerified);
   const queryClient = useQueryClient();
+  // Both leave the page, so unsaved changes on it are saved or discarded first.
+  const runGuarded = useGuardedRun();
+  const navigateGuarded = useGuardedNavigate();
   const router = useRouter();
   const pathname = usePathname() ?? '/';
   const [open, setOpen] = useState(false);
@@ -113,7 +113,7 @@ export function OrganizationSwitcher({ runGuarded = runAtOnce, className }: Orga
               className="mt-1 flex w-full items-center gap-2 rounded border-t px-2 py-1.5 text-left text-sm hover:bg-accent"
               onClick={() => {
                 setOpen(false);
-                runGuarded(() => open_(NEW_ORGANIZATION_PATH));
+                navigateGuarded(NEW_ORGANIZATION_PATH);
               }}
             >
               <Plus aria-hidden className="h-4 w-4" />

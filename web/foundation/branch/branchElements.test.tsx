@@ -4,6 +4,7 @@ import { act, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { getActiveBranchCode, getActiveBranchId, setActiveBranchId } from '../api/activeBranch';
+import { UnsavedChangesProvider, useRegisterUnsavedForm, useUnsavedChanges } from '../layout/unsavedChanges';
 import { useAuthStore } from '../session/authStore';
 import { BRANCH_CHANGED_EVENT } from '../shell/useShopPath';
 import { branch, config, freshBranchWorld, leaveBranchWorld, ORG, OTHER_ORG, type BranchWorld } from './branch.testkit';
@@ -229,6 +230,34 @@ describe('OrganizationSwitcher', () => {
     await waitFor(() => expect(navigation.push).toHaveBeenCalledWith('/dashboard'));
     expect(useAuthStore.getState().activeOrganizationId).toBe(OTHER_ORG);
     await waitFor(() => expect(screen.queryByText('Switching organization…')).toBeNull());
+  });
+
+  it('holds the switch while the page has unsaved changes, until they are discarded', async () => {
+    navigation.pathname = '/settings/profile';
+    world.cloud
+      .on(`GET ${ORGANIZATION_LIST_PATH}`, {
+        data: { activeOrganizationId: ORG, organizations: [entry(ORG, 'Sharma Stores', 'SHOPKEEPER', 'OWNER'), entry(OTHER_ORG, 'Verma Traders', 'WHOLESALE', 'PARTNER')] },
+      })
+      .on(`POST ${ORGANIZATION_SWITCH_PATH}`, { data: { organization: entry(OTHER_ORG, 'Verma Traders', 'WHOLESALE', 'PARTNER') } });
+    function DirtyForm() {
+      useRegisterUnsavedForm({ isDirty: true, save: () => true, discard: () => undefined });
+      const guard = useUnsavedChanges();
+      return guard?.held ? <button onClick={() => guard.discard()}>Discard</button> : null;
+    }
+    renderWithQueries(
+      <UnsavedChangesProvider>
+        <DirtyForm />
+        <OrganizationSwitcher />
+      </UnsavedChangesProvider>,
+    );
+    await waitFor(() => expect(world.cloud.seen.map((r) => r.path)).toContain(ORGANIZATION_LIST_PATH));
+    fireEvent.click(screen.getByRole('button', { name: 'Sharma Stores' }));
+    fireEvent.click(await screen.findByRole('button', { name: /Verma Traders/ }));
+    const discard = await screen.findByRole('button', { name: 'Discard' });
+    expect(world.cloud.seen.filter((r) => r.method === 'POST')).toHaveLength(0);
+
+    fireEvent.click(discard);
+    await waitFor(() => expect(useAuthStore.getState().activeOrganizationId).toBe(OTHER_ORG));
   });
 
   it('does not switch while the session is not verified', async () => {
