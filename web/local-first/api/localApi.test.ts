@@ -305,3 +305,27 @@ describe('attendance and purchases', () => {
     expect(purchaseTotalPaise(purchase)).toBe(total);
   });
 });
+
+describe('dashboard', () => {
+  it("counts today's completed bills, retail ones only with the unlock", async () => {
+    const now = new Date().toISOString();
+    await seed('sales', [
+      sale('t1', 0, { createdAt: now, totalPaise: 1_000, totalCostPaise: 400, paymentMethod: 'UPI' }),
+      sale('t2', 0, { createdAt: now, totalPaise: 2_000, status: 'VOID' }),
+      sale('t3', 0, { createdAt: now, totalPaise: 3_000, invoiceKind: 'RETAIL' }),
+      sale('old', 0, { createdAt: '2020-01-01T00:00:00.000Z', totalPaise: 9_000 }),
+    ]);
+    await seed('inventory', [{ id: 'i1', sellPaise: 25_050, quantity: 2, reorderLevel: 2 }]);
+    await expect(call('/api/v1/shop/dashboard')).resolves.toMatchObject({
+      period: 'today',
+      salesPaise: '1000',
+      invoiceCount: 1,
+      paymentSplit: { UPI: 1 },
+      profitPaise: '600',
+      lowStockCount: 1,
+      stockValueRupees: 501,
+    });
+    storeDevModeUnlock(ORG, 'code');
+    await expect(call('/api/v1/shop/dashboard?period=bogus')).resolves.toMatchObject({ period: 'today', salesPaise: '4000', invoiceCount: 2 });
+  });
+});

@@ -1,5 +1,6 @@
 /** Staff, the attendance day and the scan, from the device's records. */
 import { orgTodayKey } from '@/foundation/format/orgTodayKey';
+import { useAuthStore } from '@/foundation/session';
 import { deriveAttendanceSessionStatus, formatTimeLabel, formatWorkingDuration } from '@/staff/attendance/attendanceLabels';
 import { idOf, isRecord, numberOf, param, textOf, type LocalRecord, type LocalRequest } from './localRequest';
 
@@ -56,9 +57,7 @@ export async function billingStaff(req: LocalRequest): Promise<unknown> {
 }
 
 export async function attendanceDay(req: LocalRequest): Promise<unknown> {
-  const meta = await req.db.getMeta(req.orgId);
-  const settings = isRecord(meta?.invoiceSettings) ? meta.invoiceSettings : {};
-  const zone = textOf(settings.timezone) ?? textOf(settings.timeZone);
+  const zone = textOf(useAuthStore.getState().timezone);
   // The shop's own calendar day: just after midnight in India the UTC day is still yesterday.
   const date = (param(req.params, 'date') ?? orgTodayKey(zone)).slice(0, 10);
   const rows = (await req.rows('attendance')).filter((row) => textOf(row.date)?.slice(0, 10) === date);
