@@ -1,10 +1,12 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { getActiveBranchCode, getActiveBranchId, setActiveBranchCode, setActiveBranchId } from '../api/activeBranch';
 import { setLocalApi, noLocalApi } from '../api/localApiPort';
 import { branch, config, freshBranchWorld, leaveBranchWorld, ORG, OTHER_ORG, storeDisplayCache, type BranchWorld } from './branch.testkit';
 import { branchConfigCacheKey, readShopBranchConfigCache, writeShopBranchConfigCache } from './branchConfigCache';
 import { fetchShopBranchConfig, seedOfflineShopBranchConfig, SHOP_BRANCH_CONFIG_PATH } from './fetchShopBranchConfig';
 import { setLocalBranchRecords } from './localBranchRecords';
+import { runSessionHook, setSessionHooks } from '../session/sessionHooks';
+import { connectBranchSessionHooks } from './connectBranchSessionHooks';
 
 const ROUTE = `GET ${SHOP_BRANCH_CONFIG_PATH}`;
 const B1 = '0b5c1a52-8d3e-4c6f-9a27-5e1f0d2c7b44';
@@ -309,6 +311,15 @@ describe('seedOfflineShopBranchConfig', () => {
     expect(readShopBranchConfigCache(ORG)?.lockedBranchId).toBe(B1);
     expect(getActiveBranchId()).toBe(B1);
     expect(world.cloud.seen).toHaveLength(0);
+  });
+
+  it('runs when the session seeds the offline branch configuration', async () => {
+    setSessionHooks(null);
+    connectBranchSessionHooks();
+    world.local.sales = [{ branchId: B1 }];
+    runSessionHook('seedOfflineBranchConfig', ORG);
+    await vi.waitFor(() => expect(readShopBranchConfigCache(ORG)?.lockedBranchId).toBe(B1));
+    setSessionHooks(null);
   });
 
   it('answers null and stores nothing when the device knows no branch', async () => {
