@@ -329,3 +329,68 @@ describe('dashboard', () => {
     await expect(call('/api/v1/shop/dashboard?period=bogus')).resolves.toMatchObject({ period: 'today', salesPaise: '4000', invoiceCount: 2 });
   });
 });
+
+describe('customer list and item picker', () => {
+  beforeEach(async () => {
+    await seed('customers', [
+      { id: 'c1', name: 'Asha', phone: '9876543210', offlineEngagement: { membership: { status: 'ACTIVE', membershipId: 'm1', type: 'LIFETIME', membershipNumber: 'MEM-7' } } },
+      { id: 'c2', name: 'Bala', phone: '9123456789' },
+      { id: 'c3', name: 'Chitra' },
+    ]);
+    await seed('sales', [
+      sale('s1', 1, { customerId: 'c2', totalPaise: 5_000 }),
+      sale('s2', 2, { customerId: 'c2', totalPaise: 7_000 }),
+      sale('s3', 3, { customerId: 'c1', totalPaise: 1_000 }),
+      sale('s4', 4, { customerId: 'c3', totalPaise: 99_000, status: 'VOID' }),
+    ]);
+    await seed('inventory', [
+      { id: 'v1', name: 'Kurta', size: 'M', sellPaise: 90_000, product: { id: 'p1', name: 'Kurta' } },
+      { id: 'v2', name: 'Kurta', size: 'L', sellPaise: 80_000, product: { id: 'p1', name: 'Kurta' } },
+      { id: 'v3', name: 'Blue dupatta', sellPaise: 30_000 },
+    ]);
+  });
+
+  it.each([
+    ['', ['c1', 'c2', 'c3']],
+    ['sort=name&sortDir=asc', ['c1', 'c2', 'c3']],
+    ['sort=amount', ['c2', 'c1', 'c3']],
+    ['membership=lifetime', ['c1']],
+    ['membership=none&spend=without_bills', ['c3']],
+    ['q=mem-7', ['c1']],
+    ['q=%2B91%2091234%2056789', ['c2']],
+  ])('lists customers for "%s"', async (query, ids) => {
+    const page = (await call(`/api/v1/shop/customers?${query}`)) as { items: { id: string }[] };
+    expect(page.items.map((row) => row.id)).toEqual(ids);
+  });
+
+  it('carries spend, bill count and the active membership on a row', async () => {
+    const page = (await call('/api/v1/shop/customers?sort=amount&limit=1')) as { items: Record<string, unknown>[]; hasMore: boolean };
+    expect(page.hasMore).toBe(true);
+    expect(page.items[0]).toMatchObject({ id: 'c2', totalSpendPaise: '12000', _count: { sales: 2 }, activeMembership: null });
+    await expect(call('/api/v1/shop/engagement/membership/customers/c1')).resolves.toMatchObject({ id: 'm1', status: 'ACTIVE' });
+    await expect(call('/api/v1/shop/engagement/membership/customers/c2')).resolves.toBeNull();
+  });
+
+  it('groups stock rows into products and lists a product\'s sizes cheapest first', async () => {
+    const products = (await call('/api/v1/shop/picker/products')) as { items: Record<string, unknown>[] };
+    expect(products.items).toEqual([
+      { id: 'name:blue dupatta', name: 'Blue dupatta', brand: null, variantCount: 1, hasVariants: false },
+      { id: 'p1', name: 'Kurta', brand: null, variantCount: 2, hasVariants: true },
+    ]);
+    const filtered = (await call('/api/v1/shop/picker/products?q=dupatta%20blue')) as { items: { id: string }[] };
+    expect(filtered.items.map((row) => row.id)).toEqual(['name:blue dupatta']);
+    const variants = (await call('/api/v1/shop/picker/products/p1/variants')) as { id: string; sellPaise: string }[];
+    expect(variants.map((row) => [row.id, row.sellPaise])).toEqual([
+      ['v2', '80000'],
+      ['v1', '90000'],
+    ]);
+  });
+
+  it('finds the customer holding a membership when a renewal names none', async () => {
+    const sold: unknown[] = [];
+    writers.sellMembershipOffline = async (_org, body) => (sold.push(body), { ok: true });
+    await post('/api/v1/shop/engagement/membership/m1/renew', {});
+    expect(sold).toEqual([{ customerId: 'c1', type: 'YEARLY', action: 'renew', membershipId: 'm1', feeRupees: 0, extendDays: 365, payment: 'CASH' }]);
+    await expect(post('/api/v1/shop/engagement/membership/m9/renew', {})).rejects.toThrow('Customer not found for this membership');
+  });
+});

@@ -131,7 +131,7 @@ export const LOCAL_ROUTES: readonly LocalRoute[] = [
   { method: 'GET', path: re(`shop/purchases/${SEG}`), answer: purchaseDetail },
   { method: 'GET', path: '/api/v1/shop/purchases', answer: purchasesPage },
   { method: 'GET', path: '/api/v1/sync/status', answer: syncStatus },
-  { method: 'POST', path: re(SALES.replace('(?:', 'shop/(?:')), answer: createSale },
+  { method: 'POST', path: re(`shop/${SALES}`), answer: createSale },
   { method: 'POST', path: '/api/v1/shop/returns', answer: (req) => req.writers.createReturnOffline(req.orgId, bodyOf(req)) },
   { method: 'POST', path: '/api/v1/shop/udhaar/payments', answer: recorded((req, body) => req.writers.recordUdhaarPaymentOffline(req.orgId, body)) },
   { method: 'POST', path: '/api/v1/shop/purchases', answer: recorded((req, body) => req.writers.createPurchaseOffline(req.orgId, body)) },
