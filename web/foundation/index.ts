@@ -14,3 +14,4 @@ export * from './branch';
 export * from './i18n';
 export * from './root';
 export * from './signin';
+export * from './layout';

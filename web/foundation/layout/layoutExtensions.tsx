@@ -77,6 +77,13 @@ export function useDefaultStaffScanTool(): StaffScanTool {
   return { visible: marks, selfOnly: marks && !others };
 }
 
+/** The organisation's own brand at the top of the sidebar (the shop settings' sidebar branding). */
+export interface SidebarBranding {
+  enabled: boolean;
+  displayName: string;
+  logoUrl: string | null;
+}
+
 export interface LayoutExtensions {
   useCashierMode(): CashierModeView;
   /** The retail invoice pages are offered to this user. */
@@ -87,6 +94,8 @@ export interface LayoutExtensions {
   useBooksFixQueueCount(): number;
   /** The books areas this user may open, for the sidebar on "/books" pages. */
   useBooksNavEntries(): readonly NavEntry[];
+  /** The organisation's sidebar brand; null shows the product logo. */
+  useSidebarBranding(): SidebarBranding | null;
   /** The device keeps the shop's local store and has prepared it for offline billing. */
   usePcPreparedForOffline(): boolean;
   /** The top bar's synchronisation chip. */
@@ -104,6 +113,7 @@ const DEFAULT_EXTENSIONS: LayoutExtensions = {
   useStaffScanTool: useDefaultStaffScanTool,
   useBooksFixQueueCount: useDefaultBooksFixQueueCount,
   useBooksNavEntries: () => [],
+  useSidebarBranding: () => null,
   usePcPreparedForOffline: () => true,
   SyncChip: null,
   Banners: null,
