@@ -1,6 +1,7 @@
 #include "platform/application.hpp"
 
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 #include <unistd.h>
@@ -37,6 +38,9 @@ bool automation_requested() {
     return false;
 #endif
 }
+
+// How long a closing window waits for its pages to save.
+constexpr guint kFlushLimitMs = 5000;
 
 std::string dump_json(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
@@ -143,6 +147,70 @@ struct Application::Impl final : MainWindow {
             g_object_unref(value);
             webkit_script_message_reply_unref(reply);
             g_object_unref(js);
+        });
+        return TRUE;
+    }
+
+    // Closing: the pages hold shop changes whose protected copy is saved a moment after the
+    // last write, and work done while a page unloads is not reliable in the web view. So before
+    // the window goes, the page gets a bounded moment to save what it holds.
+    bool flush_started = false;
+    bool flush_done = false;
+    guint flush_timer = 0;
+    GObjectPtr<GCancellable> flush_cancel;
+    std::function<void()> after_flush;
+
+    void flush_pages_then(std::function<void()> then) {
+        if (flush_done || view == nullptr) {
+            flush_done = true;
+            then();
+            return;
+        }
+        after_flush = std::move(then);
+        if (flush_started) return;
+        flush_started = true;
+        const std::string body = std::string("const flush = window.") +
+                                 kx::shell_constants::kFlushShopSnapshotsFunction +
+                                 "; if (typeof flush === 'function') { await flush(); } return true;";
+        flush_cancel = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
+        webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr, nullptr,
+                                                       flush_cancel.get(), &Impl::on_flushed, this);
+        flush_timer = g_timeout_add(kFlushLimitMs, &Impl::on_flush_time_limit, this);
+    }
+
+    void finish_flush() {
+        if (flush_done) return;
+        flush_done = true;
+        if (flush_timer != 0) g_source_remove(flush_timer);
+        flush_timer = 0;
+        if (flush_cancel) g_cancellable_cancel(flush_cancel.get());
+        auto then = std::move(after_flush);
+        after_flush = nullptr;
+        if (then) then();
+    }
+
+    static void on_flushed(GObject* source, GAsyncResult* result, gpointer data) {
+        GErrorPtr error;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result,
+                                                                               error.out());
+        if (value) g_object_unref(value);
+        // A cancelled call means the time limit already closed the window.
+        if (error.matches(G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+        static_cast<Impl*>(data)->finish_flush();
+    }
+
+    static gboolean on_flush_time_limit(gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->flush_timer = 0;
+        self->finish_flush();
+        return G_SOURCE_REMOVE;
+    }
+
+    static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (self->flush_done) return FALSE;
+        self->flush_pages_then([self] {
+            if (self->window) gtk_widget_destroy(self->window);
         });
         return TRUE;
     }
@@ -282,6 +350,7 @@ Status Application::create_main_window() {
     hints.min_height = wc.min_height;
     gtk_window_set_geometry_hints(GTK_WINDOW(impl.window), nullptr, &hints, GDK_HINT_MIN_SIZE);
     gtk_container_add(GTK_CONTAINER(impl.window), GTK_WIDGET(impl.view));
+    g_signal_connect(impl.window, "delete-event", G_CALLBACK(&Impl::on_delete_event), &impl);
     g_signal_connect(impl.window, "destroy", G_CALLBACK(&Impl::on_window_destroy), &impl);
 
     webkit_web_view_load_uri(impl.view, cfg.start_url().c_str());
@@ -311,12 +380,12 @@ int Application::run() {
 void Application::request_exit(int code) {
     m_exit_code = code;
     m_exit_action = ExitAction::Exit;
-    gtk_main_quit();
+    m_impl->flush_pages_then([] { gtk_main_quit(); });
 }
 
 void Application::request_restart() {
     m_exit_action = ExitAction::Restart;
-    gtk_main_quit();
+    m_impl->flush_pages_then([] { gtk_main_quit(); });
 }
 
 MainWindow* Application::main_window() { return m_impl->view ? m_impl.get() : nullptr; }

@@ -207,12 +207,15 @@ export async function startShell({ home, env = {}, binary = SHELL_BINARY } = {})
       try { await wd('DELETE', `/session/${sid}`); } catch { /* the shell may be gone already */ }
       await stopProcess(driver);
       for (const pid of children) { try { process.kill(pid, 'SIGKILL'); } catch { /* already gone */ } }
-      if (!keepHome) rmSync(dirs.base, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+      if (!keepHome) removeHome(dirs);
     },
   };
   return shell;
 }
 
 export function removeHome(home) {
-  rmSync(home.base, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  // Best effort: a web process still exiting may write its cache while we remove it.
+  try {
+    rmSync(home.base, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  } catch { /* left for the system's temporary-file clean-up */ }
 }

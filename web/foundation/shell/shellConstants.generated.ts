@@ -15,5 +15,6 @@ export const SHELL_CONSTANTS = {
   "userAgentToken": "KalvendrixNative/Windows",
   "userAgent": "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36 KalvendrixNative/Windows",
   "mainWindowLabel": "main",
-  "startPage": "login/index.html"
+  "startPage": "login/index.html",
+  "flushShopSnapshotsFunction": "__kxFlushShopSnapshots"
 } as const;

@@ -1,5 +1,6 @@
 import { DESKTOP_COMMAND_TIMEOUT_MS, desktopInvoke, getDesktopInvoke } from '@/foundation/shell/desktopInvoke';
 import { currentShellEnvironment, type ShellEnvironment } from '@/foundation/shell/shellEnvironment';
+import { SHELL_CONSTANTS } from '@/foundation/shell/shellConstants.generated';
 import { DISMISSED_ON_DEVICE_TEXT, type OutboxRow, type OutboxStatus } from '../outbox/outboxRow';
 import { exportIndexedOrg } from './exportIndexedOrg';
 import { importIndexedOrg } from './importIndexedOrg';
@@ -22,7 +23,7 @@ export const SAVE_FAILED_TEXT = 'Could not save shop data to this PC.';
  * The page function the shell calls (and waits for, a bounded while) before it closes the
  * window: it saves every pending snapshot at once and settles when all saves have finished.
  */
-export const SHOP_SNAPSHOT_FLUSH_GLOBAL = '__kxFlushShopSnapshots';
+export const SHOP_SNAPSHOT_FLUSH_GLOBAL = SHELL_CONSTANTS.flushShopSnapshotsFunction;
 
 export interface DesktopStoreAdapterOptions {
   /** Where the shell bridge is looked up; the current page by default. */
