@@ -6,6 +6,7 @@ import { bundleApiClient, CLIENT_GLOBAL } from './api-client.bundle';
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn, type CloudRule, type LoggedRequest } from './harness/cloud';
 import { DEMO_SHOP } from './harness/demo';
+import { QUIET_PAGE } from './harness/paths';
 
 let cloud: CloudStandIn;
 let browser: BrowserSession;
@@ -24,7 +25,7 @@ afterAll(async () => {
 beforeEach(async () => {
   await browser.setOnline(true);
   await cloud.reset();
-  await browser.page.goto('/login');
+  await browser.page.goto(QUIET_PAGE);
   await browser.page.addScriptTag({ content: clientScript });
 });
 

@@ -99,6 +99,8 @@ describe('the demo shop in a browser against the cloud stand-in', () => {
   it('shows the page forced failures, non-JSON answers and dropped connections', async () => {
     const { page } = browser;
     await page.goto('/login');
+    // The sign-in page asks for a session of its own; the rules below are for the calls that follow.
+    await page.waitForLoadState('networkidle');
     await cloud.addRule({ path: '/api/v1/auth/me', code: 'RATE_LIMITED', details: { retryAfterSec: 61 }, times: 1 });
     await cloud.addRule({ path: '/api/v1/organizations/list', status: 502, body: '<html>Bad gateway</html>' });
     await cloud.addRule({ path: '/api/v1/app/version', drop: 'before' });

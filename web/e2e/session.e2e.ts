@@ -12,7 +12,7 @@ import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
 import { DEMO_OWNER, DEMO_SHOP } from './harness/demo';
 import { pageFetch } from './harness/pageFetch';
-import { BUILD_DIR } from './harness/paths';
+import { BUILD_DIR, QUIET_PAGE } from './harness/paths';
 import { bundleSession, SESSION_GLOBAL } from './session.bundle';
 
 const SHELL_INVOKE = path.join(BUILD_DIR, 'tools', 'shell-invoke');
@@ -61,7 +61,7 @@ type Session = Record<string, (...args: unknown[]) => unknown> & {
 
 /** A page load: the bundled session, and inside the shell the bridge to the real token commands. */
 async function openPage({ shell }: { shell: boolean }) {
-  await browser.page.goto('/login');
+  await browser.page.goto(QUIET_PAGE);
   await browser.page.addScriptTag({ content: sessionScript });
   await browser.page.evaluate(
     ({ shell, globalName }) => {
@@ -124,7 +124,7 @@ beforeEach(async () => {
   await browser.context.clearCookies();
   await cloud.reset();
   await shellInvoke('clear_native_tokens');
-  await browser.page.goto('/login');
+  await browser.page.goto(QUIET_PAGE);
   await browser.page.evaluate(() => {
     localStorage.clear();
     sessionStorage.clear();

@@ -7,10 +7,11 @@ import { FormFeedback } from '../fields/FormFeedback';
 import { useFormFeedback } from '../fields/useFormFeedback';
 import { BundledShellLink } from '../shell/BundledShellLink';
 import { Button } from '../ui/Button';
-import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../ui/Card';
+import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { Input } from '../ui/Input';
 import { Label } from '../ui/Label';
 import { AuthLayoutClient } from './AuthLayoutClient';
+import { AuthTitle } from './AuthTitle';
 import { NETWORK_FAILURE_TEXT, refusalText, sendPageRequest } from './pageRequest';
 import { FORGOT_TEXTS } from './signInTexts';
 
@@ -48,7 +49,7 @@ export function ForgotPasswordContent() {
     <AuthLayoutClient>
       <Card>
         <CardHeader>
-          <CardTitle className="text-2xl">{FORGOT_TEXTS.title}</CardTitle>
+          <AuthTitle>{FORGOT_TEXTS.title}</AuthTitle>
           <CardDescription>{FORGOT_TEXTS.description}</CardDescription>
         </CardHeader>
         <CardContent className="space-y-4">

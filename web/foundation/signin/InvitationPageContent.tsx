@@ -10,9 +10,10 @@ import { BundledShellLink } from '../shell/BundledShellLink';
 import { useNativeRouteToken } from '../shell/useNativeRouteParam';
 import { DEFAULT_APP_ROUTE, navigateBundledShellRoute } from '../shell/navigation';
 import { Button } from '../ui/Button';
-import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../ui/Card';
+import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { PageLoader } from '../ui/PageLoader';
 import { AuthLayoutClient } from './AuthLayoutClient';
+import { AuthTitle } from './AuthTitle';
 import { invitePath, loginHref, registerHref } from './authLinks';
 import { openJoinedOrganization, switchOrganization } from './openJoinedOrganization';
 import { refusalText, sendPageRequest } from './pageRequest';
@@ -90,7 +91,7 @@ function InvitationCard({ token, invitation }: { token: string; invitation: Invi
   return (
     <Card>
       <CardHeader>
-        <CardTitle className="text-2xl">{staff ? INVITE_TEXTS.staffTitle : INVITE_TEXTS.orgTitle}</CardTitle>
+        <AuthTitle>{staff ? INVITE_TEXTS.staffTitle : INVITE_TEXTS.orgTitle}</AuthTitle>
         <CardDescription>{staff ? INVITE_TEXTS.staffDescription : INVITE_TEXTS.orgDescription}</CardDescription>
       </CardHeader>
       <CardContent className="space-y-4">

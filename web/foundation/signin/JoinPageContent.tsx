@@ -2,9 +2,10 @@
 
 import { useSearchParams } from 'next/navigation';
 import { Suspense } from 'react';
-import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../ui/Card';
+import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { PageLoader } from '../ui/PageLoader';
 import { AuthLayoutClient } from './AuthLayoutClient';
+import { AuthTitle } from './AuthTitle';
 import { JoinOrganizationForm } from './JoinOrganizationForm';
 import { JOIN_TEXTS } from './signInTexts';
 
@@ -19,7 +20,7 @@ export function JoinPageContent() {
     <AuthLayoutClient>
       <Card>
         <CardHeader>
-          <CardTitle className="text-2xl">{JOIN_TEXTS.title}</CardTitle>
+          <AuthTitle>{JOIN_TEXTS.title}</AuthTitle>
           <CardDescription>{JOIN_TEXTS.description}</CardDescription>
         </CardHeader>
         <CardContent>

@@ -25,12 +25,13 @@ import { NATIVE_OAUTH_NOTICE_EVENT } from '../session/storageKeys';
 import { BundledShellLink } from '../shell/BundledShellLink';
 import { DEFAULT_APP_ROUTE } from '../shell/navigation';
 import { Button } from '../ui/Button';
-import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../ui/Card';
+import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { Input } from '../ui/Input';
 import { Label } from '../ui/Label';
 import { PageLoader } from '../ui/PageLoader';
 import { AuthDivider } from './AuthDivider';
 import { AuthLayoutClient } from './AuthLayoutClient';
+import { AuthTitle } from './AuthTitle';
 import { inviteTokenOfCallback, registerHref } from './authLinks';
 import { GoogleSignInButton } from './GoogleSignInButton';
 import { loginErrorNotice } from './loginErrorParam';
@@ -162,7 +163,7 @@ function LoginForm() {
   return (
     <Card>
       <CardHeader>
-        <CardTitle className="text-2xl">{codeStep ? LOGIN_TEXTS.codeTitle : LOGIN_TEXTS.title}</CardTitle>
+        <AuthTitle>{codeStep ? LOGIN_TEXTS.codeTitle : LOGIN_TEXTS.title}</AuthTitle>
         <CardDescription>{codeStep ? LOGIN_TEXTS.codeDescription : LOGIN_TEXTS.description}</CardDescription>
         {native ? null : (
           <p className="text-xs text-muted-foreground">

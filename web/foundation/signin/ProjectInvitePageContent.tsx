@@ -8,9 +8,10 @@ import { BundledShellLink } from '../shell/BundledShellLink';
 import { navigateBundledShellRoute } from '../shell/navigation';
 import { useNativeRouteToken } from '../shell/useNativeRouteParam';
 import { Button } from '../ui/Button';
-import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../ui/Card';
+import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { PageLoader } from '../ui/PageLoader';
 import { AuthLayoutClient } from './AuthLayoutClient';
+import { AuthTitle } from './AuthTitle';
 import { useInvitationRead } from './useInvitationRead';
 import { refusalText, sendPageRequest } from './pageRequest';
 import { INVITE_TEXTS, PROJECT_INVITE_TEXTS } from './signInTexts';
@@ -74,7 +75,7 @@ function WorkOrderCard({ token, invitation }: { token: string; invitation: WorkO
   return (
     <Card>
       <CardHeader>
-        <CardTitle className="text-2xl">{PROJECT_INVITE_TEXTS.title}</CardTitle>
+        <AuthTitle>{PROJECT_INVITE_TEXTS.title}</AuthTitle>
         <CardDescription>{PROJECT_INVITE_TEXTS.description}</CardDescription>
       </CardHeader>
       <CardContent className="space-y-4">

@@ -13,12 +13,13 @@ import { useNativeShell } from '../root/useNativeShell';
 import { BundledShellLink } from '../shell/BundledShellLink';
 import { DEFAULT_APP_ROUTE } from '../shell/navigation';
 import { Button } from '../ui/Button';
-import { Card, CardContent, CardHeader, CardTitle } from '../ui/Card';
+import { Card, CardContent, CardHeader } from '../ui/Card';
 import { Input } from '../ui/Input';
 import { Label } from '../ui/Label';
 import { PageLoader } from '../ui/PageLoader';
 import { AuthDivider } from './AuthDivider';
 import { AuthLayoutClient } from './AuthLayoutClient';
+import { AuthTitle } from './AuthTitle';
 import { invitePath, loginHref } from './authLinks';
 import { GoogleSignInButton } from './GoogleSignInButton';
 import { NETWORK_FAILURE_TEXT, refusalText, sendPageRequest } from './pageRequest';
@@ -81,7 +82,7 @@ function RegisterForm() {
     return (
       <Card>
         <CardHeader>
-          <CardTitle className="text-2xl">{REGISTER_TEXTS.title}</CardTitle>
+          <AuthTitle>{REGISTER_TEXTS.title}</AuthTitle>
         </CardHeader>
         <CardContent className="space-y-4">
           <p role="status" className="rounded-md border border-success/40 bg-success/10 px-3 py-2 text-sm text-success">
@@ -98,7 +99,7 @@ function RegisterForm() {
   return (
     <Card>
       <CardHeader>
-        <CardTitle className="text-2xl">{REGISTER_TEXTS.title}</CardTitle>
+        <AuthTitle>{REGISTER_TEXTS.title}</AuthTitle>
       </CardHeader>
       <CardContent className="space-y-5">
         {inviteToken ? <p className="rounded-md bg-muted px-3 py-2 text-sm">{REGISTER_TEXTS.inviteNote}</p> : null}

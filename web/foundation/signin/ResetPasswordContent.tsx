@@ -10,11 +10,12 @@ import { useFormFeedback } from '../fields/useFormFeedback';
 import { BundledShellLink } from '../shell/BundledShellLink';
 import { navigateBundledShellRoute } from '../shell/navigation';
 import { Button } from '../ui/Button';
-import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../ui/Card';
+import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { Input } from '../ui/Input';
 import { Label } from '../ui/Label';
 import { PageLoader } from '../ui/PageLoader';
 import { AuthLayoutClient } from './AuthLayoutClient';
+import { AuthTitle } from './AuthTitle';
 import { NETWORK_FAILURE_TEXT, refusalText, sendPageRequest } from './pageRequest';
 import { RESET_TEXTS } from './signInTexts';
 
@@ -94,7 +95,7 @@ export function ResetPasswordContent() {
     <AuthLayoutClient>
       <Card>
         <CardHeader>
-          <CardTitle className="text-2xl">{RESET_TEXTS.title}</CardTitle>
+          <AuthTitle>{RESET_TEXTS.title}</AuthTitle>
           <CardDescription>{RESET_TEXTS.description}</CardDescription>
         </CardHeader>
         <CardContent className="space-y-4">

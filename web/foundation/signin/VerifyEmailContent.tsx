@@ -7,12 +7,13 @@ import { FIELD_LIMITS } from '../fields/fieldLimits';
 import { FormFeedback } from '../fields/FormFeedback';
 import { BundledShellLink } from '../shell/BundledShellLink';
 import { Button } from '../ui/Button';
-import { Card, CardContent, CardHeader, CardTitle } from '../ui/Card';
+import { Card, CardContent, CardHeader } from '../ui/Card';
 import { cn } from '../ui/cn';
 import { Input } from '../ui/Input';
 import { Label } from '../ui/Label';
 import { PageLoader } from '../ui/PageLoader';
 import { AuthLayoutClient } from './AuthLayoutClient';
+import { AuthTitle } from './AuthTitle';
 import { loginHref } from './authLinks';
 import { refusalText, sendPageRequest } from './pageRequest';
 import { VERIFY_TEXTS } from './signInTexts';
@@ -142,7 +143,7 @@ export function VerifyEmailContent() {
     <AuthLayoutClient>
       <Card>
         <CardHeader>
-          <CardTitle className="text-2xl">{VERIFY_TEXTS.title}</CardTitle>
+          <AuthTitle>{VERIFY_TEXTS.title}</AuthTitle>
         </CardHeader>
         <CardContent className="space-y-4">
           <Suspense fallback={<PageLoader />}>
