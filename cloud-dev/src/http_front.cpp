@@ -10,6 +10,7 @@
 #include "sessions.hpp"
 #include "sync_service.hpp"
 #include "test_controls.hpp"
+#include "workspace_routes.hpp"
 
 namespace kx::cloud {
 
@@ -55,9 +56,12 @@ HttpFront::HttpFront(Service& service)
     add_invitation_routes(m_router);
     add_app_routes(m_router);
     add_sync_routes(m_router);
+    add_notification_routes(m_router);
+    add_cashier_pin_routes(m_router);
     if (service.controls()) {
         add_test_control_routes(m_control_router);
         add_sync_test_routes(m_control_router);
+        add_notification_test_routes(m_control_router);
     }
 }
 
