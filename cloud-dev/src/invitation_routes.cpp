@@ -1,4 +1,4 @@
-// Joining an organisation: e-mailed invitations and staff join codes.
+// Joining an organisation (e-mailed invitations and staff join codes) and a work order as a partner.
 #include "accounts.hpp"
 #include "secrets.hpp"
 #include "sessions.hpp"
@@ -151,6 +151,52 @@ Reply redeem_join(Call& call) {
     return reply;
 }
 
+struct ProjectInvitation {
+    std::string project_id;
+    std::string project_name;
+    std::optional<std::string> work_order_number;
+    std::string org_name;
+    bool needs_approval = true;
+};
+
+std::optional<ProjectInvitation> find_project_invitation(Call& call, const std::string& token) {
+    auto row = call.db().row(
+        "SELECT p.id, p.name, p.work_order_number, o.name, i.needs_approval FROM project_invitations i "
+        "JOIN projects p ON p.id = i.project_id JOIN organizations o ON o.id = p.org_id "
+        "WHERE i.token_hash = ? AND i.expires_at > ?",
+        {secrets::sha256_hex(token), call.now()});
+    if (!row) return std::nullopt;
+    return ProjectInvitation{row->text(0), row->text(1), row->optional_text(2), row->text(3), row->flag(4)};
+}
+
+Reply read_project_invitation(Call& call) {
+    auto invitation = find_project_invitation(call, call.params.at(0));
+    if (!invitation) throw ApiFailure{404, "NOT_FOUND", "Invalid or expired invitation"};
+    return Reply::data({{"projectName", invitation->project_name},
+                        {"workOrderNumber", invitation->work_order_number ? nlohmann::json(*invitation->work_order_number)
+                                                                           : nlohmann::json(nullptr)},
+                        {"organizationName", invitation->org_name}});
+}
+
+// A partner asks to join one work order: the owner approves it first unless the invitation
+// admits at once. Asking again answers the request as it stands.
+Reply accept_project_invitation(Call& call) {
+    auto invitation = find_project_invitation(call, call.params.at(0));
+    if (!invitation) throw ApiFailure{404, "NOT_FOUND", "Invalid or expired invitation"};
+    const Principal who = require_principal(call, "Please log in to request access to this work order");
+    Transaction tx(call.db());
+    std::string status = invitation->needs_approval ? "PENDING" : "ACTIVE";
+    if (auto existing = call.db().row("SELECT status FROM project_partners WHERE project_id = ? AND user_id = ?",
+                                      {invitation->project_id, who.user_id})) {
+        status = existing->text(0);
+    } else {
+        call.db().run("INSERT INTO project_partners(project_id, user_id, status, requested_at) VALUES(?,?,?,?)",
+                      {invitation->project_id, who.user_id, status, call.now()});
+    }
+    tx.commit();
+    return Reply::data({{"status", status}, {"project", {{"id", invitation->project_id}}}});
+}
+
 }  // namespace
 
 void add_invitation_routes(Router& router) {
@@ -158,6 +204,8 @@ void add_invitation_routes(Router& router) {
     router.add("POST", "/api/v1/invite/([^/]+)/accept", post_invitation);
     router.add("GET", "/api/v1/join/preview", preview_join);
     router.add("POST", "/api/v1/join/redeem", redeem_join);
+    router.add("GET", "/api/v1/project-invite/([^/]+)/accept", read_project_invitation);
+    router.add("POST", "/api/v1/project-invite/([^/]+)/accept", accept_project_invitation);
 }
 
 }  // namespace kx::cloud

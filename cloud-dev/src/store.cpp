@@ -68,6 +68,15 @@ CREATE INDEX attempts_by_bucket ON attempts(bucket, at);
 CREATE TABLE mail(
   id INTEGER PRIMARY KEY AUTOINCREMENT, to_addr TEXT NOT NULL, kind TEXT NOT NULL, subject TEXT NOT NULL,
   body TEXT NOT NULL, link TEXT, created_at INTEGER NOT NULL);
+CREATE TABLE projects(
+  id TEXT PRIMARY KEY, org_id TEXT NOT NULL REFERENCES organizations(id), name TEXT NOT NULL,
+  work_order_number TEXT);
+CREATE TABLE project_invitations(
+  token_hash TEXT PRIMARY KEY, project_id TEXT NOT NULL REFERENCES projects(id),
+  needs_approval INTEGER NOT NULL DEFAULT 1, expires_at INTEGER NOT NULL);
+CREATE TABLE project_partners(
+  project_id TEXT NOT NULL REFERENCES projects(id), user_id TEXT NOT NULL REFERENCES users(id),
+  status TEXT NOT NULL, requested_at INTEGER NOT NULL, PRIMARY KEY(project_id, user_id));
 CREATE TABLE app_versions(
   platform TEXT PRIMARY KEY, latest TEXT NOT NULL, min_required TEXT NOT NULL, notes TEXT NOT NULL DEFAULT '');
 )SQL";
@@ -150,6 +159,18 @@ Status seed_database(Database& db, const nlohmann::json& seed) {
                    "VALUES(?,?,?,?,?,?,?)",
                    {secrets::sha256_hex(str(i, "token")), org, str(i, "email"), str(i, "role", "CASHIER"),
                     str(i, "purpose", "member"), opt_str(i, "staffId"), now + days * 86400});
+        }
+        for (const auto& p : o.value("projects", nlohmann::json::array())) {
+            const std::string project = str(p, "id");
+            db.run("INSERT INTO projects(id, org_id, name, work_order_number) VALUES(?,?,?,?)",
+                   {project, org, str(p, "name"), opt_str(p, "workOrderNumber")});
+            for (const auto& i : p.value("invitations", nlohmann::json::array())) {
+                const int64_t days = i.value("expiresInDays", 30);
+                db.run("INSERT INTO project_invitations(token_hash, project_id, needs_approval, expires_at) "
+                       "VALUES(?,?,?,?)",
+                       {secrets::sha256_hex(str(i, "token")), project, i.value("needsApproval", true),
+                        now + days * 86400});
+            }
         }
     }
     const nlohmann::json versions = seed.value("appVersion", nlohmann::json::object());

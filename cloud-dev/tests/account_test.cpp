@@ -113,5 +113,30 @@ TEST_F(AccountTest, AJoinCodePreviewsTheShopAndJoinsTheMatchingLogin) {
     EXPECT_TRUE(branches.data()["lockedBranchId"].is_string());
 }
 
+TEST_F(AccountTest, AWorkOrderInvitationWaitsForTheOwnerOrAdmitsAtOnce) {
+    const std::string pending = "/api/v1/project-invite/kapoor-hall-partner-invite/accept";
+    const std::string direct = "/api/v1/project-invite/kapoor-hall-direct-invite/accept";
+    const Answer read = get(pending);
+    ASSERT_EQ(read.status, 200) << read.body;
+    EXPECT_EQ(read.data(), nlohmann::json({{"projectName", "Sector 21 Community Hall"},
+                                           {"workOrderNumber", "WO-2025-014"},
+                                           {"organizationName", "Kapoor Constructions"}}));
+    EXPECT_EQ(get("/api/v1/project-invite/not-a-token/accept").status, 404);
+    EXPECT_EQ(post(pending, nlohmann::json::object()).status, 401);
+
+    const auto owner = bearer(sign_in_native(kOwnerEmail, kOwnerPassword)["accessToken"]);
+    const Answer asked = post(pending, nlohmann::json::object(), owner);
+    ASSERT_EQ(asked.status, 200) << asked.body;
+    EXPECT_EQ(asked.data()["status"], "PENDING");
+    const std::string project = asked.data()["project"]["id"];
+    // Asking again, even through the invitation that admits at once, answers the request as it stands.
+    EXPECT_EQ(post(direct, nlohmann::json::object(), owner).data()["status"], "PENDING");
+
+    const auto cashier = bearer(sign_in_native(kCashierEmail, kCashierPassword)["accessToken"]);
+    const Answer joined = post(direct, nlohmann::json::object(), cashier);
+    EXPECT_EQ(joined.data()["status"], "ACTIVE");
+    EXPECT_EQ(joined.data()["project"]["id"], project);
+}
+
 }  // namespace
 }  // namespace kx::cloud::testing
