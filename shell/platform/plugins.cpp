@@ -1,4 +1,5 @@
 #include "platform/application.hpp"
+#include "platform/notifications/notification_plugin.hpp"
 #include "platform/updater/update_settings.hpp"
 #include "platform/updater/updater_plugin.hpp"
 
@@ -40,14 +41,6 @@ public:
     }
 };
 
-class NotificationPlugin final : public Plugin {
-public:
-    std::string_view name() const override { return "notification"; }
-    CommandResult invoke(std::string_view command, const Json&, Application*) override {
-        return unknown(name(), command);
-    }
-};
-
 }  // namespace
 
 std::unique_ptr<Plugin> make_updater_plugin() {
@@ -56,7 +49,9 @@ std::unique_ptr<Plugin> make_updater_plugin() {
     return updater::make_updater_plugin(updater::update_settings_from(bundle::app_config()));
 }
 std::unique_ptr<Plugin> make_process_plugin() { return std::make_unique<ProcessPlugin>(); }
-std::unique_ptr<Plugin> make_notification_plugin() { return std::make_unique<NotificationPlugin>(); }
+std::unique_ptr<Plugin> make_notification_plugin() {
+    return notifications::make_notification_plugin(bundle::app_config().product_name);
+}
 std::unique_ptr<Plugin> make_app_plugin() { return std::make_unique<AppInfoPlugin>(); }
 
 }  // namespace kx::platform
