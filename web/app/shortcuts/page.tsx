@@ -1,3 +1,5 @@
-import { KeyboardShortcutsPage } from '@/foundation';
+import { KeyboardShortcutsPage } from '@/foundation/shortcuts';
 
-export default KeyboardShortcutsPage;
+export default function ShortcutsPage() {
+  return <KeyboardShortcutsPage />;
+}
