@@ -36,7 +36,7 @@ export function AuthLayoutClient({ children }: { children: ReactNode }) {
         <span aria-hidden />
       </aside>
       <main className="flex flex-col items-center justify-center gap-6 px-4 py-10 sm:px-8">
-        <LogoLink className="inline-flex rounded-md lg:hidden" />
+        <LogoLink className="inline-flex rounded-md bg-white/95 p-3 shadow-sm lg:hidden" />
         <div className="w-full max-w-md">{children}</div>
       </main>
     </div>
