@@ -41,8 +41,8 @@ function pagesToCheck() {
   return [...new Set([...must, ...spread])];
 }
 
-// Writes the page's own built text (or that text with one byte added to its first inline
-// script) back into the page's document, which keeps the page's policy, and reports every
+// Writes the page's own built text (or that text with one byte added to one of its inline
+// scripts) back into the page's document, which keeps the page's policy, and reports every
 // policy violation and how many of the build's inline pushes ran.
 const REWRITE_PAGE = `
   const [pageUrl, addOneByte, done] = arguments;
@@ -52,7 +52,9 @@ const REWRITE_PAGE = `
     const inline = [...built.scripts].filter((s) => !s.hasAttribute('src')).map((s) => s.textContent);
     let text = html;
     if (addOneByte) {
-      const end = html.indexOf(inline[0]) + inline[0].length;
+      // Change a script whose running can be counted: one that pushes the page's payload.
+      const target = inline.find((t) => t.includes('__next_f') || t.includes('TURBOPACK')) ?? inline[0];
+      const end = html.indexOf(target) + target.length;
       text = html.slice(0, end) + ';' + html.slice(end);
     }
     const pushers = inline.filter((t) => t.includes('__next_f') || t.includes('TURBOPACK')).length;
