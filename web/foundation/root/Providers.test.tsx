@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, render, screen } from '@testing-library/react';
 import { SHELL_CONSTANTS } from '../shell/shellConstants.generated';
 import { freshSessionWorld, leaveSessionWorld } from '../session/session.testkit';
+import { resetThemeCache } from '../ui/theme';
 import { useToast } from '../ui/ToastProvider';
 import { Providers } from './Providers';
 import type { RootPorts } from './rootPorts';
@@ -87,5 +88,27 @@ describe('Providers', () => {
     expect(document.documentElement.dataset.desktopScaled).toBe(mark);
     unmount();
     expect(document.documentElement.dataset.desktopScaled).toBeUndefined();
+  });
+
+  it('turns a page without an appearance menu dark when the system does, while the choice is "system"', () => {
+    let dark = false;
+    const listeners = new Set<() => void>();
+    vi.stubGlobal('matchMedia', () => ({
+      get matches() {
+        return dark;
+      },
+      addEventListener: (_: string, listener: () => void) => listeners.add(listener),
+      removeEventListener: (_: string, listener: () => void) => listeners.delete(listener),
+    }));
+    resetThemeCache();
+    document.documentElement.className = 'light';
+    render(<Providers>{null}</Providers>);
+    act(() => {
+      dark = true;
+      listeners.forEach((listener) => listener());
+    });
+    expect(document.documentElement.className).toBe('dark');
+    expect(document.documentElement.style.colorScheme).toBe('dark');
+    resetThemeCache();
   });
 });
