@@ -8,12 +8,12 @@
 #include <string>
 
 #include "platform/print/errno_text.hpp"
-#include "platform/print/unique_fd.hpp"
+#include "core/unique_fd.hpp"
 
 namespace kx::printing {
 
 using platform::print::errno_text;
-using platform::print::UniqueFd;
+using kx::UniqueFd;
 
 std::filesystem::path temp_pdf_path() {
     const char* dir = std::getenv("TMPDIR");

@@ -8,7 +8,7 @@
 
 #include "core/result.hpp"
 #include "platform/print/errno_text.hpp"
-#include "platform/print/unique_fd.hpp"
+#include "core/unique_fd.hpp"
 
 namespace kx::platform::print {
 

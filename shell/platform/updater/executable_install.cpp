@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "store/unique_fd.hpp"
+#include "core/unique_fd.hpp"
 
 namespace kx::platform::updater {
 
 namespace fs = std::filesystem;
-using kx::store::UniqueFd;
+using kx::UniqueFd;
 
 namespace {
 

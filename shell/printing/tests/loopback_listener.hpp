@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/print/unique_fd.hpp"
+#include "core/unique_fd.hpp"
 
 namespace kx::testing {
 
@@ -34,7 +34,7 @@ public:
 
     LoopbackListener() : LoopbackListener(Options{}) {}
     explicit LoopbackListener(Options options) : m_options(options) {
-        m_fd = platform::print::UniqueFd(::socket(options.family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        m_fd = kx::UniqueFd(::socket(options.family, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (!m_fd) return;
         if (options.receive_buffer > 0)
             ::setsockopt(m_fd.get(), SOL_SOCKET, SO_RCVBUF, &options.receive_buffer, sizeof options.receive_buffer);
@@ -94,7 +94,7 @@ private:
                 if (errno == EINTR) continue;
                 return;  // shut down
             }
-            platform::print::UniqueFd client(raw);
+            kx::UniqueFd client(raw);
             {
                 std::lock_guard lock(m_mutex);
                 ++m_connections;
@@ -116,7 +116,7 @@ private:
     }
 
     Options m_options;
-    platform::print::UniqueFd m_fd;
+    kx::UniqueFd m_fd;
     std::uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

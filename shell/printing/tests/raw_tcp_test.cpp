@@ -93,9 +93,9 @@ TEST(RawTcpPrint, UnansweredConnectGivesUpAfterTheTimeout) {
     LoopbackListener busy({.backlog = 0, .accept = false});
     ASSERT_TRUE(busy.listening());
     // Fill the accept queue with connections that are never taken.
-    std::vector<kx::platform::print::UniqueFd> fillers;
+    std::vector<kx::UniqueFd> fillers;
     for (int i = 0; i < 4; ++i) {
-        kx::platform::print::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        kx::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(busy.port());

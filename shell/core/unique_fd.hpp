@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace kx::store {
+namespace kx {
 
 // Owns one file descriptor and closes it on every path.
 class UniqueFd {
@@ -41,4 +41,4 @@ private:
     int m_fd = -1;
 };
 
-}  // namespace kx::store
+}  // namespace kx
