@@ -3,3 +3,4 @@ export * from './outbox';
 export * from './bills';
 export * from './sync';
 export * from './api';
+export * from './writes';

@@ -347,6 +347,7 @@ export function createDesktopStoreAdapter(options: DesktopStoreAdapterOptions = 
       await ensureLoaded(orgId);
       return browser.pendingCount(orgId);
     },
+    writeBatch: (orgId, reads, build) => writeRows(orgId, () => browser.writeBatch(orgId, reads, build)),
   };
 
   if (page.window) {

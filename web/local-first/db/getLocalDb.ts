@@ -21,6 +21,7 @@ const OPERATIONS: readonly Operation[] = [
   'resetOutboxForRetry',
   'dismissOutbox',
   'pendingCount',
+  'writeBatch',
 ];
 
 /**

@@ -21,12 +21,25 @@ export function runTransaction<T>(
   mode: IDBTransactionMode,
   body: (store: IDBObjectStore, guard: Guard) => () => T,
 ): Promise<T> {
+  return runStoresTransaction(db, [storeName], mode, (storeOf, guard) => body(storeOf(storeName), guard));
+}
+
+/**
+ * Runs `body` inside one transaction over several stores: every write it makes is committed
+ * together or, when any request or callback fails, none is.
+ */
+export function runStoresTransaction<T>(
+  db: IDBDatabase,
+  storeNames: readonly string[],
+  mode: IDBTransactionMode,
+  body: (storeOf: (name: string) => IDBObjectStore, guard: Guard) => () => T,
+): Promise<T> {
   return new Promise<T>((resolve, reject) => {
     let failure: unknown;
     let failed = false;
     let transaction: IDBTransaction;
     try {
-      transaction = db.transaction(storeName, mode);
+      transaction = db.transaction([...storeNames], mode);
     } catch (error) {
       reject(error);
       return;
@@ -66,7 +79,7 @@ export function runTransaction<T>(
     // A failed request aborts the transaction; the abort handler answers with its error.
     transaction.onerror = () => undefined;
     try {
-      read = body(transaction.objectStore(storeName), guard);
+      read = body((name) => transaction.objectStore(name), guard);
     } catch (error) {
       abortWith(error);
     }

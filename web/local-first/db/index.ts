@@ -1,7 +1,8 @@
 export * from './localStores';
 export type { SyncMeta, SyncStorageFigures } from './syncMeta';
 export { newSyncMeta } from './syncMeta';
-export type { BrowserLocalDb, LocalDbAdapter, SyncMetaChange, WrapperRow } from './localDbAdapter';
+export type { BatchRead, BatchStore, BrowserLocalDb, LocalDbAdapter, SyncMetaChange, WrapperRow, WriteBatch, WriteBatchBuilder } from './localDbAdapter';
+export { BATCH_ONE_ORG_TEXT } from './localDbAdapter';
 export { buildOrgSnapshot, ORG_SNAPSHOT_VERSION, type OrgSnapshot } from './orgSnapshot';
 export { createIndexedDbAdapter, type IndexedDbAdapterOptions } from './indexedDbAdapter';
 export { createMemoryLocalDb } from './memoryLocalDb';

@@ -1,4 +1,4 @@
-import { runTransaction } from './idbTransaction';
+import { runStoresTransaction, runTransaction } from './idbTransaction';
 import type { BrowserLocalDb, StoredRecord } from './localDbAdapter';
 import { createLocalDbOnEngine, type Clock } from './localDbOnEngine';
 import { ORG_INDEX_NAME } from './localStores';
@@ -109,6 +109,29 @@ export function createIndexedDbAdapter(options: IndexedDbAdapterOptions = {}): B
           const request = store.index(ORG_INDEX_NAME).getAll(orgId);
           request.onsuccess = guard(() => {
             for (const record of change(request.result as StoredRecord[])) store.put(record);
+          });
+          return () => undefined;
+        }),
+      ),
+    batch: (names, reads, change) =>
+      withDb((db) =>
+        runStoresTransaction(db, names, 'readwrite', (storeOf, guard) => {
+          const current: (StoredRecord | null)[] = reads.map(() => null);
+          const write = () => {
+            for (const { store, record } of change(current)) storeOf(store).put(record);
+          };
+          if (reads.length === 0) {
+            write();
+            return () => undefined;
+          }
+          let waiting = reads.length;
+          reads.forEach(({ store, id }, index) => {
+            const request = storeOf(store).get(id);
+            request.onsuccess = guard(() => {
+              current[index] = (request.result as StoredRecord | undefined) ?? null;
+              waiting -= 1;
+              if (waiting === 0) write();
+            });
           });
           return () => undefined;
         }),

@@ -4,7 +4,7 @@ import type { OutboxRow } from '../outbox/outboxRow';
 import { createDesktopStoreAdapter } from './desktopStoreAdapter';
 import { FakeShopShell } from './fakeShopShell.testkit';
 import { createIndexedDbAdapter } from './indexedDbAdapter';
-import type { LocalDbAdapter } from './localDbAdapter';
+import { BATCH_ONE_ORG_TEXT, type LocalDbAdapter, type WriteBatch } from './localDbAdapter';
 import { createMemoryLocalDb } from './memoryLocalDb';
 import { newSyncMeta } from './syncMeta';
 
@@ -174,5 +174,50 @@ describe.each(adapters)('LocalDbAdapter contract: %s', (name, create) => {
     // A change that answers null leaves the record as it is.
     expect(await db.updateMeta(ORG, () => null)).toMatchObject({ billSeq: 40 });
     expect(await db.updateMeta(OTHER, () => null)).toBeNull();
+  });
+
+  it('stores a batch of records and outbox rows together, or none of it', async () => {
+    const db = create();
+    await db.putOne('inventory', { id: 'i1', orgId: ORG, data: { id: 'i1', quantity: 5 } });
+    let seen: readonly unknown[] = [];
+    await db.writeBatch(ORG, [{ store: 'inventory', id: 'i1' }, { store: 'sales', id: 's1' }, { store: 'outbox', id: 's0' }], (current) => {
+      seen = current;
+      return {
+        rows: [
+          { store: 'sales', row: { id: 's1', orgId: ORG, data: { id: 's1' } } },
+          { store: 'inventory', row: { id: 'i1', orgId: ORG, data: { id: 'i1', quantity: 4 } } },
+        ],
+        outbox: [outboxRow('s1')],
+      };
+    });
+    expect(seen).toEqual([{ id: 'i1', quantity: 5 }, null, null]);
+    expect(await db.getById('sales', 's1')).toEqual({ id: 's1' });
+    expect(await db.getById('outbox', 's1')).toMatchObject({ id: 's1', status: 'PENDING' });
+
+    const failing: [string, () => WriteBatch, string | null][] = [
+      // An outbox row the store cannot key fails the write after the sale and stock were put.
+      ['unkeyed row', () => ({
+        rows: [
+          { store: 'sales', row: { id: 's2', orgId: ORG, data: { id: 's2' } } },
+          { store: 'inventory', row: { id: 'i1', orgId: ORG, data: { id: 'i1', quantity: 3 } } },
+        ],
+        outbox: [outboxRow(undefined as unknown as string)],
+      }), null],
+      ['another organisation', () => ({
+        rows: [{ store: 'sales', row: { id: 's2', orgId: ORG, data: { id: 's2' } } }],
+        outbox: [outboxRow('s2', { orgId: OTHER })],
+      }), BATCH_ONE_ORG_TEXT],
+      ['builder throws', () => {
+        throw new Error('no room');
+      }, 'no room'],
+    ];
+    for (const [, build, text] of failing) {
+      const attempt = db.writeBatch(ORG, [{ store: 'inventory', id: 'i1' }], build);
+      if (text === null) await expect(attempt).rejects.toBeDefined();
+      else await expect(attempt).rejects.toThrow(text);
+    }
+    expect(await db.getById('sales', 's2')).toBeNull();
+    expect(await db.getById('inventory', 'i1')).toEqual({ id: 'i1', quantity: 4 });
+    expect((await db.listOutbox(ORG)).map((row) => row.id)).toEqual(['s1']);
   });
 });

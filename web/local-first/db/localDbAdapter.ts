@@ -1,5 +1,5 @@
 import type { OutboxRow, OutboxStatus, OutboxSummary } from '../outbox/outboxRow';
-import type { LocalStoreName } from './localStores';
+import type { LocalDataStore, LocalStoreName } from './localStores';
 import type { SyncMeta } from './syncMeta';
 
 /** A business record as the ten data stores hold it. */
@@ -16,6 +16,28 @@ export interface WrapperRow<T = unknown> {
  * to leave the store as it is. It must not wait for anything: it runs inside the write.
  */
 export type SyncMetaChange = (current: SyncMeta | null) => SyncMeta | null;
+
+/** The stores one write batch may read and write. */
+export type BatchStore = LocalDataStore | 'outbox';
+
+export interface BatchRead {
+  store: BatchStore;
+  id: string;
+}
+
+/** What one batch stores: business records and outbox rows, all of one organisation. */
+export interface WriteBatch {
+  rows?: readonly { store: LocalDataStore; row: WrapperRow }[];
+  outbox?: readonly OutboxRow[];
+}
+
+/**
+ * Builds a batch from the stored records it read (each as `getById` answers it, null when
+ * absent). It runs inside the write and must not wait for anything; throwing stores nothing.
+ */
+export type WriteBatchBuilder = (current: readonly unknown[]) => WriteBatch;
+
+export const BATCH_ONE_ORG_TEXT = 'A write batch holds the records of one organisation';
 
 /**
  * The one way the engine reaches its stores. Every operation is asynchronous and resolves
@@ -49,6 +71,10 @@ export type SyncMetaChange = (current: SyncMeta | null) => SyncMeta | null;
  * - `resetOutboxForRetry(id)`: PENDING, `lastError` null, `attempts` 0.
  * - `dismissOutbox(id)`: DISMISSED with "Dismissed on this device".
  * - `pendingCount(orgId)`: how many rows `pendingOutbox` answers.
+ * - `writeBatch(orgId, reads, build)`: reads the named records and stores what `build`
+ *   answers in one write: every record and outbox row of it, or (when anything fails, the
+ *   builder included) none. A write that must never leave a record without its outbox row
+ *   (or stock moved without its record) goes through here.
  */
 export interface LocalDbAdapter {
   readonly name: string;
@@ -69,6 +95,7 @@ export interface LocalDbAdapter {
   resetOutboxForRetry(id: string): Promise<void>;
   dismissOutbox(id: string): Promise<void>;
   pendingCount(orgId: string): Promise<number>;
+  writeBatch(orgId: string, reads: readonly BatchRead[], build: WriteBatchBuilder): Promise<void>;
 }
 
 /**

@@ -1,9 +1,9 @@
 import type { OutboxRow, OutboxStatus } from '../outbox/outboxRow';
 import { DISMISSED_ON_DEVICE_TEXT, RECOVERED_FROM_STUCK_TEXT } from '../outbox/outboxRow';
 import { isRetryableOutboxStatus, isStuckSyncing, summarizeOutboxRows } from '../outbox/outboxRules';
-import type { BrowserLocalDb, MergeChoice, StoredRecord, SyncMetaChange, WrapperRow } from './localDbAdapter';
-import type { LocalStoreName } from './localStores';
-import { WRITTEN_AT_FIELD, withoutWriteTime, type RecordEngine } from './recordEngine';
+import { BATCH_ONE_ORG_TEXT, type BrowserLocalDb, type MergeChoice, type StoredRecord, type SyncMetaChange, type WrapperRow } from './localDbAdapter';
+import { LOCAL_DATA_STORES, type LocalStoreName } from './localStores';
+import { WRITTEN_AT_FIELD, withoutWriteTime, type RecordEngine, type RecordWrite } from './recordEngine';
 import type { SyncMeta } from './syncMeta';
 
 export type Clock = () => number;
@@ -113,6 +113,21 @@ export function createLocalDbOnEngine(name: string, engine: RecordEngine, now: C
     dismissOutbox: (id) => markOutbox(id, 'DISMISSED', DISMISSED_ON_DEVICE_TEXT),
     async pendingCount(orgId) {
       return (await pendingOutbox(orgId)).length;
+    },
+    async writeBatch(orgId, reads, build) {
+      await engine.batch(['outbox', ...LOCAL_DATA_STORES], reads, (current) => {
+        const batch = build(current.map((record) => (record ? dataOf<unknown>(record) : null)));
+        const writes: RecordWrite[] = [];
+        for (const { store, row } of batch.rows ?? []) {
+          if (row.orgId !== orgId) throw new Error(BATCH_ONE_ORG_TEXT);
+          writes.push({ store, record: wrapper(row) });
+        }
+        for (const row of batch.outbox ?? []) {
+          if (row.orgId !== orgId) throw new Error(BATCH_ONE_ORG_TEXT);
+          writes.push({ store: 'outbox', record: stamp({ ...row }) });
+        }
+        return writes;
+      });
     },
     readRecords: (store, orgId) => engine.byOrg(store, orgId),
     async mergeRecords(store: LocalStoreName, orgId: string, incoming: readonly StoredRecord[], choose: MergeChoice) {

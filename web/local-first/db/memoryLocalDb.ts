@@ -51,6 +51,19 @@ export function createMemoryLocalDb(options: { now?: Clock } = {}): BrowserLocal
     async modifyOrg(name, orgId, change) {
       put(name, change(ofOrg(name, orgId)));
     },
+    async batch(names, reads, change) {
+      const current = reads.map(({ store, id }) => {
+        const record = storeOf(store).get(String(id));
+        return record ? copy(record) : null;
+      });
+      const writes = change(current);
+      // Everything is checked before anything is stored, so a bad record stores none.
+      for (const { store, record } of writes) {
+        if (!names.includes(store)) throw new Error(`No object store named ${String(store)} in this write`);
+        checkKey(record);
+      }
+      for (const { store, record } of writes) put(store, [record]);
+    },
   };
   return createLocalDbOnEngine('memory', engine, options.now);
 }

@@ -26,6 +26,25 @@ export interface RecordEngine {
     orgId: string,
     change: (records: StoredRecord[]) => readonly StoredRecord[],
   ): Promise<void>;
+  /**
+   * One write over several stores: reads the named records (null when absent) and stores every
+   * record `change` answers, all of it or, when anything fails, nothing.
+   */
+  batch(
+    stores: readonly LocalStoreName[],
+    reads: readonly RecordRef[],
+    change: (current: (StoredRecord | null)[]) => readonly RecordWrite[],
+  ): Promise<void>;
+}
+
+export interface RecordRef {
+  store: LocalStoreName;
+  id: string;
+}
+
+export interface RecordWrite {
+  store: LocalStoreName;
+  record: StoredRecord;
 }
 
 export const WRITTEN_AT_FIELD = '_localWrittenAt';

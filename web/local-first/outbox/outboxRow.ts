@@ -17,6 +17,22 @@ export interface OutboxRow {
   lastError?: string | null;
 }
 
+/**
+ * A change as it enters the queue: waiting, never tried, stamped with its enqueueing time. The
+ * payload keeps its own `clientId` when it has one as text, else carries the row's.
+ */
+export function newOutboxRow(orgId: string, kind: string, payload: Record<string, unknown>, id: string, now: number): OutboxRow {
+  return {
+    id,
+    orgId,
+    kind,
+    payload: typeof payload.clientId === 'string' ? payload : { ...payload, clientId: id },
+    status: 'PENDING',
+    createdAt: new Date(now).toISOString(),
+    attempts: 0,
+  };
+}
+
 /** Counts of the outbox that the status pill, the banner and the Storage & Sync page show. */
 export interface OutboxSummary {
   pending: number;

@@ -1,5 +1,5 @@
 import { fetchBooksStatus } from '@/books/fetchBooksStatus';
-import type { OutboxRow } from '../outbox/outboxRow';
+import { newOutboxRow } from '../outbox/outboxRow';
 import { stockIdentifiersOf } from '../outbox/stockIdentifiers';
 import { isUnexplainedStockConflict } from '../outbox/isUnexplainedStockConflict';
 import { fetchSyncChanges, pullDelta, pullFullCatalog, pullInventoryIds, type DeltaSources } from './pulls';
@@ -43,16 +43,7 @@ export function createSyncEngine(overrides: Partial<SyncDeps> = {}): SyncEngine 
   const engine: SyncEngine = {
     deps,
     async enqueueMutation(orgId, kind, payload, id = deps.newId()) {
-      const row: OutboxRow = {
-        id,
-        orgId,
-        kind,
-        payload: typeof payload.clientId === 'string' ? payload : { ...payload, clientId: id },
-        status: 'PENDING',
-        createdAt: new Date(deps.now()).toISOString(),
-        attempts: 0,
-      };
-      await deps.db().enqueue(row);
+      await deps.db().enqueue(newOutboxRow(orgId, kind, payload, id, deps.now()));
       await refreshOutboxUi(deps, orgId);
       return id;
     },
