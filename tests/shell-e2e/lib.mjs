@@ -173,6 +173,8 @@ export async function startShell({ home, env = {}, binary = SHELL_BINARY } = {})
   const shell = {
     home: dirs,
     sessionId: sid,
+    /** The driver's process: the shell it started is its child. */
+    driverPid: driver.pid,
     get driverLog() { return driverLog; },
     wd,
     async url() { return wd('GET', `/session/${sid}/url`); },

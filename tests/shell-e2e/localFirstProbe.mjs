@@ -9,15 +9,14 @@ const WEB = path.join(ROOT, 'web');
 
 export const WEB_VIEW_DATA_FOLDER = 'com.tessaron.shop';
 
-let cached;
+const cached = new Map();
 
-/** Script text that defines `window.KxLocalFirst` (the engine's public names). */
-export async function localFirstScript() {
-  if (cached) return cached;
+async function bundle(contents) {
+  if (cached.has(contents)) return cached.get(contents);
   const { build } = createRequire(path.join(WEB, 'package.json'))('esbuild');
   const result = await build({
     stdin: {
-      contents: `export * from './local-first';`,
+      contents,
       resolveDir: WEB,
       loader: 'ts',
     },
@@ -31,13 +30,29 @@ export async function localFirstScript() {
     define: { 'process.env.NODE_ENV': '"production"' },
     logLevel: 'silent',
   });
-  cached = `${result.outputFiles[0].text}; window.KxLocalFirst = KxLocalFirst;`;
-  return cached;
+  const script = `${result.outputFiles[0].text}; window.KxLocalFirst = KxLocalFirst;`;
+  cached.set(contents, script);
+  return script;
+}
+
+/** Script text that defines `window.KxLocalFirst` (the engine's public names). */
+export async function localFirstScript() {
+  return bundle(`export * from './local-first';`);
+}
+
+/**
+ * As `localFirstScript`, with the API client's names under `KxLocalFirst.api`: the same module
+ * instances the engine uses, so a test can set the active organisation, the runtime and the
+ * token provider the engine sees, and send calls as the pages do.
+ */
+export async function localFirstScriptWithApi() {
+  return bundle(`export * from './local-first'; export * as api from './foundation/api';`);
 }
 
 /** Runs the engine script in the window's current document. */
-export async function loadEngine(shell) {
-  await shell.execute(`${await localFirstScript()}; return true;`);
+export async function loadEngine(shell, { withApi = false } = {}) {
+  const script = withApi ? await localFirstScriptWithApi() : await localFirstScript();
+  await shell.execute(`${script}; return true;`);
 }
 
 /**
