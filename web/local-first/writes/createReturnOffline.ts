@@ -1,0 +1,158 @@
+import { multiplyAmount, rupeesToPaise, toWholePaise } from '@/foundation/money';
+import { idOf, isRecord, numberOf, textOf, type LocalRecord } from '../api/localRequest';
+import { localReturnableLines } from '../api/returnRoutes';
+import { afterOfflineWrite, commitOfflineWrite } from './commitOfflineWrite';
+import { serialWrite } from './serialWrites';
+import { movedStockRows, stockReads, stockRowsById, type StockMove } from './stockMoves';
+import { writeContext, type WriteContext } from './writeContext';
+
+export function overReturnText(name: string, remaining: number): string {
+  return `Only ${remaining} of ${name} can still be returned on this bill.`;
+}
+
+function linesOf(value: unknown): LocalRecord[] {
+  return Array.isArray(value) ? value.filter(isRecord) : [];
+}
+
+/** Whole paise of quantity × unit paise, halves up. */
+function linePaise(quantity: number, unitPaise: bigint): bigint {
+  return toWholePaise(multiplyAmount(quantity, unitPaise).toFixed());
+}
+
+function sameSale(receipt: LocalRecord, saleId: string): boolean {
+  return idOf(receipt.shopSaleId ?? (isRecord(receipt.shopSale) ? receipt.shopSale.id : undefined)) === saleId;
+}
+
+/** What each line of the sale can still take back, by line key; empty when the device lacks the sale. */
+async function returnableByKey(context: WriteContext, orgId: string, saleId: string | null): Promise<{ sale: LocalRecord | null; lines: Map<string, LocalRecord> }> {
+  if (!saleId) return { sale: null, lines: new Map() };
+  const sales = (await context.db.getAll('sales', orgId)).filter(isRecord);
+  const sale = sales.find((row) => idOf(row.id) === saleId) ?? null;
+  if (!sale) return { sale: null, lines: new Map() };
+  const returns = (await context.db.getAll('returns', orgId)).filter(isRecord).filter((receipt) => sameSale(receipt, saleId));
+  const lines = new Map<string, LocalRecord>();
+  for (const line of localReturnableLines(sale, returns)) {
+    const key = textOf(line.lineKey);
+    if (key && !lines.has(key)) lines.set(key, line);
+  }
+  return { sale, lines };
+}
+
+async function storeReturn(context: WriteContext, orgId: string, request: LocalRecord): Promise<LocalRecord> {
+  const id = textOf(request.clientId) ?? context.newId();
+  const earlier = await context.db.getById('returns', id);
+  if (isRecord(earlier)) return earlier;
+
+  const saleId = textOf(request.shopSaleId) ?? textOf(request.saleId);
+  const { sale, lines: returnable } = await returnableByKey(context, orgId, saleId);
+  const exchange = request.type === 'EXCHANGE';
+
+  // A line known on this device never takes back more than is still returnable on it,
+  // counting the other lines of this same return that name it.
+  const taken = new Map<string, number>();
+  const returned = linesOf(request.lines).map((line, n) => {
+    const quantity = Math.max(0, numberOf(line.returnQty) ?? 0);
+    const key = textOf(line.lineKey);
+    const known = key ? returnable.get(key) : undefined;
+    if (known && key) {
+      const remaining = numberOf(known.remainingQty) ?? 0;
+      const after = (taken.get(key) ?? 0) + quantity;
+      if (after > remaining) throw new Error(overReturnText(textOf(known.productName) ?? 'this item', remaining));
+      taken.set(key, after);
+    }
+    const unitPaise = known ? rupeesToPaise(numberOf(known.unitPriceRupees) ?? 0) : 0n;
+    const refund = linePaise(quantity, unitPaise);
+    return {
+      id: `${id}-line-${n}`,
+      lineKey: key,
+      inventoryItemId: textOf(known?.inventoryItemId) ?? textOf(line.inventoryItemId),
+      productId: textOf(line.productId) ?? textOf(known?.productId),
+      productName: textOf(line.productName) ?? textOf(known?.productName) ?? 'Item',
+      size: textOf(line.size) ?? textOf(known?.size),
+      color: textOf(line.color) ?? textOf(known?.color),
+      variantLabel: textOf(line.variantLabel) ?? textOf(known?.variantLabel),
+      sku: textOf(line.sku) ?? textOf(known?.sku),
+      barcode: textOf(line.barcode) ?? textOf(known?.barcode),
+      unitLabel: textOf(line.unit) ?? textOf(known?.unit),
+      originalQty: numberOf(line.originalQty) ?? numberOf(known?.originalQty) ?? quantity,
+      returnQty: quantity,
+      unitPricePaise: unitPaise.toString(),
+      lineRefundPaise: refund.toString(),
+      isExchangeIn: false,
+    };
+  });
+  const incoming = linesOf(request.exchangeItems).map((item, n) => {
+    const quantity = Math.max(0, numberOf(item.qty) ?? 0);
+    const unitPaise = rupeesToPaise(numberOf(item.priceRupees) ?? 0);
+    const value = linePaise(quantity, unitPaise);
+    return {
+      id: `${id}-exchange-${n}`,
+      inventoryItemId: textOf(item.inventoryItemId),
+      productName: textOf(item.productName) ?? textOf(item.name) ?? 'Exchange item',
+      size: textOf(item.size),
+      color: textOf(item.color),
+      variantLabel: textOf(item.variantLabel),
+      sku: textOf(item.sku),
+      barcode: textOf(item.barcode),
+      unitLabel: null,
+      originalQty: 0,
+      returnQty: quantity,
+      unitPricePaise: unitPaise.toString(),
+      lineRefundPaise: value.toString(),
+      isExchangeIn: true,
+    };
+  });
+
+  const returnValue = returned.reduce((sum, line) => sum + BigInt(line.lineRefundPaise), 0n);
+  const exchangeValue = incoming.reduce((sum, line) => sum + BigInt(line.lineRefundPaise), 0n);
+  const additionalPaid = exchangeValue > returnValue ? exchangeValue - returnValue : 0n;
+  const refundAmount = returnValue > exchangeValue ? returnValue - exchangeValue : 0n;
+
+  const moves: StockMove[] = [
+    ...returned.flatMap((line) => (line.inventoryItemId && line.returnQty > 0 ? [{ inventoryItemId: line.inventoryItemId, difference: line.returnQty }] : [])),
+    ...incoming.flatMap((line) => (line.inventoryItemId && line.returnQty > 0 ? [{ inventoryItemId: line.inventoryItemId, difference: -line.returnQty }] : [])),
+  ];
+  const reads = stockReads(moves.map((move) => move.inventoryItemId));
+
+  const record: LocalRecord = {
+    ...request,
+    id,
+    type: exchange ? 'EXCHANGE' : 'RETURN',
+    shopSaleId: saleId,
+    returnNumber: textOf(request.returnNumber) ?? `${exchange ? 'EX-' : 'RET-'}${id.slice(0, 8).toUpperCase()}`,
+    returnValuePaise: returnValue.toString(),
+    exchangeValuePaise: exchangeValue.toString(),
+    additionalPaidPaise: additionalPaid.toString(),
+    refundAmountPaise: refundAmount.toString(),
+    lines: [...returned, ...incoming],
+    customerName: textOf(request.customerName) ?? textOf(sale?.customerName),
+    customerPhone: textOf(request.customerPhone) ?? textOf(sale?.customerPhone),
+    createdAt: new Date(context.now()).toISOString(),
+    _pendingSync: true,
+  };
+
+  const written = await commitOfflineWrite(context, orgId, {
+    kind: 'return.create',
+    clientId: id,
+    reads: [{ store: 'returns', id }, ...reads],
+    build: ([stored, ...current]) => {
+      if (isRecord(stored)) return null;
+      return {
+        payload: { ...request, clientId: id },
+        rows: [{ store: 'returns', row: { id, orgId, data: record } }, ...movedStockRows(orgId, stockRowsById(reads, current), moves)],
+      };
+    },
+  });
+  if (written) await afterOfflineWrite(context, orgId);
+  const answer = written ? record : await context.db.getById('returns', id);
+  return isRecord(answer) ? answer : record;
+}
+
+/**
+ * Records a return or an exchange of a bill on the device: the refund or the extra payment
+ * worked out from what the bill's lines are worth, returned stock put back and exchange stock
+ * taken off, queued as "return.create". Answers the stored return.
+ */
+export function createReturnOffline(orgId: string, request: Record<string, unknown>): Promise<LocalRecord> {
+  return serialWrite(orgId, () => storeReturn(writeContext(), orgId, request));
+}
