@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include "sessions.hpp"
+#include "shop_records.hpp"
 #include "storage_routes.hpp"
 #include "sync_service.hpp"
 #include "test_controls.hpp"
@@ -59,11 +60,13 @@ HttpFront::HttpFront(Service& service)
     add_sync_routes(m_router);
     add_notification_routes(m_router);
     add_cashier_pin_routes(m_router);
+    shop::add_shop_routes(m_router);
     add_storage_routes(m_router);
     if (service.controls()) {
         add_test_control_routes(m_control_router);
         add_sync_test_routes(m_control_router);
         add_notification_test_routes(m_control_router);
+        shop::add_shop_test_routes(m_control_router);
     }
 }
 

@@ -43,6 +43,11 @@ nlohmann::json staff_list(SyncContext& ctx) {
                        {"phone", row.optional_text(3) ? nlohmann::json(row.text(3)) : nlohmann::json()},
                        {"designation", row.optional_text(4) ? nlohmann::json(row.text(4)) : nlohmann::json()},
                        {"branchId", row.optional_text(5) ? nlohmann::json(row.text(5)) : nlohmann::json()}});
+    // What the shop keeps beside a staff record (attendance code, wages, status) travels with it.
+    for (auto& member : out)
+        if (auto extra = get_sync_doc(ctx.db, ctx.org_id, "staff", member["id"].get<std::string>()))
+            for (auto& [key, value] : extra->data.items())
+                if (key != "id" && key != "orgId") member[key] = value;
     return out;
 }
 

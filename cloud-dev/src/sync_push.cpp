@@ -108,6 +108,13 @@ Applied apply_sale(SyncContext& ctx, const std::string& id, nlohmann::json paylo
     payload["status"] = "COMPLETED";
     payload["createdAt"] = sync_iso_time(created);
     if (!payload.contains("branchId") && ctx.branch_id && *ctx.branch_id != "all") payload["branchId"] = *ctx.branch_id;
+    // The bill's totals in paise, as every reader of a stored bill expects them.
+    for (const char* key : {"total", "gst"}) {
+        const std::string paise = std::string(key) + "Paise";
+        const double rupees = number_of(payload, (std::string(key) + "Rupees").c_str(), NAN);
+        if (!payload.contains(paise) && std::isfinite(rupees))
+            payload[paise] = std::to_string(std::llround(std::max(0.0, rupees) * 100));
+    }
     put_sync_doc(ctx.db, ctx.org_id, "sales", id, std::move(payload), created, stamp);
     return out;
 }

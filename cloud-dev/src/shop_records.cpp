@@ -1,0 +1,314 @@
+// Shared reading of the shop's records, the caller checks of the shop calls, and the test
+// control that fills a shop with records.
+#include "shop_records.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "rate_limit.hpp"
+#include "secrets.hpp"
+#include "sync_docs.hpp"
+#include "validation.hpp"
+
+namespace kx::cloud::shop {
+
+namespace {
+
+constexpr const char* kShopSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS shop_retail_codes(org_id TEXT PRIMARY KEY, code_hash TEXT NOT NULL);
+)SQL";
+
+const std::vector<std::string> kBackOffice = {"OWNER", "PARTNER", "ACCOUNTANT"};
+
+struct Rule {
+    std::vector<std::string> roles;
+    // A cashier may do this when its staff record's access holds this flag ("" : never,
+    // "*": always).
+    std::string cashier_flag;
+};
+
+Rule rule_of(Need need) {
+    switch (need) {
+        case Need::ShopRead: return {kBackOffice, "*"};
+        case Need::Bill: return {kBackOffice, "canBill"};
+        case Need::Return: return {kBackOffice, "canProcessReturns"};
+        case Need::StockManage: return {kBackOffice, ""};
+        case Need::Dashboard: return {kBackOffice, ""};
+        case Need::PurchaseView: return {kBackOffice, ""};
+        case Need::PurchaseManage: return {{"OWNER"}, ""};
+        case Need::ExpenseCreate: return {kBackOffice, ""};
+        case Need::PaymentCreate: return {kBackOffice, ""};
+        case Need::ActivityView: return {{"OWNER"}, ""};
+        case Need::StaffView: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, ""};
+        case Need::AttendanceView: return {{"OWNER", "ACCOUNTANT"}, ""};
+        case Need::AttendanceMark: return {{"OWNER", "ACCOUNTANT"}, "canMarkAttendance"};
+        case Need::MembershipView: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, "*"};
+        case Need::MembershipSell: return {{"OWNER", "PARTNER"}, "*"};
+        case Need::AnyMember: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, "*"};
+    }
+    return {};
+}
+
+bool cashier_may(Call& call, const OrgContext& org, const std::string& flag) {
+    if (flag.empty()) return false;
+    if (flag == "*") return true;
+    auto row = call.db().row("SELECT s.access FROM members m JOIN staff s ON s.id = m.staff_id "
+                             "WHERE m.org_id = ? AND m.user_id = ?",
+                             {org.org_id, org.who.user_id});
+    if (!row) return false;
+    const auto access = Json::parse(row->text(0), nullptr, false);
+    return access.is_object() && access.value(flag, false) == true;
+}
+
+}  // namespace
+
+ShopCaller require_shop(Call& call, Need need) {
+    ShopCaller caller{require_organization(call), std::nullopt};
+    const Rule rule = rule_of(need);
+    const bool by_role = std::find(rule.roles.begin(), rule.roles.end(), caller.org.role) != rule.roles.end();
+    if (!by_role && !(caller.org.role == "CASHIER" && cashier_may(call, caller.org, rule.cashier_flag)))
+        throw ApiFailure{403, "FORBIDDEN", "You do not have permission to do this"};
+    if (caller.org.branch_id && *caller.org.branch_id != "all") caller.branch = caller.org.branch_id;
+    ensure_sync_schema(call.db());
+    call.db().exec(kShopSchema);
+    return caller;
+}
+
+std::vector<Json> docs(Database& db, const std::string& org_id, const std::string& store) {
+    std::vector<Json> out;
+    for (const auto& row : db.rows("SELECT data FROM sync_docs WHERE org_id = ? AND store = ? ORDER BY created_ms, id",
+                                   {org_id, store})) {
+        auto value = Json::parse(row.text(0), nullptr, false);
+        if (value.is_object()) out.push_back(std::move(value));
+    }
+    return out;
+}
+
+std::optional<Json> doc(Database& db, const std::string& org_id, const std::string& store, const std::string& id) {
+    auto found = get_sync_doc(db, org_id, store, id);
+    if (!found) return std::nullopt;
+    return found->data;
+}
+
+std::optional<std::string> text_of(const Json& value) {
+    if (value.is_string()) {
+        std::string text = trim(value.get<std::string>());
+        if (text.empty()) return std::nullopt;
+        return text;
+    }
+    if (value.is_number_integer()) return std::to_string(value.get<int64_t>());
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        if (!std::isfinite(number)) return std::nullopt;
+        Json copy = number;
+        return copy.dump();
+    }
+    return std::nullopt;
+}
+
+const Json& member(const Json& record, const char* key) {
+    static const Json null_value;
+    if (!record.is_object()) return null_value;
+    auto it = record.find(key);
+    return it == record.end() ? null_value : *it;
+}
+
+std::optional<std::string> field_text(const Json& record, const char* key) { return text_of(member(record, key)); }
+
+std::string id_of(const Json& value) { return text_of(value).value_or(""); }
+
+Json text_or_null(const Json& record, const char* key) {
+    auto text = field_text(record, key);
+    return text ? Json(*text) : Json();
+}
+
+std::optional<double> number_of(const Json& value) {
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+    }
+    if (value.is_string()) {
+        const std::string text = trim(value.get<std::string>());
+        if (text.empty()) return std::nullopt;
+        try {
+            size_t used = 0;
+            const double number = std::stod(text, &used);
+            if (used == text.size() && std::isfinite(number)) return number;
+        } catch (const std::exception&) {
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<double> field_number(const Json& record, const char* key) { return number_of(member(record, key)); }
+
+Json paise_text(const Json& value) {
+    auto number = number_of(value);
+    if (!number) return nullptr;
+    return std::to_string(static_cast<int64_t>(std::llround(*number)));
+}
+
+std::optional<int64_t> time_ms(const Json& value) {
+    if (!value.is_string()) return std::nullopt;
+    return sync_parse_time(value.get<std::string>());
+}
+
+std::string lower_text(const std::string& text) { return lower(text); }
+
+bool contains_text(const Json& value, const std::string& lowered_query) {
+    auto text = text_of(value);
+    return text && lower(*text).find(lowered_query) != std::string::npos;
+}
+
+std::optional<std::string> param(Call& call, const char* name) {
+    std::string value = trim(call.query(name));
+    if (value.empty()) return std::nullopt;
+    return value;
+}
+
+int limit_param(Call& call, int fallback, int lo, int hi, const char* name) {
+    int value = fallback;
+    if (auto text = param(call, name)) {
+        try {
+            size_t used = 0;
+            const double parsed = std::stod(*text, &used);
+            if (used == text->size() && std::isfinite(parsed))
+                value = static_cast<int>(std::clamp(std::trunc(parsed), -1e9, 1e9));
+        } catch (const std::exception&) {
+        }
+    }
+    return std::clamp(value, lo, hi);
+}
+
+Json cursor_page(const std::vector<Json>& rows, const std::optional<std::string>& cursor, int limit) {
+    size_t start = 0;
+    if (cursor) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (id_of(member(rows[i], "id")) == *cursor) {
+                start = i + 1;
+                break;
+            }
+    }
+    Json items = Json::array();
+    for (size_t i = start; i < rows.size() && items.size() < static_cast<size_t>(limit); ++i) items.push_back(rows[i]);
+    const bool more = rows.size() > start + static_cast<size_t>(limit);
+    return {{"items", items},
+            {"nextCursor", more && !items.empty() ? Json(id_of(items.back()["id"])) : Json()},
+            {"hasMore", more}};
+}
+
+Json cursor_page(Call& call, const std::vector<Json>& rows, int limit) {
+    return cursor_page(rows, param(call, "cursor"), limit);
+}
+
+void sort_newest_first(std::vector<Json>& rows, const char* time_key) {
+    std::stable_sort(rows.begin(), rows.end(), [time_key](const Json& a, const Json& b) {
+        const auto x = time_ms(member(a, time_key));
+        const auto y = time_ms(member(b, time_key));
+        if (!x) return false;
+        if (!y) return true;
+        return *x > *y;
+    });
+}
+
+bool retail_unlocked(Call& call, const ShopCaller& caller) {
+    const std::string code = trim(call.header("X-Retail-Unlock-Code"));
+    if (code.empty()) return false;
+    auto row = call.db().row("SELECT code_hash FROM shop_retail_codes WHERE org_id = ?", {caller.org.org_id});
+    return row && secrets::equal_constant_time(row->text(0), secrets::sha256_hex(code));
+}
+
+bool is_retail(const Json& sale) { return member(sale, "invoiceKind") == "RETAIL"; }
+
+std::string client_id_of(const Json& body) {
+    auto given = field_text(body, "clientId");
+    if (given && given->size() <= 100) return *given;
+    return secrets::random_uuid();
+}
+
+Json apply_change(Call& call, const ShopCaller& caller, const std::string& kind, const std::string& client_id,
+                  const Json& payload) {
+    SyncContext ctx{call.db(), caller.org.org_id, caller.org.branch_id, call.service.now_ms()};
+    const Json pushed = sync_push(ctx, {{"items", Json::array({{{"id", client_id}, {"kind", kind}, {"payload", payload}}})}});
+    const Json& result = pushed["results"].at(0);
+    if (result.value("status", "") == "error") {
+        const std::string code = result.value("code", "ERROR");
+        const int status = code == "NOT_FOUND" ? 404 : code == "STOCK_CONFLICT" ? 409 : 400;
+        throw ApiFailure{status, code, result.value("error", "Please check your input and try again.")};
+    }
+    return result;
+}
+
+namespace {
+
+Reply seed_records(Call& call) {
+    const Json& body = call.body();
+    std::string org = body.value("orgId", std::string());
+    if (org.empty()) {
+        auto first = call.db().row("SELECT id FROM organizations ORDER BY created_at, id LIMIT 1");
+        if (!first) throw ApiFailure{404, "NOT_FOUND", "No organisation"};
+        org = first->text(0);
+    }
+    if (!call.db().row("SELECT 1 FROM organizations WHERE id = ?", {org}))
+        throw ApiFailure{404, "NOT_FOUND", "Organization not found"};
+    const Json& records = member(body, "records");
+    if (!records.is_null() && !records.is_object())
+        throw ApiFailure{400, "VALIDATION_ERROR", "records must map store names to lists"};
+    ensure_sync_schema(call.db());
+    call.db().exec(kShopSchema);
+    Transaction tx(call.db());
+    int written = 0;
+    const int64_t now = call.service.now_ms();
+    if (records.is_object()) {
+        for (const auto& [store, list] : records.items()) {
+            if (!list.is_array()) throw ApiFailure{400, "VALIDATION_ERROR", store + " must be a list"};
+            for (const auto& record : list) {
+                const std::string id = id_of(member(record, "id"));
+                if (!record.is_object() || id.empty())
+                    throw ApiFailure{400, "VALIDATION_ERROR", "Every record needs an id"};
+                Json data = record;
+                data["orgId"] = org;
+                const int64_t created = time_ms(member(record, "createdAt")).value_or(now);
+                put_sync_doc(call.db(), org, store, id, std::move(data), created, sync_stamp(call.db(), now));
+                ++written;
+            }
+        }
+    }
+    if (auto code = field_text(body, "retailUnlockCode"))
+        call.db().run("INSERT INTO shop_retail_codes(org_id, code_hash) VALUES(?, ?) "
+                      "ON CONFLICT(org_id) DO UPDATE SET code_hash = excluded.code_hash",
+                      {org, secrets::sha256_hex(*code)});
+    tx.commit();
+    return Reply::data({{"written", written}}, 201);
+}
+
+// The unlock code the counter's "Developer Mode" dialog checks.
+Reply retail_unlock(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::ShopRead);
+    BodyReader reader(call.body());
+    const std::string password = reader.text("password", {.min = 1, .max = 32});
+    reader.finish();
+    // The code is short and typed by hand: ten wrong tries per quarter hour and organisation.
+    const RateLimit limit{"retail-unlock:" + caller.org.org_id, 10, 15 * 60};
+    check_rate_limit(call, limit, "Too many wrong codes. Try again in a few minutes.");
+    auto row = call.db().row("SELECT code_hash FROM shop_retail_codes WHERE org_id = ?", {caller.org.org_id});
+    const bool ok = row && secrets::equal_constant_time(row->text(0), secrets::sha256_hex(password));
+    if (ok) clear_attempts(call, limit);
+    else record_attempt(call, limit);
+    return Reply::data({{"ok", ok}});
+}
+
+}  // namespace
+
+void add_shop_routes(Router& router) {
+    router.add("POST", "/api/v1/shop/retail-unlock", retail_unlock);
+    add_shop_sales_routes(router);
+    add_shop_return_routes(router);
+    add_shop_stock_routes(router);
+    add_shop_customer_routes(router);
+    add_shop_team_routes(router);
+}
+
+void add_shop_test_routes(Router& router) { router.add("POST", "/_test/shop/records", seed_records); }
+
+}  // namespace kx::cloud::shop

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "accounts.hpp"
+#include "service.hpp"
+#include "sync_service.hpp"
+#include "validation.hpp"
+
+namespace kx::cloud::shop {
+
+using Json = nlohmann::json;
+
+// The shop's records answered online: the same documents that devices push and pull
+// (sync_docs), read in the shapes the device's own answers have, so a page cannot tell whether
+// the device or the service answered.
+
+// What a caller must hold for a shop call. Roles hold permissions as the pages' role table
+// says; a cashier holds the counter's work only through the access flags of its staff record.
+enum class Need {
+    ShopRead,         // bills, stock, customers, returns: the counter and the back office
+    Bill,             // a new bill, a customer made at the counter
+    Return,           // a return or exchange
+    StockManage,      // a stock count
+    Dashboard,        // takings and profit
+    PurchaseView,
+    PurchaseManage,
+    ExpenseCreate,
+    PaymentCreate,    // an udhaar payment
+    ActivityView,
+    StaffView,
+    AttendanceView,
+    AttendanceMark,
+    MembershipView,
+    MembershipSell,
+    AnyMember,
+};
+
+struct ShopCaller {
+    OrgContext org;
+    // The branch the call works in: the caller's branch, never "all" (nullopt: every branch).
+    std::optional<std::string> branch;
+};
+
+// Checks the organisation, branch and permission of the caller, and makes the shop tables.
+ShopCaller require_shop(Call& call, Need need);
+
+// Every record of one store of the organisation, oldest first (creation time, then id).
+std::vector<Json> docs(Database& db, const std::string& org_id, const std::string& store);
+std::optional<Json> doc(Database& db, const std::string& org_id, const std::string& store, const std::string& id);
+
+// Record fields read as the device reads them.
+std::optional<std::string> text_of(const Json& value);                       // trimmed, non-empty
+std::optional<std::string> field_text(const Json& record, const char* key);  // text_of(record[key])
+std::string id_of(const Json& value);                                        // text or ""
+Json text_or_null(const Json& record, const char* key);
+std::optional<double> number_of(const Json& value);
+std::optional<double> field_number(const Json& record, const char* key);
+// Whole paise as text, or null when the value is no number.
+Json paise_text(const Json& value);
+std::optional<int64_t> time_ms(const Json& value);
+std::string lower_text(const std::string& text);
+bool contains_text(const Json& value, const std::string& lowered_query);
+const Json& member(const Json& record, const char* key);  // the member or null
+
+// Query parameters.
+std::optional<std::string> param(Call& call, const char* name);  // trimmed, non-empty
+int limit_param(Call& call, int fallback, int lo, int hi, const char* name = "limit");
+// {items, nextCursor, hasMore}: the page after the row the cursor names (from the start when
+// none has it).
+Json cursor_page(const std::vector<Json>& rows, const std::optional<std::string>& cursor, int limit);
+Json cursor_page(Call& call, const std::vector<Json>& rows, int limit);
+
+// Newest first by a time member; unreadable times last.
+void sort_newest_first(std::vector<Json>& rows, const char* time_key);
+
+// Retail bills are shown only to a caller holding the organisation's unlock code.
+bool retail_unlocked(Call& call, const ShopCaller& caller);
+bool is_retail(const Json& sale);
+
+// Applies one change the way a device push does: de-duplicated on its client identifier, so a
+// repeated write stores nothing twice. Answers the push result ({id, status, code, error,
+// billNumber}); a refused change raises its code and message.
+Json apply_change(Call& call, const ShopCaller& caller, const std::string& kind, const std::string& client_id,
+                  const Json& payload);
+// The body's clientId when it is a usable text, else a new identifier.
+std::string client_id_of(const Json& body);
+
+// Bills: the stored lines (`itemsJson` as a list or its text, else `items`), the bill-list row,
+// and the list of one caller's bills it may see.
+std::vector<Json> sale_items(const Json& sale);
+Json sale_list_row(const Json& sale, int64_t now_ms);
+std::string sale_total_paise(const Json& sale);
+// Midnight in Indian Standard Time of the day holding `ms`.
+int64_t ist_day_start(int64_t ms);
+
+void add_shop_sales_routes(Router& router);
+void add_shop_return_routes(Router& router);
+void add_shop_stock_routes(Router& router);
+void add_shop_customer_routes(Router& router);
+void add_shop_team_routes(Router& router);
+// All of the above, in the order they must be tried.
+void add_shop_routes(Router& router);
+// Test controls: POST /_test/shop/records writes shop records and the retail unlock code.
+void add_shop_test_routes(Router& router);
+
+}  // namespace kx::cloud::shop

@@ -1,0 +1,349 @@
+// Bills online: the lists, one bill, the bill-number lookup for returns, the dashboard, and a
+// new bill (numbered and stored as a device push would store it).
+#include <cmath>
+
+#include "shop_records.hpp"
+#include "sync_docs.hpp"
+#include "validation.hpp"
+
+namespace kx::cloud::shop {
+
+namespace {
+
+constexpr const char* kSalesPaths = "(sales|tax-invoices|retail-invoices)";
+constexpr int64_t kDayMs = 86'400'000;
+constexpr int64_t kIstOffsetMs = 19'800'000;
+const std::vector<std::string> kPaymentMethods = {"CASH", "UPI", "CARD", "BANK", "CREDIT"};
+
+std::optional<std::string> kind_of_path(const std::string& segment) {
+    if (segment == "retail-invoices") return "RETAIL";
+    if (segment == "tax-invoices") return "TAX";
+    return std::nullopt;
+}
+
+std::string kind_of(const Json& sale) { return is_retail(sale) ? "RETAIL" : "TAX"; }
+
+Json lines_of(const Json& value) {
+    if (value.is_array()) return value;
+    if (value.is_string()) {
+        auto parsed = Json::parse(value.get<std::string>(), nullptr, false);
+        if (parsed.is_array()) return parsed;
+    }
+    return nullptr;
+}
+
+Json stored_lines(const Json& sale) {
+    Json lines = lines_of(member(sale, "itemsJson"));
+    if (lines.is_null()) lines = lines_of(member(sale, "items"));
+    return lines.is_null() ? Json::array() : lines;
+}
+
+bool exchange_bill(const Json& sale) {
+    Json pricing = member(sale, "pricingJson");
+    if (pricing.is_string()) pricing = Json::parse(pricing.get<std::string>(), nullptr, false);
+    const auto credit = field_number(pricing, "exchangeCreditRupees");
+    return credit && std::abs(*credit) > 0.004;
+}
+
+struct SaleFilter {
+    std::optional<std::string> kind;
+    bool hide_retail = true;
+    std::optional<std::string> customer_id;
+    std::optional<std::string> query;
+};
+
+std::vector<Json> listed_sales(Call& call, const ShopCaller& caller, const SaleFilter& filter) {
+    std::vector<Json> rows;
+    const int64_t now = call.service.now_ms();
+    for (const auto& sale : docs(call.db(), caller.org.org_id, "sales")) {
+        const std::string kind = kind_of(sale);
+        if (filter.kind && kind != *filter.kind) continue;
+        if (filter.hide_retail && kind == "RETAIL") continue;
+        const std::string branch = id_of(member(sale, "branchId"));
+        if (caller.branch && !branch.empty() && branch != *caller.branch) continue;
+        if (filter.customer_id && id_of(member(sale, "customerId")) != *filter.customer_id) continue;
+        Json row = sale_list_row(sale, now);
+        if (filter.query) {
+            const std::string q = lower(*filter.query);
+            if (!contains_text(row["billNumber"], q) && !contains_text(row["customerName"], q) &&
+                !contains_text(row["customerPhone"], q))
+                continue;
+        }
+        rows.push_back(std::move(row));
+    }
+    sort_newest_first(rows, "createdAt");
+    return rows;
+}
+
+Reply sales_list(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::ShopRead);
+    const SaleFilter filter{kind_of_path(call.params.at(0)), !retail_unlocked(call, caller), param(call, "customerId"),
+                            param(call, "q")};
+    return Reply::data(cursor_page(call, listed_sales(call, caller, filter), limit_param(call, 25, 1, 100)));
+}
+
+// A bill the path may show: retail ones only with the unlock, and never through the tax path.
+bool visible(Call& call, const ShopCaller& caller, const Json& sale, const std::string& path_segment) {
+    if (!is_retail(sale)) return true;
+    return retail_unlocked(call, caller) && kind_of_path(path_segment) != std::optional<std::string>("TAX");
+}
+
+Json normalized(Json sale) {
+    const Json lines = stored_lines(sale);
+    sale["itemsJson"] = lines;
+    sale["items"] = lines;
+    return sale;
+}
+
+Reply sale_detail(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::ShopRead);
+    auto sale = doc(call.db(), caller.org.org_id, "sales", call.params.at(1));
+    if (!sale || !visible(call, caller, *sale, call.params.at(0)))
+        throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
+    return Reply::data(normalized(*sale));
+}
+
+Reply sale_lookup(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::ShopRead);
+    const auto bill = param(call, "bill");
+    std::optional<Json> found;
+    if (bill)
+        for (auto& sale : docs(call.db(), caller.org.org_id, "sales"))
+            if (lower(field_text(sale, "billNumber").value_or("")) == lower(*bill)) {
+                found = std::move(sale);
+                break;
+            }
+    if (!found || (is_retail(*found) && !retail_unlocked(call, caller)))
+        throw ApiFailure{404, "NOT_FOUND", "No invoice found for this bill number"};
+    const std::string status = field_text(*found, "status").value_or("COMPLETED");
+    if (status != "COMPLETED") throw ApiFailure{409, "INVALID_STATE", "This invoice cannot be returned"};
+    return Reply::data({{"id", id_of(member(*found, "id"))},
+                        {"billNumber", text_or_null(*found, "billNumber")},
+                        {"customerName", text_or_null(*found, "customerName")},
+                        {"customerPhone", text_or_null(*found, "customerPhone")},
+                        {"customerGstin", text_or_null(*found, "customerGstin")},
+                        {"customerId", text_or_null(*found, "customerId")},
+                        {"staffId", text_or_null(*found, "staffId")},
+                        {"status", status}});
+}
+
+Reply unknown_sale_path(Call& call) {
+    require_shop(call, Need::ShopRead);
+    throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
+}
+
+// Civil day "YYYY-MM-DD" as midnight in Indian Standard Time, or nothing.
+std::optional<int64_t> ist_day(const std::optional<std::string>& text) {
+    if (!text || text->size() < 10) return std::nullopt;
+    auto at = sync_parse_time(text->substr(0, 10) + "T00:00:00Z");
+    if (!at) return std::nullopt;
+    return *at - kIstOffsetMs;
+}
+
+struct Bounds {
+    int64_t start;
+    int64_t end;  // inclusive
+};
+
+Bounds dashboard_bounds(Call& call, const std::string& period, int64_t now) {
+    const int64_t today = ist_day_start(now);
+    if (period == "range") {
+        auto from = ist_day(param(call, "from"));
+        auto to = ist_day(param(call, "to"));
+        if (from && to) return {*from, *to + kDayMs - 1};
+    }
+    if (period == "date")
+        if (auto day = ist_day(param(call, "date"))) return {*day, *day + kDayMs - 1};
+    if (period == "week") {
+        // Monday begins the week: 1970-01-01 was a Thursday.
+        const int64_t day_number = (today + kIstOffsetMs) / kDayMs;
+        const int64_t back = ((day_number + 3) % 7 + 7) % 7;
+        return {today - back * kDayMs, today + kDayMs - 1};
+    }
+    if (period == "month") {
+        const std::string iso = sync_iso_time(now + kIstOffsetMs);
+        return {*ist_day(iso.substr(0, 8) + "01"), today + kDayMs - 1};
+    }
+    return {today, today + kDayMs - 1};
+}
+
+Reply dashboard(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::Dashboard);
+    const int64_t now = call.service.now_ms();
+    const std::string requested = param(call, "period").value_or("today");
+    const std::string period =
+        requested == "week" || requested == "month" || requested == "date" || requested == "range" ? requested : "today";
+    const Bounds bounds = dashboard_bounds(call, period, now);
+    const bool unlocked = retail_unlocked(call, caller);
+    const auto kind_param = param(call, "invoiceKind");
+    std::vector<Json> in_scope;
+    for (auto& sale : docs(call.db(), caller.org.org_id, "sales")) {
+        Json when = member(sale, "createdAt").is_null() ? member(sale, "soldAt") : member(sale, "createdAt");
+        const auto at = time_ms(when);
+        if (!at || *at < bounds.start || *at > bounds.end) continue;
+        const bool retail = is_retail(sale);
+        if (retail && (!unlocked || kind_param == std::optional<std::string>("TAX"))) continue;
+        if (kind_param == std::optional<std::string>("RETAIL") && !retail) continue;
+        const std::string branch = id_of(member(sale, "branchId"));
+        if (caller.branch && !branch.empty() && branch != *caller.branch) continue;
+        const std::string status = field_text(sale, "status").value_or("COMPLETED");
+        if (status == "DRAFT" || status == "VOID") continue;
+        in_scope.push_back(std::move(sale));
+    }
+    int64_t total = 0, cost = 0;
+    Json split = Json::object();
+    std::vector<Json> recent;
+    for (const auto& sale : in_scope) {
+        total += std::stoll(sale_total_paise(sale));
+        cost += std::llround(field_number(sale, "totalCostPaise").value_or(0));
+        const std::string method = field_text(sale, "paymentMethod").value_or("OTHER");
+        split[method] = split.value(method, 0) + 1;
+        recent.push_back(sale_list_row(sale, now));
+    }
+    sort_newest_first(recent, "createdAt");
+    if (recent.size() > 10) recent.resize(10);
+    double stock_value = 0;
+    int low_stock = 0;
+    for (const auto& row : docs(call.db(), caller.org.org_id, "inventory")) {
+        const std::string branch = id_of(member(row, "branchId"));
+        if (caller.branch && !branch.empty() && branch != *caller.branch) continue;
+        const double quantity = field_number(row, "quantity").value_or(0);
+        const double reorder = field_number(row, "reorderLevel").value_or(0);
+        if (reorder > 0 && quantity <= reorder) ++low_stock;
+        stock_value += field_number(row, "sellPaise").value_or(0) / 100 * quantity;
+    }
+    return Reply::data({{"period", period},
+                        {"salesPaise", std::to_string(total)},
+                        {"invoiceCount", in_scope.size()},
+                        {"paymentSplit", split},
+                        {"recentInvoices", recent},
+                        {"profitPaise", std::to_string(total - cost)},
+                        {"netProfitPaise", std::to_string(total - cost)},
+                        {"lowStockCount", low_stock},
+                        {"stockValueRupees", std::llround(stock_value)},
+                        {"salesByStaff", Json::array()},
+                        {"outstandingCreditPaise", "0"},
+                        {"recentReturnsCount", 0},
+                        {"expenseTotalPaise", "0"},
+                        {"totalCustomers", 0}});
+}
+
+// An Indian mobile number as its ten digits, or nothing.
+std::optional<std::string> mobile_digits(const Json& value) {
+    std::string digits;
+    for (char c : text_of(value).value_or(""))
+        if (c >= '0' && c <= '9') digits += c;
+    if (digits.size() == 12 && digits.rfind("91", 0) == 0) digits = digits.substr(2);
+    else if (digits.size() == 11 && digits[0] == '0') digits = digits.substr(1);
+    if (digits.size() != 10) return std::nullopt;
+    return digits;
+}
+
+std::string billing_branch(Call& call, const ShopCaller& caller) {
+    if (caller.branch) return *caller.branch;
+    auto row = call.db().row("SELECT id FROM branches WHERE org_id = ? ORDER BY is_default DESC, position, code LIMIT 1",
+                             {caller.org.org_id});
+    if (!row) throw ApiFailure{400, "INVALID_BRANCH", "Select a branch before billing."};
+    return row->text(0);
+}
+
+// The bill's customer: the one named, else the one with the bill's mobile number, else a new one.
+std::optional<std::string> bill_customer(Call& call, const ShopCaller& caller, const Json& body) {
+    if (auto named = field_text(body, "customerId")) return named;
+    const auto digits = mobile_digits(member(body, "customerPhone"));
+    if (!digits) return std::nullopt;
+    for (const auto& customer : docs(call.db(), caller.org.org_id, "customers"))
+        if (mobile_digits(member(customer, "phone")) == digits) return id_of(member(customer, "id"));
+    const std::string id = client_id_of(Json::object());
+    apply_change(call, caller, "customer.upsert", id,
+                 {{"name", field_text(body, "customerName").value_or("Walk-in")},
+                  {"phone", *digits},
+                  {"gstin", text_or_null(body, "customerGstin")},
+                  {"clientId", id}});
+    return id;
+}
+
+Reply create_sale(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::Bill);
+    Json body = call.body();
+    const auto path_kind = kind_of_path(call.params.at(0));
+    const std::string kind = path_kind.value_or(body.value("invoiceKind", "") == "RETAIL" ? "RETAIL" : "TAX");
+    const Json items = stored_lines(body);
+    if (items.empty()) throw ApiFailure{400, "VALIDATION_ERROR", "Add at least one item to the bill"};
+    const std::string client_id = client_id_of(body);
+    body["invoiceKind"] = kind;
+    if (kind == "RETAIL") {
+        body["taxRatePercent"] = 0;
+        body["taxIncluded"] = false;
+    }
+    body["clientId"] = client_id;
+    body["items"] = items;
+    body["itemsJson"] = items;
+    body["branchId"] = billing_branch(call, caller);
+    if (auto customer = bill_customer(call, caller, body)) body["customerId"] = *customer;
+    for (const char* key : {"total", "gst"}) {
+        const auto rupees = field_number(body, (std::string(key) + "Rupees").c_str());
+        if (rupees && !body.contains(std::string(key) + "Paise"))
+            body[std::string(key) + "Paise"] = std::to_string(std::llround(std::max(0.0, *rupees) * 100));
+    }
+    apply_change(call, caller, "sale.create", client_id, body);
+    auto stored = doc(call.db(), caller.org.org_id, "sales", client_id);
+    if (!stored) throw ApiFailure{500, "INTERNAL_ERROR", "The bill was not stored"};
+    Json answer = normalized(*stored);
+    answer.update(sale_list_row(*stored, call.service.now_ms()));
+    answer["paymentMethod"] = field_text(body, "paymentMethod").value_or("CASH");
+    return Reply::data(answer, 201);
+}
+
+}  // namespace
+
+int64_t ist_day_start(int64_t ms) { return ((ms + kIstOffsetMs) / kDayMs) * kDayMs - kIstOffsetMs; }
+
+std::vector<Json> sale_items(const Json& sale) {
+    std::vector<Json> out;
+    for (const auto& line : stored_lines(sale)) {
+        if (!line.is_object() || !field_text(line, "name")) continue;
+        const auto qty = field_number(line, "qty");
+        if (!qty || *qty <= 0) continue;
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::string sale_total_paise(const Json& sale) {
+    if (auto stored = field_number(sale, "totalPaise")) return std::to_string(std::llround(*stored));
+    if (auto rupees = field_number(sale, "totalRupees")) return std::to_string(std::llround(*rupees * 100));
+    double gross = 0;
+    for (const auto& line : sale_items(sale))
+        gross += field_number(line, "qty").value_or(0) * field_number(line, "priceRupees").value_or(0);
+    return std::to_string(std::llround(gross * 100));
+}
+
+Json sale_list_row(const Json& sale, int64_t now_ms) {
+    const std::string method = field_text(sale, "paymentMethod").value_or("");
+    const bool known = std::find(kPaymentMethods.begin(), kPaymentMethods.end(), method) != kPaymentMethods.end();
+    return {{"id", id_of(member(sale, "id"))},
+            {"billNumber", field_text(sale, "billNumber").value_or("")},
+            {"invoiceKind", kind_of(sale)},
+            {"customerName", text_or_null(sale, "customerName")},
+            {"customerPhone", text_or_null(sale, "customerPhone")},
+            {"customerId", text_or_null(sale, "customerId")},
+            {"totalPaise", sale_total_paise(sale)},
+            {"paymentMethod", known ? method : "CASH"},
+            {"createdAt", field_text(sale, "createdAt").value_or(sync_iso_time(now_ms))},
+            {"salesBoyName", text_or_null(sale, "salesBoyName")},
+            {"_pendingSync", false},
+            {"isExchangeBill", exchange_bill(sale)}};
+}
+
+void add_shop_sales_routes(Router& router) {
+    const std::string base = std::string("/api/v1/shop/") + kSalesPaths;
+    router.add("GET", "/api/v1/shop/dashboard", dashboard);
+    router.add("GET", "/api/v1/shop/sales/lookup", sale_lookup);
+    router.add("GET", base + "/([^/]+)", sale_detail);
+    router.add("GET", base, sales_list);
+    router.add("GET", base + "/.*", unknown_sale_path);
+    router.add("POST", base, create_sale);
+}
+
+}  // namespace kx::cloud::shop
