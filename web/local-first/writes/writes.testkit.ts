@@ -23,9 +23,12 @@ export interface TestDevice {
   outbox(): Promise<OutboxRow[]>;
 }
 
-/** A fresh device with an IndexedDB store, offline unless told otherwise, billing in one branch. */
-export function createTestDevice(): TestDevice {
-  const db = createIndexedDbAdapter({ indexedDB: new IDBFactory() });
+/**
+ * A fresh device with an IndexedDB store (its own unless given one), offline unless told
+ * otherwise, billing in one branch.
+ */
+export function createTestDevice(options: { db?: LocalDbAdapter } = {}): TestDevice {
+  const db = options.db ?? createIndexedDbAdapter({ indexedDB: new IDBFactory() });
   const online = { value: false };
   const engine = createSyncEngine({ db: () => db, isOnline: () => online.value, insideShell: () => true, isHub: () => true });
   vi.spyOn(engine, 'runSync').mockResolvedValue(undefined);

@@ -1,0 +1,137 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import {
+  ALREADY_MEMBER_TEXT,
+  MEMBERSHIP_CUSTOMER_NOT_FOUND_TEXT,
+  MEMBERSHIP_NOT_ENABLED_TEXT,
+  RENEW_NEEDS_MEMBERSHIP_TEXT,
+  sellMembershipOffline,
+} from './sellMembershipOffline';
+import { createTestDevice, releaseTestDevice, ORG, type TestDevice } from './writes.testkit';
+
+let device: TestDevice;
+
+const NOW = '2026-12-15T10:00:00.000Z';
+const membershipSettings = { enabled: true, yearlyName: 'Gold', yearlyDiscountKind: 'PERCENT_DISCOUNT', yearlyDiscountPercentBasisPoints: 500 };
+
+function member(membership: Record<string, unknown> | null) {
+  return {
+    id: 'cust-1',
+    name: 'Asha',
+    phone: '9876543210',
+    ...(membership ? { offlineEngagement: { membership: { membershipId: 'm-1', membershipNumber: 'M-0001', type: 'YEARLY', isLifetime: false, ...membership } } } : {}),
+  };
+}
+
+async function membershipOf(id = 'cust-1'): Promise<Record<string, unknown>> {
+  const customer = await device.data<{ offlineEngagement: { membership: Record<string, unknown> } }>('customers', id);
+  return customer?.offlineEngagement.membership ?? {};
+}
+
+beforeEach(async () => {
+  vi.useFakeTimers({ toFake: ['Date'] });
+  vi.setSystemTime(new Date(NOW));
+  device = createTestDevice();
+  await device.seedMeta({ invoiceSettings: { engagement: { membership: membershipSettings } } });
+});
+
+afterEach(() => {
+  releaseTestDevice();
+  vi.useRealTimers();
+});
+
+describe('enrolment', () => {
+  it.each([
+    // type, programme name, expiry
+    ['YEARLY', 'Gold', '2027-12-15T10:00:00.000Z'],
+    ['LIFETIME', 'Exclusive membership', null],
+  ])('%s: a retail bill of the fee and the membership, in one write', async (type, name, expiresAt) => {
+    await device.seed('customers', [member(null)]);
+    const answer = await sellMembershipOffline(ORG, { customerId: 'cust-1', type, action: 'enroll', feeRupees: 499, cardNumber: ' C-9 ', clientId: 'abcd-ef01-2345' });
+    expect(answer).toEqual({
+      sale: { id: 'abcd-ef01-2345', billNumber: 'RTL/26-27/0001' },
+      membership: { id: expect.any(String), membershipNumber: 'P-ABCDEF01', type, status: 'ACTIVE', customerId: 'cust-1' },
+      membershipNumber: 'P-ABCDEF01',
+      billNumber: 'RTL/26-27/0001',
+    });
+    expect(await membershipOf()).toMatchObject({
+      status: 'ACTIVE',
+      membershipId: (answer.membership as { id: string }).id,
+      cardNumber: 'C-9',
+      type,
+      name,
+      expiresAt,
+      isLifetime: type === 'LIFETIME',
+      ...(type === 'YEARLY' ? { discountLabel: '5% off add-on', rulesSnapshot: expect.objectContaining({ type: 'YEARLY', discountPercentBasisPoints: 500 }) } : {}),
+    });
+    expect((await device.data('customers', 'cust-1'))?.updatedAt).toBe(NOW);
+    const sale = await device.data('sales', 'abcd-ef01-2345');
+    expect(sale).toMatchObject({
+      invoiceKind: 'RETAIL',
+      taxRatePercent: 0,
+      taxIncluded: false,
+      skipMembershipDiscount: true,
+      totalPaise: '49900',
+      paymentMethod: 'CASH',
+      notes: `Membership enrollment — ${name}`,
+      items: [{ name, qty: 1, priceRupees: 499, itemKind: 'SERVICE', staffId: null, staffName: null }],
+      membershipCheckout: { action: 'enroll', type, feeRupees: 499, cardNumber: 'C-9' },
+    });
+    // The bill carries the membership: the customer gets no row of its own.
+    expect((await device.outbox()).map((row) => row.kind)).toEqual(['sale.create']);
+  });
+
+  it.each([
+    // stored membership, refused
+    [{ status: 'ACTIVE', expiresAt: '2027-03-01T00:00:00.000Z' }, true],
+    [{ status: 'EXPIRING_SOON', expiresAt: '2026-12-20T00:00:00.000Z' }, true],
+    [{ status: 'ACTIVE', type: 'LIFETIME', isLifetime: true, expiresAt: null }, true],
+    [{ status: 'EXPIRED', expiresAt: '2026-11-15T00:00:00.000Z' }, false],
+    // Still marked active from the last pull, but its year has run out.
+    [{ status: 'ACTIVE', expiresAt: '2026-12-01T00:00:00.000Z' }, false],
+  ])('over %o refused: %s', async (membership, refused) => {
+    await device.seed('customers', [member(membership)]);
+    const attempt = sellMembershipOffline(ORG, { customerId: 'cust-1', type: 'YEARLY', action: 'enroll', feeRupees: 499 });
+    if (refused) await expect(attempt).rejects.toThrow(ALREADY_MEMBER_TEXT);
+    else await expect(attempt).resolves.toMatchObject({ membershipNumber: 'M-0001' });
+    expect(await device.all('sales')).toHaveLength(refused ? 0 : 1);
+  });
+});
+
+describe('renewal', () => {
+  it.each([
+    // case, previous expiry, days, new expiry
+    ['expired last month: from today', '2026-11-15T00:00:00.000Z', undefined, '2027-12-15T10:00:00.000Z'],
+    ['expires next month: from its expiry', '2027-01-15T00:00:00.000Z', undefined, '2028-01-15T00:00:00.000Z'],
+    ['expires next month, 30 days', '2027-01-15T00:00:00.000Z', 30, '2027-02-14T00:00:00.000Z'],
+  ])('%s', async (_case, expiresAt, extendDays, expected) => {
+    await device.seed('customers', [member({ status: 'ACTIVE', expiresAt, rulesSnapshot: { type: 'YEARLY', discountPercentBasisPoints: 1000 } })]);
+    const answer = await sellMembershipOffline(ORG, { customerId: 'cust-1', action: 'renew', feeRupees: 299, extendDays });
+    expect(answer).toMatchObject({ membership: { id: 'm-1', membershipNumber: 'M-0001', type: 'YEARLY', status: 'ACTIVE' } });
+    expect(await membershipOf()).toMatchObject({ status: 'ACTIVE', expiresAt: expected, rulesSnapshot: { discountPercentBasisPoints: 1000 }, isLifetime: false });
+    const [sale] = await device.all('sales');
+    expect(sale).toMatchObject({
+      notes: 'Membership renewal — Gold',
+      items: [expect.objectContaining({ name: 'Gold — renewal', priceRupees: 299 })],
+      membershipRenew: { membershipId: 'm-1', extendDays: extendDays ?? 365, feeRupees: 299 },
+    });
+  });
+
+  it.each([
+    ['a lifetime membership', member({ status: 'ACTIVE', type: 'LIFETIME', isLifetime: true }), 'Lifetime memberships cannot be renewed'],
+    ['no membership', member(null), RENEW_NEEDS_MEMBERSHIP_TEXT],
+  ])('of %s is refused', async (_case, customer, text) => {
+    await device.seed('customers', [customer]);
+    await expect(sellMembershipOffline(ORG, { customerId: 'cust-1', action: 'renew', feeRupees: 299 })).rejects.toThrow(text);
+    expect(await device.outbox()).toEqual([]);
+  });
+});
+
+it.each([
+  ['the programme is off', { engagement: { membership: { enabled: false } } }, 'cust-1', MEMBERSHIP_NOT_ENABLED_TEXT],
+  ['the customer is unknown', { engagement: { membership: membershipSettings } }, 'nobody', MEMBERSHIP_CUSTOMER_NOT_FOUND_TEXT],
+])('refuses when %s', async (_case, invoiceSettings, customerId, text) => {
+  await device.seedMeta({ invoiceSettings });
+  await device.seed('customers', [member(null)]);
+  await expect(sellMembershipOffline(ORG, { customerId, type: 'YEARLY', action: 'enroll', feeRupees: 1 })).rejects.toThrow(text);
+});
