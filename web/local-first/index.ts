@@ -4,3 +4,4 @@ export * from './bills';
 export * from './sync';
 export * from './api';
 export * from './writes';
+export * from './storage';

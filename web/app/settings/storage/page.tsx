@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { StorageSyncPage } from '@/local-first/storage';
 
-export default function StorageSyncPage() {
-  return <RoutePlaceholder title="Storage & Sync" />;
+export default function StorageSettingsPage() {
+  return <StorageSyncPage />;
 }
