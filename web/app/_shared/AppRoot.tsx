@@ -1,9 +1,15 @@
 'use client';
 
+import { usePathname } from 'next/navigation';
 import type { ReactNode } from 'react';
 import { NativeStaticRoot, type RootPorts } from '@/foundation/root';
 import { subscribeLocalDbErrors } from '@/local-first/db/localDbHealth';
 import { useSyncStore } from '@/local-first/sync/useSyncStore';
+import { connectLocalFirstEngine } from './connectLocalFirstEngine';
+import { showsSignedInFrame } from './routeFrame';
+import { SignedInFrame } from './SignedInFrame';
+
+connectLocalFirstEngine();
 
 // The foundation's root shows what the local-first engine reports, without depending on it.
 const ROOT_PORTS: RootPorts = {
@@ -14,6 +20,19 @@ const ROOT_PORTS: RootPorts = {
   },
 };
 
+/**
+ * The signed-in frame is chosen here rather than in each area's layout, so that moving between
+ * work areas keeps one frame (and one synchronisation schedule) instead of building a new one.
+ */
+function RouteFrame({ children }: { children: ReactNode }) {
+  const pathname = usePathname() ?? '/';
+  return showsSignedInFrame(pathname) ? <SignedInFrame>{children}</SignedInFrame> : <>{children}</>;
+}
+
 export function AppRoot({ children }: { children: ReactNode }) {
-  return <NativeStaticRoot ports={ROOT_PORTS}>{children}</NativeStaticRoot>;
+  return (
+    <NativeStaticRoot ports={ROOT_PORTS}>
+      <RouteFrame>{children}</RouteFrame>
+    </NativeStaticRoot>
+  );
 }

@@ -21,12 +21,12 @@ export interface RoutePlaceholderProps {
 /** A page whose content is still to come: its name, and the identifiers it was opened with. */
 export function RoutePlaceholder({ title, identifiers = [], token }: RoutePlaceholderProps) {
   return (
-    <main>
-      <h1>{title}</h1>
+    <section className="p-4 md:p-6">
+      <h1 className="text-xl font-semibold">{title}</h1>
       {identifiers.map((name, position) => (
         <RouteIdentifier key={name} name={name} position={position} />
       ))}
       {token ? <RouteToken name={token} /> : null}
-    </main>
+    </section>
   );
 }

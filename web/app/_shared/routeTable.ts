@@ -62,7 +62,11 @@ const SHOP_ROUTES = [
   '/shop/b/[branch]/serials',
 ] as const;
 
-export const APP_ROUTES: readonly string[] = [
+/**
+ * The routes shown without the signed-in frame: the public site, signing in, registering and
+ * joining, and onboarding, where a person without an organisation has no workspace to frame yet.
+ */
+export const FRAMELESS_ROUTES: readonly string[] = [
   '/',
   '/login',
   '/register',
@@ -81,8 +85,12 @@ export const APP_ROUTES: readonly string[] = [
   '/pricing/compare',
   '/print-bridge',
   '/home',
-  '/dashboard',
   '/onboarding',
+];
+
+/** The work areas of a signed-in person, each inside the application layout. */
+export const SIGNED_IN_ROUTES: readonly string[] = [
+  '/dashboard',
   '/cashier',
   '/notifications',
   '/shortcuts',
@@ -151,3 +159,5 @@ export const APP_ROUTES: readonly string[] = [
   '/shop/purchases/receipts/[id]',
   ...SHOP_ROUTES,
 ];
+
+export const APP_ROUTES: readonly string[] = [...FRAMELESS_ROUTES, ...SIGNED_IN_ROUTES];

@@ -1,0 +1,30 @@
+'use client';
+
+import type { ReactNode } from 'react';
+import { AppLayoutClient, type LayoutExtensions } from '@/foundation/layout';
+import { LocalDataAlert, OfflineBanner, SyncScheduler, SyncStatusPill } from '@/local-first/sync';
+
+/** How the shop's changes reach the cloud, and whether the copy on this device can be trusted. */
+function LocalFirstBanners() {
+  return (
+    <>
+      <OfflineBanner />
+      <LocalDataAlert />
+    </>
+  );
+}
+
+/**
+ * What the local-first engine shows in the frame. One object for the page's life: the frame
+ * calls the hooks in it on every render and must not see them change.
+ */
+export const LOCAL_FIRST_LAYOUT_EXTENSIONS: Partial<LayoutExtensions> = Object.freeze({
+  SyncChip: SyncStatusPill,
+  Banners: LocalFirstBanners,
+  Background: SyncScheduler,
+});
+
+/** The frame of every signed-in page, with the shop's synchronisation in it. */
+export function SignedInFrame({ children }: { children: ReactNode }) {
+  return <AppLayoutClient extensions={LOCAL_FIRST_LAYOUT_EXTENSIONS}>{children}</AppLayoutClient>;
+}
