@@ -8,7 +8,7 @@ import http from 'node:http';
 import https from 'node:https';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { LOCAL_ORIGIN, ROOT, startShell } from './lib.mjs';
+import { LOCAL_ORIGIN, ROOT, startShell, waitFor } from './lib.mjs';
 
 const WEB_OUT = process.env.KX_WEB_OUT_DIR ?? path.join(ROOT, 'web', 'out');
 const FULL = process.env.KX_FULL === '1';
@@ -77,8 +77,13 @@ test('every script the build emits runs under its page policy; one byte more is 
 
   for (const url of pagesToCheck()) {
     await shell.navigate(url);
-    const loaded = await shell.execute(
-      'return [document.readyState, !!self.__next_f && self.__next_f.push !== Array.prototype.push]');
+    // The runtime takes the payload over from a script of its own, which a busy machine may
+    // run a moment after the load event.
+    const loaded = await waitFor(async () => {
+      const state = await shell.execute(
+        'return [document.readyState, !!self.__next_f && self.__next_f.push !== Array.prototype.push]');
+      return state[0] === 'complete' && state[1] ? state : null;
+    }, { timeoutMs: 10000, what: `${url}: the page's runtime to take over its payload` }).catch(() => null);
     assert.deepEqual(loaded, ['complete', true], `${url}: the page's runtime took over its payload`);
 
     const asBuilt = await shell.executeAsync(REWRITE_PAGE, [url, false]);

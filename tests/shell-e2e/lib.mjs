@@ -59,7 +59,7 @@ function envFor(home, extra) {
   return { ...process.env, ...xdg, NO_AT_BRIDGE: '1', ...extra };
 }
 
-async function waitFor(check, { timeoutMs = 20000, intervalMs = 100, what = 'condition' } = {}) {
+export async function waitFor(check, { timeoutMs = 20000, intervalMs = 100, what = 'condition' } = {}) {
   const deadline = Date.now() + timeoutMs;
   let lastError;
   while (Date.now() < deadline) {
