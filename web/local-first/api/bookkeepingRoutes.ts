@@ -1,5 +1,6 @@
 /** Purchases, the activity trail and the sync status, from the device's records. */
 import { addAmounts, multiplyAmount, rupeesToPaise, subtractAmount, sumAmounts } from '@/foundation/money';
+import { retailUnlocked, saleKindOf } from './salesRoutes';
 import { cursorPage, idOf, isRecord, limitParam, newestFirst, numberOf, param, textOf, timeOf, type LocalRecord, type LocalRequest } from './localRequest';
 
 function itemsOf(purchase: LocalRecord): LocalRecord[] {
@@ -81,17 +82,20 @@ async function activityEntries(req: LocalRequest): Promise<ActivityEntry[]> {
   });
   const createdBy = (sale: LocalRecord) => (isRecord(sale.createdBy) ? textOf(sale.createdBy.name) : null);
   const list = [
-    ...(await req.rows('sales')).map((sale) =>
-      entry(sale, {
-        id: `local-sale-${idOf(sale.id)}`,
-        userName: textOf(sale.salesBoyName) ?? createdBy(sale) ?? 'POS',
-        action: 'shop.sale.completed',
-        module: 'invoices',
-        description: `Invoice ${textOf(sale.billNumber) ?? idOf(sale.id)}${pendingSuffix(sale)}`,
-        entityType: 'ShopSale',
-        createdAt: textOf(sale.createdAt),
-      }),
-    ),
+    // Retail bills stay out of the trail until the retail unlock is held, as in every other list.
+    ...(await req.rows('sales'))
+      .filter((sale) => saleKindOf(sale) !== 'RETAIL' || retailUnlocked(req.orgId))
+      .map((sale) =>
+        entry(sale, {
+          id: `local-sale-${idOf(sale.id)}`,
+          userName: textOf(sale.salesBoyName) ?? createdBy(sale) ?? 'POS',
+          action: 'shop.sale.completed',
+          module: 'invoices',
+          description: `Invoice ${textOf(sale.billNumber) ?? idOf(sale.id)}${pendingSuffix(sale)}`,
+          entityType: 'ShopSale',
+          createdAt: textOf(sale.createdAt),
+        }),
+      ),
     ...(await req.rows('returns')).map((receipt) =>
       entry(receipt, {
         id: `local-return-${idOf(receipt.id)}`,

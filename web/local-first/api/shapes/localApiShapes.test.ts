@@ -1,0 +1,95 @@
+// @vitest-environment jsdom
+// The device's answers over the shared sample records fit the shapes the cloud's answers are
+// checked against too (the online half runs against the stand-in in its suite).
+import { IDBFactory } from 'fake-indexeddb';
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { clearDevModeUnlock, setActiveBranchId, setActiveOrganizationId, setApiRuntime, storeDevModeUnlock } from '@/foundation/api';
+import { createIndexedDbAdapter } from '../../db/indexedDbAdapter';
+import type { LocalDbAdapter } from '../../db/localDbAdapter';
+import type { LocalDataStore } from '../../db/localStores';
+import { newSyncMeta } from '../../db/syncMeta';
+import { createSyncEngine, setSyncEngine } from '../../sync/syncEngine';
+import { registerLocalWriters } from '../../writes/registerLocalWriters';
+import { handleLocalApi } from '../handleLocalApi';
+import { getLocalWriters, setLocalWriters } from '../localWriters';
+import {
+  MEMBERSHIP_CASES,
+  MEMBERSHIP_SETTINGS,
+  READ_CASES,
+  REFUSAL_CASES,
+  SAMPLE,
+  SAMPLE_BRANCH,
+  SAMPLE_ORG,
+  SAMPLE_RETAIL_CODE,
+  WRITE_CASES,
+  type WriteCase,
+} from './shapeCases';
+import { shapeProblems } from './shapeProblems';
+
+let db: LocalDbAdapter;
+
+/** A device holding exactly the sample records, as a pull would have stored them. */
+async function seedDevice(): Promise<void> {
+  db = createIndexedDbAdapter({ indexedDB: new IDBFactory() });
+  for (const [store, rows] of Object.entries(SAMPLE.records)) {
+    const records = rows as Record<string, unknown>[];
+    await db.putAll(store as LocalDataStore, records.map((data) => ({ id: String(data.id), orgId: SAMPLE_ORG, data: { ...data, orgId: SAMPLE_ORG } })));
+  }
+  await db.setMeta({ ...newSyncMeta(SAMPLE_ORG, '26-27'), storeCode: 'SS', invoiceSettings: MEMBERSHIP_SETTINGS });
+  const engine = createSyncEngine({ db: () => db, isOnline: () => false, insideShell: () => true, isHub: () => true });
+  vi.spyOn(engine, 'runSync').mockResolvedValue(undefined);
+  setSyncEngine(engine);
+}
+
+const call = (path: string, init: RequestInit = {}) => handleLocalApi(path, init, { db, writers: getLocalWriters() });
+
+beforeAll(() => {
+  registerLocalWriters();
+  setApiRuntime({ isOnline: () => false });
+});
+
+afterAll(() => {
+  setLocalWriters(null);
+  setSyncEngine(null);
+  setApiRuntime(null);
+  setActiveOrganizationId(null);
+  setActiveBranchId(null);
+});
+
+beforeEach(async () => {
+  await seedDevice();
+  setActiveOrganizationId(SAMPLE_ORG);
+  setActiveBranchId(SAMPLE_BRANCH);
+  clearDevModeUnlock(SAMPLE_ORG);
+});
+
+describe('device answers have the shared shapes', () => {
+  it.each(READ_CASES.map((c) => [c.path, c] as const))('GET %s', async (_path, readCase) => {
+    if (readCase.retail) storeDevModeUnlock(SAMPLE_ORG, SAMPLE_RETAIL_CODE);
+    const answer = await call(readCase.path);
+    expect(shapeProblems(readCase.shape, answer)).toBeNull();
+  });
+
+  it.each(REFUSAL_CASES.map((c) => [c.path, c.text] as const))('GET %s is refused with "%s"', async (path, text) => {
+    await expect(call(path)).rejects.toThrow(text);
+  });
+
+  it('keeps retail bills out of every list until the unlock is held', async () => {
+    const activity = (await call('/api/v1/shop/activity')) as { items: { entityId: string }[] };
+    expect(activity.items.map((entry) => entry.entityId)).not.toContain('sale-3');
+    storeDevModeUnlock(SAMPLE_ORG, SAMPLE_RETAIL_CODE);
+    const unlocked = (await call('/api/v1/shop/activity')) as { items: { entityId: string }[] };
+    expect(unlocked.items.map((entry) => entry.entityId)).toContain('sale-3');
+  });
+});
+
+describe('device writes answer in the shared shapes', () => {
+  const send = (write: WriteCase) => call(write.path, { method: write.method, body: JSON.stringify(write.body) });
+
+  it('answers every local-first write, in order, in its shape', async () => {
+    for (const write of [...WRITE_CASES, ...MEMBERSHIP_CASES]) {
+      const answer = await send(write);
+      expect({ write: write.name, problems: shapeProblems(write.shape, answer) }).toEqual({ write: write.name, problems: null });
+    }
+  });
+});
