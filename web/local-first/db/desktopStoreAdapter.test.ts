@@ -197,6 +197,21 @@ describe('desktop store adapter: saving', () => {
     expect(s.shell.callsOf('save_shop_db')).toHaveLength(1);
   });
 
+  it('saves a batch write with its records and outbox row, after reading the stored copy first', async () => {
+    const { shell, db } = setup((s) => s.storeSnapshot(storedSnapshot({ kv: { sales: [sale('stored')] } })));
+    await db.writeBatch(ORG, [{ store: 'sales', id: 'stored' }], (current) => {
+      expect(current).toEqual([{ id: 'stored' }]);
+      return {
+        rows: [{ store: 'sales', row: sale('batched') }],
+        outbox: [{ id: 'batched', orgId: ORG, kind: 'sale.create', payload: {}, status: 'PENDING', createdAt: new Date().toISOString(), attempts: 0 }],
+      };
+    });
+    await vi.advanceTimersByTimeAsync(2_500);
+    const saved = shell.savedSnapshot(ORG) as { kv: { sales: { id: string }[] }; outbox: { id: string }[] };
+    expect(saved.kv.sales.map((s) => s.id).sort()).toEqual(['batched', 'stored']);
+    expect(saved.outbox.map((row) => row.id)).toEqual(['batched']);
+  });
+
   it('runs the saves of one organisation one after the other, and a failed save does not stop the next', async () => {
     const { shell, db, errors } = setup();
     let release: () => void = () => undefined;

@@ -5,6 +5,7 @@ import { normalizeShopInvoiceKind } from '@/counter/settings';
 import { ensureClientBillingBranchId } from '../api/branchScope';
 import { indianMobileDigits } from '../api/customerRoutes';
 import { idOf, isRecord, numberOf, textOf, type LocalRecord } from '../api/localRequest';
+import { INVOICE_NOT_FOUND } from '../api/salesRoutes';
 import { allocateLocalBillNumber } from '../bills/allocateLocalBillNumber';
 import { afterOfflineWrite, commitOfflineWrite, type BatchRow } from './commitOfflineWrite';
 import { serialWrite } from './serialWrites';
@@ -141,7 +142,7 @@ export async function storeSaleOffline(
   }
   // Not written: an earlier attempt of this very bill stored it (and queued it) first.
   const answer = record ?? (await context.db.getById('sales', clientId));
-  if (!isRecord(answer)) throw new Error('Invoice not found');
+  if (!isRecord(answer)) throw new Error(INVOICE_NOT_FOUND);
   return saleAnswer(answer);
 }
 
