@@ -79,6 +79,11 @@ async function signIn(cloud) {
   return answer.native.accessToken;
 }
 
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted.length === 0 ? 0 : sorted[Math.floor(sorted.length / 2)];
+}
+
 async function childPids(pid) {
   try {
     const { stdout } = await run('pgrep', ['-P', String(pid)]);
@@ -184,6 +189,8 @@ class Soak {
     this.lingering = 0;
     this.saleMs = 150;
     this.lives = [];
+    this.startMs = [];
+    this.billMs = [];
   }
 
   note(line) {
@@ -195,6 +202,7 @@ class Soak {
     const shell = await startShell({ home: this.home, env: { ...this.cloud.shellEnv(), DBUS_SESSION_BUS_ADDRESS: '' } });
     await shell.waitForPage('/login/', 60000);
     const [shellPid] = await childPids(shell.driverPid);
+    this.startMs.push(Date.now() - started);
     this.note(`shell ${shellPid} up after ${Date.now() - started} ms`);
     return { shell, shellPid };
   }
@@ -218,6 +226,7 @@ class Soak {
     this.note(`saved ${n} ${bill.clientId} ${answer.billNumber}`);
     assert.equal(answer.id, bill.clientId, `bill ${n} kept its client identifier`);
     assert.match(String(answer.billNumber), LOCAL_BILL, `bill ${n} got a device number`);
+    this.billMs.push(Date.now() - began);
     this.saleMs = this.saleMs * 0.8 + (Date.now() - began) * 0.2;
   }
 
@@ -351,7 +360,8 @@ test(`${SALES} offline bills survive ${KILLS} kills of the shell and reach the c
   t.diagnostic(
     `${soak.saved.size} bills answered, ${offline.sales.length} on the device, ${soak.killedInFlight} kills during a bill, ` +
       `${soak.lingering} helper processes outlived their shell; bills per life ${soak.lives.join(' ')}; ` +
-      `offline phase ${Math.round((Date.now() - begun) / 1000)} s`,
+      `offline phase ${Math.round((Date.now() - begun) / 1000)} s, shell start median ${median(soak.startMs)} ms, ` +
+      `bill median ${median(soak.billMs)} ms`,
   );
 
   await life.shell.close({ keepHome: true });
@@ -361,12 +371,30 @@ test(`${SALES} offline bills survive ${KILLS} kills of the shell and reach the c
   // stands past that age, as it does when the shop reopens the next day.
   await cloudCall(cloud, 'DELETE', '/_test/rules');
   const fresh = await signIn(cloud);
-  life = await soak.open();
-  await life.shell.execute(
-    `const ahead = arguments[0]; const real = Date.now.bind(Date); Date.now = () => real() + ahead; return true;`,
-    [STUCK_AFTER_MS + 60_000],
-  );
-  await soak.prepare(life, fresh);
+  const openLater = async () => {
+    const later = await soak.open();
+    await later.shell.execute(
+      `const ahead = arguments[0]; const real = Date.now.bind(Date); Date.now = () => real() + ahead; return true;`,
+      [STUCK_AFTER_MS + 60_000],
+    );
+    await soak.prepare(later, fresh);
+    return later;
+  };
+  // The first synchronisation is killed too, once its first push has reached the stand-in, at
+  // a random moment of the pushes that follow.
+  life = await openLater();
+  await life.shell.execute(`window.KxLocalFirst.getSyncEngine().runSync(arguments[0], { force: true }); return true;`, [ORG]);
+  const pushing = Date.now() + 30000;
+  while ((await cloudCall(cloud, 'GET', `/_test/sync/summary?orgId=${ORG}`)).sales === 0 && Date.now() < pushing) await sleep(10);
+  await sleep(Math.floor(soak.random() * 400));
+  for (const pid of [...life.helperPids, life.shellPid]) {
+    try { process.kill(pid, 'SIGKILL'); } catch { /* already gone */ }
+  }
+  await soak.bury(life);
+  const reachedBeforeKill = (await cloudCall(cloud, 'GET', `/_test/sync/summary?orgId=${ORG}`)).sales;
+  soak.note(`kill during the first sync, ${reachedBeforeKill} bills at the stand-in`);
+
+  life = await openLater();
   let left = Infinity;
   for (let round = 0; round < 20 && left > 0; round += 1) {
     left = await inPage(
@@ -410,5 +438,5 @@ test(`${SALES} offline bills survive ${KILLS} kills of the shell and reach the c
   closed = true;
   await life.shell.close({ keepHome: true });
   passed = true;
-  t.diagnostic(`whole run ${Math.round((Date.now() - begun) / 1000)} s`);
+  t.diagnostic(`${reachedBeforeKill} bills had reached the stand-in when the first sync was killed; whole run ${Math.round((Date.now() - begun) / 1000)} s`);
 });
