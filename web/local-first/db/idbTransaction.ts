@@ -33,13 +33,14 @@ export function runStoresTransaction<T>(
   storeNames: readonly string[],
   mode: IDBTransactionMode,
   body: (storeOf: (name: string) => IDBObjectStore, guard: Guard) => () => T,
+  options?: IDBTransactionOptions,
 ): Promise<T> {
   return new Promise<T>((resolve, reject) => {
     let failure: unknown;
     let failed = false;
     let transaction: IDBTransaction;
     try {
-      transaction = db.transaction([...storeNames], mode);
+      transaction = options ? db.transaction([...storeNames], mode, options) : db.transaction([...storeNames], mode);
     } catch (error) {
       reject(error);
       return;

@@ -11,6 +11,12 @@ export interface IndexedDbAdapterOptions {
   now?: Clock;
 }
 
+/**
+ * A batch is a write the user was told is saved (a bill that may already be printed): it
+ * completes only once it is on the disk, not merely handed to the operating system.
+ */
+const BATCH_DURABILITY: IDBTransactionOptions = { durability: 'strict' };
+
 function pageIndexedDb(): IDBFactory | null {
   try {
     return typeof indexedDB === 'undefined' ? null : indexedDB;
@@ -134,7 +140,7 @@ export function createIndexedDbAdapter(options: IndexedDbAdapterOptions = {}): B
             });
           });
           return () => undefined;
-        }),
+        }, BATCH_DURABILITY),
       ),
   };
   engine.ready.catch(() => undefined);
