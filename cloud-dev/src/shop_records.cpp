@@ -76,7 +76,7 @@ ShopCaller require_shop(Call& call, Need need) {
 
 std::vector<Json> docs(Database& db, const std::string& org_id, const std::string& store) {
     std::vector<Json> out;
-    for (const auto& row : db.rows("SELECT data FROM sync_docs WHERE org_id = ? AND store = ? ORDER BY created_ms, id",
+    for (const auto& row : db.rows("SELECT data FROM sync_docs WHERE org_id = ? AND store = ? ORDER BY id",
                                    {org_id, store})) {
         auto value = Json::parse(row.text(0), nullptr, false);
         if (value.is_object()) out.push_back(std::move(value));
@@ -273,6 +273,15 @@ Reply seed_records(Call& call) {
                 ++written;
             }
         }
+    }
+    // Shop settings (such as the membership programme) merged over the organisation's own.
+    if (const Json& shop = member(body, "shopSettings"); shop.is_object()) {
+        auto row = call.db().row("SELECT settings FROM organizations WHERE id = ?", {org});
+        auto settings = Json::parse(row ? row->text(0) : "{}", nullptr, false);
+        if (!settings.is_object()) settings = Json::object();
+        if (!settings["shop"].is_object()) settings["shop"] = Json::object();
+        settings["shop"].merge_patch(shop);
+        call.db().run("UPDATE organizations SET settings = ? WHERE id = ?", {settings.dump(), org});
     }
     if (auto code = field_text(body, "retailUnlockCode"))
         call.db().run("INSERT INTO shop_retail_codes(org_id, code_hash) VALUES(?, ?) "

@@ -51,7 +51,8 @@ struct ShopCaller {
 // Checks the organisation, branch and permission of the caller, and makes the shop tables.
 ShopCaller require_shop(Call& call, Need need);
 
-// Every record of one store of the organisation, oldest first (creation time, then id).
+// Every record of one store of the organisation in identifier order: the order a device keeps
+// them in, and the catalogue pull's, so "stored order" means the same on both sides.
 std::vector<Json> docs(Database& db, const std::string& org_id, const std::string& store);
 std::optional<Json> doc(Database& db, const std::string& org_id, const std::string& store, const std::string& id);
 
