@@ -151,7 +151,12 @@ Applied apply_stock_adjust(SyncContext& ctx, const nlohmann::json& payload, int6
     return out;
 }
 
-Applied apply_customer(SyncContext& ctx, const std::string& id, nlohmann::json payload, int64_t stamp) {
+// A new customer travels under its own identifier; an edit has an identifier of its own (so a
+// repeated push of one edit is recognised) and names the customer it changes.
+Applied apply_customer(SyncContext& ctx, const std::string& item_id, nlohmann::json payload, int64_t stamp) {
+    const std::string named = text_of(payload, "customerId");
+    const std::string id = named.empty() ? item_id : named;
+    payload.erase("customerId");
     auto existing = get_sync_doc(ctx.db, ctx.org_id, "customers", id);
     nlohmann::json merged = existing ? existing->data : nlohmann::json::object();
     payload.erase("_pendingSync");
@@ -283,8 +288,7 @@ std::optional<nlohmann::json> push_item(SyncContext& ctx, const std::string& id,
     const bool first = ctx.db.run("INSERT INTO sync_pushed(org_id, client_id, kind, device_id, first_ms, last_ms) "
                                   "VALUES(?,?,?,?,?,?) ON CONFLICT(org_id, client_id) DO NOTHING",
                                   {ctx.org_id, id, kind, device_id, ctx.now_ms, ctx.now_ms}) == 1;
-    // A customer edit reuses the customer's identifier, so each one is applied afresh.
-    if (!first && kind != "customer.upsert") {
+    if (!first) {
         auto stored = ctx.db.row("SELECT result FROM sync_pushed WHERE org_id = ? AND client_id = ?", {ctx.org_id, id});
         item.release();
         auto result = nlohmann::json::parse(stored ? stored->text(0) : "{}", nullptr, false);

@@ -86,14 +86,17 @@ TEST_F(SyncTest, RetailBillsHaveTheirOwnSeriesAndTheSaleIsStoredAsTheCloudNumber
     EXPECT_EQ(page["storeCode"], "AT");
 }
 
-TEST_F(SyncTest, ACustomerEditUnderTheSameIdentifierIsAppliedAgain) {
+TEST_F(SyncTest, ACustomerEditAppliesToTheCustomerItNamesOnceOnly) {
     push({item("c-1", "customer.upsert", {{"name", "Ravi"}, {"phone", "9800000001"}})});
-    const json results = push({item("c-1", "customer.upsert", {{"name", "Ravi Kumar"}})}, 1000)["results"];
-    EXPECT_EQ(results[0]["status"], "applied");
+    const json edit = item("e-1", "customer.upsert", {{"name", "Ravi Kumar"}, {"customerId", "c-1"}});
+    EXPECT_EQ(push({edit}, 1000)["results"][0]["status"], "applied");
+    EXPECT_EQ(push({edit}, 2000)["results"][0]["status"], "duplicate");
     const json customers = pull(SyncPullQuery{})["customers"];
     ASSERT_EQ(customers.size(), 1u);
+    EXPECT_EQ(customers[0]["id"], "c-1");
     EXPECT_EQ(customers[0]["name"], "Ravi Kumar");
     EXPECT_EQ(customers[0]["phone"], "9800000001");
+    EXPECT_FALSE(customers[0].contains("customerId"));
     EXPECT_EQ(summary()["kinds"]["customer.upsert"]["applications"], 2);
 }
 
