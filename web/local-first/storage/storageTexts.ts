@@ -44,7 +44,8 @@ export const LAST_SYNC_LABEL = 'Last sync: ';
 export const NEVER_TEXT = 'Never';
 export const SYNC_NOW_BUTTON = 'Sync shop data now';
 export const REPAIR_CATALOG_BUTTON = 'Repair full catalog from cloud';
-export const CLOUD_READER_TEXT = 'This device reads shop data from the cloud. Use the Windows app for offline billing.';
+// This build's desktop app runs on Linux, so the sentence names the desktop app rather than one system.
+export const CLOUD_READER_TEXT = 'This device reads shop data from the cloud. Use the desktop app for offline billing.';
 
 export const RECOVERY_TITLE = 'Sync recovery';
 export const REPAIR_AND_RETRY_BUTTON = 'Repair catalog & retry';
