@@ -4,7 +4,7 @@ import { useAuthStore } from '@/foundation/session';
 import { saleItemsOf, saleLineKey, type SaleItem, type StoredSaleRecord } from '@/counter/invoice';
 import { parsePricingJson, receiptLinePayAmountRupees } from '@/counter/pricing';
 import { variantDisplayName, variantSubtitle } from '@/inventory/variants';
-import { INVOICE_NOT_FOUND } from './salesRoutes';
+import { INVOICE_NOT_FOUND, retailUnlocked, saleKindOf } from './salesRoutes';
 import { cursorPage, idOf, isRecord, limitParam, newestFirst, numberOf, param, textOf, type LocalRecord, type LocalRequest } from './localRequest';
 
 function linesOf(record: LocalRecord): LocalRecord[] {
@@ -143,7 +143,8 @@ export function returnListRow(receipt: LocalRecord, sale: LocalRecord | undefine
 export async function returnableLines(req: LocalRequest): Promise<unknown> {
   const saleId = req.segments[0] ?? '';
   const sale = (await req.rows('sales')).find((row) => idOf(row.id) === saleId);
-  if (!sale) throw new Error(INVOICE_NOT_FOUND);
+  // A retail bill's lines are as hidden as the bill itself until the retail unlock is held.
+  if (!sale || (saleKindOf(sale) === 'RETAIL' && !retailUnlocked(req.orgId))) throw new Error(INVOICE_NOT_FOUND);
   const returns = (await req.rows('returns')).filter((receipt) => saleOfReturn(receipt, [sale]) !== undefined);
   return localReturnableLines(sale, returns);
 }

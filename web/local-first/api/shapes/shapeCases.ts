@@ -128,6 +128,7 @@ export const READ_CASES: readonly ReadCase[] = [
         lineTotalRupees,
       })),
   },
+  { path: '/api/v1/shop/returns/returnable/sale-3', shape: returnableLinesShape, retail: true, same: (lines: { remainingQty: number }[]) => lines.map((line) => line.remainingQty) },
   { path: '/api/v1/shop/returns', shape: cursorPageOf(returnRowShape), same: pageIds },
   { path: '/api/v1/shop/returns?shopSaleId=sale-2', shape: cursorPageOf(returnRowShape), same: pageIds },
   {
@@ -170,6 +171,7 @@ export const REFUSAL_CASES: readonly { path: string; text: string }[] = [
   { path: '/api/v1/shop/picker/variants/none', text: 'Variant not found' },
   { path: '/api/v1/shop/customers/nobody', text: 'Customer not found' },
   { path: '/api/v1/shop/returns/returnable/none', text: 'Invoice not found' },
+  { path: '/api/v1/shop/returns/returnable/sale-3', text: 'Invoice not found' },
   { path: '/api/v1/shop/returns/none', text: 'Return receipt not found' },
   { path: '/api/v1/shop/returns/ret-1/lines', text: 'Return not found' },
   { path: '/api/v1/shop/purchases/none', text: 'Purchase not found' },
