@@ -9,9 +9,10 @@ import { BUILD_DIR } from './lib.mjs';
 
 export const CLOUD_ORIGIN = 'https://127.0.0.2:8443';
 
-export async function startCloud({ testControls = true } = {}) {
+/** `port` 0 takes a free port (its origin is then `origin`), away from anything else running. */
+export async function startCloud({ testControls = true, port = 8443 } = {}) {
   const data = mkdtempSync(path.join(tmpdir(), 'kx-cloud-'));
-  const args = ['--listen', '127.0.0.2:8443', '--data', data];
+  const args = ['--listen', `127.0.0.2:${port}`, '--data', data];
   if (testControls) args.push('--test-controls');
   const child = spawn(path.join(BUILD_DIR, 'cloud-dev', 'cloud-dev'), args, { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
@@ -26,6 +27,7 @@ export async function startCloud({ testControls = true } = {}) {
   });
   return {
     ready,
+    origin: /^listening on (\S+)/.exec(ready)[1],
     certificate: path.join(data, 'tls', 'cert.pem'),
     /** Environment for a shell that must trust this instance. */
     shellEnv() { return { KALVENDRIX_CLOUD_CERT: path.join(data, 'tls', 'cert.pem') }; },

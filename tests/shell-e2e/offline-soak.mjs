@@ -50,10 +50,11 @@ function randomSource(seed) {
 function cloudCall(cloud, method, urlPath, { body, headers = {} } = {}) {
   const payload = body === undefined ? undefined : JSON.stringify(body);
   return new Promise((resolve, reject) => {
+    const { hostname, port } = new URL(cloud.origin);
     const req = request(
       {
-        host: '127.0.0.2',
-        port: 8443,
+        host: hostname,
+        port,
         method,
         path: urlPath,
         ca: readFileSync(cloud.certificate),
@@ -103,8 +104,10 @@ function alive(pid) {
 }
 
 // The page's surroundings as a signed-in shop page has them: the shop and branch chosen, the
-// session's token, a session the engine may synchronise with.
-const preparePage = `async (lf, orgId, branchId, token) => {
+// session's token, a session the engine may synchronise with. The cloud is this test's own
+// stand-in, on a port of its own.
+const preparePage = `async (lf, orgId, branchId, token, cloudOrigin) => {
+  lf.api.setApiRuntime({ configuredCloudOrigin: () => cloudOrigin, defaultCloudOrigin: () => cloudOrigin });
   lf.api.setActiveOrganizationId(orgId);
   lf.api.setActiveBranchId(branchId);
   lf.api.setAccessTokenProvider(async () => token);
@@ -209,7 +212,7 @@ class Soak {
 
   async prepare(life, token) {
     await loadEngine(life.shell, { withApi: true });
-    await inPage(life.shell, preparePage, [ORG, BRANCH, token]);
+    await inPage(life.shell, preparePage, [ORG, BRANCH, token, this.cloud.origin]);
     // Its web and network processes, known before any kill so the kill is one instant.
     life.helperPids = await childPids(life.shellPid);
   }
@@ -295,7 +298,7 @@ class Soak {
 }
 
 test(`${SALES} offline bills survive ${KILLS} kills of the shell and reach the cloud exactly once`, async (t) => {
-  const cloud = await startCloud();
+  const cloud = await startCloud({ port: 0 });
   t.after(() => cloud.stop());
   const home = makeHome();
   const journal = path.join(home.base, 'soak-journal.txt');
@@ -395,8 +398,9 @@ test(`${SALES} offline bills survive ${KILLS} kills of the shell and reach the c
   soak.note(`kill during the first sync, ${reachedBeforeKill} bills at the stand-in`);
 
   life = await openLater();
+  // One push takes at most 50 changes; a few rounds more than that are allowed for retries.
   let left = Infinity;
-  for (let round = 0; round < 20 && left > 0; round += 1) {
+  for (let round = 0; round < offline.sales.length / 50 + 10 && left > 0; round += 1) {
     left = await inPage(
       life.shell,
       `async (lf, orgId) => {
