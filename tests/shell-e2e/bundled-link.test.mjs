@@ -1,11 +1,13 @@
 // The page side of the shell bridge in the real window: a shell-aware link opens a route's
-// built-in page through the shell, the page reads its identifiers back, and route data for
-// real branch paths is read from the built-in pages.
+// built-in page through the shell, the page reads its identifiers back (inside the signed-in
+// frame, so the owner signs in first), and route data for real branch paths is read from the
+// built-in pages.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { LOCAL_ORIGIN, ROOT, sleep, startShell } from './lib.mjs';
+import { signedInShell } from './signedInShell.mjs';
 
 const WEB = path.join(ROOT, 'web');
 const INVOICE_ID = '123e4567-e89b-12d3-a456-426614174000';
@@ -26,6 +28,8 @@ async function pageSideScript() {
         import { isBundledDesktopShell } from './foundation/shell/detection';
         export function mountLink(href, label) {
           const host = document.createElement('div');
+          // Above the signed-in frame, which fills the window and does not scroll.
+          host.style.cssText = 'position:fixed;top:0;left:0;z-index:2147483647;background:white';
           document.body.append(host);
           createRoot(host).render(createElement(BundledShellLink, { href, id: 'kx-link' }, label));
         }
@@ -84,9 +88,7 @@ async function routeValues(shell, names) {
 
 test('a shell-aware link opens the built-in page and the page reads the identifiers back', async (t) => {
   const script = await pageSideScript();
-  const shell = await startShell();
-  t.after(() => shell.close());
-  await shell.waitForPage('/login/');
+  const { shell } = await signedInShell(t);
 
   await clickLink(shell, script, `/shop/b/main/invoices/${INVOICE_ID}`);
   const invoiceUrl = await until('the invoice page', async () => {
@@ -95,7 +97,7 @@ test('a shell-aware link opens the built-in page and the page reads the identifi
   });
   assert.equal(new URL(invoiceUrl).searchParams.get('nativeId'), 'Ej5FZ-ibEtOkVkJmFBdAAA');
   assert.deepEqual(await routeValues(shell, ['id']), [INVOICE_ID]);
-  assert.equal(await shell.execute('return document.querySelector("h1").textContent'), 'Invoice');
+  assert.equal(await shell.execute('return document.querySelector("main h1").textContent'), 'Invoice');
 
   // A route with two identifiers: the second travels beside the first.
   await clickLink(shell, script, `/projects/${PROJECT_ID}/vendors/${VENDOR_ID}?tab=ledger`);

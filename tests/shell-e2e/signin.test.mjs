@@ -117,6 +117,19 @@ test('the owner signs in on the shell page and the dashboard opens with the toke
 
   await submitPassword(shell, OWNER);
   assert.match(await settledAt(shell, '/dashboard/'), /^\/dashboard\//);
+  // The dashboard sits in the signed-in frame: the navigation, and the synchronisation chip of
+  // the device that keeps the shop's local copy.
+  const frame = await until('the signed-in frame', () =>
+    shell.execute(
+      `const nav = document.querySelector('aside[aria-label="Main navigation"]');
+       const chip = [...document.querySelectorAll('header button[aria-label]')].map((b) => b.getAttribute('aria-label'))
+         .find((label) => /^(Synced|Syncing|Offline|Verify session|Sync failed|Sync stuck|\d+ (waiting|retrying))$/.test(label));
+       return nav && chip && nav.getBoundingClientRect().width > 0
+         ? { dashboard: [...nav.querySelectorAll('a')].some((a) => a.textContent.trim() === 'Dashboard'), chip }
+         : null;`,
+    ),
+  );
+  assert.equal(frame.dashboard, true);
   await screenshot(shell, 'shell-after-signin');
 
   const tokens = await shell.invoke('load_native_tokens');

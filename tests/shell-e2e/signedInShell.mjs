@@ -1,0 +1,74 @@
+// A shell window signed in to the demo shop on the stand-in, typed and clicked on the sign-in
+// page as a person would, for tests of pages that only a signed-in person sees.
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { LOCAL_ORIGIN, sleep, startShell } from './lib.mjs';
+import { startCloud } from './cloud.mjs';
+
+export const DEMO_OWNER = { email: 'owner@sharmastores.example', password: 'Sharma@2025' };
+const OUTPUT = path.join(path.dirname(fileURLToPath(import.meta.url)), 'output');
+
+export async function until(what, check, timeoutMs = 30000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    try {
+      const found = await check();
+      if (found) return found;
+    } catch {
+      // The document is being replaced.
+    }
+    await sleep(150);
+  }
+  assert.fail(`timed out waiting for ${what}`);
+}
+
+/** The element for a CSS selector once the page shows it. */
+export async function element(shell, selector, timeoutMs) {
+  const found = await until(selector, () =>
+    shell.wd('POST', `/session/${shell.sessionId}/element`, { using: 'css selector', value: selector }), timeoutMs);
+  return Object.values(found)[0];
+}
+
+async function type(shell, selector, text) {
+  const id = await element(shell, selector);
+  await shell.wd('POST', `/session/${shell.sessionId}/element/${id}/clear`, {});
+  await shell.wd('POST', `/session/${shell.sessionId}/element/${id}/value`, { text });
+}
+
+/** The page's path once the page is settled under a path (the signing-in layer gone). */
+export async function settledAt(shell, pathPrefix) {
+  return until(`a settled page at ${pathPrefix}`, async () => {
+    const url = await shell.url();
+    if (!url.startsWith(`${LOCAL_ORIGIN}${pathPrefix}`)) return null;
+    return shell.execute(
+      `return document.readyState === 'complete' && !document.querySelector('[data-signing-in]') ? location.pathname : null;`,
+    );
+  }, 45000);
+}
+
+export async function screenshot(shell, name) {
+  mkdirSync(OUTPUT, { recursive: true });
+  await sleep(500); // the page's last render reaches the screen
+  const png = await shell.wd('GET', `/session/${shell.sessionId}/screenshot`);
+  writeFileSync(path.join(OUTPUT, `${name}.png`), Buffer.from(png, 'base64'));
+}
+
+/**
+ * The stand-in and a shell whose owner has signed in and reached the dashboard. Both are
+ * stopped when the test ends.
+ */
+export async function signedInShell(t, account = DEMO_OWNER) {
+  const cloud = await startCloud();
+  t.after(() => cloud.stop());
+  const shell = await startShell({ env: cloud.shellEnv() });
+  t.after(() => shell.close());
+  await shell.waitForPage('/login/');
+  await type(shell, '#login-email', account.email);
+  await type(shell, '#login-password', account.password);
+  const submit = await element(shell, 'button[type="submit"]');
+  await shell.wd('POST', `/session/${shell.sessionId}/element/${submit}/click`, {});
+  await settledAt(shell, '/dashboard/');
+  return { cloud, shell };
+}
