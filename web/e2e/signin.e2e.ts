@@ -83,6 +83,15 @@ describe('sign-in page', () => {
     await page.getByRole('button', { name: 'Log in' }).click();
     await page.waitForURL((url) => url.pathname.startsWith('/dashboard'), { timeout: SETTLE_MS });
     expect(await signedInName(page)).toBe(DEMO_OWNER.name);
+    // The dashboard sits in the signed-in frame, and so does a shop page under a real branch code.
+    const navigation = page.getByRole('complementary', { name: 'Main navigation' });
+    await navigation.getByRole('link', { name: 'Dashboard' }).waitFor();
+    await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
+    await photograph(page, 'dashboard');
+    await open(page, '/shop/b/main/invoices');
+    await page.getByRole('heading', { name: 'Invoices' }).waitFor({ timeout: SETTLE_MS });
+    await expect(navigation.isVisible()).resolves.toBe(true);
+    await photograph(page, 'shop-invoices');
 
     // Back on the sign-in page with a live session, the page leaves by itself.
     await page.goto('/login');
