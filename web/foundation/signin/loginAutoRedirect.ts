@@ -23,13 +23,17 @@ async function holdsStoredToken(): Promise<boolean> {
   }
 }
 
-/** The session may open the first page: signed in, verified or allowed offline, and (online) without an error. */
+/**
+ * The session may open the first page: confirmed by the cloud (and, online, without an error), or
+ * opened from the offline ticket because the cloud could not be reached. A network that looks up
+ * says nothing about the cloud (the shop's line can be down behind a working router), so the
+ * ticket decides here as it does on every signed-in page.
+ */
 function sessionMayLeave(): boolean {
   const { status, sessionVerified, error } = useAuthStore.getState();
   if (status !== 'authenticated') return false;
-  const offlineAllowed = !browserOnline() && canUseOfflineSessionTicket();
-  if (!sessionVerified && !offlineAllowed) return false;
-  return !browserOnline() || !error;
+  if (sessionVerified) return !browserOnline() || !error;
+  return canUseOfflineSessionTicket();
 }
 
 export type AutoRedirectOutcome = 'skipped' | 'stayed' | 'left' | 'cancelled';
