@@ -3,12 +3,21 @@ import { act, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { getLocalApi } from '@/foundation/api';
 import { getLocalBranchRecords } from '@/foundation/branch';
+import { runSessionHook } from '@/foundation/session/sessionHooks';
 import { resolveEnabledModules } from '@/foundation/org/moduleRules';
-import { useAuthStore } from '@/foundation/session/authStore';
+import { useAuthStore, type AuthStore } from '@/foundation/session/authStore';
 import { freshSessionWorld, leaveSessionWorld, ok, type SessionWorld } from '@/foundation/session/session.testkit';
 import { getLocalWriters, localFirstApi, refusingWriters } from '@/local-first/api';
 import { getLocalDb } from '@/local-first/db';
-import { INITIAL_SYNC_STATE, resetSyncHubFlags, setSyncHubShellDetection, useSyncStore } from '@/local-first/sync';
+import { markDesktopOfflinePrepared } from '@/local-first/storage/offlinePrepared';
+import {
+  createSyncEngine,
+  INITIAL_SYNC_STATE,
+  resetSyncHubFlags,
+  setSyncEngine,
+  setSyncHubShellDetection,
+  useSyncStore,
+} from '@/local-first/sync';
 import { AppRoot } from './AppRoot';
 
 let pathname = '/dashboard';
@@ -30,6 +39,18 @@ describe('the engine at start', () => {
     ]);
     expect(await getLocalBranchRecords().readRecords('sales', ORG)).toEqual([{ id: 's1', branchId: 'b-main' }]);
   });
+
+  it("lets the session's warm-up download the catalogue that prepares the PC", async () => {
+    const engine = createSyncEngine();
+    const pull = vi.spyOn(engine, 'pullFullCatalog').mockResolvedValue(undefined as never);
+    setSyncEngine(engine);
+    try {
+      runSessionHook('warmCatalogue', ORG);
+      await vi.waitFor(() => expect(pull).toHaveBeenCalledWith(ORG));
+    } finally {
+      setSyncEngine(null);
+    }
+  });
 });
 
 describe('the signed-in frame around the pages', () => {
@@ -44,7 +65,11 @@ describe('the signed-in frame around the pages', () => {
     // The sync chip and banners belong to the device that synchronises the shop.
     setSyncHubShellDetection(() => true);
     useSyncStore.setState(INITIAL_SYNC_STATE);
-    useAuthStore.setState({
+    useAuthStore.setState(signedInOwner());
+  });
+
+  function signedInOwner(): Partial<AuthStore> {
+    return {
       user: { id: 'u1', name: 'Rajesh Sharma', email: 'owner@example.test', phone: null, isPlatformAdmin: false, organizationMembers: [] },
       activeOrganizationId: ORG,
       activeOrganizationName: 'Sharma Stores',
@@ -55,8 +80,8 @@ describe('the signed-in frame around the pages', () => {
       status: 'authenticated',
       initialized: true,
       sessionVerified: true,
-    });
-  });
+    };
+  }
 
   afterEach(() => {
     setSyncHubShellDetection(null);
@@ -85,6 +110,18 @@ describe('the signed-in frame around the pages', () => {
     expect(screen.getByRole('button', { name: 'Offline' })).toBeTruthy();
     expect(screen.getByText(/^No internet — bills, returns and stock still work on this device\. 2 change/)).toBeTruthy();
     expect(screen.getByRole('alert').textContent).toContain('Stock on this PC does not match the cloud');
+  });
+
+  it('inside the shell invites an unprepared PC, once, to prepare for offline billing', async () => {
+    leaveSessionWorld();
+    world = freshSessionWorld({ inShell: true });
+    world.shell!.store({ accessToken: 'a', refreshToken: 'r', accessExpiresIn: 900, accessExpiresAt: Date.now() + 600_000 });
+    useAuthStore.setState(signedInOwner());
+    show('/dashboard/');
+    const invitation = /^Prepare this PC for offline billing in/;
+    expect(await screen.findAllByText(invitation)).toHaveLength(1);
+    act(() => markDesktopOfflinePrepared(ORG));
+    expect(screen.queryByText(invitation)).toBeNull();
   });
 
   it.each(['/login/', '/', '/onboarding', '/invite/k3Jz9_QmW-0aXvB7'])('shows %s on its own, without the frame', (address) => {

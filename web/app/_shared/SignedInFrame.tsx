@@ -2,6 +2,7 @@
 
 import type { ReactNode } from 'react';
 import { AppLayoutClient, type LayoutExtensions } from '@/foundation/layout';
+import { usePcPreparedForOffline } from '@/local-first/storage';
 import { LocalDataAlert, OfflineBanner, SyncScheduler, SyncStatusPill } from '@/local-first/sync';
 
 /** How the shop's changes reach the cloud, and whether the copy on this device can be trusted. */
@@ -16,9 +17,12 @@ function LocalFirstBanners() {
 
 /**
  * What the local-first engine shows in the frame. One object for the page's life: the frame
- * calls the hooks in it on every render and must not see them change.
+ * calls the hooks in it on every render and must not see them change. The frame's own
+ * offline-access line asks whether this PC is prepared, so the storage area's notice of the same
+ * words is not shown a second time.
  */
 export const LOCAL_FIRST_LAYOUT_EXTENSIONS: Partial<LayoutExtensions> = Object.freeze({
+  usePcPreparedForOffline,
   SyncChip: SyncStatusPill,
   Banners: LocalFirstBanners,
   Background: SyncScheduler,
