@@ -27,7 +27,7 @@ bool enabled_in(const Json& settings, const char* block) {
 Json membership_program(const Json& settings) {
     const Json& membership = member(member(settings, "engagement"), "membership");
     if (!membership.is_object()) return {{"enabled", false}};
-    Json program = {{"enabled", membership.value("enabled", false) == true}};
+    Json program = {{"enabled", member(membership, "enabled") == true}};
     for (const auto& [paise, rupees] : {std::pair{"enrollFeePaise", "enrollFeeRupees"}, {"renewFeePaise", "renewFeeRupees"}})
         if (auto fee = field_number(membership, paise)) program[rupees] = *fee / 100;
     return program;
@@ -372,7 +372,7 @@ Json sell_membership(Call& call, const ShopCaller& caller, const Json& request) 
     sale["items"] = items;
     sale["itemsJson"] = items;
     const Json result = apply_change(call, caller, "sale.create", sale_id, sale);
-    const std::string bill = result.value("billNumber", "");
+    const std::string bill = field_text(result, "billNumber").value_or("");
 
     std::string number = field_text(previous, "membershipNumber").value_or("");
     if (number.empty()) {

@@ -57,7 +57,7 @@ bool cashier_may(Call& call, const OrgContext& org, const std::string& flag) {
                              {org.org_id, org.who.user_id});
     if (!row) return false;
     const auto access = Json::parse(row->text(0), nullptr, false);
-    return access.is_object() && access.value(flag, false) == true;
+    return member(access, flag.c_str()) == true;
 }
 
 }  // namespace

@@ -267,7 +267,7 @@ Reply create_sale(Call& call) {
     const ShopCaller caller = require_shop(call, Need::Bill);
     Json body = call.body();
     const auto path_kind = kind_of_path(call.params.at(0));
-    const std::string kind = path_kind.value_or(body.value("invoiceKind", "") == "RETAIL" ? "RETAIL" : "TAX");
+    const std::string kind = path_kind.value_or(member(body, "invoiceKind") == "RETAIL" ? "RETAIL" : "TAX");
     const Json items = stored_lines(body);
     if (items.empty()) throw ApiFailure{400, "VALIDATION_ERROR", "Add at least one item to the bill"};
     const std::string client_id = client_id_of(body);

@@ -54,6 +54,8 @@ export const READ_CASES: readonly ReadCase[] = [
   { path: '/api/v1/shop/sales', shape: cursorPageOf(saleListRowShape), same: pageIds },
   { path: '/api/v1/shop/sales?limit=0', shape: cursorPageOf(saleListRowShape), same: pageIds },
   { path: '/api/v1/shop/sales?limit=1&cursor=sale-2', shape: cursorPageOf(saleListRowShape), same: pageIds },
+  { path: '/api/v1/shop/sales?limit=1&cursor=gone', shape: cursorPageOf(saleListRowShape), same: pageIds },
+  { path: '/api/v1/shop/sales?limit=1000', shape: cursorPageOf(saleListRowShape), retail: true, same: pageIds },
   { path: '/api/v1/shop/tax-invoices?q=asha', shape: cursorPageOf(saleListRowShape), same: pageIds },
   { path: '/api/v1/shop/sales?customerId=cust-ravi', shape: cursorPageOf(saleListRowShape), retail: true, same: pageIds },
   { path: '/api/v1/shop/retail-invoices', shape: cursorPageOf(saleListRowShape), retail: true, same: pageIds },
