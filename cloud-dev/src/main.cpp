@@ -2,6 +2,7 @@
 #include <csignal>
 #include <iostream>
 #include <thread>
+#include <sys/socket.h>
 
 #include <httplib.h>
 
@@ -68,6 +69,12 @@ int run(const kx::cloud::Options& options) {
     // Delayed requests hold a worker each; enough workers keep the rest of a test answering.
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     server.set_payload_max_length(32 * 1024 * 1024);
+    // A second stand-in on a port already in use must fail to start rather than share the port
+    // and answer half of another test's calls; reusing the address only skips TIME_WAIT.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     if (options.test_controls) {
         // One request per connection: a dropped connection then always looks like a fresh
         // failure to the client, never like a stale kept-alive socket that it silently retries.
