@@ -158,6 +158,139 @@ Reply customer_detail(Call& call) {
                         {"_count", {{"sales", sales.size()}}}});
 }
 
+double round2(double value) { return std::floor(value * 100 + 0.5 + 1e-9) / 100; }
+
+std::vector<std::string> id_list(const Json& value) {
+    std::vector<std::string> out;
+    if (value.is_array())
+        for (const auto& entry : value)
+            if (entry.is_string() && !trim(entry.get<std::string>()).empty() &&
+                std::find(out.begin(), out.end(), trim(entry.get<std::string>())) == out.end())
+                out.push_back(trim(entry.get<std::string>()));
+    return out;
+}
+
+bool listed(const std::vector<std::string>& list, const std::optional<std::string>& id) {
+    return id && std::find(list.begin(), list.end(), *id) != list.end();
+}
+
+struct PreviewLine {
+    std::optional<std::string> category, product, item;
+    double gross = 0, net = 0;
+};
+
+// Which lines the membership's benefit scope reaches. Only the named scopes reach anything.
+bool eligible(const Json& rules, const PreviewLine& line) {
+    const Json& config = member(rules, "benefitScopeConfig");
+    const auto scope_ids = id_list(member(rules, "scopeIds"));
+    const std::string scope = field_text(rules, "benefitScope").value_or("");
+    if (scope == "ENTIRE_BILL" || scope == "ALL") return true;
+    if (scope == "ENTIRE_BILL_EXCLUDE") {
+        const auto products = id_list(member(config, "excludeProductIds"));
+        return !listed(id_list(member(config, "excludeCategoryIds")), line.category) && !listed(products, line.product) &&
+               !listed(id_list(member(config, "excludeInventoryItemIds")), line.item) && !listed(products, line.item);
+    }
+    if (scope == "PRODUCT") {
+        const auto products = id_list(member(config, "includeProductIds"));
+        const auto items = id_list(member(config, "includeInventoryItemIds"));
+        if (!products.empty() || !items.empty())
+            return listed(products, line.product) || listed(items, line.item) || listed(products, line.item);
+        return listed(scope_ids, line.product ? line.product : line.item);
+    }
+    if (scope == "CATEGORY") {
+        const auto included = id_list(member(config, "includeCategoryIds"));
+        return listed(included.empty() ? scope_ids : included, line.category);
+    }
+    return false;
+}
+
+// A member's discount on a cart, per line, from the rules copied onto the membership: the
+// same computation the device makes offline, so a bill prices the same either way.
+Json membership_preview_of(const Json* engagement, const Json& lines, const std::map<std::string, Json>& stock) {
+    Json none = {{"membershipDiscountRupees", 0}, {"lineDiscountRupees", Json::array()}};
+    for (size_t i = 0; i < lines.size(); ++i) none["lineDiscountRupees"].push_back(0);
+    const Json& membership = engagement ? member(*engagement, "membership") : Json();
+    const Json& rules = member(membership, "rulesSnapshot");
+    const std::string status = field_text(membership, "status").value_or("NONE");
+    if (!membership.is_object() || !rules.is_object() || status == "EXPIRED" || status == "SUSPENDED" ||
+        status == "CANCELLED" || status == "NONE")
+        return none;
+    std::vector<PreviewLine> completed;
+    for (const auto& line : lines) {
+        PreviewLine out;
+        out.item = field_text(line, "inventoryItemId");
+        const auto found = out.item ? stock.find(*out.item) : stock.end();
+        const Json& row = found == stock.end() ? Json() : found->second;
+        out.category = field_text(line, "categoryKey");
+        if (!out.category) out.category = field_text(member(row, "sectorMeta"), "category");
+        out.product = field_text(line, "productId");
+        if (!out.product) out.product = field_text(row, "productId");
+        out.gross = round2(field_number(line, "qty").value_or(0) * field_number(line, "priceRupees").value_or(0));
+        const auto total = field_number(line, "lineTotalRupees");
+        out.net = total ? round2(*total) : out.gross;
+        completed.push_back(out);
+    }
+    std::vector<bool> in_scope;
+    double base = 0, weight = 0;
+    const bool flat = member(rules, "discountStackMode") == "FLAT";
+    for (const auto& line : completed) {
+        in_scope.push_back(eligible(rules, line));
+        if (!in_scope.back()) continue;
+        base += flat ? line.gross : line.net;
+        weight += line.net;
+    }
+    base = round2(base);
+    weight = round2(weight);
+    double discount = 0;
+    const std::string kind = field_text(rules, "discountKind").value_or("");
+    if (base > 0 && kind == "PERCENT_DISCOUNT") {
+        const double points = field_number(rules, "discountPercentBasisPoints").value_or(0);
+        if (points > 0) discount = round2(std::min(base, base * points / 10000));
+    } else if (base > 0 && kind == "FIXED_DISCOUNT") {
+        discount = round2(std::min(base, std::max(0.0, field_number(rules, "discountValuePaise").value_or(0) / 100)));
+    }
+    if (weight <= 0 || discount <= 0) return none;
+    size_t last = 0;
+    for (size_t i = 0; i < in_scope.size(); ++i)
+        if (in_scope[i]) last = i;
+    double running = 0;
+    Json shares = Json::array();
+    for (size_t i = 0; i < completed.size(); ++i) {
+        if (!in_scope[i]) {
+            shares.push_back(0);
+            continue;
+        }
+        const double proposal = i == last ? round2(discount - running) : round2(completed[i].net * discount / weight);
+        // A share never exceeds its line, and a line with nothing to pay takes nothing.
+        const double share = std::max(0.0, round2(std::min(completed[i].net, std::max(0.0, proposal))));
+        running = round2(running + share);
+        shares.push_back(share);
+    }
+    return {{"membershipDiscountRupees", running}, {"lineDiscountRupees", shares}};
+}
+
+Reply membership_preview(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::MembershipView);
+    const auto customer_id = param(call, "customerId");
+    if (!customer_id) throw ApiFailure{400, "VALIDATION_ERROR", "customerId is required"};
+    Json lines = Json::array();
+    if (const std::string items = call.query("items"); !items.empty()) {
+        const auto parsed = Json::parse(items, nullptr, false);
+        if (!parsed.is_array()) throw ApiFailure{400, "VALIDATION_ERROR", "items must be a JSON list"};
+        for (const auto& line : parsed)
+            if (line.is_object()) lines.push_back(line);
+    }
+    std::map<std::string, Json> stock;
+    for (auto& row : docs(call.db(), caller.org.org_id, "inventory")) {
+        const std::string id = id_of(member(row, "id"));
+        stock[id] = std::move(row);
+    }
+    const auto customer = doc(call.db(), caller.org.org_id, "customers", *customer_id);
+    std::optional<Json> engagement;
+    if (customer) engagement = engagement_of(*customer, shop_settings(call, caller.org.org_id));
+    return Reply::data(membership_preview_of(engagement ? &*engagement : nullptr, lines, stock));
+}
+
 Reply customer_lookup(Call& call) {
     const ShopCaller caller = require_shop(call, Need::ShopRead);
     const auto customers = docs(call.db(), caller.org.org_id, "customers");
@@ -458,6 +591,7 @@ void add_shop_customer_routes(Router& router) {
     router.add("POST", "/api/v1/shop/engagement/membership/sell", membership_sell);
     router.add("POST", "/api/v1/shop/engagement/membership/enroll", membership_enroll);
     router.add("POST", "/api/v1/shop/engagement/membership/([^/]+)/renew", membership_renew);
+    router.add("GET", "/api/v1/shop/engagement/membership/preview", membership_preview);
     router.add("GET", "/api/v1/shop/customers/([^/]+)/engagement", engagement);
     router.add("GET", "/api/v1/shop/engagement/loyalty/customers/([^/]+)/ledger", loyalty_ledger);
     router.add("GET", "/api/v1/shop/customers/lookup", customer_lookup);

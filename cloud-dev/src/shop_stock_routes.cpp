@@ -310,12 +310,16 @@ Reply categories(Call& call) {
 
 // A stock count replaces the quantity (a device's count carries the version it saw and is
 // refused when the stock moved since). Other edits of a stock row are not served here.
-Reply patch_stock(Call& call) {
+Reply stock_count(Call& call, const std::string& id) {
     const ShopCaller caller = require_shop(call, Need::StockManage);
     const Json& body = call.body();
     if (!member(body, "quantity").is_number() || !std::isfinite(body["quantity"].get<double>()))
         throw ApiFailure{400, "VALIDATION_ERROR", "quantity must be a number"};
-    const std::string id = call.params.at(0);
+    // Storing only the count of an edit that also changes other fields would answer success
+    // for changes never made.
+    for (const auto& [key, value] : body.items())
+        if (key != "quantity" && key != "stockVersion" && key != "itemId")
+            throw ApiFailure{400, "VALIDATION_ERROR", "Only stock counts can be changed here"};
     const std::vector<Json> rows = scoped_rows(call, caller);
     if (std::none_of(rows.begin(), rows.end(), [&](const Json& row) { return id_of(member(row, "id")) == id; }))
         throw ApiFailure{404, "NOT_FOUND", "Inventory item not found"};
@@ -323,6 +327,15 @@ Reply patch_stock(Call& call) {
     if (member(body, "stockVersion").is_number()) change["stockVersion"] = body["stockVersion"];
     apply_change(call, caller, "stock.adjust", client_id_of(Json::object()), change);
     return Reply::data(body);
+}
+
+Reply patch_stock_row(Call& call) { return stock_count(call, call.params.at(0)); }
+
+// The stock list's step names the row in the body.
+Reply patch_stock_by_body(Call& call) {
+    const auto id = field_text(call.body(), "itemId");
+    if (!id) throw ApiFailure{400, "VALIDATION_ERROR", "itemId is required"};
+    return stock_count(call, *id);
 }
 
 }  // namespace
@@ -334,7 +347,8 @@ void add_shop_stock_routes(Router& router) {
     router.add("GET", "/api/v1/shop/inventory/lookup", lookup);
     router.add("GET", "/api/v1/shop/inventory(?!.*/tools)(?:/.*)?", inventory_reads);
     router.add("GET", "/api/v1/shop/categories", categories);
-    router.add("PATCH", "/api/v1/shop/inventory/([^/]+)", patch_stock);
+    router.add("PATCH", "/api/v1/shop/inventory/([^/]+)", patch_stock_row);
+    router.add("PATCH", "/api/v1/shop/inventory", patch_stock_by_body);
 }
 
 }  // namespace kx::cloud::shop

@@ -74,6 +74,19 @@ describe('device answers have the shared shapes', () => {
     await expect(call(path)).rejects.toThrow(text);
   });
 
+  it("prices a member's cart by the rules on the membership: staples only", async () => {
+    const items = encodeURIComponent(
+      JSON.stringify([
+        { qty: 2, priceRupees: 649.5, inventoryItemId: 'inv-rice-5' },
+        { qty: 1, priceRupees: 155, inventoryItemId: 'inv-oil' },
+      ]),
+    );
+    await expect(call(`/api/v1/shop/engagement/membership/preview?customerId=cust-kiran&items=${items}`)).resolves.toEqual({
+      membershipDiscountRupees: 64.95,
+      lineDiscountRupees: [64.95, 0],
+    });
+  });
+
   it('keeps retail bills out of every list until the unlock is held', async () => {
     const activity = (await call('/api/v1/shop/activity')) as { items: { entityId: string }[] };
     expect(activity.items.map((entry) => entry.entityId)).not.toContain('sale-3');

@@ -135,6 +135,11 @@ export const membershipProgramShape = z.object({
   renewFeeRupees: z.number().optional(),
 });
 
+export const membershipPreviewShape = z.object({
+  membershipDiscountRupees: z.number().nonnegative(),
+  lineDiscountRupees: z.array(z.number().nonnegative()),
+});
+
 export const customerMembershipShape = z
   .object({
     id,

@@ -15,6 +15,7 @@ import {
   dashboardShape,
   engagementShape,
   inventoryShapes,
+  membershipPreviewShape,
   membershipProgramShape,
   pickerShapes,
   purchaseRowShape,
@@ -45,6 +46,14 @@ export interface ReadCase {
   /** What both sides must agree on; absent: the shape alone (figures that are each side's own). */
   same?: (answer: never) => unknown;
 }
+
+/** A cart of a staple (in the sample membership's scope) and an oil (outside it). */
+const PREVIEW_ITEMS = encodeURIComponent(
+  JSON.stringify([
+    { qty: 2, priceRupees: 649.5, inventoryItemId: 'inv-rice-5' },
+    { qty: 1, priceRupees: 155, inventoryItemId: 'inv-oil' },
+  ]),
+);
 
 const ids = (rows: { id: string }[]) => rows.map((row) => row.id);
 const pageIds = (page: { items: { id: string }[]; hasMore: boolean }) => ({ ids: ids(page.items), hasMore: page.hasMore });
@@ -100,6 +109,8 @@ export const READ_CASES: readonly ReadCase[] = [
   { path: '/api/v1/shop/picker/variants/inv-rice-1', shape: pickerShapes.variant, same: (a: { productId: unknown }) => a.productId },
   { path: '/api/v1/shop/categories', shape: categoriesShape, same: (a: unknown) => a },
   { path: '/api/v1/shop/engagement/membership/program', shape: membershipProgramShape, same: (a: unknown) => a },
+  { path: `/api/v1/shop/engagement/membership/preview?customerId=cust-kiran&items=${PREVIEW_ITEMS}`, shape: membershipPreviewShape, same: (a: unknown) => a },
+  { path: `/api/v1/shop/engagement/membership/preview?customerId=cust-asha&items=${PREVIEW_ITEMS}`, shape: membershipPreviewShape, same: (a: unknown) => a },
   { path: '/api/v1/shop/engagement/membership/customers/cust-kiran', shape: customerMembershipShape, same: (a: unknown) => a },
   { path: '/api/v1/shop/engagement/membership/customers/cust-asha', shape: customerMembershipShape, same: (a: unknown) => a },
   {
@@ -177,6 +188,7 @@ export const REFUSAL_CASES: readonly { path: string; text: string }[] = [
   { path: '/api/v1/shop/returns/none', text: 'Return receipt not found' },
   { path: '/api/v1/shop/returns/ret-1/lines', text: 'Return not found' },
   { path: '/api/v1/shop/purchases/none', text: 'Purchase not found' },
+  { path: '/api/v1/shop/engagement/membership/preview', text: 'customerId is required' },
   { path: '/api/v1/shop/activity/none', text: 'Activity not found' },
 ];
 

@@ -154,6 +154,14 @@ describe('writes online', () => {
     expect(over).toMatchObject({ status: 400, error: { code: 'VALIDATION_ERROR' } });
     const rename = await ask(owner, '/api/v1/shop/inventory/inv-oil', { method: 'PATCH', body: { name: 'Oil' } });
     expect(rename.status).toBe(400);
+    const countAndRename = await ask(owner, '/api/v1/shop/inventory', { method: 'PATCH', body: { itemId: 'inv-oil', quantity: 3, name: 'Oil' } });
+    expect(countAndRename.status).toBe(400);
+  });
+
+  it("takes the stock list's step, which names the row in the body", async () => {
+    const step = await ask(owner, '/api/v1/shop/inventory', { method: 'PATCH', body: { itemId: 'inv-dal', quantity: 9 } });
+    expect(step).toMatchObject({ status: 200, data: { itemId: 'inv-dal', quantity: 9 } });
+    expect((await ask(owner, '/api/v1/shop/inventory/lookup?barcode=8901000000035')).data).toMatchObject({ quantity: 9 });
   });
 
   it.each([
