@@ -24,6 +24,7 @@ import {
   WRITE_CASES,
   type WriteCase,
 } from './shapeCases';
+import { staffUpiShape } from './localApiShapes';
 import { shapeProblems } from './shapeProblems';
 
 let db: LocalDbAdapter;
@@ -85,6 +86,20 @@ describe('device answers have the shared shapes', () => {
       membershipDiscountRupees: 64.95,
       lineDiscountRupees: [64.95, 0],
     });
+  });
+
+  it("resolves the branch's own UPI account for the checkout QR in the shared shape", async () => {
+    localStorage.setItem(
+      `kalvendrix.shop.branchConfig.v1.${SAMPLE_ORG}`,
+      JSON.stringify({ branches: [{ id: SAMPLE_BRANCH, code: 'main', name: 'Main Bazaar', isDefault: true, defaultUpiVpa: 'sharmastores@okbank' }] }),
+    );
+    try {
+      const answer = await call(`/api/v1/shop/staff-upi?resolve=1`);
+      expect(shapeProblems(staffUpiShape, answer)).toBeNull();
+      expect(answer).toMatchObject({ id: `branch:${SAMPLE_BRANCH}`, vpa: 'sharmastores@okbank', payeeName: 'Main Bazaar' });
+    } finally {
+      localStorage.clear();
+    }
   });
 
   it('keeps retail bills out of every list until the unlock is held', async () => {

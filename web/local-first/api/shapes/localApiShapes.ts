@@ -126,6 +126,20 @@ export const pickerShapes = {
   ),
 };
 
+/** The checkout's payment QR account, or null when none is known. */
+export const staffUpiShape = z
+  .object({
+    id,
+    vpa: text,
+    payeeName: nullableText,
+    label: nullableText,
+    source: text,
+    defaultShowUpiQrOnInvoice: z.boolean(),
+    upiQrLabel: text,
+    options: z.array(z.unknown()),
+  })
+  .nullable();
+
 const keyLabel = z.object({ key: text, label: text });
 export const categoriesShape = z.object({ categories: z.array(keyLabel.extend({ subcategories: z.array(keyLabel) })) });
 

@@ -26,6 +26,7 @@ import {
   saleListRowShape,
   saleLookupShape,
   staffShapes,
+  staffUpiShape,
   syncStatusShape,
   writeShapes,
 } from './localApiShapes';
@@ -108,6 +109,7 @@ export const READ_CASES: readonly ReadCase[] = [
   { path: '/api/v1/shop/picker/products/prod-rice/variants', shape: pickerShapes.productVariants, same: (rows: unknown) => rows },
   { path: '/api/v1/shop/picker/variants/inv-rice-1', shape: pickerShapes.variant, same: (a: { productId: unknown }) => a.productId },
   { path: '/api/v1/shop/categories', shape: categoriesShape, same: (a: unknown) => a },
+  { path: `/api/v1/shop/staff-upi?resolve=1&branchId=${sample.mainBranchId}`, shape: staffUpiShape, same: (a: unknown) => a },
   { path: '/api/v1/shop/engagement/membership/program', shape: membershipProgramShape, same: (a: unknown) => a },
   { path: `/api/v1/shop/engagement/membership/preview?customerId=cust-kiran&items=${PREVIEW_ITEMS}`, shape: membershipPreviewShape, same: (a: unknown) => a },
   { path: `/api/v1/shop/engagement/membership/preview?customerId=cust-asha&items=${PREVIEW_ITEMS}`, shape: membershipPreviewShape, same: (a: unknown) => a },
