@@ -45,7 +45,8 @@ export function TopBar({ unreadCount }: { unreadCount: number }) {
       <div className="flex h-14 items-center gap-2 px-3 md:px-4">
         <AppLogo variant="mark" ariaLabel="Kalvendrix home" className="md:hidden" />
         <div className="min-w-0 max-w-[14rem] flex-shrink">
-          <OrganizationSwitcher />
+          {/* The switcher fills its box and shortens the name, so it never runs into the branch switcher. */}
+          <OrganizationSwitcher className="w-full min-w-0 justify-between gap-2 truncate text-sm font-medium" />
         </div>
         <div className="hidden md:block">
           <BranchSwitcher />
