@@ -441,10 +441,13 @@ Reply edit_customer(Call& call) {
     const ShopCaller caller = require_shop(call, Need::Bill);
     const std::string id = call.params.at(0);
     if (!doc(call.db(), caller.org.org_id, "customers", id)) throw ApiFailure{404, "NOT_FOUND", "Customer not found"};
+    // Each edit is a change of its own that names the customer it changes, as a device sends it.
     Json change = call.body();
     change.erase("id");
-    change["clientId"] = id;
-    apply_change(call, caller, "customer.upsert", id, change);
+    const std::string change_id = client_id_of(change);
+    change["clientId"] = change_id;
+    change["customerId"] = id;
+    apply_change(call, caller, "customer.upsert", change_id, change);
     return Reply::data(*doc(call.db(), caller.org.org_id, "customers", id));
 }
 
@@ -533,7 +536,9 @@ Json sell_membership(Call& call, const ShopCaller& caller, const Json& request) 
     }
     Json engagement = engagement_of(*customer, settings);
     engagement["membership"] = membership;
-    apply_change(call, caller, "customer.upsert", customer_id, {{"offlineEngagement", engagement}, {"clientId", customer_id}});
+    const std::string change_id = secrets::random_uuid();
+    apply_change(call, caller, "customer.upsert", change_id,
+                 {{"offlineEngagement", engagement}, {"customerId", customer_id}, {"clientId", change_id}});
     return {{"sale", {{"id", sale_id}, {"billNumber", bill}}},
             {"membership",
              {{"id", *membership_id}, {"membershipNumber", number}, {"type", membership["type"]}, {"status", "ACTIVE"},

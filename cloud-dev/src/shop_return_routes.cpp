@@ -3,7 +3,6 @@
 #include <cmath>
 #include <map>
 
-#include "secrets.hpp"
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
 
@@ -238,7 +237,10 @@ int64_t whole_paise(double rupees) { return std::llround(rupees * 100); }
 Reply create_return(Call& call) {
     const ShopCaller caller = require_shop(call, Need::Return);
     const Json& request = call.body();
-    const std::string id = secrets::random_uuid();
+    // A repeated request (same client identifier) answers the return it made the first time:
+    // worked out again, it would count itself as an earlier return of the same lines.
+    const std::string id = client_id_of(request);
+    if (auto existing = doc(call.db(), caller.org.org_id, "returns", id)) return Reply::data(*existing, 201);
     const std::string sale_id = id_of(member(request, "shopSaleId").is_null() ? member(request, "saleId")
                                                                                : member(request, "shopSaleId"));
     std::optional<Json> sale;
@@ -304,9 +306,13 @@ Reply create_return(Call& call) {
                          {"lineRefundPaise", std::to_string(value)},
                          {"isExchangeIn", true}});
     }
-    // The stock moves by the request's own lines, exactly as a pushed return moves it.
+    // The stock moves as a pushed return moves it, by the returned lines as worked out here:
+    // they name the stock row of the bill's line even when the request names only its key.
     Json change = request;
     change["clientId"] = id;
+    change["lines"] = Json::array();
+    for (const auto& line : lines)
+        if (line["isExchangeIn"] == false) change["lines"].push_back(line);
     apply_change(call, caller, "return.create", id, change);
 
     const bool is_exchange = member(request, "type") == "EXCHANGE";

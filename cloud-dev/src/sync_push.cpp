@@ -121,6 +121,15 @@ Applied apply_sale(SyncContext& ctx, const std::string& id, nlohmann::json paylo
 
 Applied apply_return(SyncContext& ctx, const std::string& id, nlohmann::json payload, int64_t stamp) {
     Applied out;
+    // A returned line taken from the bill may name its stock row only in its key
+    // ("inv:<row>:<price>"); the row still gets its units back.
+    if (payload.contains("lines") && payload["lines"].is_array())
+        for (auto& line : payload["lines"]) {
+            const std::string key = line.is_object() ? text_of(line, "lineKey") : std::string();
+            const size_t end = key.rfind(':');
+            if (text_of(line, "inventoryItemId").empty() && key.rfind("inv:", 0) == 0 && end != std::string::npos && end > 4)
+                line["inventoryItemId"] = key.substr(4, end - 4);
+        }
     move_lines(ctx, stamp, payload.value("lines", nlohmann::json::array()), "returnQty", +1, out);
     move_lines(ctx, stamp, payload.value("exchangeItems", nlohmann::json::array()), "qty", -1, out);
     const int64_t created = client_created_ms(payload, ctx.now_ms);

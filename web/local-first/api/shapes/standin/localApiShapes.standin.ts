@@ -146,6 +146,34 @@ describe('writes online', () => {
     expect(row.data).toMatchObject({ quantity: before - 4 });
   });
 
+  it('answers a repeated return with the first one, moving the stock back once', async () => {
+    const body = { clientId: 'c7d1c2a4-1f0e-4b8e-9d7e-0000000000aa', shopSaleId: 'sale-4', lines: [{ lineKey: 'inv:inv-soap:40', returnQty: 1 }] };
+    const headers = { 'X-Branch-Id': 'dc08c72c-c4d2-4cf7-802a-9e5e2746c697' };
+    const first = await ask(owner, '/api/v1/shop/returns', { method: 'POST', body, headers });
+    const again = await ask(owner, '/api/v1/shop/returns', { method: 'POST', body, headers });
+    expect(first.error).toBeNull();
+    expect(again.data).toEqual(first.data);
+    expect(first.data).toMatchObject({ id: body.clientId, refundAmountPaise: '4000' });
+    const soap = await ask(owner, '/api/v1/shop/inventory/lookup?barcode=8901000000059', { headers });
+    expect(soap.data).toMatchObject({ quantity: 51 });
+  });
+
+  it('gives the stock back for a pushed return whose lines name their stock row only in the line key', async () => {
+    const oil = async () => ((await ask(owner, '/api/v1/shop/inventory/lookup?barcode=8901000000042')).data as { quantity: number }).quantity;
+    const before = await oil();
+    await device.engine.enqueueMutation(SAMPLE_ORG, 'return.create', { shopSaleId: 'sale-3', lines: [{ lineKey: 'inv:inv-oil:155', returnQty: 1 }] });
+    await device.engine.runSync(SAMPLE_ORG, { force: true });
+    expect(await oil()).toBe(before + 1);
+  });
+
+  it('applies every edit of one customer, each a change of its own', async () => {
+    for (const name of ['Asha G.', 'Asha Gupta']) {
+      const edit = await ask(owner, '/api/v1/shop/customers/cust-asha', { method: 'PATCH', body: { name } });
+      expect(edit.data).toMatchObject({ id: 'cust-asha', name });
+    }
+    expect((await ask(owner, '/api/v1/shop/customers/cust-asha')).data).toMatchObject({ name: 'Asha Gupta' });
+  });
+
   it('refuses a return of more than the bill has left, and a stock edit without a quantity', async () => {
     const over = await ask(owner, '/api/v1/shop/returns', {
       method: 'POST',
