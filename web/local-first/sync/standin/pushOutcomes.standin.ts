@@ -92,13 +92,16 @@ describe('push outcomes against the stand-in', () => {
     expect((await win.db.getMeta(ORG))?.lastError ?? null).toBeNull();
   });
 
-  it('a customer edited under the same identifier is applied again', async () => {
+  it('a customer edit travels as its own change naming the customer, and is applied once', async () => {
     await win.engine.enqueueMutation(ORG, 'customer.upsert', { name: 'Ravi', phone: '9800000001' }, 'cust-1');
     await win.engine.runSync(ORG, { force: true });
-    await win.engine.enqueueMutation(ORG, 'customer.upsert', { name: 'Ravi Kumar', phone: '9800000001' }, 'cust-1');
+    const edit = { customerId: 'cust-1', name: 'Ravi Kumar', phone: '9800000001' };
+    await win.engine.enqueueMutation(ORG, 'customer.upsert', edit, 'edit-1');
     await win.engine.runSync(ORG, { force: true });
-    expect((await cloud.summary()).kinds['customer.upsert']).toEqual({ records: 1, applications: 2 });
-    expect(await win.db.getById('customers', 'cust-1')).toMatchObject({ name: 'Ravi Kumar' });
+    expect((await cloud.summary()).kinds['customer.upsert']).toEqual({ records: 2, applications: 2 });
+    expect(await rowOf('edit-1')).toMatchObject({ status: 'DONE' });
+    const customers = await win.db.getAll<{ id: string; name: string }>('customers', ORG);
+    expect(customers.map((c) => [c.id, c.name])).toEqual([['cust-1', 'Ravi Kumar']]);
   });
 
   it('the first clean run of a device: 120 rows in three runs, then the drain and a two-page catalogue', async () => {
