@@ -19,9 +19,11 @@ export function offlineExpiryText(days: number | null): string | null {
 const STRIP =
   'border-b border-amber-300 bg-amber-50 px-4 py-2 text-sm text-amber-950 dark:border-amber-700 dark:bg-amber-950 dark:text-amber-50';
 
-/** Inside the shell: prepare the PC for offline billing, or the device session is about to end. */
-export function OfflineAccessBanner() {
-  const prepared = useLayoutExtensions().usePcPreparedForOffline();
+/**
+ * Inside the shell: invites a verified user to prepare this PC for offline billing when it is not
+ * `prepared`, else announces the end of the offline device session in its last week.
+ */
+export function OfflineAccessLine({ prepared }: { prepared: boolean }) {
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const verified = useAuthStore((s) => s.sessionVerified);
   if (!orgId || !isNativeShell()) return null;
@@ -42,4 +44,9 @@ export function OfflineAccessBanner() {
       {text}
     </p>
   ) : null;
+}
+
+/** The frame's offline-access line, asking the layout's storage area whether this PC is prepared. */
+export function OfflineAccessBanner() {
+  return <OfflineAccessLine prepared={useLayoutExtensions().usePcPreparedForOffline()} />;
 }
