@@ -12,7 +12,10 @@ function subscribe(onChange: () => void): () => void {
   };
 }
 
-/** The browser's own view of the network, following every change. */
-export function useBrowserOnline(): boolean {
-  return useSyncExternalStore(subscribe, browserOnline, () => true);
+/**
+ * The browser's own view of the network, following every change. `isOnline` reads it (by default
+ * the API runtime's view), for callers whose engine carries a reader of its own.
+ */
+export function useBrowserOnline(isOnline: () => boolean = browserOnline): boolean {
+  return useSyncExternalStore(subscribe, isOnline, () => true);
 }

@@ -3,6 +3,7 @@
 import { useEffect, useState } from 'react';
 import { isShopVertical } from '@/foundation/org/businessTypes';
 import { useAuthStore } from '@/foundation/session/authStore';
+import { useBrowserOnline } from '@/foundation/signin/useBrowserOnline';
 import { PageContainer } from '@/foundation/ui/PageContainer';
 import { PageHeader } from '@/foundation/ui/PageHeader';
 import { getSyncEngine } from '../sync/syncEngine';
@@ -11,7 +12,6 @@ import { FileStorageCard } from './FileStorageCard';
 import { OfflinePrepareCard } from './OfflinePrepareCard';
 import { ShopDataCard } from './ShopDataCard';
 import { LOADING_STORAGE_TEXT, STORAGE_PAGE_DESCRIPTION, STORAGE_PAGE_SHOP_DESCRIPTION, STORAGE_PAGE_TITLE } from './storageTexts';
-import { useBrowserOnline } from './useBrowserOnline';
 import { useStorageUsage } from './useStorageUsage';
 
 /** The last pull time the device keeps, for the "Last sync" line before this page has pulled. */
