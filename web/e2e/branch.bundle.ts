@@ -1,10 +1,11 @@
 // The branch code bundled for a page, so the browser suite runs the real branch configuration,
 // branch choice and switch inside the stand-in's origin with the real API client.
-import { build, type Plugin } from 'esbuild';
+import type { Plugin } from 'esbuild';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-const FOUNDATION_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../foundation');
+import { bundleForPage, WEB_DIR } from './harness/pageBundle';
+
+const FOUNDATION_DIR = path.join(WEB_DIR, 'foundation');
 
 /** Name of the window global that holds the bundled branch code. */
 export const BRANCH_GLOBAL = '__kxBranchUnderTest';
@@ -31,25 +32,6 @@ const noRouter: Plugin = {
   },
 };
 
-export async function bundleBranch(): Promise<string> {
-  const result = await build({
-    stdin: { contents: ENTRY, resolveDir: FOUNDATION_DIR, loader: 'ts' },
-    bundle: true,
-    format: 'iife',
-    globalName: BRANCH_GLOBAL,
-    platform: 'browser',
-    target: 'es2022',
-    write: false,
-    logLevel: 'silent',
-    jsx: 'automatic',
-    plugins: [noRouter],
-    define: {
-      'process.env.NEXT_PUBLIC_KALVENDRIX_CLOUD_ORIGIN': '""',
-      'process.env.NEXT_PUBLIC_KALVENDRIX_CLOUD_HOSTS': '""',
-      'process.env.NODE_ENV': '"production"',
-    },
-  });
-  const [output] = result.outputFiles;
-  if (!output) throw new Error('the branch bundle came out empty');
-  return output.text;
+export function bundleBranch(): Promise<string> {
+  return bundleForPage({ entry: ENTRY, resolveDir: FOUNDATION_DIR, globalName: BRANCH_GLOBAL, plugins: [noRouter], what: 'branch' });
 }

@@ -1,10 +1,10 @@
 // The session code bundled for a page, so the browser suite runs the real sign-in, token and
 // start-up code inside the stand-in's origin (its cookies, its offline switch).
-import { build } from 'esbuild';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-const FOUNDATION_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../foundation');
+import { bundleForPage, WEB_DIR } from './harness/pageBundle';
+
+const FOUNDATION_DIR = path.join(WEB_DIR, 'foundation');
 
 /** Name of the window global that holds the bundled session code. */
 export const SESSION_GLOBAL = '__kxSessionUnderTest';
@@ -25,24 +25,6 @@ export { useWebSessionStore, refreshWebSession } from './session/webSessionClien
 export { setActiveOrganizationId } from './api/activeOrganization';
 `;
 
-export async function bundleSession(): Promise<string> {
-  const result = await build({
-    stdin: { contents: ENTRY, resolveDir: FOUNDATION_DIR, loader: 'ts' },
-    bundle: true,
-    format: 'iife',
-    globalName: SESSION_GLOBAL,
-    platform: 'browser',
-    target: 'es2022',
-    write: false,
-    logLevel: 'silent',
-    jsx: 'automatic',
-    define: {
-      'process.env.NEXT_PUBLIC_KALVENDRIX_CLOUD_ORIGIN': '""',
-      'process.env.NEXT_PUBLIC_KALVENDRIX_CLOUD_HOSTS': '""',
-      'process.env.NODE_ENV': '"production"',
-    },
-  });
-  const [output] = result.outputFiles;
-  if (!output) throw new Error('the session bundle came out empty');
-  return output.text;
+export function bundleSession(): Promise<string> {
+  return bundleForPage({ entry: ENTRY, resolveDir: FOUNDATION_DIR, globalName: SESSION_GLOBAL, what: 'session' });
 }

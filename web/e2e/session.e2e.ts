@@ -2,9 +2,7 @@
 // Google, refresh, offline restart and sign-out. Inside "the shell" the page's bridge runs the real
 // shell's token commands (tools/shell-invoke) on a private data folder, so the tokens really go
 // through the protected token file.
-import { execFile } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 
@@ -12,24 +10,18 @@ import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
 import { DEMO_OWNER, DEMO_SHOP } from './harness/demo';
 import { pageFetch } from './harness/pageFetch';
-import { BUILD_DIR, QUIET_PAGE } from './harness/paths';
+import { QUIET_PAGE } from './harness/paths';
+import { exposeShell, inPageGlobal, installShellBridge, PrivateShell } from './harness/shellBridge';
 import { bundleSession, SESSION_GLOBAL } from './session.bundle';
 
-const SHELL_INVOKE = path.join(BUILD_DIR, 'tools', 'shell-invoke');
 const OFFLINE_TEXT = 'Could not refresh your session. Some actions are paused until you reconnect.';
 
 let cloud: CloudStandIn;
 let browser: BrowserSession;
 let sessionScript: string;
-let dataHome: string;
+let shell: PrivateShell;
 
-function shellInvoke(command: string, args: unknown = {}): Promise<{ ok: boolean; text: string }> {
-  return new Promise((resolve) => {
-    execFile(SHELL_INVOKE, [command, JSON.stringify(args)], { env: { ...process.env, XDG_DATA_HOME: dataHome } }, (error, stdout) =>
-      resolve({ ok: !error, text: stdout.trim() }),
-    );
-  });
-}
+const shellInvoke = (command: string, args?: unknown) => shell.invoke(command, args);
 
 /** The record in the token file, read by the shell itself. */
 async function tokenFile(): Promise<Record<string, unknown> | null> {
@@ -40,19 +32,16 @@ async function tokenFile(): Promise<Record<string, unknown> | null> {
 }
 
 beforeAll(async () => {
-  if (!existsSync(SHELL_INVOKE)) throw new Error(`the shell's tools are not built: ${SHELL_INVOKE} is missing`);
-  dataHome = mkdtempSync(path.join(tmpdir(), 'kx-session-'));
+  shell = PrivateShell.create('kx-session-');
   [cloud, sessionScript] = await Promise.all([CloudStandIn.start(), bundleSession()]);
   browser = await openBrowser(cloud);
-  await browser.page.exposeFunction('kxShellInvoke', (command: string, argsJson: string) =>
-    shellInvoke(command, JSON.parse(argsJson)),
-  );
+  await exposeShell(browser.page, shell);
 });
 
 afterAll(async () => {
   await browser?.close();
   await cloud?.stop();
-  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
+  shell?.remove();
 });
 
 type Session = Record<string, (...args: unknown[]) => unknown> & {
@@ -60,39 +49,18 @@ type Session = Record<string, (...args: unknown[]) => unknown> & {
 };
 
 /** A page load: the bundled session, and inside the shell the bridge to the real token commands. */
-async function openPage({ shell }: { shell: boolean }) {
+async function openPage({ shell: inShell }: { shell: boolean }) {
   await browser.page.goto(QUIET_PAGE);
   await browser.page.addScriptTag({ content: sessionScript });
-  await browser.page.evaluate(
-    ({ shell, globalName }) => {
-      if (shell) {
-        const call = (window as unknown as { kxShellInvoke(c: string, a: string): Promise<{ ok: boolean; text: string }> }).kxShellInvoke;
-        Object.defineProperty(window, '__KALVENDRIX__', {
-          value: {
-            invoke: async (command: string, args: unknown) => {
-              const answer = await call(command, JSON.stringify(args ?? {}));
-              if (!answer.ok) throw answer.text;
-              return JSON.parse(answer.text) as unknown;
-            },
-          },
-          configurable: true,
-        });
-      }
-      (window as unknown as Record<string, { connectSessionAccessToken(): void }>)[globalName]!.connectSessionAccessToken();
-    },
-    { shell, globalName: SESSION_GLOBAL },
-  );
+  if (inShell) await installShellBridge(browser.page);
+  await browser.page.evaluate((globalName) => {
+    (window as unknown as Record<string, { connectSessionAccessToken(): void }>)[globalName]!.connectSessionAccessToken();
+  }, SESSION_GLOBAL);
 }
 
 /** Runs `body(session, arg)` in the page. */
 function inPage<T, A = undefined>(body: (session: Session, arg: A) => T | Promise<T>, arg?: A): Promise<T> {
-  return browser.page.evaluate(
-    async ({ source, globalName, arg }) => {
-      const session = (window as unknown as Record<string, unknown>)[globalName];
-      return (new Function('session', 'arg', `return (${source})(session, arg);`) as (s: unknown, a: unknown) => unknown)(session, arg);
-    },
-    { source: body.toString(), globalName: SESSION_GLOBAL, arg },
-  ) as Promise<T>;
+  return inPageGlobal(browser.page, SESSION_GLOBAL, body, arg);
 }
 
 const storeView = (session: Session) => {
@@ -143,7 +111,7 @@ describe('inside the shell, with the real token file', () => {
     const accessToken = String(record!.accessToken);
     const refreshToken = String(record!.refreshToken);
     expect(Number(record!.accessExpiresAt)).toBeGreaterThan(Date.now() + 800_000);
-    const onDisk = readFileSync(path.join(dataHome, 'Tessaron', 'native-session.dat'));
+    const onDisk = readFileSync(path.join(shell.dataHome, 'Tessaron', 'native-session.dat'));
     expect(onDisk.includes(accessToken)).toBe(false);
     expect(onDisk.includes(refreshToken)).toBe(false);
     const webStorage = await browser.page.evaluate(() => JSON.stringify({ ...localStorage }) + JSON.stringify({ ...sessionStorage }));

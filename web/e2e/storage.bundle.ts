@@ -1,11 +1,9 @@
 // The session, the local-first engine and the Storage & Sync page bundled for a page, so the
 // browser suite prepares a PC, bills offline and syncs with the real code inside the stand-in's
 // origin (its offline switch, its certificate).
-import { build, type Plugin } from 'esbuild';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import type { Plugin } from 'esbuild';
 
-const WEB_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+import { bundleForPage, WEB_DIR } from './harness/pageBundle';
 
 /** Name of the window global that holds the bundled code. */
 export const STORAGE_GLOBAL = '__kxStorageUnderTest';
@@ -49,25 +47,6 @@ const noFramework: Plugin = {
   },
 };
 
-export async function bundleStorage(): Promise<string> {
-  const result = await build({
-    stdin: { contents: ENTRY, resolveDir: WEB_DIR, loader: 'tsx' },
-    bundle: true,
-    format: 'iife',
-    globalName: STORAGE_GLOBAL,
-    platform: 'browser',
-    target: 'es2022',
-    write: false,
-    logLevel: 'silent',
-    jsx: 'automatic',
-    plugins: [noFramework],
-    define: {
-      'process.env.NEXT_PUBLIC_KALVENDRIX_CLOUD_ORIGIN': '""',
-      'process.env.NEXT_PUBLIC_KALVENDRIX_CLOUD_HOSTS': '""',
-      'process.env.NODE_ENV': '"production"',
-    },
-  });
-  const [output] = result.outputFiles;
-  if (!output) throw new Error('the storage bundle came out empty');
-  return output.text;
+export function bundleStorage(): Promise<string> {
+  return bundleForPage({ entry: ENTRY, resolveDir: WEB_DIR, loader: 'tsx', globalName: STORAGE_GLOBAL, plugins: [noFramework], what: 'storage' });
 }

@@ -2,52 +2,38 @@
 // the network gone and syncing when it returns. Inside "the shell" the page's bridge runs the real
 // shell's commands (tools/shell-invoke) on a private data folder, so the tokens and the shop
 // snapshot really go through the protected files.
-import { execFile } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
 import { DEMO_OWNER, DEMO_SHOP } from './harness/demo';
-import { BUILD_DIR, QUIET_PAGE } from './harness/paths';
+import { QUIET_PAGE } from './harness/paths';
+import { exposeShell, inPageGlobal, installShellBridge, PrivateShell } from './harness/shellBridge';
 import { bundleStorage, STORAGE_GLOBAL } from './storage.bundle';
 
-const SHELL_INVOKE = path.join(BUILD_DIR, 'tools', 'shell-invoke');
 const READY_TEXT =
   'This PC is ready for offline billing. You can disconnect and continue working; changes will sync when you are back online.';
 
 let cloud: CloudStandIn;
 let browser: BrowserSession;
 let storageScript: string;
-let dataHome: string;
+let shell: PrivateShell;
 
-function shellInvoke(command: string, args: unknown = {}): Promise<{ ok: boolean; text: string }> {
-  return new Promise((resolve) => {
-    execFile(
-      SHELL_INVOKE,
-      [command, JSON.stringify(args)],
-      { env: { ...process.env, XDG_DATA_HOME: dataHome, XDG_CONFIG_HOME: path.join(dataHome, 'config') }, maxBuffer: 64 * 1024 * 1024 },
-      (error, stdout) => resolve({ ok: !error, text: stdout.trim() }),
-    );
-  });
-}
+const shellInvoke = (command: string, args?: unknown) => shell.invoke(command, args);
 
 beforeAll(async () => {
-  if (!existsSync(SHELL_INVOKE)) throw new Error(`the shell's tools are not built: ${SHELL_INVOKE} is missing`);
-  dataHome = mkdtempSync(path.join(tmpdir(), 'kx-storage-'));
+  shell = PrivateShell.create('kx-storage-', { ownConfig: true });
   [cloud, storageScript] = await Promise.all([CloudStandIn.start(), bundleStorage()]);
   browser = await openBrowser(cloud);
-  await browser.page.exposeFunction('kxShellInvoke', (command: string, argsJson: string) =>
-    shellInvoke(command, JSON.parse(argsJson)),
-  );
+  await exposeShell(browser.page, shell);
 });
 
 afterAll(async () => {
   await browser?.close();
   await cloud?.stop();
-  if (dataHome) rmSync(dataHome, { recursive: true, force: true });
+  shell?.remove();
 });
 
 beforeEach(async () => {
@@ -69,31 +55,15 @@ type Kx = Record<string, (...args: unknown[]) => unknown> & {
 
 /** Runs `body(kx, arg)` in the page. */
 function inPage<T, A = undefined>(body: (kx: Kx, arg: A) => T | Promise<T>, arg?: A): Promise<T> {
-  return browser.page.evaluate(
-    async ({ source, globalName, arg }) => {
-      const kx = (window as unknown as Record<string, unknown>)[globalName];
-      return (new Function('kx', 'arg', `return (${source})(kx, arg);`) as (k: unknown, a: unknown) => unknown)(kx, arg);
-    },
-    { source: body.toString(), globalName: STORAGE_GLOBAL, arg },
-  ) as Promise<T>;
+  return inPageGlobal(browser.page, STORAGE_GLOBAL, body, arg);
 }
 
 /** A shell page: the bundled code behind a bridge to the real shell commands, signed in as the owner. */
 async function openShellPageSignedIn(): Promise<void> {
   const { page } = browser;
   await page.addScriptTag({ content: storageScript });
+  await installShellBridge(page);
   await page.evaluate((globalName) => {
-    const call = (window as unknown as { kxShellInvoke(c: string, a: string): Promise<{ ok: boolean; text: string }> }).kxShellInvoke;
-    Object.defineProperty(window, '__KALVENDRIX__', {
-      value: {
-        invoke: async (command: string, args: unknown) => {
-          const answer = await call(command, JSON.stringify(args ?? {}));
-          if (!answer.ok) throw answer.text;
-          return JSON.parse(answer.text) as unknown;
-        },
-      },
-      configurable: true,
-    });
     const kx = (window as unknown as Record<string, Record<string, () => void>>)[globalName]!;
     kx.connectSessionAccessToken!();
     kx.registerLocalFirstApi!();
@@ -183,7 +153,7 @@ describe('a PC prepared for offline billing', () => {
     }
     expect(JSON.parse(snapshot)).toMatchObject({ version: 1, orgId: DEMO_SHOP.id, meta: { catalogSynced: true } });
     expect(snapshot).toContain(bill.sale.id);
-    const orgFolder = path.join(dataHome, 'Tessaron', DEMO_SHOP.id);
+    const orgFolder = path.join(shell.dataHome, 'Tessaron', DEMO_SHOP.id);
     const files = readdirSync(orgFolder);
     expect(files).toContain('shop.sqlite');
     for (const file of files) expect(readFileSync(path.join(orgFolder, file)).includes(bill.sale.id), file).toBe(false);
