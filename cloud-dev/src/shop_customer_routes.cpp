@@ -71,16 +71,6 @@ bool is_member(const Json& membership) {
     return membership["status"] == "ACTIVE" || membership["status"] == "EXPIRING_SOON";
 }
 
-std::optional<std::string> mobile_digits(const Json& value) {
-    std::string digits;
-    for (char c : text_of(value).value_or(""))
-        if (c >= '0' && c <= '9') digits += c;
-    if (digits.size() == 12 && digits.rfind("91", 0) == 0) digits = digits.substr(2);
-    else if (digits.size() == 11 && digits[0] == '0') digits = digits.substr(1);
-    if (digits.size() != 10) return std::nullopt;
-    return digits;
-}
-
 Reply program(Call& call) {
     const ShopCaller caller = require_shop(call, Need::MembershipView);
     return Reply::data(membership_program(shop_settings(call, caller.org.org_id)));

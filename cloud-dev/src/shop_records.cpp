@@ -117,6 +117,16 @@ std::optional<std::string> field_text(const Json& record, const char* key) { ret
 
 std::string id_of(const Json& value) { return text_of(value).value_or(""); }
 
+std::optional<std::string> mobile_digits(const Json& value) {
+    std::string digits;
+    for (char c : text_of(value).value_or(""))
+        if (c >= '0' && c <= '9') digits += c;
+    if (digits.size() == 12 && digits.rfind("91", 0) == 0) digits = digits.substr(2);
+    else if (digits.size() == 11 && digits[0] == '0') digits = digits.substr(1);
+    if (digits.size() != 10) return std::nullopt;
+    return digits;
+}
+
 Json text_or_null(const Json& record, const char* key) {
     auto text = field_text(record, key);
     return text ? Json(*text) : Json();
@@ -243,14 +253,7 @@ namespace {
 
 Reply seed_records(Call& call) {
     const Json& body = call.body();
-    std::string org = body.value("orgId", std::string());
-    if (org.empty()) {
-        auto first = call.db().row("SELECT id FROM organizations ORDER BY created_at, id LIMIT 1");
-        if (!first) throw ApiFailure{404, "NOT_FOUND", "No organisation"};
-        org = first->text(0);
-    }
-    if (!call.db().row("SELECT 1 FROM organizations WHERE id = ?", {org}))
-        throw ApiFailure{404, "NOT_FOUND", "Organization not found"};
+    const std::string org = control_org_or_demo(call.db(), body.value("orgId", std::string()));
     const Json& records = member(body, "records");
     if (!records.is_null() && !records.is_object())
         throw ApiFailure{400, "VALIDATION_ERROR", "records must map store names to lists"};

@@ -69,6 +69,8 @@ std::optional<int64_t> time_ms(const Json& value);
 std::string lower_text(const std::string& text);
 bool contains_text(const Json& value, const std::string& lowered_query);
 const Json& member(const Json& record, const char* key);  // the member or null
+// An Indian mobile number as its ten digits (a leading 91 or 0 dropped), or nothing.
+std::optional<std::string> mobile_digits(const Json& value);
 
 // Query parameters.
 std::optional<std::string> param(Call& call, const char* name);  // trimmed, non-empty

@@ -228,17 +228,6 @@ Reply dashboard(Call& call) {
                         {"totalCustomers", 0}});
 }
 
-// An Indian mobile number as its ten digits, or nothing.
-std::optional<std::string> mobile_digits(const Json& value) {
-    std::string digits;
-    for (char c : text_of(value).value_or(""))
-        if (c >= '0' && c <= '9') digits += c;
-    if (digits.size() == 12 && digits.rfind("91", 0) == 0) digits = digits.substr(2);
-    else if (digits.size() == 11 && digits[0] == '0') digits = digits.substr(1);
-    if (digits.size() != 10) return std::nullopt;
-    return digits;
-}
-
 std::string billing_branch(Call& call, const ShopCaller& caller) {
     if (caller.branch) return *caller.branch;
     auto row = call.db().row("SELECT id FROM branches WHERE org_id = ? ORDER BY is_default DESC, position, code LIMIT 1",

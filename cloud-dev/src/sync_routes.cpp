@@ -1,4 +1,6 @@
 // The synchronisation calls over HTTP, and the test controls that shape their answers.
+#include <utility>
+
 #include "accounts.hpp"
 #include "sync_docs.hpp"
 #include "sync_service.hpp"
@@ -77,18 +79,12 @@ Reply status(Call& call) {
     return Reply::data(books_status(ctx));
 }
 
-// Test controls name an organisation by its identifier; without one, the demo shop.
+// Test controls name an organisation by its identifier, in the body or the query; without one,
+// the demo shop.
 std::string control_org(Call& call, const nlohmann::json& body) {
     std::string org = body.is_object() ? body.value("orgId", std::string()) : std::string();
     if (org.empty()) org = call.query("orgId");
-    if (org.empty()) {
-        auto first = call.db().row("SELECT id FROM organizations ORDER BY created_at, id LIMIT 1");
-        if (!first) throw ApiFailure{404, "NOT_FOUND", "No organisation"};
-        org = first->text(0);
-    }
-    if (!call.db().row("SELECT 1 FROM organizations WHERE id = ?", {org}))
-        throw ApiFailure{404, "NOT_FOUND", "Organization not found"};
-    return org;
+    return control_org_or_demo(call.db(), std::move(org));
 }
 
 Reply add_fault(Call& call) { return Reply::data({{"id", add_sync_fault(call.db(), call.body())}}, 201); }
@@ -109,6 +105,17 @@ Reply summary(Call& call) { return Reply::data(sync_summary(call.db(), control_o
 const std::vector<std::string> kFaultOutcomes = {"STOCK_CONFLICT", "NOT_ENOUGH_STOCK", "DB_LOCKED", "ERROR", "MISSING"};
 
 }  // namespace
+
+std::string control_org_or_demo(Database& db, std::string org_id) {
+    if (org_id.empty()) {
+        auto first = db.row("SELECT id FROM organizations ORDER BY created_at, id LIMIT 1");
+        if (!first) throw ApiFailure{404, "NOT_FOUND", "No organisation"};
+        org_id = first->text(0);
+    }
+    if (!db.row("SELECT 1 FROM organizations WHERE id = ?", {org_id}))
+        throw ApiFailure{404, "NOT_FOUND", "Organization not found"};
+    return org_id;
+}
 
 void add_sync_routes(Router& router) {
     router.add("POST", "/api/v1/sync/push", push);

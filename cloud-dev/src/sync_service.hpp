@@ -63,6 +63,9 @@ int64_t add_sync_fault(Database& db, const nlohmann::json& spec);
 void clear_sync_faults(Database& db);
 int seed_sync_inventory(Database& db, const std::string& org_id, const nlohmann::json& spec, int64_t now_ms);
 nlohmann::json sync_summary(Database& db, const std::string& org_id);
+// The organisation a test control names, or the demo shop (the first one made) when it names
+// none; an unknown one is refused with NOT_FOUND.
+std::string control_org_or_demo(Database& db, std::string org_id);
 
 void add_sync_routes(Router& router);
 void add_sync_test_routes(Router& router);
