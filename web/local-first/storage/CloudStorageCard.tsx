@@ -1,6 +1,8 @@
 import { Card, CardContent, CardHeader, CardTitle } from '@/foundation/ui/Card';
 import { formatStorageTime } from './formatStorageTime';
+import { QuotaLevelNotice } from './QuotaLevelNotice';
 import { RecalculateButton } from './RecalculateButton';
+import { StorageTimeLine } from './StorageTimeLine';
 import { StorageUsageBar } from './StorageUsageBar';
 import { quotaLevel, quotaPercent, type StorageUsage } from './storageUsage';
 import { CLOUD_FULL, CLOUD_NEAR_LIMIT, CLOUD_STORAGE_TITLE, LAST_MEASURED_LABEL } from './storageTexts';
@@ -25,14 +27,8 @@ export function CloudStorageCard({ usage, timezone, recalculating, canRecalculat
       </CardHeader>
       <CardContent className="space-y-3 text-sm">
         <StorageUsageBar label={CLOUD_STORAGE_TITLE} usedBytes={usage?.usedBytes} quotaBytes={usage?.quotaBytes} percent={percent} />
-        {level === 'near' ? <p className="text-amber-700 dark:text-amber-400">{CLOUD_NEAR_LIMIT}</p> : null}
-        {level === 'full' ? <p className="text-red-600 dark:text-red-400">{CLOUD_FULL}</p> : null}
-        {measured ? (
-          <p className="text-muted-foreground">
-            {LAST_MEASURED_LABEL}
-            {measured}
-          </p>
-        ) : null}
+        <QuotaLevelNotice level={level} near={CLOUD_NEAR_LIMIT} full={CLOUD_FULL} />
+        <StorageTimeLine label={LAST_MEASURED_LABEL} time={measured} />
         <RecalculateButton running={recalculating} disabled={!canRecalculate} onClick={onRecalculate} />
       </CardContent>
     </Card>

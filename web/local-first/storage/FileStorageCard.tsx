@@ -2,7 +2,9 @@ import { Card, CardContent, CardHeader, CardTitle } from '@/foundation/ui/Card';
 import { formatByteSize } from '../sync/formatByteSize';
 import type { StorageCardProps } from './CloudStorageCard';
 import { formatStorageTime } from './formatStorageTime';
+import { QuotaLevelNotice } from './QuotaLevelNotice';
 import { RecalculateButton } from './RecalculateButton';
+import { StorageTimeLine } from './StorageTimeLine';
 import { StorageUsageBar } from './StorageUsageBar';
 import { quotaLevel, quotaPercent, type StorageCategory } from './storageUsage';
 import {
@@ -42,20 +44,9 @@ export function FileStorageCard({ usage, timezone, recalculating, canRecalculate
       </CardHeader>
       <CardContent className="space-y-3 text-sm">
         <StorageUsageBar label={FILE_QUOTA_LABEL} usedBytes={used} quotaBytes={usage?.quotaBytes} percent={percent} />
-        {level === 'near' ? <p className="text-amber-700 dark:text-amber-400">{FILES_APPROACHING}</p> : null}
-        {level === 'full' ? <p className="text-red-600 dark:text-red-400">{FILES_FULL}</p> : null}
-        {measured ? (
-          <p className="text-muted-foreground">
-            {LAST_MEASURED_LABEL}
-            {measured}
-          </p>
-        ) : null}
-        {backedUp ? (
-          <p className="text-muted-foreground">
-            {LAST_BACKUP_LABEL}
-            {backedUp}
-          </p>
-        ) : null}
+        <QuotaLevelNotice level={level} near={FILES_APPROACHING} full={FILES_FULL} />
+        <StorageTimeLine label={LAST_MEASURED_LABEL} time={measured} />
+        <StorageTimeLine label={LAST_BACKUP_LABEL} time={backedUp} />
         <RecalculateButton running={recalculating} disabled={!canRecalculate} onClick={onRecalculate} />
         {level === 'near' ? <p>{FILES_NEAR_NOTE}</p> : null}
         {level === 'full' ? <p>{FILES_PAUSED_NOTE}</p> : null}
