@@ -1,7 +1,8 @@
 // Starts the cloud stand-in where the shell's test build expects it (127.0.0.2:8443), with
 // a fresh data folder and its own certificate, which the shell is then told to trust.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { request } from 'node:https';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -37,4 +38,36 @@ export async function startCloud({ testControls = true, port = 8443 } = {}) {
       rmSync(data, { recursive: true, force: true });
     },
   };
+}
+
+/**
+ * One HTTPS call from the test process to a started stand-in, trusting exactly its certificate.
+ * Answers the body's `data`; any status outside 2xx rejects with the status and the body.
+ */
+export function cloudCall(cloud, method, urlPath, { body, headers = {} } = {}) {
+  const payload = body === undefined ? undefined : JSON.stringify(body);
+  return new Promise((resolve, reject) => {
+    const { hostname, port } = new URL(cloud.origin);
+    const req = request(
+      {
+        host: hostname,
+        port,
+        method,
+        path: urlPath,
+        ca: readFileSync(cloud.certificate),
+        headers: { ...(payload === undefined ? {} : { 'Content-Type': 'application/json' }), ...headers },
+      },
+      (res) => {
+        let text = '';
+        res.on('data', (chunk) => { text += chunk; });
+        res.on('end', () => {
+          if (res.statusCode < 200 || res.statusCode >= 300) reject(new Error(`${method} ${urlPath}: ${res.statusCode} ${text}`));
+          else resolve(JSON.parse(text).data);
+        });
+      },
+    );
+    req.on('error', reject);
+    if (payload !== undefined) req.write(payload);
+    req.end();
+  });
 }

@@ -95,7 +95,8 @@ export async function windowGeometry(id) {
   return { width, height, minWidth: Number(min?.[1]), minHeight: Number(min?.[2]) };
 }
 
-async function childPids(pid) {
+/** The process ids whose parent is `pid`. */
+export async function childPids(pid) {
   try {
     const { stdout } = await run('pgrep', ['-P', String(pid)]);
     return stdout.split('\n').filter(Boolean).map(Number);

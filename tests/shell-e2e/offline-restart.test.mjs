@@ -6,62 +6,17 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { LOCAL_ORIGIN, X11_CLOSE, findWindows, removeHome, sleep, startShell } from './lib.mjs';
 import { startCloud } from './cloud.mjs';
+import { DEMO_OWNER, element, screenshot, submitPassword, until, webStorageText } from './signedInShell.mjs';
 
 const run = promisify(execFile);
-const OUTPUT = path.join(path.dirname(fileURLToPath(import.meta.url)), 'output');
-const OWNER = { email: 'owner@sharmastores.example', password: 'Sharma@2025' };
 const ORGANISATION = 'Sharma Stores';
 const TICKET_KEY = 'kalvendrix.offline.sessionTicket.v1';
 const DISPLAY_CACHE_KEY = 'kalvendrix.native.display-cache.v1';
 const EXPIRED_TEXT = 'Your 30-day offline access expired. Connect to the internet to sign in.';
 const DAY_MS = 86_400_000;
-
-async function until(what, check, timeoutMs = 30000) {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    try {
-      const value = await check();
-      if (value) return value;
-    } catch {
-      // The document is being replaced.
-    }
-    await sleep(150);
-  }
-  assert.fail(`timed out waiting for ${what}`);
-}
-
-async function element(shell, selector) {
-  const found = await until(selector, () =>
-    shell.wd('POST', `/session/${shell.sessionId}/element`, { using: 'css selector', value: selector }),
-  );
-  return Object.values(found)[0];
-}
-
-async function type(shell, selector, text) {
-  const id = await element(shell, selector);
-  await shell.wd('POST', `/session/${shell.sessionId}/element/${id}/clear`, {});
-  await shell.wd('POST', `/session/${shell.sessionId}/element/${id}/value`, { text });
-}
-
-async function click(shell, selector) {
-  const id = await element(shell, selector);
-  await shell.wd('POST', `/session/${shell.sessionId}/element/${id}/click`, {});
-}
-
-async function screenshot(shell, name) {
-  mkdirSync(OUTPUT, { recursive: true });
-  await sleep(500); // the page's last render reaches the screen
-  const png = await shell.wd('GET', `/session/${shell.sessionId}/screenshot`);
-  writeFileSync(path.join(OUTPUT, `${name}.png`), Buffer.from(png, 'base64'));
-}
-
-const pathOf = (url) => new URL(url.replace(LOCAL_ORIGIN, 'https://app.invalid')).pathname;
 
 /**
  * The page once it is settled at a path: loaded, the signing-in layer gone and the organisation's
@@ -76,15 +31,6 @@ async function organisationPageAt(shell, pathPrefix, timeoutMs = 45000) {
     );
     return text && text.includes(ORGANISATION) ? text : null;
   }, timeoutMs);
-}
-
-/** Every value in the page's local and session storage, one text. */
-async function webStorageText(shell) {
-  return shell.execute(
-    `const all = [];
-     for (const s of [localStorage, sessionStorage]) for (let i = 0; i < s.length; i++) all.push(s.key(i), s.getItem(s.key(i)));
-     return all.join('\\n');`,
-  );
 }
 
 async function storedItem(shell, key) {
@@ -110,13 +56,6 @@ async function quitByClosingWindow(shell) {
   await shell.close({ keepHome: true });
 }
 
-async function signInAsOwner(shell) {
-  await shell.waitForPage('/login/');
-  await type(shell, '#login-email', OWNER.email);
-  await type(shell, '#login-password', OWNER.password);
-  await click(shell, 'button[type="submit"]');
-}
-
 test('after signing in, a restart without the cloud opens the organisation from the offline ticket', async (t) => {
   const cloud = await startCloud();
   let cloudRunning = true;
@@ -132,7 +71,8 @@ test('after signing in, a restart without the cloud opens the organisation from 
   // Day one, online: sign in and reach the owner's start page.
   first = await startShell({ env: cloud.shellEnv() });
   const home = first.home;
-  await signInAsOwner(first);
+  await first.waitForPage('/login/');
+  await submitPassword(first, DEMO_OWNER);
   await organisationPageAt(first, '/dashboard/');
   const tokens = await first.invoke('load_native_tokens');
   assert.equal(tokens.ok, true, tokens.error);

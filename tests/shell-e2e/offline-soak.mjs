@@ -9,26 +9,21 @@
 //   KX_SOAK_SALES, KX_SOAK_KILLS, KX_SOAK_SEED   other sizes, or replay one run's kill moments
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { appendFileSync, readFileSync } from 'node:fs';
-import { request } from 'node:https';
+import { appendFileSync } from 'node:fs';
 import path from 'node:path';
-import { promisify } from 'node:util';
-import { makeHome, removeHome, sleep, startShell } from './lib.mjs';
-import { startCloud } from './cloud.mjs';
+import { childPids, makeHome, removeHome, sleep, startShell } from './lib.mjs';
+import { cloudCall, startCloud } from './cloud.mjs';
+import { DEMO_OWNER } from './signedInShell.mjs';
 import { inPage, loadEngine, localFirstScriptWithApi } from './localFirstProbe.mjs';
-
-const run = promisify(execFile);
 
 const FULL = process.env.KX_FULL === '1';
 const SALES = Number(process.env.KX_SOAK_SALES ?? (FULL ? 300 : 120));
 const KILLS = Number(process.env.KX_SOAK_KILLS ?? (FULL ? 20 : 8));
 const SEED = Number(process.env.KX_SOAK_SEED ?? Math.floor(Math.random() * 2 ** 31));
 
-// The demo shop of the stand-in, its main branch and its owner.
+// The demo shop of the stand-in and its main branch.
 const ORG = 'fdc8fff4-f859-45dd-bf12-7c5d810a9820';
 const BRANCH = '41c4ff31-b3bf-479f-aae1-1d36c9694373';
-const OWNER = { email: 'owner@sharmastores.example', password: 'Sharma@2025' };
 const STOCK_ROWS = 20;
 // How long a row may stay SYNCING before a push takes it again.
 const STUCK_AFTER_MS = 300_000;
@@ -46,52 +41,14 @@ function randomSource(seed) {
   };
 }
 
-/** One HTTPS call to the stand-in from the test process, trusting exactly its certificate. */
-function cloudCall(cloud, method, urlPath, { body, headers = {} } = {}) {
-  const payload = body === undefined ? undefined : JSON.stringify(body);
-  return new Promise((resolve, reject) => {
-    const { hostname, port } = new URL(cloud.origin);
-    const req = request(
-      {
-        host: hostname,
-        port,
-        method,
-        path: urlPath,
-        ca: readFileSync(cloud.certificate),
-        headers: { ...(payload === undefined ? {} : { 'Content-Type': 'application/json' }), ...headers },
-      },
-      (res) => {
-        let text = '';
-        res.on('data', (chunk) => { text += chunk; });
-        res.on('end', () => {
-          if (res.statusCode < 200 || res.statusCode >= 300) reject(new Error(`${method} ${urlPath}: ${res.statusCode} ${text}`));
-          else resolve(JSON.parse(text).data);
-        });
-      },
-    );
-    req.on('error', reject);
-    if (payload !== undefined) req.write(payload);
-    req.end();
-  });
-}
-
 async function signIn(cloud) {
-  const answer = await cloudCall(cloud, 'POST', '/api/v1/auth/login', { body: OWNER, headers: { 'X-Kalvendrix-Client': 'native' } });
+  const answer = await cloudCall(cloud, 'POST', '/api/v1/auth/login', { body: DEMO_OWNER, headers: { 'X-Kalvendrix-Client': 'native' } });
   return answer.native.accessToken;
 }
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted.length === 0 ? 0 : sorted[Math.floor(sorted.length / 2)];
-}
-
-async function childPids(pid) {
-  try {
-    const { stdout } = await run('pgrep', ['-P', String(pid)]);
-    return stdout.split('\n').filter(Boolean).map(Number);
-  } catch {
-    return [];
-  }
 }
 
 function alive(pid) {

@@ -1,5 +1,6 @@
-// A shell window signed in to the demo shop on the stand-in, typed and clicked on the sign-in
-// page as a person would, for tests of pages that only a signed-in person sees.
+// Signing in on the shell's own sign-in page, typed and clicked as a person would, and the small
+// steps of driving the window that goes with it. `signedInShell` gives a shell window signed in
+// to the demo shop on the stand-in, for tests of pages that only a signed-in person sees.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -10,6 +11,7 @@ import { startCloud } from './cloud.mjs';
 export const DEMO_OWNER = { email: 'owner@sharmastores.example', password: 'Sharma@2025' };
 const OUTPUT = path.join(path.dirname(fileURLToPath(import.meta.url)), 'output');
 
+/** The first truthy answer of a check, asked again while the page is being replaced. */
 export async function until(what, check, timeoutMs = 30000) {
   const deadline = Date.now() + timeoutMs;
   while (Date.now() < deadline) {
@@ -31,10 +33,22 @@ export async function element(shell, selector, timeoutMs) {
   return Object.values(found)[0];
 }
 
-async function type(shell, selector, text) {
+export async function type(shell, selector, text) {
   const id = await element(shell, selector);
   await shell.wd('POST', `/session/${shell.sessionId}/element/${id}/clear`, {});
   await shell.wd('POST', `/session/${shell.sessionId}/element/${id}/value`, { text });
+}
+
+export async function click(shell, selector) {
+  const id = await element(shell, selector);
+  await shell.wd('POST', `/session/${shell.sessionId}/element/${id}/click`, {});
+}
+
+/** Types the account's email and password on the sign-in page and submits them. */
+export async function submitPassword(shell, account) {
+  await type(shell, '#login-email', account.email);
+  await type(shell, '#login-password', account.password);
+  await click(shell, 'button[type="submit"]');
 }
 
 /** The page's path once the page is settled under a path (the signing-in layer gone). */
@@ -48,6 +62,16 @@ export async function settledAt(shell, pathPrefix) {
   }, 45000);
 }
 
+/** Every key and value in the page's local and session storage, one text. */
+export async function webStorageText(shell) {
+  return shell.execute(
+    `const all = [];
+     for (const s of [localStorage, sessionStorage]) for (let i = 0; i < s.length; i++) all.push(s.key(i), s.getItem(s.key(i)));
+     return all.join('\\n');`,
+  );
+}
+
+/** A picture of the window in output/, for a person to look at. */
 export async function screenshot(shell, name) {
   mkdirSync(OUTPUT, { recursive: true });
   await sleep(500); // the page's last render reaches the screen
@@ -65,10 +89,7 @@ export async function signedInShell(t, account = DEMO_OWNER) {
   const shell = await startShell({ env: cloud.shellEnv() });
   t.after(() => shell.close());
   await shell.waitForPage('/login/');
-  await type(shell, '#login-email', account.email);
-  await type(shell, '#login-password', account.password);
-  const submit = await element(shell, 'button[type="submit"]');
-  await shell.wd('POST', `/session/${shell.sessionId}/element/${submit}/click`, {});
+  await submitPassword(shell, account);
   await settledAt(shell, '/dashboard/');
   return { cloud, shell };
 }
