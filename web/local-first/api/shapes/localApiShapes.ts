@@ -13,6 +13,15 @@ const nullableText = z.string().nullable();
 const paiseText = z.string().regex(/^-?\d+$/, 'whole paise as text');
 const isoTime = z.string().refine((value) => !Number.isNaN(Date.parse(value)), 'an ISO time');
 const count = z.number().int().nonnegative();
+/** How a stock row's variant is described wherever a line names one. */
+const variantText = {
+  size: nullableText,
+  color: nullableText,
+  variantLabel: nullableText,
+  sku: nullableText,
+  barcode: nullableText,
+  unit: nullableText,
+};
 
 export const cursorPageOf = <T extends z.ZodTypeAny>(item: T) =>
   z.object({ items: z.array(item), nextCursor: nullableText, hasMore: z.boolean() });
@@ -110,12 +119,7 @@ export const pickerShapes = {
     z.object({
       id,
       name: nullableText,
-      size: nullableText,
-      color: nullableText,
-      variantLabel: nullableText,
-      sku: nullableText,
-      barcode: nullableText,
-      unit: nullableText,
+      ...variantText,
       quantity: z.number().nullable(),
       reorderLevel: z.number().nullable(),
       sellPaise: paiseText.nullable(),
@@ -208,12 +212,7 @@ export const returnableLinesShape = z.array(
     productName: text,
     displayName: text,
     variantSubtitle: nullableText,
-    size: nullableText,
-    color: nullableText,
-    variantLabel: nullableText,
-    sku: nullableText,
-    barcode: nullableText,
-    unit: nullableText,
+    ...variantText,
     originalQty: z.number().positive(),
     returnedQty: z.number().nonnegative(),
     remainingQty: z.number().nonnegative(),
