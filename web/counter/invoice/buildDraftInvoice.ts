@@ -15,6 +15,7 @@ import {
   type PricingTotals,
   type TaxLine,
 } from '@/counter/pricing';
+import { presentText } from '@/counter/storedFields';
 import { normalizeShopInvoiceKind, type DiscountBasis, type ShopInvoiceKind } from '@/counter/settings';
 import { isMembershipUpsellLine } from '@/customers';
 import { catalogNumberOrZero } from '@/inventory/pricing';
@@ -83,10 +84,6 @@ const EMPTY_TAX_LINE: TaxLine = {
   sgstRupees: 0,
   igstRupees: 0,
 };
-
-function text(value: string | null | undefined): string | null {
-  return typeof value === 'string' && value.trim() !== '' ? value.trim() : null;
-}
 
 function positive(value: number | null | undefined): number {
   return round2(maxAmount(0, catalogNumberOrZero(value)));
@@ -193,7 +190,7 @@ export function buildDraftInvoice(input: DraftInvoiceInput): ShopInvoice {
   const offers = input.appliedOffers ?? p.appliedOffers;
   if (offers && offers.length > 0) pricing.appliedOffers = [...offers];
   if (isAmountPresent(p.membershipDiscountRupees ?? 0)) pricing.membershipDiscountRupees = p.membershipDiscountRupees;
-  const discountLabel = text(input.membershipDiscountLabel ?? p.membershipDiscountLabel);
+  const discountLabel = presentText(input.membershipDiscountLabel ?? p.membershipDiscountLabel);
   if (discountLabel) pricing.membershipDiscountLabel = discountLabel;
 
   const lineDiscounts = lineDiscountsOf(input, p, saleLines, mode, offerRupees);
@@ -221,14 +218,14 @@ export function buildDraftInvoice(input: DraftInvoiceInput): ShopInvoice {
 
   const paymentMethod = normalizePaymentMethod(input.paymentMethod);
   const invoice: ShopInvoice = {
-    orgName: text(input.orgName) ?? UNKNOWN_SHOP_NAME,
-    billNumber: text(input.billNumber) ?? DRAFT_BILL_NUMBER,
+    orgName: presentText(input.orgName) ?? UNKNOWN_SHOP_NAME,
+    billNumber: presentText(input.billNumber) ?? DRAFT_BILL_NUMBER,
     invoiceKind: normalizeShopInvoiceKind(input.invoiceKind),
-    customerName: text(input.customerName),
-    customerPhone: text(input.customerPhone),
-    customerGstin: text(input.customerGstin),
-    salesBoyName: text(input.salesBoyName),
-    cashierName: text(input.cashierName),
+    customerName: presentText(input.customerName),
+    customerPhone: presentText(input.customerPhone),
+    customerGstin: presentText(input.customerGstin),
+    salesBoyName: presentText(input.salesBoyName),
+    cashierName: presentText(input.cashierName),
     paymentMethod,
     items: saleLines.map(cartItem),
     totalPaise: rupeesToPaise(totalRupees).toString(),
@@ -239,10 +236,10 @@ export function buildDraftInvoice(input: DraftInvoiceInput): ShopInvoice {
     einvoice: null,
   };
   if (input.customerIsMember) invoice.customerIsMember = true;
-  const membershipLabel = text(input.membershipLabel);
+  const membershipLabel = presentText(input.membershipLabel);
   if (membershipLabel) invoice.membershipLabel = membershipLabel;
 
-  const source = text(input.exchangeSourceBillNumber);
+  const source = presentText(input.exchangeSourceBillNumber);
   if (exchangeLines.length > 0 || source) {
     invoice.documentKind = 'EXCHANGE_INVOICE';
     invoice.replacementItems = exchangeLines.map(cartItem);
@@ -257,12 +254,12 @@ export function buildDraftInvoice(input: DraftInvoiceInput): ShopInvoice {
       netLabel: 'Total',
     };
   }
-  const vpa = text(input.upiVpa);
+  const vpa = presentText(input.upiVpa);
   if (input.showUpiQr !== false && vpa) {
     invoice.showUpiQr = true;
     invoice.upiVpa = vpa;
-    invoice.upiPayeeName = text(input.upiPayeeName);
-    invoice.upiQrLabel = text(input.upiQrLabel);
+    invoice.upiPayeeName = presentText(input.upiPayeeName);
+    invoice.upiQrLabel = presentText(input.upiQrLabel);
   }
   return invoice;
 }

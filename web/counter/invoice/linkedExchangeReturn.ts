@@ -1,5 +1,6 @@
 import { maxAmount, round2, rupeesToPaise, subtractAmount } from '@/foundation/money';
 import { readCatalogNumber } from '@/inventory/pricing';
+import { isRecord, parseStoredJson, presentText } from '@/counter/storedFields';
 import { parseSaleItems } from './saleItems';
 import { GOODWILL_SOURCE_BILL, type ShopInvoice, type ShopInvoiceItem } from './shopInvoice';
 
@@ -15,28 +16,13 @@ export interface LinkedExchangeReturn {
   refundMethod: string | null;
 }
 
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
-function text(value: unknown): string | null {
-  return typeof value === 'string' && value.trim() !== '' ? value.trim() : null;
-}
-
 /** Reads a stored linked return (the object or its JSON text); null when it is none. */
 export function parseLinkedExchangeReturn(value: unknown): LinkedExchangeReturn | null {
-  let source = value;
-  if (typeof source === 'string') {
-    try {
-      source = JSON.parse(source);
-    } catch {
-      return null;
-    }
-  }
+  const source = parseStoredJson(value);
   if (!isRecord(source)) return null;
   const amount = (key: string) => readCatalogNumber(source[key]);
   return {
-    sourceBillNumber: text(source.sourceBillNumber),
+    sourceBillNumber: presentText(source.sourceBillNumber),
     goodwill: source.goodwill === true,
     returnedLines: parseSaleItems(source.returnedLines).map((line) => ({
       name: line.name,
@@ -53,7 +39,7 @@ export function parseLinkedExchangeReturn(value: unknown): LinkedExchangeReturn 
     exchangeValueRupees: amount('exchangeValueRupees'),
     refundRupees: amount('refundRupees') ?? 0,
     additionalPaidRupees: amount('additionalPaidRupees') ?? 0,
-    refundMethod: text(source.refundMethod),
+    refundMethod: presentText(source.refundMethod),
   };
 }
 

@@ -1,4 +1,5 @@
 import { readCatalogNumber } from '@/inventory/pricing';
+import { isRecord, parseStoredJson, presentText } from '@/counter/storedFields';
 
 /**
  * A stored sale as the cloud service or the local store returns it. Every
@@ -85,22 +86,14 @@ const NUMBER_FIELDS = [
   'listPriceRupees',
 ] as const satisfies readonly (keyof SaleItem)[];
 
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
-function trimmed(value: unknown): string | undefined {
-  return typeof value === 'string' && value.trim() !== '' ? value.trim() : undefined;
-}
-
 function readItem(source: Record<string, unknown>): SaleItem | null {
-  const name = trimmed(source.name);
+  const name = presentText(source.name);
   const qty = readCatalogNumber(source.qty);
-  if (name === undefined || qty === null || qty <= 0) return null;
+  if (name === null || qty === null || qty <= 0) return null;
   const item: SaleItem = { name, qty, priceRupees: readCatalogNumber(source.priceRupees) ?? 0 };
   for (const key of TEXT_FIELDS) {
-    const value = trimmed(source[key]);
-    if (value !== undefined) item[key] = value;
+    const value = presentText(source[key]);
+    if (value !== null) item[key] = value;
   }
   for (const key of NUMBER_FIELDS) {
     const value = readCatalogNumber(source[key]);
@@ -121,14 +114,8 @@ export function parseSaleItems(list: unknown): SaleItem[] {
 }
 
 function listOf(value: unknown): unknown[] | null {
-  if (Array.isArray(value)) return value;
-  if (typeof value !== 'string') return null;
-  try {
-    const parsed: unknown = JSON.parse(value);
-    return Array.isArray(parsed) ? parsed : null;
-  } catch {
-    return null;
-  }
+  const parsed = parseStoredJson(value);
+  return Array.isArray(parsed) ? parsed : null;
 }
 
 /** The stored line list of a sale, as stored: `itemsJson` (a list or its JSON text), else `items`, else none. */

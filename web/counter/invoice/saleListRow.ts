@@ -1,6 +1,7 @@
 import { isAmountPresent } from '@/foundation/money';
 import { parsePricingJson } from '@/counter/pricing';
 import { normalizeShopInvoiceKind, type ShopInvoiceKind } from '@/counter/settings';
+import { presentText } from '@/counter/storedFields';
 import { reconciledSaleTotalPaise } from './reconciledSaleTotal';
 import { saleItemsOf, type StoredSaleRecord } from './saleItems';
 import { normalizePaymentMethod, type PaymentMethod } from './shopInvoice';
@@ -22,10 +23,6 @@ export interface SaleListRow {
   isExchangeBill: boolean;
 }
 
-function text(value: unknown): string | null {
-  return typeof value === 'string' && value.trim() !== '' ? value.trim() : null;
-}
-
 function idText(value: unknown): string {
   if (typeof value === 'string') return value;
   if (typeof value === 'number' && Number.isFinite(value)) return String(value);
@@ -36,15 +33,15 @@ export function mapLocalSaleListRow(sale: StoredSaleRecord, now: () => Date = ()
   const pricing = parsePricingJson(sale.pricingJson);
   return {
     id: idText(sale.id),
-    billNumber: text(sale.billNumber) ?? '',
+    billNumber: presentText(sale.billNumber) ?? '',
     invoiceKind: normalizeShopInvoiceKind(sale.invoiceKind),
-    customerName: text(sale.customerName),
-    customerPhone: text(sale.customerPhone),
-    customerId: text(sale.customerId),
+    customerName: presentText(sale.customerName),
+    customerPhone: presentText(sale.customerPhone),
+    customerId: presentText(sale.customerId),
     totalPaise: reconciledSaleTotalPaise(sale.totalPaise, pricing, saleItemsOf(sale)),
     paymentMethod: normalizePaymentMethod(sale.paymentMethod),
-    createdAt: text(sale.createdAt) ?? now().toISOString(),
-    salesBoyName: text(sale.salesBoyName),
+    createdAt: presentText(sale.createdAt) ?? now().toISOString(),
+    salesBoyName: presentText(sale.salesBoyName),
     _pendingSync: sale._pendingSync === true,
     isExchangeBill: pricing !== null && isAmountPresent(pricing.exchangeCreditRupees ?? 0),
   };

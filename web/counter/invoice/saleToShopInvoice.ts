@@ -8,6 +8,7 @@ import {
 } from '@/counter/pricing';
 import { normalizeShopInvoiceKind } from '@/counter/settings';
 import { shouldShowUpiQrOnInvoice } from '@/counter/payment';
+import { isRecord, presentText } from '@/counter/storedFields';
 import { applyLinkedExchangeReturnToInvoice, parseLinkedExchangeReturn } from './linkedExchangeReturn';
 import { reconciledSaleTotalPaise } from './reconciledSaleTotal';
 import { saleItemsOf, type SaleItem, type StoredSaleRecord } from './saleItems';
@@ -20,16 +21,8 @@ export interface SaleToShopInvoiceOptions {
   now?: () => Date;
 }
 
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
-function text(value: unknown): string | null {
-  return typeof value === 'string' && value.trim() !== '' ? value.trim() : null;
-}
-
 function nameOf(value: unknown): string | null {
-  return isRecord(value) ? text(value.name) : null;
+  return isRecord(value) ? presentText(value.name) : null;
 }
 
 /** A record the sale no longer has a readable pricing for: its lines at their gross, no tax known. */
@@ -40,7 +33,7 @@ function pricingFromLines(items: readonly SaleItem[]): InvoicePricing {
 
 function readEinvoice(value: unknown): ShopInvoiceEinvoice | null {
   if (!isRecord(value)) return null;
-  const einvoice = { irn: text(value.irn), ackNo: text(value.ackNo), signedQr: text(value.signedQr) };
+  const einvoice = { irn: presentText(value.irn), ackNo: presentText(value.ackNo), signedQr: presentText(value.signedQr) };
   return einvoice.irn || einvoice.signedQr ? einvoice : null;
 }
 
@@ -75,38 +68,38 @@ export function saleToShopInvoice(sale: StoredSaleRecord, options: SaleToShopInv
   const totalPaise = reconciledSaleTotalPaise(sale.totalPaise, parsed, items);
   const pricing = reconcileStoredPricingWithInvoiceLines(parsed ?? pricingFromLines(items), items, totalPaise);
 
-  const vpa = text(sale.upiVpa) ?? pricing.upiVpa ?? null;
+  const vpa = presentText(sale.upiVpa) ?? pricing.upiVpa ?? null;
   const showUpiQr = shouldShowUpiQrOnInvoice({ vpa, savedShowFlag: pricing.showUpiQrOnInvoice });
   const storedGst = readStoredPaise(sale.gstPaise);
   const membershipSnapshot = pricing.membershipSnapshot;
 
   const invoice: ShopInvoice = {
-    orgName: text(options.orgName) ?? nameOf(sale.organization) ?? UNKNOWN_SHOP_NAME,
-    billNumber: text(sale.billNumber) ?? '',
+    orgName: presentText(options.orgName) ?? nameOf(sale.organization) ?? UNKNOWN_SHOP_NAME,
+    billNumber: presentText(sale.billNumber) ?? '',
     invoiceKind: normalizeShopInvoiceKind(sale.invoiceKind),
-    customerName: text(sale.customerName),
-    customerPhone: text(sale.customerPhone),
-    customerGstin: text(sale.customerGstin),
-    salesBoyName: text(sale.salesBoyName),
-    cashierName: nameOf(sale.createdBy) ?? text(options.cashierName),
+    customerName: presentText(sale.customerName),
+    customerPhone: presentText(sale.customerPhone),
+    customerGstin: presentText(sale.customerGstin),
+    salesBoyName: presentText(sale.salesBoyName),
+    cashierName: nameOf(sale.createdBy) ?? presentText(options.cashierName),
     paymentMethod: normalizePaymentMethod(sale.paymentMethod),
     items: items.map(saleItemToInvoiceItem),
     totalPaise,
     gstPaise: (storedGst ?? rupeesToPaise(pricing.gstRupees)).toString(),
     pricing,
-    notes: text(sale.notes),
-    createdAt: text(sale.createdAt) ?? (options.now?.() ?? new Date()).toISOString(),
+    notes: presentText(sale.notes),
+    createdAt: presentText(sale.createdAt) ?? (options.now?.() ?? new Date()).toISOString(),
     einvoice: readEinvoice(sale.einvoice),
   };
   if (membershipSnapshot) {
     invoice.customerIsMember = true;
-    invoice.membershipLabel = text(membershipSnapshot.name);
+    invoice.membershipLabel = presentText(membershipSnapshot.name);
   }
   if (showUpiQr && vpa) {
     invoice.showUpiQr = true;
     invoice.upiVpa = vpa;
-    invoice.upiPayeeName = text(sale.upiPayeeName) ?? pricing.upiPayeeName ?? null;
-    invoice.upiQrLabel = text(sale.upiQrLabel) ?? pricing.upiQrLabel ?? null;
+    invoice.upiPayeeName = presentText(sale.upiPayeeName) ?? pricing.upiPayeeName ?? null;
+    invoice.upiQrLabel = presentText(sale.upiQrLabel) ?? pricing.upiQrLabel ?? null;
   }
   const linked = parseLinkedExchangeReturn(sale.linkedExchangeReturn);
   return linked ? applyLinkedExchangeReturnToInvoice(invoice, linked) : invoice;

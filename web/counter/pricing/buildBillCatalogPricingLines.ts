@@ -2,6 +2,7 @@ import type { ShopInvoiceKind } from '@/counter/settings';
 import type { ClientCatalogPricingLine } from '@/inventory/pricing';
 import { catalogNumberOrZero } from '@/inventory/pricing';
 import { isMembershipUpsellLine } from '@/customers';
+import { presentText } from '@/counter/storedFields';
 import { isBillCartLine, isSkipCartLine } from './cartLineKinds';
 import type { BillPricingLine } from './pricingTypes';
 
@@ -23,10 +24,6 @@ export interface BillCatalogPricingInput {
   /** The counter's tax-rate field. */
   billTaxRatePercent?: number | null;
   invoiceKind: ShopInvoiceKind;
-}
-
-function presentText(value: string | null | undefined): string | null {
-  return typeof value === 'string' && value.trim() !== '' ? value.trim() : null;
 }
 
 /**

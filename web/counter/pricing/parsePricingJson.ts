@@ -8,12 +8,9 @@ import type {
   TaxLine,
 } from './pricingTypes';
 import { EMPTY_HSN_SAC } from './normalizeHsnSac';
+import { isRecord, parseStoredJson, presentText } from '@/counter/storedFields';
 
 type Source = Record<string, unknown>;
-
-function isRecord(value: unknown): value is Source {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 /** A stored amount: a finite number, or a decimal text written by an older client. */
 function readNumber(value: unknown): number | undefined {
@@ -26,12 +23,11 @@ function readNumber(value: unknown): number | undefined {
 }
 
 function trimmedOrAbsent(value: unknown): string | undefined {
-  return typeof value === 'string' && value.trim() !== '' ? value.trim() : undefined;
+  return presentText(value) ?? undefined;
 }
 
 function trimmedOrNull(value: unknown): string | null | undefined {
-  if (value === undefined) return undefined;
-  return trimmedOrAbsent(value) ?? null;
+  return value === undefined ? undefined : presentText(value);
 }
 
 function text(value: unknown): string | undefined {
@@ -57,15 +53,8 @@ function readTaxLine(value: Source): TaxLine {
 }
 
 function decodeSource(textOrObject: unknown): Source | null {
-  if (typeof textOrObject === 'string') {
-    try {
-      const parsed: unknown = JSON.parse(textOrObject);
-      return isRecord(parsed) ? parsed : null;
-    } catch {
-      return null;
-    }
-  }
-  return isRecord(textOrObject) ? textOrObject : null;
+  const parsed = parseStoredJson(textOrObject);
+  return isRecord(parsed) ? parsed : null;
 }
 
 const OPTIONAL_AMOUNTS = [
