@@ -27,10 +27,6 @@ export type LocalDataStore = (typeof LOCAL_DATA_STORES)[number];
 export const LOCAL_STORE_NAMES = ['meta', 'outbox', ...LOCAL_DATA_STORES] as const;
 export type LocalStoreName = (typeof LOCAL_STORE_NAMES)[number];
 
-export function isLocalStoreName(value: unknown): value is LocalStoreName {
-  return typeof value === 'string' && (LOCAL_STORE_NAMES as readonly string[]).includes(value);
-}
-
 /** How many days of history every pull asks for. */
 export const LOCAL_HISTORY_WINDOW_DAYS = 3650;
 
