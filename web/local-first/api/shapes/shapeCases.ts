@@ -35,7 +35,6 @@ export const SAMPLE = sample;
 export const SAMPLE_ORG = sample.orgId;
 export const SAMPLE_BRANCH = sample.mainBranchId;
 export const SAMPLE_RETAIL_CODE = sample.retailUnlockCode;
-const PRIYA = sample.records.staff[0]!.id;
 
 type Json = Record<string, unknown>;
 
@@ -278,5 +277,3 @@ export const MEMBERSHIP_CASES: readonly WriteCase[] = [
     shape: writeShapes.membership,
   },
 ];
-
-export const ATTENDANCE_STAFF_ID = PRIYA;
