@@ -10,13 +10,13 @@ import { usePathname, useRouter } from 'next/navigation';
 import { useEffect, useState } from 'react';
 import { BRANCH_ALL } from '../api/activeBranch';
 import { useAuthStore } from '../session/authStore';
+import { useActiveBranch } from '../shell/useShopPath';
 import { Button } from '../ui/Button';
 import { Popover, PopoverContent, PopoverTrigger } from '../ui/Popover';
 import { BRANCH_TEXTS } from './branchTexts';
 import { applyTopBarBranchChoice } from './chooseActiveBranch';
 import { branchDisplayName, findBranch, mayViewAllBranches, type ShopBranchConfig } from './shopBranchConfig';
 import { switchActiveBranch } from './switchActiveBranch';
-import { useActiveBranch } from './useActiveBranch';
 import { useShopBranchConfig } from './useShopBranchConfig';
 
 export interface BranchSwitcherProps {

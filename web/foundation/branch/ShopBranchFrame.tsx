@@ -11,12 +11,12 @@ import { BRANCH_ALL, getActiveBranchId, setActiveBranchCode, setActiveBranchId }
 import { NATIVE_STATIC_PLACEHOLDER } from '../shell/bundledPath';
 import { DEFAULT_APP_ROUTE, navigateBundledShellRoute } from '../shell/navigation';
 import { parseBranchKeyFromPath, parseShopSubpathFromPath, shopPath } from '../shell/shopRoutes';
+import { useActiveBranch } from '../shell/useShopPath';
 import { PageLoader } from '../ui/PageLoader';
 import { dispatchBranchChanged } from './branchChangedEvent';
 import { BRANCH_TEXTS } from './branchTexts';
 import { resolveBranchKey, type BranchKeyResolution } from './resolveBranchKey';
 import { branchCodeKey } from './shopBranchConfig';
-import { useActiveBranch } from './useActiveBranch';
 import { useShopBranchConfig } from './useShopBranchConfig';
 
 export interface ShopBranchFrameProps {

@@ -26,7 +26,7 @@ export { BRANCH_DEPENDENT_QUERY_KEYS, canChooseBranch, switchActiveBranch, type 
 export { resolveBranchKey, type BranchKeyResolution, type StoredBranch } from './resolveBranchKey';
 export { ORGANIZATION_SWITCH_PATH, switchOrganization, type SwitchOrganizationContext } from './switchOrganization';
 export { ORGANIZATION_LIST_PATH, useOrganizationList } from './useOrganizationList';
-export { useActiveBranch } from './useActiveBranch';
+export { useActiveBranch } from '../shell/useShopPath';
 export { legacyShopBranchKey } from './legacyShopBranchKey';
 export { BranchSwitcher, branchSwitcherLabel, showsBranchSwitcher, type BranchSwitcherProps } from './BranchSwitcher';
 export { NEW_ORGANIZATION_PATH, OrganizationSwitcher, type OrganizationSwitcherProps } from './OrganizationSwitcher';

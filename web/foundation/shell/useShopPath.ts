@@ -25,7 +25,8 @@ function storedBranchSnapshot(): string {
   return `${getActiveBranchId() ?? ''}${SEPARATOR}${getActiveBranchCode() ?? ''}`;
 }
 
-function useStoredActiveBranch() {
+/** The stored active branch, re-read on every branch change of this page or another tab. */
+export function useActiveBranch(): { branchId: string | null; branchCode: string | null } {
   const snapshot = useSyncExternalStore(subscribeToBranch, storedBranchSnapshot, () => SEPARATOR);
   const [branchId, branchCode] = snapshot.split(SEPARATOR);
   return { branchId: branchId || null, branchCode: branchCode || null };
@@ -39,7 +40,7 @@ export interface ShopPathApi {
 
 export function useShopPath(): ShopPathApi {
   const pathname = usePathname() ?? '';
-  const { branchId, branchCode } = useStoredActiveBranch();
+  const { branchId, branchCode } = useActiveBranch();
   const branchKey = resolveShopBranchKey(pathname, { branchId, branchCode });
   return useMemo(
     () => ({ branchKey, shopPath: (subpath = '') => shopPath(branchKey, subpath), parseBranchKeyFromPath }),
