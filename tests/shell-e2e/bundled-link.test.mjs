@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import { LOCAL_ORIGIN, ROOT, sleep, startShell } from './lib.mjs';
+import { LOCAL_ORIGIN, ROOT, startShell, until } from './lib.mjs';
 import { signedInShell } from './signedInShell.mjs';
 
 const WEB = path.join(ROOT, 'web');
@@ -48,21 +48,6 @@ async function pageSideScript() {
     logLevel: 'silent',
   });
   return result.outputFiles[0].text;
-}
-
-async function until(what, check, timeoutMs = 20000) {
-  const deadline = Date.now() + timeoutMs;
-  let last;
-  while (Date.now() < deadline) {
-    try {
-      last = await check();
-      if (last) return last;
-    } catch {
-      // The document is being replaced.
-    }
-    await sleep(100);
-  }
-  assert.fail(`timed out waiting for ${what}`);
 }
 
 async function clickLink(shell, script, href) {

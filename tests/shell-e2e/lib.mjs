@@ -74,6 +74,11 @@ export async function waitFor(check, { timeoutMs = 20000, intervalMs = 100, what
   throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
 }
 
+/** `waitFor` named by what is awaited first, as the window checks read: `until('the page', check)`. */
+export function until(what, check, timeoutMs = 20000) {
+  return waitFor(check, { what, timeoutMs });
+}
+
 /** X11 window ids whose title is the shell's, optionally of one process. */
 export async function findWindows(pid) {
   const args = ['search', '--onlyvisible', '--name', `^${WINDOW_TITLE}$`];

@@ -3,7 +3,9 @@
 // shell store are what is tested. Nothing of this reaches the built pages.
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import { ROOT, sleep } from './lib.mjs';
+import { ROOT, until } from './lib.mjs';
+
+export { until };
 
 const WEB = path.join(ROOT, 'web');
 
@@ -95,19 +97,4 @@ export async function inPageLong(shell, body, args = [], timeoutMs = 1_800_000) 
   );
   if (!answer.ok) throw new Error(answer.error);
   return answer.value;
-}
-
-export async function until(what, check, timeoutMs = 20000) {
-  const deadline = Date.now() + timeoutMs;
-  let lastError;
-  while (Date.now() < deadline) {
-    try {
-      const value = await check();
-      if (value) return value;
-    } catch (error) {
-      lastError = error;
-    }
-    await sleep(100);
-  }
-  throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
 }

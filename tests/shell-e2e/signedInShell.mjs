@@ -1,30 +1,17 @@
 // Signing in on the shell's own sign-in page, typed and clicked as a person would, and the small
 // steps of driving the window that goes with it. `signedInShell` gives a shell window signed in
 // to the demo shop on the stand-in, for tests of pages that only a signed-in person sees.
-import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { LOCAL_ORIGIN, sleep, startShell } from './lib.mjs';
+import { LOCAL_ORIGIN, sleep, startShell, until as untilAnswered } from './lib.mjs';
 import { startCloud } from './cloud.mjs';
 
 export const DEMO_OWNER = { email: 'owner@sharmastores.example', password: 'Sharma@2025' };
 const OUTPUT = path.join(path.dirname(fileURLToPath(import.meta.url)), 'output');
 
 /** The first truthy answer of a check, asked again while the page is being replaced. */
-export async function until(what, check, timeoutMs = 30000) {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    try {
-      const found = await check();
-      if (found) return found;
-    } catch {
-      // The document is being replaced.
-    }
-    await sleep(150);
-  }
-  assert.fail(`timed out waiting for ${what}`);
-}
+export const until = (what, check, timeoutMs = 30000) => untilAnswered(what, check, timeoutMs);
 
 /** The element for a CSS selector once the page shows it. */
 export async function element(shell, selector, timeoutMs) {
