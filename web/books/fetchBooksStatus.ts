@@ -15,10 +15,13 @@ export interface BooksStatusOptions {
 
 const pendingOf = (orgId: string, options: BooksStatusOptions) => countPendingLocalSales(orgId, options.db, options.isHub);
 
+/** The device's last copy of the status, or the offline default when it has none. */
+const cachedStatus = (orgId: string) => readBooksStatusCache(orgId) ?? OFFLINE_DEFAULT_BOOKS_STATUS;
+
 /** The cached status (or the offline default) with the device's pending sales counted in. */
 export async function resolveLocalBooksStatus(orgId: string, options: BooksStatusOptions = {}): Promise<BooksStatus> {
   const pending = await pendingOf(orgId, options);
-  return adjustBooksStatus(readBooksStatusCache(orgId) ?? OFFLINE_DEFAULT_BOOKS_STATUS, pending);
+  return adjustBooksStatus(cachedStatus(orgId), pending);
 }
 
 /**
@@ -41,7 +44,7 @@ export async function fetchBooksStatus(orgId: string, options: BooksStatusOption
       // The cached copy answers below.
     }
   }
-  return adjustBooksStatus(readBooksStatusCache(orgId) ?? OFFLINE_DEFAULT_BOOKS_STATUS, pending);
+  return adjustBooksStatus(cachedStatus(orgId), pending);
 }
 
 /** After a local sale: make sure a status is cached, so the next answer counts the new sale. */
