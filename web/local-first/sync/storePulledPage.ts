@@ -1,11 +1,11 @@
 import { resolveStoreCode } from '../bills/billCodes';
 import { mergePulledBillCounter } from '../bills/billCounters';
 import type { WrapperRow } from '../db/localDbAdapter';
-import type { LocalDataStore } from '../db/localStores';
+import { LOCAL_DATA_STORES } from '../db/localStores';
 import { newSyncMeta, type SyncMeta } from '../db/syncMeta';
 import { formatByteSize } from './formatByteSize';
 import type { SyncDeps } from './syncDeps';
-import { PULLED_LISTS, type PullPage } from './syncWire';
+import type { PullPage } from './syncWire';
 
 type Record_ = Record<string, unknown>;
 
@@ -55,9 +55,8 @@ export async function storePulledPage(deps: SyncDeps, orgId: string, page: PullP
       if (sale && (typeof sale.id === 'string' || typeof sale.id === 'number')) storedSales.set(String(sale.id), sale);
     }
   }
-  const lists: [LocalDataStore, readonly Record_[]][] = PULLED_LISTS.map((name) => [name, page[name]]);
-  if (page.attendance) lists.push(['attendance', page.attendance]);
-  for (const [store, records] of lists) {
+  for (const store of LOCAL_DATA_STORES) {
+    const records: readonly Record_[] = page[store];
     const rows = store === 'sales' ? records.map((sale) => mergeSaleCreatedAt(sale, storedSales.get(String(sale.id)))) : records;
     await db.putAll(store, wrap(orgId, rows));
   }

@@ -69,18 +69,6 @@ export const storageFiguresSchema = z
   })
   .passthrough();
 
-export const PULLED_LISTS = [
-  'sales',
-  'returns',
-  'inventory',
-  'customers',
-  'credits',
-  'creditEntries',
-  'purchases',
-  'expenses',
-  'staff',
-] as const;
-
 export const pullPageSchema = z
   .object({
     cursor: z.string().nullish(),
@@ -98,7 +86,7 @@ export const pullPageSchema = z
     purchases: recordList,
     expenses: recordList,
     staff: recordList,
-    attendance: z.array(pulledRecord).optional(),
+    attendance: recordList,
     inventoryNextCursor: z.string().nullish(),
     inventoryHasMore: z.boolean().optional(),
   })
