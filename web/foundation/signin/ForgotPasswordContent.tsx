@@ -10,12 +10,11 @@ import { Button } from '../ui/Button';
 import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { Input } from '../ui/Input';
 import { Label } from '../ui/Label';
+import { AUTH_LINK_CLASS } from './authLinks';
 import { AuthLayoutClient } from './AuthLayoutClient';
 import { AuthTitle } from './AuthTitle';
 import { NETWORK_FAILURE_TEXT, refusalText, sendPageRequest } from './pageRequest';
 import { FORGOT_TEXTS } from './signInTexts';
-
-const linkClass = 'font-medium text-primary underline-offset-4 hover:underline';
 
 /** Asks for a reset link; the answer never tells whether the address has an account. */
 export function ForgotPasswordContent() {
@@ -77,7 +76,7 @@ export function ForgotPasswordContent() {
             </form>
           )}
           <p className="text-center text-sm">
-            <BundledShellLink href="/login" className={linkClass}>
+            <BundledShellLink href="/login" className={AUTH_LINK_CLASS}>
               {FORGOT_TEXTS.backToLogin}
             </BundledShellLink>
           </p>

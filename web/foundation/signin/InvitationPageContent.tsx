@@ -14,7 +14,7 @@ import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { PageLoader } from '../ui/PageLoader';
 import { AuthLayoutClient } from './AuthLayoutClient';
 import { AuthTitle } from './AuthTitle';
-import { invitePath, loginHref, registerHref } from './authLinks';
+import { AUTH_LINK_CLASS, invitePath, loginHref, registerHref } from './authLinks';
 import { openJoinedOrganization, switchOrganization } from './openJoinedOrganization';
 import { refusalText, sendPageRequest } from './pageRequest';
 import { useInvitationRead } from './useInvitationRead';
@@ -30,8 +30,6 @@ interface Acceptance {
 
 /** With no organisation to open, the landing page follows after the welcome has been seen. */
 export const LANDING_DELAY_MS = 800;
-
-const linkClass = 'font-medium text-primary underline-offset-4 hover:underline';
 
 /** Signs out on this device and at the cloud, then signs in again for the invitation's e-mail. */
 async function switchAccount(token: string, email: string): Promise<void> {
@@ -152,7 +150,7 @@ function InvitationCard({ token, invitation }: { token: string; invitation: Invi
             </Button>
             <p className="text-center text-sm text-muted-foreground">
               {INVITE_TEXTS.needAccount}{' '}
-              <BundledShellLink href={registerHref(token, invitedEmail)} className={linkClass}>
+              <BundledShellLink href={registerHref(token, invitedEmail)} className={AUTH_LINK_CLASS}>
                 {INVITE_TEXTS.createOne}
               </BundledShellLink>{' '}
               {INVITE_TEXTS.createOneTail}

@@ -10,7 +10,7 @@ import { navigateBundledShellRoute } from '../shell/navigation';
 import { Button } from '../ui/Button';
 import { Input } from '../ui/Input';
 import { Label } from '../ui/Label';
-import { loginHref } from './authLinks';
+import { AUTH_LINK_CLASS, loginHref } from './authLinks';
 import { openJoinedOrganization } from './openJoinedOrganization';
 import { NETWORK_FAILURE_TEXT, refusalText, sendPageRequest } from './pageRequest';
 import { JOIN_TEXTS } from './signInTexts';
@@ -165,13 +165,13 @@ export function JoinOrganizationForm({ initialJoinCode = '', initialInviteLink =
       </Button>
       <p className="text-center text-sm text-muted-foreground">
         {onCreateOrg ? (
-          <button type="button" className="font-medium text-primary underline-offset-4 hover:underline" onClick={onCreateOrg}>
+          <button type="button" className={AUTH_LINK_CLASS} onClick={onCreateOrg}>
             {JOIN_TEXTS.createInstead}
           </button>
         ) : (
           <>
             {JOIN_TEXTS.openingNewShop}{' '}
-            <BundledShellLink href="/onboarding?new=1" className="font-medium text-primary underline-offset-4 hover:underline">
+            <BundledShellLink href="/onboarding?new=1" className={AUTH_LINK_CLASS}>
               {JOIN_TEXTS.createOrganization}
             </BundledShellLink>
           </>

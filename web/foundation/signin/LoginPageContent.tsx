@@ -32,7 +32,7 @@ import { PageLoader } from '../ui/PageLoader';
 import { AuthDivider } from './AuthDivider';
 import { AuthLayoutClient } from './AuthLayoutClient';
 import { AuthTitle } from './AuthTitle';
-import { inviteTokenOfCallback, registerHref } from './authLinks';
+import { AUTH_LINK_CLASS, inviteTokenOfCallback, registerHref } from './authLinks';
 import { GoogleSignInButton } from './GoogleSignInButton';
 import { loginErrorNotice } from './loginErrorParam';
 import { runLoginAutoRedirect } from './loginAutoRedirect';
@@ -49,8 +49,6 @@ function dropPasswordFromAddress(): void {
   url.searchParams.delete('password');
   window.history.replaceState(window.history.state, '', `${url.pathname}${url.search}${url.hash}`);
 }
-
-const linkClass = 'font-medium text-primary underline-offset-4 hover:underline';
 
 function LoginForm() {
   const params = useSearchParams();
@@ -168,7 +166,7 @@ function LoginForm() {
         {native ? null : (
           <p className="text-xs text-muted-foreground">
             {LOGIN_TEXTS.shopSignInHere}{' '}
-            <a href={WHOLESALE_SIGN_IN_URL} className={linkClass}>
+            <a href={WHOLESALE_SIGN_IN_URL} className={AUTH_LINK_CLASS}>
               {LOGIN_TEXTS.wholesale}
             </a>
           </p>
@@ -184,7 +182,7 @@ function LoginForm() {
         <form className="space-y-4" onSubmit={submit} noValidate>
           <FormFeedback warning={feedback.warning} error={feedback.error} />
           {!codeStep && /verify/i.test(shownError) ? (
-            <BundledShellLink href="/verify-email" className={`${linkClass} block text-sm`}>
+            <BundledShellLink href="/verify-email" className={`${AUTH_LINK_CLASS} block text-sm`}>
               {LOGIN_TEXTS.resendVerification}
             </BundledShellLink>
           ) : null}
@@ -203,7 +201,7 @@ function LoginForm() {
               />
               <button
                 type="button"
-                className={`${linkClass} text-sm`}
+                className={`${AUTH_LINK_CLASS} text-sm`}
                 onClick={() => {
                   setStep({ kind: 'password' });
                   setCode('');
@@ -258,19 +256,19 @@ function LoginForm() {
         {codeStep ? null : (
           <div className="space-y-2 text-center text-sm text-muted-foreground">
             <p>
-              <BundledShellLink href="/forgot-password" className={linkClass}>
+              <BundledShellLink href="/forgot-password" className={AUTH_LINK_CLASS}>
                 {LOGIN_TEXTS.forgotPassword}
               </BundledShellLink>
             </p>
             <p>
               {LOGIN_TEXTS.noAccount}{' '}
-              <BundledShellLink href={registerHref(inviteToken, email)} className={linkClass}>
+              <BundledShellLink href={registerHref(inviteToken, email)} className={AUTH_LINK_CLASS}>
                 {LOGIN_TEXTS.signUp}
               </BundledShellLink>
             </p>
             <p>
               {LOGIN_TEXTS.staffJoining}{' '}
-              <BundledShellLink href="/join" className={linkClass}>
+              <BundledShellLink href="/join" className={AUTH_LINK_CLASS}>
                 {LOGIN_TEXTS.useJoinCode}
               </BundledShellLink>
             </p>

@@ -10,6 +10,7 @@ import { useNativeRouteToken } from '../shell/useNativeRouteParam';
 import { Button } from '../ui/Button';
 import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { PageLoader } from '../ui/PageLoader';
+import { AUTH_LINK_CLASS } from './authLinks';
 import { AuthLayoutClient } from './AuthLayoutClient';
 import { AuthTitle } from './AuthTitle';
 import { useInvitationRead } from './useInvitationRead';
@@ -104,7 +105,7 @@ function WorkOrderCard({ token, invitation }: { token: string; invitation: WorkO
         )}
         <p className="text-center text-sm text-muted-foreground">
           {PROJECT_INVITE_TEXTS.needAccount}{' '}
-          <BundledShellLink href="/register" className="font-medium text-primary underline-offset-4 hover:underline">
+          <BundledShellLink href="/register" className={AUTH_LINK_CLASS}>
             {PROJECT_INVITE_TEXTS.signUp}
           </BundledShellLink>{' '}
           {PROJECT_INVITE_TEXTS.signUpTail}

@@ -20,20 +20,19 @@ import { PageLoader } from '../ui/PageLoader';
 import { AuthDivider } from './AuthDivider';
 import { AuthLayoutClient } from './AuthLayoutClient';
 import { AuthTitle } from './AuthTitle';
-import { invitePath, loginHref } from './authLinks';
+import { AUTH_LINK_CLASS, invitePath, loginHref } from './authLinks';
 import { GoogleSignInButton } from './GoogleSignInButton';
 import { NETWORK_FAILURE_TEXT, refusalText, sendPageRequest } from './pageRequest';
 import { registrationBody, registrationIssue, type RegistrationInput } from './registration';
 import { REGISTER_TEXTS } from './signInTexts';
 
-const linkClass = 'font-medium text-primary underline-offset-4 hover:underline';
 const NAME_HINT = `${FIELD_LIMITS.PERSON_NAME_MIN}–${FIELD_LIMITS.PERSON_NAME_MAX} characters`;
 
 function LegalLink({ path, children }: { path: string; children: string }) {
   // Inside the app the legal pages are the cloud site's, opened in the system browser.
   const href = useNativeShell() ? `${getCloudOrigin()}${path}` : path;
   return (
-    <a href={href} target="_blank" rel="noopener noreferrer" className={linkClass}>
+    <a href={href} target="_blank" rel="noopener noreferrer" className={AUTH_LINK_CLASS}>
       {children}
     </a>
   );
@@ -88,7 +87,7 @@ function RegisterForm() {
           <p role="status" className="rounded-md border border-success/40 bg-success/10 px-3 py-2 text-sm text-success">
             {done}
           </p>
-          <BundledShellLink href={toLogin} className={linkClass}>
+          <BundledShellLink href={toLogin} className={AUTH_LINK_CLASS}>
             {REGISTER_TEXTS.goToLogin}
           </BundledShellLink>
         </CardContent>
@@ -179,13 +178,13 @@ function RegisterForm() {
         <div className="space-y-2 text-center text-sm text-muted-foreground">
           <p>
             {REGISTER_TEXTS.hasAccount}{' '}
-            <BundledShellLink href="/login" className={linkClass}>
+            <BundledShellLink href="/login" className={AUTH_LINK_CLASS}>
               {REGISTER_TEXTS.logIn}
             </BundledShellLink>
           </p>
           <p>
             {REGISTER_TEXTS.invitedAsStaff}{' '}
-            <BundledShellLink href="/join" className={linkClass}>
+            <BundledShellLink href="/join" className={AUTH_LINK_CLASS}>
               {REGISTER_TEXTS.joinWithCode}
             </BundledShellLink>
           </p>

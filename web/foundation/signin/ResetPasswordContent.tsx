@@ -14,12 +14,12 @@ import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { Input } from '../ui/Input';
 import { Label } from '../ui/Label';
 import { PageLoader } from '../ui/PageLoader';
+import { AUTH_LINK_CLASS } from './authLinks';
 import { AuthLayoutClient } from './AuthLayoutClient';
 import { AuthTitle } from './AuthTitle';
 import { NETWORK_FAILURE_TEXT, refusalText, sendPageRequest } from './pageRequest';
 import { RESET_TEXTS } from './signInTexts';
 
-const linkClass = 'font-medium text-primary underline-offset-4 hover:underline';
 const AFTER_RESET = '/login?reset=1';
 
 function ResetForm() {
@@ -35,7 +35,7 @@ function ResetForm() {
     return (
       <div className="space-y-4">
         <FormFeedback error={RESET_TEXTS.invalidLink} />
-        <BundledShellLink href="/forgot-password" className={linkClass}>
+        <BundledShellLink href="/forgot-password" className={AUTH_LINK_CLASS}>
           {RESET_TEXTS.requestNew}
         </BundledShellLink>
       </div>
@@ -103,7 +103,7 @@ export function ResetPasswordContent() {
             <ResetForm />
           </Suspense>
           <p className="text-center text-sm">
-            <BundledShellLink href="/login" className={linkClass}>
+            <BundledShellLink href="/login" className={AUTH_LINK_CLASS}>
               {RESET_TEXTS.backToLogin}
             </BundledShellLink>
           </p>

@@ -1,5 +1,8 @@
 /** The addresses the sign-in pages lead to, with the invitation carried along. */
 
+/** How the sign-in pages draw a link inside their text. */
+export const AUTH_LINK_CLASS = 'font-medium text-primary underline-offset-4 hover:underline';
+
 const INVITE_PREFIX = '/invite/';
 
 /** The invitation token of a callback "/invite/<token>" (without its query), or null. */
