@@ -1,5 +1,7 @@
+import type { ItemKind } from '@/inventory/sectors';
+
 /** What a cart line sells: goods, a service, or a dish from the menu. */
-export type CartItemKind = 'PRODUCT' | 'SERVICE' | 'MENU_ITEM';
+export type CartItemKind = ItemKind;
 
 /** Marks a returned item taken back in an exchange. */
 export const EXCHANGE_IN_LINE_ROLE = 'EXCHANGE_IN';

@@ -1,4 +1,5 @@
 import { readCatalogNumber } from '@/inventory/pricing';
+import { isItemKind, type ItemKind } from '@/inventory/sectors';
 import { isRecord, parseStoredJson, presentText } from '@/counter/storedFields';
 
 /**
@@ -35,7 +36,7 @@ export interface StoredSaleRecord {
   [key: string]: unknown;
 }
 
-export type SaleItemKind = 'PRODUCT' | 'SERVICE' | 'MENU_ITEM';
+export type SaleItemKind = ItemKind;
 
 /** One line of a stored sale. */
 export interface SaleItem {
@@ -99,7 +100,7 @@ function readItem(source: Record<string, unknown>): SaleItem | null {
     const value = readCatalogNumber(source[key]);
     if (value !== null) item[key] = value;
   }
-  if (source.itemKind === 'PRODUCT' || source.itemKind === 'SERVICE' || source.itemKind === 'MENU_ITEM') item.itemKind = source.itemKind;
+  if (isItemKind(source.itemKind)) item.itemKind = source.itemKind;
   if (source.catalogDiscountKind === 'PERCENT' || source.catalogDiscountKind === 'FIXED') {
     item.catalogDiscountKind = source.catalogDiscountKind;
   }
