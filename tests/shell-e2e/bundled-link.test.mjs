@@ -4,12 +4,9 @@
 // built-in pages.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
-import path from 'node:path';
-import { LOCAL_ORIGIN, ROOT, startShell, until } from './lib.mjs';
+import { LOCAL_ORIGIN, pageScript, startShell, until } from './lib.mjs';
 import { signedInShell } from './signedInShell.mjs';
 
-const WEB = path.join(ROOT, 'web');
 const INVOICE_ID = '123e4567-e89b-12d3-a456-426614174000';
 const PROJECT_ID = 'f47ac10b-58cc-4372-a567-0e02b2c3d479';
 const VENDOR_ID = '0b5c1a52-8d3e-4c6f-9a27-5e1f0d2c7b44';
@@ -17,37 +14,23 @@ const VENDOR_ID = '0b5c1a52-8d3e-4c6f-9a27-5e1f0d2c7b44';
 // The link and the request wrapper, compiled from the application's own sources into one
 // script that the test mounts on a built page of the shell.
 async function pageSideScript() {
-  const { build } = createRequire(path.join(WEB, 'package.json'))('esbuild');
-  const result = await build({
-    stdin: {
-      contents: `
-        import { createElement } from 'react';
-        import { createRoot } from 'react-dom/client';
-        import { BundledShellLink } from './foundation/shell/BundledShellLink';
-        import { installBundledStaticFetchRewrite } from './foundation/shell/fetchRewrite';
-        import { isBundledDesktopShell } from './foundation/shell/detection';
-        export function mountLink(href, label) {
-          const host = document.createElement('div');
-          // Above the signed-in frame, which fills the window and does not scroll.
-          host.style.cssText = 'position:fixed;top:0;left:0;z-index:2147483647;background:white';
-          document.body.append(host);
-          createRoot(host).render(createElement(BundledShellLink, { href, id: 'kx-link' }, label));
-        }
-        export { installBundledStaticFetchRewrite, isBundledDesktopShell };`,
-      resolveDir: WEB,
-      loader: 'tsx',
-    },
-    bundle: true,
-    write: false,
-    format: 'iife',
-    globalName: 'KxPageSide',
-    jsx: 'automatic',
-    platform: 'browser',
-    banner: { js: 'var process = { env: { NODE_ENV: "production" } };' },
-    define: { 'process.env.NODE_ENV': '"production"' },
-    logLevel: 'silent',
-  });
-  return result.outputFiles[0].text;
+  return pageScript(
+    `
+      import { createElement } from 'react';
+      import { createRoot } from 'react-dom/client';
+      import { BundledShellLink } from './foundation/shell/BundledShellLink';
+      import { installBundledStaticFetchRewrite } from './foundation/shell/fetchRewrite';
+      import { isBundledDesktopShell } from './foundation/shell/detection';
+      export function mountLink(href, label) {
+        const host = document.createElement('div');
+        // Above the signed-in frame, which fills the window and does not scroll.
+        host.style.cssText = 'position:fixed;top:0;left:0;z-index:2147483647;background:white';
+        document.body.append(host);
+        createRoot(host).render(createElement(BundledShellLink, { href, id: 'kx-link' }, label));
+      }
+      export { installBundledStaticFetchRewrite, isBundledDesktopShell };`,
+    { loader: 'tsx', globalName: 'KxPageSide', jsx: 'automatic' },
+  );
 }
 
 async function clickLink(shell, script, href) {

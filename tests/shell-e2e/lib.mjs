@@ -10,6 +10,7 @@
 //   await proc.closeWindow(); await proc.exited;
 import { spawn, execFile } from 'node:child_process';
 import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -23,6 +24,7 @@ export const SHELL_BINARY = path.join(BUILD_DIR, 'shell', 'kalvendrix');
 export const X11_CLOSE = process.env.KX_X11_CLOSE ?? path.join(BUILD_DIR, 'x11-close');
 export const WINDOW_TITLE = 'Kalvendrix \u00b7 Dravelle';
 export const LOCAL_ORIGIN = 'kalvendrix://app.localhost';
+export const WEB = path.join(ROOT, 'web');
 
 const run = promisify(execFile);
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -77,6 +79,27 @@ export async function waitFor(check, { timeoutMs = 20000, intervalMs = 100, what
 /** `waitFor` named by what is awaited first, as the window checks read: `until('the page', check)`. */
 export function until(what, check, timeoutMs = 20000) {
   return waitFor(check, { what, timeoutMs });
+}
+
+/**
+ * The application's own sources (`contents`, importing from web/) compiled into one script a
+ * test runs inside a built page, its names under `globalName`; `options` adds bundler settings.
+ */
+export async function pageScript(contents, { loader = 'ts', globalName, ...options }) {
+  const { build } = createRequire(path.join(WEB, 'package.json'))('esbuild');
+  const result = await build({
+    stdin: { contents, resolveDir: WEB, loader },
+    bundle: true,
+    write: false,
+    format: 'iife',
+    globalName,
+    platform: 'browser',
+    banner: { js: 'var process = { env: { NODE_ENV: "production" } };' },
+    define: { 'process.env.NODE_ENV': '"production"' },
+    logLevel: 'silent',
+    ...options,
+  });
+  return result.outputFiles[0].text;
 }
 
 /** X11 window ids whose title is the shell's, optionally of one process. */

@@ -1,13 +1,9 @@
 // The local-first engine compiled from the application's own sources into one script that
 // the shell tests run inside a built page, so the real web view's IndexedDB and the real
 // shell store are what is tested. Nothing of this reaches the built pages.
-import { createRequire } from 'node:module';
-import path from 'node:path';
-import { ROOT, until } from './lib.mjs';
+import { pageScript, until } from './lib.mjs';
 
 export { until };
-
-const WEB = path.join(ROOT, 'web');
 
 export const WEB_VIEW_DATA_FOLDER = 'com.tessaron.shop';
 
@@ -15,24 +11,8 @@ const cached = new Map();
 
 async function bundle(contents) {
   if (cached.has(contents)) return cached.get(contents);
-  const { build } = createRequire(path.join(WEB, 'package.json'))('esbuild');
-  const result = await build({
-    stdin: {
-      contents,
-      resolveDir: WEB,
-      loader: 'ts',
-    },
-    bundle: true,
-    write: false,
-    format: 'iife',
-    globalName: 'KxLocalFirst',
-    platform: 'browser',
-    target: 'es2022',
-    banner: { js: 'var process = { env: { NODE_ENV: "production" } };' },
-    define: { 'process.env.NODE_ENV': '"production"' },
-    logLevel: 'silent',
-  });
-  const script = `${result.outputFiles[0].text}; window.KxLocalFirst = KxLocalFirst;`;
+  const engine = await pageScript(contents, { globalName: 'KxLocalFirst', target: 'es2022' });
+  const script = `${engine}; window.KxLocalFirst = KxLocalFirst;`;
   cached.set(contents, script);
   return script;
 }
