@@ -3,6 +3,7 @@ import { mergePulledBillCounter } from '../bills/billCounters';
 import type { WrapperRow } from '../db/localDbAdapter';
 import { LOCAL_DATA_STORES } from '../db/localStores';
 import { newSyncMeta, type SyncMeta } from '../db/syncMeta';
+import { quotaPercent } from '../storage/storageUsage';
 import { formatByteSize } from './formatByteSize';
 import type { SyncDeps } from './syncDeps';
 import type { PullPage } from './syncWire';
@@ -37,7 +38,7 @@ export function storageLabels(storage: PullPage['storage'] | SyncMeta['storage']
   return {
     storageUsedLabel: formatByteSize(used),
     storageQuotaLabel: formatByteSize(quota),
-    storagePercent: quota > 0 ? (used / quota) * 100 : 0,
+    storagePercent: quotaPercent(used, quota),
     quotaFull: quota > 0 && used >= quota,
   };
 }
