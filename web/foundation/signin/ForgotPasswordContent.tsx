@@ -10,9 +10,10 @@ import { Button } from '../ui/Button';
 import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { Input } from '../ui/Input';
 import { Label } from '../ui/Label';
-import { AUTH_LINK_CLASS } from './authLinks';
 import { AuthLayoutClient } from './AuthLayoutClient';
+import { AuthSuccessNote } from './AuthSuccessNote';
 import { AuthTitle } from './AuthTitle';
+import { AUTH_LINK_CLASS } from './authLinks';
 import { NETWORK_FAILURE_TEXT, refusalText, sendPageRequest } from './pageRequest';
 import { FORGOT_TEXTS } from './signInTexts';
 
@@ -53,9 +54,9 @@ export function ForgotPasswordContent() {
         </CardHeader>
         <CardContent className="space-y-4">
           {sent ? (
-            <p role="status" className="rounded-md border border-success/40 bg-success/10 px-3 py-2 text-sm text-success">
+            <AuthSuccessNote>
               {FORGOT_TEXTS.sent}
-            </p>
+            </AuthSuccessNote>
           ) : (
             <form className="space-y-4" onSubmit={submit} noValidate>
               <FormFeedback warning={feedback.warning} error={feedback.error} />

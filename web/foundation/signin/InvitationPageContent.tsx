@@ -13,6 +13,7 @@ import { Button } from '../ui/Button';
 import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { PageLoader } from '../ui/PageLoader';
 import { AuthLayoutClient } from './AuthLayoutClient';
+import { AuthSuccessNote } from './AuthSuccessNote';
 import { AuthTitle } from './AuthTitle';
 import { AUTH_LINK_CLASS, invitePath, loginHref, registerHref } from './authLinks';
 import { openJoinedOrganization, switchOrganization } from './openJoinedOrganization';
@@ -105,11 +106,11 @@ function InvitationCard({ token, invitation }: { token: string; invitation: Invi
         </div>
         <FormFeedback error={error} />
         {joinedName ? (
-          <p role="status" className="rounded-md border border-success/40 bg-success/10 px-3 py-2 text-sm text-success">
+          <AuthSuccessNote>
             {INVITE_TEXTS.welcomeLead}
             {joinedName}
             {INVITE_TEXTS.welcomeTail}
-          </p>
+          </AuthSuccessNote>
         ) : null}
         {action === 'wait' ? <PageLoader className="min-h-0 py-4" /> : null}
         {action === 'open-workspace' ? (

@@ -10,9 +10,10 @@ import { useNativeRouteToken } from '../shell/useNativeRouteParam';
 import { Button } from '../ui/Button';
 import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { PageLoader } from '../ui/PageLoader';
-import { AUTH_LINK_CLASS } from './authLinks';
 import { AuthLayoutClient } from './AuthLayoutClient';
+import { AuthSuccessNote } from './AuthSuccessNote';
 import { AuthTitle } from './AuthTitle';
+import { AUTH_LINK_CLASS } from './authLinks';
 import { useInvitationRead } from './useInvitationRead';
 import { refusalText, sendPageRequest } from './pageRequest';
 import { INVITE_TEXTS, PROJECT_INVITE_TEXTS } from './signInTexts';
@@ -95,9 +96,9 @@ function WorkOrderCard({ token, invitation }: { token: string; invitation: WorkO
         </div>
         <FormFeedback error={error} />
         {outcome ? (
-          <p role="status" className="rounded-md border border-success/40 bg-success/10 px-3 py-2 text-sm text-success">
+          <AuthSuccessNote>
             {outcome === 'pending' ? PROJECT_INVITE_TEXTS.pending : PROJECT_INVITE_TEXTS.joined}
-          </p>
+          </AuthSuccessNote>
         ) : (
           <Button className="w-full" disabled={sending} onClick={() => void request()}>
             {sending ? PROJECT_INVITE_TEXTS.requesting : PROJECT_INVITE_TEXTS.request}

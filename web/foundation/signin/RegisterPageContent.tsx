@@ -19,6 +19,7 @@ import { Label } from '../ui/Label';
 import { PageLoader } from '../ui/PageLoader';
 import { AuthDivider } from './AuthDivider';
 import { AuthLayoutClient } from './AuthLayoutClient';
+import { AuthSuccessNote } from './AuthSuccessNote';
 import { AuthTitle } from './AuthTitle';
 import { AUTH_LINK_CLASS, invitePath, loginHref } from './authLinks';
 import { GoogleSignInButton } from './GoogleSignInButton';
@@ -84,9 +85,9 @@ function RegisterForm() {
           <AuthTitle>{REGISTER_TEXTS.title}</AuthTitle>
         </CardHeader>
         <CardContent className="space-y-4">
-          <p role="status" className="rounded-md border border-success/40 bg-success/10 px-3 py-2 text-sm text-success">
+          <AuthSuccessNote>
             {done}
-          </p>
+          </AuthSuccessNote>
           <BundledShellLink href={toLogin} className={AUTH_LINK_CLASS}>
             {REGISTER_TEXTS.goToLogin}
           </BundledShellLink>

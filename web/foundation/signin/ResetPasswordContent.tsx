@@ -14,9 +14,9 @@ import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { Input } from '../ui/Input';
 import { Label } from '../ui/Label';
 import { PageLoader } from '../ui/PageLoader';
-import { AUTH_LINK_CLASS } from './authLinks';
 import { AuthLayoutClient } from './AuthLayoutClient';
 import { AuthTitle } from './AuthTitle';
+import { AUTH_LINK_CLASS } from './authLinks';
 import { NETWORK_FAILURE_TEXT, refusalText, sendPageRequest } from './pageRequest';
 import { RESET_TEXTS } from './signInTexts';
 

@@ -13,6 +13,7 @@ import { Input } from '../ui/Input';
 import { Label } from '../ui/Label';
 import { PageLoader } from '../ui/PageLoader';
 import { AuthLayoutClient } from './AuthLayoutClient';
+import { AuthSuccessNote } from './AuthSuccessNote';
 import { AuthTitle } from './AuthTitle';
 import { loginHref } from './authLinks';
 import { refusalText, sendPageRequest } from './pageRequest';
@@ -66,9 +67,9 @@ function TokenResult({ token, next }: { token: string; next: string | null }) {
   if (state === 'failed') return <FormFeedback error={VERIFY_TEXTS.invalid} />;
   return (
     <div className="space-y-4">
-      <p role="status" className="rounded-md border border-success/40 bg-success/10 px-3 py-2 text-sm text-success">
+      <AuthSuccessNote>
         {VERIFY_TEXTS.verified}
-      </p>
+      </AuthSuccessNote>
       <Button asChild className="w-full">
         <BundledShellLink href={next ? loginHref(next) : '/login'}>{VERIFY_TEXTS.logIn}</BundledShellLink>
       </Button>
