@@ -1,6 +1,5 @@
 import {
   addAmounts,
-  divideAmount,
   maxAmount,
   minAmount,
   multiplyAmount,
@@ -25,6 +24,7 @@ import type {
 } from './pricingTypes';
 import { roundBillAmount } from './rounding';
 import { spreadDiscountOverLines } from './spreadDiscountOverLines';
+import { taxAtRate } from './taxAtRate';
 
 export interface CounterBillPricingInput {
   lines: readonly BillPricingLine[];
@@ -89,13 +89,8 @@ function storeDiscountOf(input: CounterBillPricingInput, percentBase: number): {
 }
 
 function taxOfLine(net: number, rate: number, included: boolean): { taxable: number; tax: number; pay: number } {
-  if (rate <= 0) return { taxable: net, tax: 0, pay: net };
-  if (included) {
-    const taxable = round2(divideAmount(multiplyAmount(net, 100), addAmounts(100, rate)));
-    return { taxable, tax: round2(subtractAmount(net, taxable)), pay: net };
-  }
-  const tax = round2(percentOf(net, rate));
-  return { taxable: net, tax, pay: round2(addAmounts(net, tax)) };
+  const { taxable, tax } = taxAtRate(net, rate, included);
+  return { taxable, tax, pay: included || rate <= 0 ? net : round2(addAmounts(net, tax)) };
 }
 
 /**

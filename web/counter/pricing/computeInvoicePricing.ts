@@ -1,9 +1,7 @@
 import {
   addAmounts,
-  divideAmount,
   maxAmount,
   minAmount,
-  multiplyAmount,
   percentOf,
   round2,
   rupeesToPaise,
@@ -14,6 +12,7 @@ import { catalogNumberOrZero } from '@/inventory/pricing';
 import { splitGstRupees } from './gstSplit';
 import { linesGrossRupees, type GrossLine } from './linesGross';
 import { roundBillAmount } from './rounding';
+import { taxAtRate } from './taxAtRate';
 
 export interface InvoicePricingInput {
   items: readonly GrossLine[];
@@ -69,12 +68,7 @@ export function computeInvoicePricing(input: InvoicePricingInput): SingleRatePri
       const tax = round2(maxAmount(0, manualGst));
       return { tax, taxable: included ? round2(maxAmount(0, subtractAmount(amount, tax))) : amount };
     }
-    if (rate <= 0) return { taxable: amount, tax: 0 };
-    if (included) {
-      const taxable = round2(divideAmount(multiplyAmount(amount, 100), addAmounts(100, rate)));
-      return { taxable, tax: round2(subtractAmount(amount, taxable)) };
-    }
-    return { taxable: amount, tax: round2(percentOf(amount, rate)) };
+    return taxAtRate(amount, rate, included);
   };
 
   let discount: number;
