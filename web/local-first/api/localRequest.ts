@@ -1,10 +1,13 @@
 /** One call handed to the local API, read once: its path, query, body and organisation. */
 import { toCursorPage, type ApiRequestInit, type CursorPage } from '@/foundation/api';
+import { isRecord } from '../db/isRecord';
 import type { LocalDbAdapter } from '../db/localDbAdapter';
 import type { LocalDataStore } from '../db/localStores';
 import type { LocalWriters } from './localWriters';
 
 export type LocalRecord = Record<string, unknown>;
+
+export { isRecord };
 
 export interface LocalRequest {
   readonly orgId: string;
@@ -58,10 +61,6 @@ function readBody(body: ApiRequestInit['body']): unknown {
   } catch {
     throw new Error('Request body is not valid JSON');
   }
-}
-
-export function isRecord(value: unknown): value is LocalRecord {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 /** A trimmed non-empty text, or null. */

@@ -1,5 +1,4 @@
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  value !== null && typeof value === 'object' && !Array.isArray(value);
+import { isRecord } from '../db/isRecord';
 
 /** Store, branch and cashier codes: trimmed, upper-cased, letters A-Z and digits only. */
 export function cleanBillCode(value: unknown): string {

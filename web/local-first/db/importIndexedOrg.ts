@@ -1,4 +1,5 @@
 import { fiscalYearLabel } from '../bills/fiscalYearLabel';
+import { isRecord } from './isRecord';
 import type { BrowserLocalDb, StoredRecord } from './localDbAdapter';
 import { LOCAL_DATA_STORES } from './localStores';
 import { readSnapshotDocument } from './orgSnapshot';
@@ -6,11 +7,8 @@ import { pageBrowserLocalDb } from './pageBrowserLocalDb';
 import { WRITTEN_AT_FIELD } from './recordEngine';
 import { chooseMetaRecord, chooseNewerRecord, chooseOutboxRow } from './snapshotMerge';
 
-const isObject = (value: unknown): value is Record<string, unknown> =>
-  value !== null && typeof value === 'object' && !Array.isArray(value);
-
 const hasKey = (value: unknown): value is Record<string, unknown> & { id: string | number } =>
-  isObject(value) && (typeof value.id === 'string' || (typeof value.id === 'number' && Number.isFinite(value.id)));
+  isRecord(value) && (typeof value.id === 'string' || (typeof value.id === 'number' && Number.isFinite(value.id)));
 
 /**
  * Merges a stored snapshot (object or JSON text) into the browser-side database, directly
@@ -31,7 +29,7 @@ export async function importIndexedOrg(snapshotOrText: unknown, db: BrowserLocal
   const stamped = (record: Record<string, unknown>): StoredRecord =>
     ({ ...record, [WRITTEN_AT_FIELD]: exportedAtMs }) as StoredRecord;
 
-  if (isObject(snapshot.meta)) {
+  if (isRecord(snapshot.meta)) {
     const meta = stamped({ ...snapshot.meta, id: orgId, orgId });
     await db.mergeRecords('meta', orgId, [meta], chooseMetaRecord(exportedAtMs, fiscalYearLabel()));
   }
@@ -41,7 +39,7 @@ export async function importIndexedOrg(snapshotOrText: unknown, db: BrowserLocal
     await db.mergeRecords('outbox', orgId, rows, chooseOutboxRow(exportedAtMs));
   }
 
-  const kv = isObject(snapshot.kv) ? snapshot.kv : {};
+  const kv = isRecord(snapshot.kv) ? snapshot.kv : {};
   for (const store of LOCAL_DATA_STORES) {
     const list = kv[store];
     if (!Array.isArray(list) || list.length === 0) continue;

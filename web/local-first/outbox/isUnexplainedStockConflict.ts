@@ -1,9 +1,7 @@
 import { getLocalDb } from '../db/getLocalDb';
+import { isRecord } from '../db/isRecord';
 import type { LocalDbAdapter } from '../db/localDbAdapter';
 import { addLineMovements } from './stockIdentifiers';
-
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  value !== null && typeof value === 'object' && !Array.isArray(value);
 
 /**
  * Whether a stock conflict on these stock rows has no local cause: no bill, return or exchange

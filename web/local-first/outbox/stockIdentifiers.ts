@@ -1,9 +1,7 @@
+import { isRecord } from '../db/isRecord';
 import type { OutboxRow } from './outboxRow';
 
 type Lines = unknown;
-
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  value !== null && typeof value === 'object' && !Array.isArray(value);
 
 const idOf = (value: unknown): string | null => {
   if (!isRecord(value)) return null;
