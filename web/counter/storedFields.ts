@@ -5,14 +5,14 @@
  * guessing.
  */
 
-/** A plain object (no array, no null). */
-export function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
+import { readTrimmed } from '@/counter/settings/settingsValues';
+
+/** A plain object (no array, no null): the same test the settings readers make. */
+export { isSettingsRecord as isRecord } from '@/counter/settings/settingsValues';
 
 /** A text with something in it, trimmed; null for blanks and anything not a text. */
 export function presentText(value: unknown): string | null {
-  return typeof value === 'string' && value.trim() !== '' ? value.trim() : null;
+  return readTrimmed(value) ?? null;
 }
 
 /**

@@ -8,6 +8,7 @@ import type {
   TaxLine,
 } from './pricingTypes';
 import { EMPTY_HSN_SAC } from './normalizeHsnSac';
+import { readString, readTrimmed } from '@/counter/settings/settingsValues';
 import { isRecord, parseStoredJson, presentText } from '@/counter/storedFields';
 
 type Source = Record<string, unknown>;
@@ -22,16 +23,8 @@ function readNumber(value: unknown): number | undefined {
   return undefined;
 }
 
-function trimmedOrAbsent(value: unknown): string | undefined {
-  return presentText(value) ?? undefined;
-}
-
 function trimmedOrNull(value: unknown): string | null | undefined {
   return value === undefined ? undefined : presentText(value);
-}
-
-function text(value: unknown): string | undefined {
-  return typeof value === 'string' ? value : undefined;
 }
 
 function numberList(value: unknown): number[] | undefined {
@@ -41,7 +34,7 @@ function numberList(value: unknown): number[] | undefined {
 function readTaxLine(value: Source): TaxLine {
   const amount = (key: string) => readNumber(value[key]) ?? 0;
   return {
-    hsnSac: trimmedOrAbsent(value.hsnSac) ?? EMPTY_HSN_SAC,
+    hsnSac: readTrimmed(value.hsnSac) ?? EMPTY_HSN_SAC,
     qty: amount('qty'),
     taxableRupees: amount('taxableRupees'),
     taxRatePercent: amount('taxRatePercent'),
@@ -116,7 +109,7 @@ export function parsePricingJson(textOrObject: unknown): InvoicePricing | null {
     if (value !== undefined) pricing[key] = value;
   }
   for (const key of OPTIONAL_TEXTS) {
-    const value = text(source[key]);
+    const value = readString(source[key]);
     if (value !== undefined) pricing[key] = value;
   }
   if (source.supplyType === 'INTER' || source.supplyType === 'INTRA') pricing.supplyType = source.supplyType as SupplyType;
@@ -124,9 +117,9 @@ export function parsePricingJson(textOrObject: unknown): InvoicePricing | null {
     pricing.manualDiscountMode = source.manualDiscountMode as ManualDiscountMode;
   }
   if (typeof source.showUpiQrOnInvoice === 'boolean') pricing.showUpiQrOnInvoice = source.showUpiQrOnInvoice;
-  const upiVpa = trimmedOrAbsent(source.upiVpa);
+  const upiVpa = readTrimmed(source.upiVpa);
   if (upiVpa !== undefined) pricing.upiVpa = upiVpa;
-  const staffUpiId = trimmedOrAbsent(source.staffUpiId);
+  const staffUpiId = readTrimmed(source.staffUpiId);
   if (staffUpiId !== undefined) pricing.staffUpiId = staffUpiId;
   const upiPayeeName = trimmedOrNull(source.upiPayeeName);
   if (upiPayeeName !== undefined) pricing.upiPayeeName = upiPayeeName;
