@@ -1,13 +1,10 @@
 #include "accounts.hpp"
 
+#include "sync_docs.hpp"
+
 namespace kx::cloud {
 
 namespace {
-
-nlohmann::json parse_object(const std::string& text) {
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    return parsed.is_object() ? parsed : nlohmann::json::object();
-}
 
 nlohmann::json organization_fields(const Row& o) {
     return {{"id", o.text(0)},
@@ -15,8 +12,8 @@ nlohmann::json organization_fields(const Row& o) {
             {"businessType", o.text(2)},
             {"shopSector", o.is_null(3) ? nlohmann::json() : nlohmann::json(o.text(3))},
             {"enableStaff", o.flag(4)},
-            {"enabledModules", parse_object(o.text(5))},
-            {"orgSettings", parse_object(o.text(6))},
+            {"enabledModules", stored_object(o.text(5))},
+            {"orgSettings", stored_object(o.text(6))},
             {"timezone", o.text(7)}};
 }
 
@@ -59,7 +56,7 @@ nlohmann::json organization_entry_json(Database& db, const std::string& org_id, 
     entry["linkedStaff"] = row->is_null(9) ? nlohmann::json()
                                            : nlohmann::json{{"id", row->text(9)},
                                                             {"name", row->text(10)},
-                                                            {"access", parse_object(row->text(11))}};
+                                                            {"access", stored_object(row->text(11))}};
     return entry;
 }
 

@@ -2,6 +2,7 @@
 // unread count, marking one read, and (for tests) adding one.
 #include "accounts.hpp"
 #include "secrets.hpp"
+#include "sync_docs.hpp"
 #include "sync_service.hpp"
 #include "validation.hpp"
 #include "workspace_routes.hpp"
@@ -54,11 +55,6 @@ void ensure_notification_schema(Database& db, int64_t now_ms) {
 // Notifications of the organisation meant for everyone in it or for the caller.
 const char* kVisible = "n.org_id = ? AND (n.user_id IS NULL OR n.user_id = ?)";
 
-nlohmann::json metadata_of(const std::string& text) {
-    auto value = nlohmann::json::parse(text, nullptr, false);
-    return value.is_object() ? value : nlohmann::json::object();
-}
-
 Reply list_notifications(Call& call) {
     const OrgContext ctx = require_organization(call, BranchHeader::Ignored);
     ensure_notification_schema(call.db(), call.service.now_ms());
@@ -72,7 +68,7 @@ Reply list_notifications(Call& call) {
                         {"type", row.text(1)},
                         {"title", row.text(2)},
                         {"body", row.text(3)},
-                        {"metadata", metadata_of(row.text(4))},
+                        {"metadata", stored_object(row.text(4))},
                         {"readAt", row.is_null(5) ? nlohmann::json() : nlohmann::json(sync_iso_time(row.integer(5)))},
                         {"createdAt", sync_iso_time(row.integer(6))}});
     }

@@ -2,14 +2,17 @@
 
 namespace kx::cloud {
 
+nlohmann::json stored_object(const std::string& text) {
+    auto value = nlohmann::json::parse(text, nullptr, false);
+    return value.is_object() ? value : nlohmann::json::object();
+}
+
 std::optional<SyncDoc> get_sync_doc(Database& db, const std::string& org_id, const std::string& store,
                                     const std::string& id) {
     auto row = db.row("SELECT data, created_ms, updated_ms FROM sync_docs WHERE org_id = ? AND store = ? AND id = ?",
                       {org_id, store, id});
     if (!row) return std::nullopt;
-    auto data = nlohmann::json::parse(row->text(0), nullptr, false);
-    if (!data.is_object()) data = nlohmann::json::object();
-    return SyncDoc{std::move(data), row->integer(1), row->integer(2)};
+    return SyncDoc{stored_object(row->text(0)), row->integer(1), row->integer(2)};
 }
 
 void put_sync_doc(Database& db, const std::string& org_id, const std::string& store, const std::string& id,

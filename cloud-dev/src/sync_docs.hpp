@@ -9,6 +9,10 @@
 
 namespace kx::cloud {
 
+// A JSON object kept as text in a column; unreadable text, or JSON that is not an object, reads
+// as an empty object, so a damaged row never stops an answer.
+nlohmann::json stored_object(const std::string& text);
+
 // One business record of an organisation as the pulls hand it out: the record's JSON under its
 // store ("sales", "inventory", …) and identifier, with the times it was created and last written.
 struct SyncDoc {

@@ -17,18 +17,13 @@ const std::vector<std::pair<const char*, bool>> kLists = {
     {"creditEntries", true}, {"purchases", true}, {"expenses", true},  {"attendance", true},
 };
 
-nlohmann::json parse_object(const std::string& text) {
-    auto value = nlohmann::json::parse(text, nullptr, false);
-    return value.is_object() ? value : nlohmann::json::object();
-}
-
 nlohmann::json docs_since(SyncContext& ctx, const std::string& store, const SyncPullQuery& query, bool windowed) {
     const int64_t window_start = ctx.now_ms - static_cast<int64_t>(query.window_days) * kDayMs;
     nlohmann::json out = nlohmann::json::array();
     for (const auto& row : ctx.db.rows("SELECT data FROM sync_docs WHERE org_id = ? AND store = ? AND updated_ms > ? "
                                        "AND created_ms >= ? ORDER BY updated_ms, id",
                                        {ctx.org_id, store, query.since_ms.value_or(-1), windowed ? window_start : INT64_MIN}))
-        out.push_back(parse_object(row.text(0)));
+        out.push_back(stored_object(row.text(0)));
     return out;
 }
 
@@ -53,7 +48,7 @@ nlohmann::json staff_list(SyncContext& ctx) {
 
 nlohmann::json shop_settings(SyncContext& ctx) {
     auto row = ctx.db.row("SELECT settings FROM organizations WHERE id = ?", {ctx.org_id});
-    const auto settings = parse_object(row ? row->text(0) : "{}");
+    const auto settings = stored_object(row ? row->text(0) : "{}");
     return settings.contains("shop") && settings["shop"].is_object() ? settings["shop"] : nlohmann::json::object();
 }
 
@@ -99,7 +94,7 @@ nlohmann::json sync_pull(SyncContext& ctx, const SyncPullQuery& query) {
                                 {ctx.org_id, query.inventory_cursor.value_or(""), limit + 1});
         const bool more = static_cast<int>(rows.size()) > limit;
         if (more) rows.pop_back();
-        for (const auto& row : rows) inventory.push_back(parse_object(row.text(1)));
+        for (const auto& row : rows) inventory.push_back(stored_object(row.text(1)));
         page["inventoryHasMore"] = more;
         page["inventoryNextCursor"] = more && !rows.empty() ? nlohmann::json(rows.back().text(0)) : nlohmann::json();
     } else {
