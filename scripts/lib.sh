@@ -42,8 +42,9 @@ build_web() {
   log "building the web application"
   local out
   out=$(mktemp)
-  # One web build at a time: they share web/.next and web/out.
-  ( flock 9; cd "$ROOT/web" && npm run --silent build ) 9>/tmp/kx-web-build.lock >"$out" 2>&1 \
+  # One web build at a time per checkout: they share its web/.next and web/out.
+  local lock="/tmp/kx-web-build-$(printf '%s' "$ROOT" | sha256sum | cut -c1-12).lock"
+  ( flock 9; cd "$ROOT/web" && npm run --silent build ) 9>"$lock" >"$out" 2>&1 \
     || { cat "$out"; rm -f "$out"; return 1; }
   rm -f "$out"
 }
