@@ -13,6 +13,7 @@
 #include "kx_build_settings.hpp"
 #include "kx_shell_constants.hpp"
 #include "platform/gobject.hpp"
+#include "platform/page_message.hpp"
 #include "platform/updater/system_browser.hpp"
 #include "platform/updater/update_settings.hpp"
 
@@ -38,6 +39,8 @@ bool automation_requested() {
     return false;
 #endif
 }
+
+constexpr const char* kPageMayNotCall = "Command call refused: this page may not call the shell";
 
 // How long a closing window waits for its pages to save.
 constexpr guint kFlushLimitMs = 5000;
@@ -117,24 +120,44 @@ struct Application::Impl final : MainWindow {
             g_object_unref(value);
         };
 
+        // Which page is calling decides first: a page that may not call the shell at all has
+        // nothing of its message read, parsed or copied.
+        auto page = self->current_url();
+        const std::string page_url = page.ok() ? page.value() : std::string();
+        if (!self->app->m_context.authority.may_call(page_url)) {
+            answer_with({{"ok", false}, {"error", kPageMayNotCall}});
+            return TRUE;
+        }
         GString_ text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr);
-        Json msg = text ? Json::parse(text.get(), nullptr, false) : Json();
+        if (!text) {
+            answer_with({{"ok", false}, {"error", kMessageNotText}});
+            return TRUE;
+        }
+        auto parsed = parse_page_message(text.get());
+        if (!parsed) {
+            answer_with({{"ok", false}, {"error", parsed.error()}});
+            return TRUE;
+        }
+        Json msg = std::move(parsed).value();
         // Only the bridge installed in the top frame knows the nonce; anything else (a framed
         // page reaching the handler directly) is turned away before routing.
         if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string() || !msg.contains("nonce") ||
             msg["nonce"] != self->nonce) {
-            answer_with({{"ok", false}, {"error", "Command call refused: not sent by the shell bridge"}});
+            answer_with({{"ok", false}, {"error", kMessageNotText}});
             return TRUE;
         }
 
         IncomingCall call;
         call.name = msg["cmd"].get<std::string>();
-        if (msg.contains("bytes") && msg["bytes"].is_string()) {
-            call.payload = RawBytes{msg["bytes"].get<std::string>()};
+        // The arguments are moved, never copied: the message is the page's and may be large.
+        if (auto bytes = msg.find("bytes"); bytes != msg.end() && bytes->is_string()) {
+            call.payload = RawBytes{std::move(bytes->get_ref<std::string&>())};
+        } else if (auto args = msg.find("args"); args != msg.end()) {
+            call.payload = std::move(*args);
         } else {
-            call.payload = msg.contains("args") ? msg["args"] : Json::object();
+            call.payload = Json::object();
         }
-        call.origin.page_url = self->current_url().ok() ? self->current_url().value() : std::string();
+        call.origin.page_url = page_url;
         call.origin.window_label = self->app->m_context.config->main_window.label;
 
         webkit_script_message_reply_ref(reply);

@@ -136,7 +136,11 @@ test('calls are granted by the calling page: local pages yes, other origins no',
     await shell.navigate(`http://${host}:${port}/login/index.html`);
     assert.equal(await shell.url(), `http://${host}:${port}/login/index.html`);
     for (const cmd of ['local_data_dir', 'plugin:app|version']) {
-      assert.deepEqual(await shell.invoke(cmd), { ok: false, error: `Command ${cmd} not allowed by ACL` }, host);
+      assert.deepEqual(
+        await shell.invoke(cmd),
+        { ok: false, error: 'Command call refused: this page may not call the shell' },
+        host,
+      );
     }
   }
 });
