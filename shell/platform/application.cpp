@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -14,6 +15,7 @@
 #include "kx_shell_constants.hpp"
 #include "platform/gobject.hpp"
 #include "platform/page_message.hpp"
+#include "platform/single_instance.hpp"
 #include "platform/updater/system_browser.hpp"
 #include "platform/updater/update_settings.hpp"
 
@@ -246,6 +248,12 @@ struct Application::Impl final : MainWindow {
         gtk_main_quit();
     }
 
+    static gboolean on_show_request(gint listener, GIOCondition, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (answer_show_request(listener) && self->window) gtk_window_present(GTK_WINDOW(self->window));
+        return G_SOURCE_CONTINUE;
+    }
+
     static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer data) {
         return static_cast<Impl*>(data)->view;
     }
@@ -398,6 +406,10 @@ int Application::run() {
         execl(executable.c_str(), "kalvendrix", static_cast<char*>(nullptr));
     }
     return m_exit_code;
+}
+
+void Application::answer_show_requests(int listener) {
+    if (listener >= 0) g_unix_fd_add(listener, G_IO_IN, &Impl::on_show_request, m_impl.get());
 }
 
 void Application::request_exit(int code) {
