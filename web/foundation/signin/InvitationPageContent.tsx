@@ -17,17 +17,12 @@ import { AuthSuccessNote } from './AuthSuccessNote';
 import { AuthTitle } from './AuthTitle';
 import { AUTH_LINK_CLASS, invitePath, loginHref, registerHref } from './authLinks';
 import { openJoinedOrganization, switchOrganization } from './openJoinedOrganization';
-import { refusalText, sendPageRequest } from './pageRequest';
+import { acceptanceOutcome } from './invitationAnswers';
+import { sendPageRequest } from './pageRequest';
 import { useInvitationRead } from './useInvitationRead';
 import { INVITE_TEXTS } from './signInTexts';
 import { invitationAction, type Invitation } from './invitationAction';
 import { usePageSession } from './usePageSession';
-
-interface Acceptance {
-  organization?: { id?: string; name?: string };
-  member?: { organizationId?: string };
-  landingPath?: string;
-}
 
 /** With no organisation to open, the landing page follows after the welcome has been seen. */
 export const LANDING_DELAY_MS = 800;
@@ -61,17 +56,16 @@ function InvitationCard({ token, invitation }: { token: string; invitation: Invi
     setBusy('accept');
     setError(null);
     try {
-      const answer = await sendPageRequest<Acceptance>(`/api/v1/invite/${encodeURIComponent(token)}/accept`, { method: 'POST' });
-      if (!answer.ok) {
-        setError(refusalText(answer, answer.status === 401 ? INVITE_TEXTS.logInFirst : INVITE_TEXTS.acceptFailed));
+      const answer = await sendPageRequest<unknown>(`/api/v1/invite/${encodeURIComponent(token)}/accept`, { method: 'POST' });
+      const outcome = acceptanceOutcome(answer, invitation.organizationName);
+      if (outcome.kind === 'failed') {
+        setError(outcome.message);
         setBusy(null);
         return;
       }
-      const data = answer.data ?? {};
-      setJoinedName(data.organization?.name || invitation.organizationName || INVITE_TEXTS.theOrganization);
-      const orgId = data.organization?.id ?? data.member?.organizationId;
-      if (orgId) await openJoinedOrganization(orgId, data.landingPath, replace);
-      else setTimeout(() => open(data.landingPath || DEFAULT_APP_ROUTE), LANDING_DELAY_MS);
+      setJoinedName(outcome.name);
+      if (outcome.organizationId) await openJoinedOrganization(outcome.organizationId, outcome.landingPath, replace);
+      else setTimeout(() => open(outcome.landingPath), LANDING_DELAY_MS);
     } catch {
       setError(INVITE_TEXTS.acceptFailed);
       setBusy(null);
