@@ -5,7 +5,7 @@ import { useRouter } from 'next/navigation';
 import { useState } from 'react';
 import { FormFeedback } from '../fields/FormFeedback';
 import { useAuthStore } from '../session/authStore';
-import { webSessionSignOut } from '../session/webSessionClient';
+import { logoutUser } from '../session/logoutUser';
 import { BundledShellLink } from '../shell/BundledShellLink';
 import { useNativeRouteToken } from '../shell/useNativeRouteParam';
 import { DEFAULT_APP_ROUTE, navigateBundledShellRoute } from '../shell/navigation';
@@ -26,16 +26,6 @@ import { usePageSession } from './usePageSession';
 
 /** With no organisation to open, the landing page follows after the welcome has been seen. */
 export const LANDING_DELAY_MS = 800;
-
-/** Signs out on this device and at the cloud, then signs in again for the invitation's e-mail. */
-async function switchAccount(token: string, email: string): Promise<void> {
-  try {
-    await useAuthStore.getState().logout();
-  } catch {
-    // The cookie session still ends below; a token file that could not be cleared is the session's to report.
-  }
-  await webSessionSignOut({ redirect: true, callbackUrl: loginHref(invitePath(token), email) });
-}
 
 function InvitationCard({ token, invitation }: { token: string; invitation: Invitation }) {
   const router = useRouter();
@@ -126,7 +116,7 @@ function InvitationCard({ token, invitation }: { token: string; invitation: Invi
               disabled={busy !== null}
               onClick={() => {
                 setBusy('switch');
-                void switchAccount(token, invitedEmail);
+                void logoutUser(loginHref(invitePath(token), invitedEmail));
               }}
             >
               {busy === 'switch' ? INVITE_TEXTS.signingOut : INVITE_TEXTS.switchAccount}
