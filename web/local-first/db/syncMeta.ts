@@ -47,6 +47,8 @@ export interface SyncMeta {
   /** A full catalogue pull has completed for this organisation on this device. */
   catalogSynced?: boolean;
   deviceId?: string | null;
+  /** The last sequence given to an outbox row of this organisation on this device. */
+  outboxSeq?: number;
 }
 
 /** The record the engine starts from when an organisation has none yet. */
