@@ -128,7 +128,7 @@ describe.each(adapters)('LocalDbAdapter contract: %s', (name, create) => {
       'old-pending',
       'dismissed',
     ]);
-    expect(await db.outboxSummary(ORG)).toEqual({ pending: 3, error: 2, dead: 1, stuck: 1, syncing: 2 });
+    expect(await db.outboxSummary(ORG)).toEqual({ pending: 5, error: 2, dead: 1, stuck: 1, syncing: 2 });
     expect(await db.getById('outbox', 'old-pending')).toEqual({ ...rows[0], seq: 3 });
   });
 

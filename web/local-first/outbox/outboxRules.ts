@@ -61,6 +61,8 @@ export function summarizeOutboxRows(rows: readonly OutboxRow[], now: number = Da
         summary.dead += 1;
         break;
       case 'SYNCING':
+        // On its way but not confirmed: it still waits, so nothing reads as synced meanwhile.
+        summary.pending += 1;
         summary.syncing += 1;
         if (isStuckSyncingRow(row, now)) summary.stuck += 1;
         break;

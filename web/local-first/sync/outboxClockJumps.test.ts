@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { newSyncMeta } from '../db/syncMeta';
 import { RECOVERED_FROM_STUCK_TEXT, type OutboxRow } from '../outbox/outboxRow';
 import { FakeSyncCloud, openTestWindow, type TestWindow } from './fakeSyncCloud.testkit';
+import { syncPill } from './syncStatusTexts';
 
 const ORG = 'org-1';
 const MINUTE = 60_000;
@@ -70,5 +71,16 @@ describe('the outbox under a clock that jumps', () => {
     await win.engine.pushOutbox(ORG);
     expect(await rowOf(id)).toMatchObject({ status: 'DONE' });
     expect(cloud.applied.has(id)).toBe(true);
+  });
+});
+
+describe('a row whose push has no answer yet', () => {
+  it('counts as waiting: the chip never says "Synced" while it is in flight', async () => {
+    const id = await win.engine.enqueueMutation(ORG, 'sale.create', { items: [] });
+    cloud.outcomes.set(id, 'missing');
+    await win.engine.runSync(ORG, { force: true });
+    expect(await rowOf(id)).toMatchObject({ status: 'SYNCING' });
+    expect(await win.db.outboxSummary(ORG)).toEqual({ pending: 1, error: 0, dead: 0, stuck: 0, syncing: 1 });
+    expect(syncPill(win.deps.store.getState()).label).toBe('1 waiting');
   });
 });
