@@ -1,7 +1,9 @@
 import { getLocalDb } from '../db/getLocalDb';
 import type { LocalDbAdapter } from '../db/localDbAdapter';
+import { isRecord } from '../db/isRecord';
 import { newSyncMeta } from '../db/syncMeta';
 import type { BillKind } from './billCodes';
+import { withBillCounters } from './billCounters';
 import { fiscalYearLabel } from './fiscalYearLabel';
 import { formatShopBillNumber } from './formatShopBillNumber';
 
@@ -9,9 +11,30 @@ import { formatShopBillNumber } from './formatShopBillNumber';
 export const RETAIL_BILL_STORE_CODE = 'RTL';
 
 /**
+ * The highest sequences of fiscal year `label` among the bills stored on this device, read only
+ * when the clock has moved to another year than the counters': a record written before the
+ * counters kept their years' history may not know what an earlier year already issued.
+ */
+async function storedSequences(db: LocalDbAdapter, orgId: string, label: string): Promise<{ billSeq: number; billSeqRetail: number }> {
+  const found = { billSeq: 0, billSeqRetail: 0 };
+  const pattern = /^([A-Z0-9]{1,4})\/(\d{2}-\d{2})\/(\d+)$/;
+  for (const sale of await db.getAll('sales', orgId)) {
+    if (!isRecord(sale) || typeof sale.billNumber !== 'string') continue;
+    const match = pattern.exec(sale.billNumber.trim());
+    if (!match || match[2] !== label) continue;
+    const sequence = Number(match[3]);
+    if (match[1] === RETAIL_BILL_STORE_CODE) found.billSeqRetail = Math.max(found.billSeqRetail, sequence);
+    else found.billSeq = Math.max(found.billSeq, sequence);
+  }
+  return found;
+}
+
+/**
  * The next provisional number of a tax or retail bill, in the fiscal-year format whatever the
- * organisation's scheme (the cloud's number replaces it when the sale is pushed). In a new
- * fiscal year both counters start over, so each kind's first bill of the year is 0001.
+ * organisation's scheme (the cloud's number replaces it when the sale is pushed). Each kind's
+ * first bill of a fiscal year is 0001; a return to a year the device already billed in (the
+ * clock set back, or forward and back again) continues after the highest number that year
+ * has used, so no number of a year is ever issued twice.
  *
  * The counter is read and raised in one write of the organisation's record, so two bills
  * made at once (also from two windows) never get the same number.
@@ -24,20 +47,18 @@ export async function allocateLocalBillNumber(
   const db = options.db ?? getLocalDb();
   const label = fiscalYearLabel(options.date ?? new Date());
   const retail = kind === 'RETAIL';
+  const before = await db.getMeta(orgId);
+  const floor = before && before.fiscalYear !== label ? await storedSequences(db, orgId, label) : null;
   let sequence = 0;
   let storeCode: string | undefined;
   await db.updateMeta(orgId, (current) => {
     const meta = current ?? newSyncMeta(orgId, label);
-    const sameYear = meta.fiscalYear === label;
-    const billSeq = sameYear ? Number(meta.billSeq) || 0 : 0;
-    const billSeqRetail = sameYear ? Number(meta.billSeqRetail) || 0 : 0;
-    sequence = (retail ? billSeqRetail : billSeq) + 1;
+    const known = withBillCounters(meta, label, floor ?? {});
+    sequence = (retail ? known.billSeqRetail : known.billSeq) + 1;
     storeCode = meta.storeCode;
     return {
       ...meta,
-      billSeq: retail ? billSeq : sequence,
-      billSeqRetail: retail ? sequence : billSeqRetail,
-      fiscalYear: label,
+      ...withBillCounters(meta, label, retail ? { ...known, billSeqRetail: sequence } : { ...known, billSeq: sequence }),
     };
   });
   return formatShopBillNumber({
