@@ -44,7 +44,7 @@ describe('collecting on the card machine', () => {
     expect(times[0]).toBe(3_000);
     expect(times.at(-1)).toBe(353_000);
     expect(fake.calls[0]).toMatchObject({ path: TERMINAL_REQUEST_PATH, body: { amountPaise: '49950' } });
-    expect(fake.statusCalls()[0].body).toEqual({ externalId: 'ext-1', txnDate: '2026-12-16', merchantTxnId: 'm-1' });
+    expect(fake.statusCalls()[0]?.body).toEqual({ externalId: 'ext-1', txnDate: '2026-12-16', merchantTxnId: 'm-1' });
     expect(hints.slice(0, 3)).toEqual(['Sending amount to card machine…', 'Tap card on machine', 'Tap card on machine — waiting on machine…']);
     expect(hints.at(-1)).toBeNull();
     expect(collector.collecting).toBe(false);

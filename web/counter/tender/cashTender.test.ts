@@ -34,7 +34,7 @@ describe('cash at the counter', () => {
     [{ cashReceivedRupees: '', splitPayment: true }, null],
     [{ cashReceivedRupees: '', tenderDueRupees: 0 }, null],
   ])('cash check %j', (over, text) => {
-    const input = { paymentMethod: 'CASH', splitPayment: false, quickCash: false, tenderDueRupees: 499.5, cashReceivedRupees: '', ...over };
+    const input = { paymentMethod: 'CASH', splitPayment: false, quickCash: false, tenderDueRupees: 499.5, ...over };
     expect(checkCashTender(input)).toBe(text);
   });
 

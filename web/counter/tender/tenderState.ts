@@ -1,9 +1,8 @@
 import { isAmountPresent, round2 } from '@/foundation/money';
+import type { PaymentMethod } from '@/counter/invoice';
 import { readTypedRupees } from './tenderAmounts';
-import { readSplitParts, splitPaymentLines, type SplitOtherMethod, type SplitPaymentLine } from './splitPayment';
-import { splitRemainderText } from './splitPayment';
+import { readSplitParts, splitPaymentLines, splitRemainderText, type SplitOtherMethod, type SplitPaymentLine } from './splitPayment';
 
-export type PaymentMethod = 'CASH' | 'UPI' | 'CARD' | 'BANK' | 'CREDIT';
 
 /** The methods the cashier sees; "BANK" is reached by keyboard shortcut only, udhaar only with the credit ledger on. */
 export function visiblePaymentMethods(creditEnabled: boolean): PaymentMethod[] {

@@ -1,4 +1,4 @@
-import type { PaymentMethod } from './tenderState';
+import type { PaymentMethod } from '@/counter/invoice';
 
 export const CREDIT_MODULE_OFF_TEXT = 'Udhaar (credit ledger) is off. Turn it on in Manage Organization → Features.';
 export const CREDIT_MODULE_HINT = 'Need udhaar or partial payments? Enable Customer credit ledger under Features.';
