@@ -4,3 +4,4 @@ export * from './pricing';
 export * from './payment';
 export * from './invoice';
 export * from './tender';
+export * from './checkout';
