@@ -3,3 +3,4 @@ export * from './cart';
 export * from './pricing';
 export * from './payment';
 export * from './invoice';
+export * from './submit';

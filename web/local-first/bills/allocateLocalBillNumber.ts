@@ -3,10 +3,7 @@ import type { LocalDbAdapter } from '../db/localDbAdapter';
 import { newSyncMeta } from '../db/syncMeta';
 import type { BillKind } from './billCodes';
 import { fiscalYearLabel } from './fiscalYearLabel';
-import { formatShopBillNumber } from './formatShopBillNumber';
-
-/** The store part of every local retail bill number. */
-export const RETAIL_BILL_STORE_CODE = 'RTL';
+import { nextLocalBillSequence } from './nextLocalBillNumber';
 
 /**
  * The next provisional number of a tax or retail bill, in the fiscal-year format whatever the
@@ -24,25 +21,18 @@ export async function allocateLocalBillNumber(
   const db = options.db ?? getLocalDb();
   const label = fiscalYearLabel(options.date ?? new Date());
   const retail = kind === 'RETAIL';
-  let sequence = 0;
-  let storeCode: string | undefined;
+  let billNumber = '';
   await db.updateMeta(orgId, (current) => {
     const meta = current ?? newSyncMeta(orgId, label);
     const sameYear = meta.fiscalYear === label;
-    const billSeq = sameYear ? Number(meta.billSeq) || 0 : 0;
-    const billSeqRetail = sameYear ? Number(meta.billSeqRetail) || 0 : 0;
-    sequence = (retail ? billSeqRetail : billSeq) + 1;
-    storeCode = meta.storeCode;
+    const next = nextLocalBillSequence(meta, kind, label);
+    billNumber = next.billNumber;
     return {
       ...meta,
-      billSeq: retail ? billSeq : sequence,
-      billSeqRetail: retail ? sequence : billSeqRetail,
+      billSeq: retail ? (sameYear ? Number(meta.billSeq) || 0 : 0) : next.sequence,
+      billSeqRetail: retail ? next.sequence : sameYear ? Number(meta.billSeqRetail) || 0 : 0,
       fiscalYear: label,
     };
   });
-  return formatShopBillNumber({
-    storeCode: retail ? RETAIL_BILL_STORE_CODE : storeCode,
-    fiscalYear: label,
-    sequence,
-  });
+  return billNumber;
 }
