@@ -4,3 +4,4 @@ export * from './pricing';
 export * from './payment';
 export * from './invoice';
 export * from './submit';
+export * from './held';
