@@ -63,3 +63,5 @@ export { editingBillBanner, REOPEN_TEXTS, reopenStoredBill, type ReopenedBill } 
 export { REFRESH_COALESCE_MS, refreshAfterSave, type RefreshAfterSaveInput } from './refreshAfterSave';
 export { createSaleSaver, savedToastText, type CardCollection, type SaleSaver, type SaleSaverDeps, type SavedBill } from './saleSaver';
 export { useSaleSubmit, type UseSaleSubmit } from './useSaleSubmit';
+export { OwnerBillMetadataPanel, type OwnerBillMetadataPanelProps } from './OwnerBillMetadataPanel';
+export { CourierPanel, type CourierPanelProps, type CourierPresets } from './CourierPanel';
