@@ -95,7 +95,7 @@ describe('holding a bill', () => {
   });
 
   it('puts the list back when the cloud refuses, and shows its text', async () => {
-    const { controller, notices, lists } = setup({ GET: () => [heldBill(3)], POST: () => Promise.reject(new Error('offline')) });
+    const { controller, notices, lists } = setup({ GET: () => [heldBill(3)], POST: () => Promise.reject(new TypeError('Failed to fetch')) });
     await controller.refresh();
     expect(await controller.hold({ cart: [line('a', 'Soap')], choices: {} })).toBeNull();
     expect(lists).toEqual([[3], [4, 3], [3], [3]]);

@@ -1,4 +1,5 @@
-import { apiFetch, isApiClientError, type ApiRequestInit } from '@/foundation/api';
+import { apiFetch, type ApiRequestInit } from '@/foundation/api';
+import { failureTextOf } from '@/counter/submit';
 import { normalizeGstin } from '@/foundation/fields';
 import type { CartLine } from '@/counter/cart';
 import { clampHoldBillMinutes } from '@/counter/settings';
@@ -56,9 +57,6 @@ export function forgetHoldReminders(): void {
   remindedThisSession.clear();
 }
 
-function failureText(error: unknown, fallback: string): string {
-  return isApiClientError(error) && error.message.trim() !== '' ? error.message : fallback;
-}
 
 function trimmedOrNull(value: string | null | undefined): string | null {
   const text = (value ?? '').trim();
@@ -153,7 +151,7 @@ export function createHeldBillsController(deps: HeldBillsDeps): HeldBillsControl
       deps.notify(heldTitle(kept.holdNumber), HOLD_TEXTS.heldHint, 'success');
     } catch (error) {
       set({ holds: state.holds.filter((h) => h.id !== provisional.id), holdPending: false });
-      deps.notify(failureText(error, HOLD_TEXTS.holdFailed), null, 'error');
+      deps.notify(failureTextOf(error, HOLD_TEXTS.holdFailed), null, 'error');
     }
     await refresh();
     return stored;

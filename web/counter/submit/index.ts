@@ -32,6 +32,7 @@ export {
 } from './ownerBillMetadata';
 export { tcsConfirmText, tcsPreviewOf, type TcsPreview } from './tcsConfirm';
 export {
+  failureTextOf,
   SAVE_FAILED_TEXT,
   saveFailureText,
   savedSaleOf,

@@ -42,9 +42,19 @@ export function savedSaleOf(answer: unknown): SavedSale | null {
   return { ...answer, id, billNumber };
 }
 
-export function saveFailureText(error: unknown): string {
+/**
+ * The sentence to show for a failed call: the cloud's refusal, or the device's own (the local
+ * engine refuses with a plain error whose message is the sentence, such as the needs-internet
+ * text offline); a network failure or anything else is the fallback.
+ */
+export function failureTextOf(error: unknown, fallback: string): string {
   if (isApiClientError(error) && error.message.trim() !== '') return error.message;
-  return SAVE_FAILED_TEXT;
+  if (error instanceof Error && error.name === 'Error' && error.message.trim() !== '') return error.message;
+  return fallback;
+}
+
+export function saveFailureText(error: unknown): string {
+  return failureTextOf(error, SAVE_FAILED_TEXT);
 }
 
 function request(input: SendSaleInput, body: SaleSubmission): { path: string; init: ApiRequestInit } {
