@@ -5,3 +5,5 @@ export * from './payment';
 export * from './invoice';
 export * from './tender';
 export * from './checkout';
+export * from './submit';
+export * from './held';

@@ -1,33 +1,10 @@
 import { getLocalDb } from '../db/getLocalDb';
 import type { LocalDbAdapter } from '../db/localDbAdapter';
-import { isRecord } from '../db/isRecord';
 import { newSyncMeta } from '../db/syncMeta';
 import type { BillKind } from './billCodes';
 import { withBillCounters } from './billCounters';
 import { fiscalYearLabel } from './fiscalYearLabel';
-import { formatShopBillNumber } from './formatShopBillNumber';
-
-/** The store part of every local retail bill number. */
-export const RETAIL_BILL_STORE_CODE = 'RTL';
-
-/**
- * The highest sequences of fiscal year `label` among the bills stored on this device, read only
- * when the clock has moved to another year than the counters': a record written before the
- * counters kept their years' history may not know what an earlier year already issued.
- */
-async function storedSequences(db: LocalDbAdapter, orgId: string, label: string): Promise<{ billSeq: number; billSeqRetail: number }> {
-  const found = { billSeq: 0, billSeqRetail: 0 };
-  const pattern = /^([A-Z0-9]{1,4})\/(\d{2}-\d{2})\/(\d+)$/;
-  for (const sale of await db.getAll('sales', orgId)) {
-    if (!isRecord(sale) || typeof sale.billNumber !== 'string') continue;
-    const match = pattern.exec(sale.billNumber.trim());
-    if (!match || match[2] !== label) continue;
-    const sequence = Number(match[3]);
-    if (match[1] === RETAIL_BILL_STORE_CODE) found.billSeqRetail = Math.max(found.billSeqRetail, sequence);
-    else found.billSeq = Math.max(found.billSeq, sequence);
-  }
-  return found;
-}
+import { nextLocalBillSequence, storedBillSequences } from './nextLocalBillNumber';
 
 /**
  * The next provisional number of a tax or retail bill, in the fiscal-year format whatever the
@@ -48,22 +25,17 @@ export async function allocateLocalBillNumber(
   const label = fiscalYearLabel(options.date ?? new Date());
   const retail = kind === 'RETAIL';
   const before = await db.getMeta(orgId);
-  const floor = before && before.fiscalYear !== label ? await storedSequences(db, orgId, label) : null;
-  let sequence = 0;
-  let storeCode: string | undefined;
+  const floor = before && before.fiscalYear !== label ? await storedBillSequences(db, orgId, label) : {};
+  let billNumber = '';
   await db.updateMeta(orgId, (current) => {
     const meta = current ?? newSyncMeta(orgId, label);
-    const known = withBillCounters(meta, label, floor ?? {});
-    sequence = (retail ? known.billSeqRetail : known.billSeq) + 1;
-    storeCode = meta.storeCode;
+    const known = withBillCounters(meta, label, floor);
+    const next = nextLocalBillSequence(meta, kind, label, floor);
+    billNumber = next.billNumber;
     return {
       ...meta,
-      ...withBillCounters(meta, label, retail ? { ...known, billSeqRetail: sequence } : { ...known, billSeq: sequence }),
+      ...withBillCounters(meta, label, retail ? { ...known, billSeqRetail: next.sequence } : { ...known, billSeq: next.sequence }),
     };
   });
-  return formatShopBillNumber({
-    storeCode: retail ? RETAIL_BILL_STORE_CODE : storeCode,
-    fiscalYear: label,
-    sequence,
-  });
+  return billNumber;
 }
