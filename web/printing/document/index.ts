@@ -1,0 +1,10 @@
+export {
+  giftCardPaidRupees,
+  invoiceUpiPayAmountRupees,
+  receiptAmountDueRupees,
+  receiptBillTotalRupees,
+  receiptLinePayAmounts,
+  reconciledReceiptPricing,
+  splitPaymentUpiRupees,
+  walletPaidRupees,
+} from './billAmounts';
