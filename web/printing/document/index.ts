@@ -8,3 +8,7 @@ export {
   splitPaymentUpiRupees,
   walletPaidRupees,
 } from './billAmounts';
+export * from './paperLayout';
+export * from './receiptTexts';
+export { buildReceiptUpiUri, type PaymentLinkInput } from './paymentLink';
+export * from './receiptDocument';
