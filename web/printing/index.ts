@@ -1,2 +1,3 @@
 export * from './config';
 export * from './document';
+export * from './preview';

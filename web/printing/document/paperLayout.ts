@@ -110,8 +110,18 @@ export function resolveInvoicePreviewMountLayout(
 
 const PRINT_VARIABLES = ['--invoice-paper-width', '--invoice-page-size', '--invoice-page-margin', '--invoice-safe-inset'] as const;
 
+/** Page rules take no style variables, so the page size is also written out as a rule of its own. */
+const PAGE_RULE_ELEMENT_ID = 'shop-invoice-page-rule';
+
 export function applyInvoicePrintVariables(layout: PaperLayout): void {
   if (typeof document === 'undefined') return;
+  let rule = document.getElementById(PAGE_RULE_ELEMENT_ID);
+  if (!rule) {
+    rule = document.createElement('style');
+    rule.id = PAGE_RULE_ELEMENT_ID;
+    document.head.appendChild(rule);
+  }
+  rule.textContent = `@page{size:${layout.pageSize};margin:${layout.marginMm}mm}`;
   const style = document.documentElement.style;
   style.setProperty('--invoice-paper-width', layout.width);
   style.setProperty('--invoice-page-size', layout.pageSize);
@@ -122,6 +132,7 @@ export function applyInvoicePrintVariables(layout: PaperLayout): void {
 export function clearInvoicePrintVariables(): void {
   if (typeof document === 'undefined') return;
   for (const name of PRINT_VARIABLES) document.documentElement.style.removeProperty(name);
+  document.getElementById(PAGE_RULE_ELEMENT_ID)?.remove();
 }
 
 export function paperSizeLabel(paper: unknown): string {
