@@ -1,3 +1,4 @@
 export * from './config';
 export * from './document';
 export * from './preview';
+export * from './browser';
