@@ -2,3 +2,4 @@ export * from './config';
 export * from './document';
 export * from './preview';
 export * from './browser';
+export * from './settings';
