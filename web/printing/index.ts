@@ -1,0 +1,5 @@
+export * from './config';
+export * from './document';
+export * from './preview';
+export * from './browser';
+export * from './settings';
