@@ -1,1 +1,2 @@
 export * from './escpos';
+export * from './runtime';
