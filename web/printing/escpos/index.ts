@@ -26,3 +26,19 @@ export { encodeEscPosFromImageData, prependEscPosPaperSetup } from './encodeRast
 export { buildEscPosReceiptCutSuffix, type EscPosPaymentQrContent } from './tail';
 export { buildEscPosTestReceipt, receiptRow } from './testReceipt';
 export type { EscPosReceiptSettings } from './settings';
+export {
+  resolveInvoiceUpiUri,
+  resolveNativePaymentQrEnabled,
+  buildEscPosPaymentQrSuffix,
+  appendReceiptNativeEscPosTail,
+  paymentQrContentForInvoice,
+} from './receiptQr';
+export { renderThermalEscPosBytes, type CanvasReceiptRequest } from './renderThermalEscPosBytes';
+export { preloadReceiptAssets } from './canvasReceipt';
+export type { CanvasReceiptDocument } from './canvasReceiptDocument';
+export {
+  renderThermalEscPosFromPreview,
+  setPreviewCaptureTools,
+  type PreviewCaptureTools,
+  type PreviewRasterRequest,
+} from './renderThermalEscPosFromPreview';
