@@ -2,6 +2,7 @@
  * The print runtime: decides between direct and browser printing for each job, renders the
  * bytes, and sends them one job at a time per printer.
  */
+import type { ShopInvoice } from '@/counter/invoice';
 import { isDesktopShellRuntime } from '@/foundation/shell';
 import { resolveThermalPaperForDocument, type ThermalPaper } from '../escpos';
 import { canUseDesktopPdfPrint, desktopPrintPdfSilent } from './desktopPrint';
@@ -68,6 +69,10 @@ export interface PrintRuntimeServices {
   printReceiptViaBrowser(job: ReceiptPrintJob, settings: RuntimePrinterSettings): Promise<void>;
   /** The PDF of the bill preview on the page. */
   buildInvoicePdf(): Promise<Blob | Uint8Array>;
+  /** The laid-out receipt of a bill, for the given paper. */
+  buildReceiptDocument(input: ReceiptDocumentRequest): ReceiptPrintJob['document'];
+  /** The bill through the print dialog; `onComplete` runs when the dialog is done. */
+  printInvoiceViaBrowser(input: BrowserInvoicePrintRequest, callbacks: { onComplete?: () => void }): Promise<void>;
   /** Label and card forms; absent until label printing is part of the build. */
   labels?: {
     labelBytes(document: PrintDocumentWithCopies, language: string): Uint8Array;
@@ -77,6 +82,27 @@ export interface PrintRuntimeServices {
     printHtmlInHiddenFrame(html: string): Promise<void>;
     cardBytes(document: PrintDocumentWithCopies): Uint8Array;
   };
+}
+
+export interface ReceiptDocumentRequest {
+  invoice: ShopInvoice;
+  template: unknown;
+  cashTender?: unknown;
+  duplicateCopy?: boolean;
+  paperSize: string;
+  printMarginMm?: number;
+  orgSettings: unknown;
+}
+
+export interface BrowserInvoicePrintRequest {
+  invoice: ShopInvoice | null | undefined;
+  template: unknown;
+  paperSize: string;
+  printMarginMm?: number;
+  cashTender?: unknown;
+  duplicateCopy?: boolean;
+  copies?: number;
+  orgSettings: unknown;
 }
 
 export interface PrintRuntimeOptions {
@@ -96,10 +122,17 @@ function result(channel: 'direct' | 'browser', copies: number, renderer: PrintRe
 }
 
 let defaultServices: PrintRuntimeServices | null = null;
+let sharedRuntime: PrintRuntime | null = null;
+
+/** The services set for this page, if any. */
+export function defaultPrintRuntimeServices(): PrintRuntimeServices | null {
+  return defaultServices;
+}
 
 /** The services every runtime made without its own uses. */
-export function setDefaultPrintRuntimeServices(services: PrintRuntimeServices): void {
+export function setDefaultPrintRuntimeServices(services: PrintRuntimeServices | null): void {
   defaultServices = services;
+  sharedRuntime = null;
 }
 
 export class PrintRuntime {
@@ -278,8 +311,6 @@ export class PrintRuntime {
     return result('direct', documentCopies(job.document), 'fargo');
   }
 }
-
-let sharedRuntime: PrintRuntime | null = null;
 
 /** A runtime for the given options, else the page's one shared runtime. */
 export function getPrintRuntime(options?: PrintRuntimeOptions): PrintRuntime {

@@ -27,7 +27,11 @@ export {
   getPrintRuntime,
   printRuntime,
   setDefaultPrintRuntimeServices,
+  type ReceiptDocumentRequest,
+  type BrowserInvoicePrintRequest,
   type PrintRuntimeOptions,
   type PrintRuntimeServices,
 } from './PrintRuntime';
 export type { PrintJob, PrintResult, PrintRenderer, ReceiptPrintJob } from './printJob';
+export { printShopInvoice, type ShopInvoicePrintInput, type ShopInvoicePrintCallbacks } from './printShopInvoice';
+export { useShopInvoicePrint, type UseShopInvoicePrintOptions, type ShopInvoicePrintOverrides } from './useShopInvoicePrint';

@@ -9,9 +9,10 @@ import { PRINTER_IP_REQUIRED_MESSAGE } from './printerHost';
 import { buildReceiptPrintKey, resetPrintGuard, withPrintGuard } from './printGuard';
 import { printJobQueue } from './printJobQueue';
 import type { ReceiptPrintJob } from './printJob';
-import { PrintRuntime, type PrintRuntimeServices, type RuntimePrinterSettings } from './PrintRuntime';
+import { PrintRuntime, setDefaultPrintRuntimeServices, type PrintRuntimeServices, type RuntimePrinterSettings } from './PrintRuntime';
 import { resolveLabelPrintRouting, resolveReceiptRoute } from './routing';
 import { printReceiptRaw, resetDefaultPrinterCache } from './transport';
+import { printShopInvoice } from './printShopInvoice';
 
 const BYTES = Uint8Array.of(27, 64, 10, 13);
 
@@ -255,6 +256,14 @@ function fakeServices(overrides: Partial<PrintRuntimeServices> = {}, settings: P
     printReceiptViaBrowser: async () => {
       calls.push('browser');
     },
+    buildReceiptDocument: ({ paperSize }) => {
+      calls.push(`document:${paperSize}`);
+      return { layout: { paper: paperSize }, barcode: { value: '102526000018' } };
+    },
+    printInvoiceViaBrowser: async (_input, { onComplete }) => {
+      calls.push('browser-invoice');
+      onComplete?.();
+    },
     buildInvoicePdf: async () => {
       calls.push('pdf');
       return Uint8Array.of(37, 80, 68, 70);
@@ -361,5 +370,42 @@ describe('print runtime', () => {
     expect(result).toEqual({ ok: true, channel: 'direct', copies: 3, renderer: 'fargo' });
     const jobs = shell.calls.filter((c) => c.command === 'print_raw_spooler');
     expect(jobs.map((j) => [j.args.printerName, base64Bytes(j.args.dataBase64)])).toEqual([['Badge', [5, 5, 5]]]);
+  });
+});
+
+describe('bill print', () => {
+  afterEach(() => setDefaultPrintRuntimeServices(null));
+
+  it('prints a bill once, skips it while it prints and for 4 s after, and tells the page', async () => {
+    installFakeShell();
+    const { services, calls } = fakeServices();
+    setDefaultPrintRuntimeServices(services);
+    const onComplete = vi.fn();
+    const input = { invoice: { billNumber: 'INV/1', totalPaise: '11800', invoiceKind: 'TAX' } as ShopInvoice, template: {}, paperSize: '80mm' };
+    const [first, second] = await Promise.all([printShopInvoice(input, { onComplete }), printShopInvoice(input, { onComplete })]);
+    expect(first).toEqual({ ok: true, channel: 'direct', copies: 1, renderer: 'thermal_preview_native_barcode' });
+    expect(second).toEqual({ ok: true, channel: 'browser', copies: 0, renderer: 'deduped_in_flight' });
+    expect(await printShopInvoice(input, { onComplete })).toMatchObject({ copies: 0, renderer: 'deduped' });
+    expect(await printShopInvoice({ ...input, duplicateCopy: true }, { onComplete })).toMatchObject({ channel: 'direct', copies: 1 });
+    expect(onComplete).toHaveBeenCalledTimes(2);
+    expect(calls.filter((c) => c.startsWith('document'))).toEqual(['document:80mm', 'document:80mm']);
+  });
+
+  it('keeps a retail bill apart from a tax bill of the same number', async () => {
+    installFakeShell();
+    setDefaultPrintRuntimeServices(fakeServices().services);
+    const bill = { billNumber: 'B-9', totalPaise: '500' };
+    await printShopInvoice({ invoice: { ...bill, invoiceKind: 'TAX' } as ShopInvoice, template: {}, paperSize: '58mm' });
+    expect(await printShopInvoice({ invoice: { ...bill, invoiceKind: 'RETAIL' } as ShopInvoice, template: {}, paperSize: '58mm' })).toMatchObject({ channel: 'direct' });
+  });
+
+  it('opens the print dialog without a template, or when the page prefers it', async () => {
+    const { services, calls } = fakeServices();
+    setDefaultPrintRuntimeServices(services);
+    const onComplete = vi.fn();
+    const result = await printShopInvoice({ invoice: { billNumber: 'B-10', totalPaise: '1' } as ShopInvoice, template: null, paperSize: '80mm', copies: 2 }, { onComplete });
+    expect(result).toEqual({ ok: true, channel: 'browser', copies: 2, renderer: 'browser' });
+    expect(calls).toEqual(['browser-invoice']);
+    expect(onComplete).toHaveBeenCalledTimes(1);
   });
 });
