@@ -3,3 +3,5 @@ export * from './document';
 export * from './preview';
 export * from './browser';
 export * from './settings';
+export * from './escpos';
+export * from './runtime';
