@@ -5,3 +5,5 @@ export * from './payment';
 export * from './invoice';
 export * from './scan';
 export * from './customer';
+export * from './search';
+export * from './bill';

@@ -10,3 +10,5 @@ export {
   type InvoiceCustomerFieldsInput,
   type SaleCustomerFieldsInput,
 } from './customerFields';
+export { CustomerPicker, type CustomerPickerProps } from './CustomerPicker';
+export { CUSTOMER_LOOKUP_DELAY_MS, readLinkedCustomer, useCustomerByMobile, type LinkedCustomer } from './useCustomerLookup';

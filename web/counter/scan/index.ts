@@ -13,3 +13,5 @@ export { createBarcodeWedge, WEDGE_KEY_GAP_MS, WEDGE_MIN_CODE_LENGTH, type Barco
 export { refocusScanInput, useBarcodeWedge, type UseBarcodeWedgeOptions } from './useBarcodeWedge';
 export { createScanQueue, type ScanQueue } from './scanQueue';
 export { NO_PRODUCT_FOR_BARCODE, resolveCounterScan, type CounterScanInput, type CounterScanOutcome } from './counterScan';
+export { decodeBarcodeFile, decodeBarcodePixels, PICTURE_BARCODE_FORMATS, type PicturePixels } from './pictureDecoder';
+export { CameraScanButton, hasNativeScanner, type CameraScanButtonProps } from './CameraScanButton';
