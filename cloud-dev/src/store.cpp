@@ -7,6 +7,8 @@
 
 #include "kx_shell_constants.hpp"
 #include "secrets.hpp"
+#include "sync_docs.hpp"
+#include "sync_service.hpp"
 
 namespace kx::cloud {
 
@@ -159,6 +161,23 @@ Status seed_database(Database& db, const nlohmann::json& seed) {
                    "VALUES(?,?,?,?,?,?,?)",
                    {secrets::sha256_hex(str(i, "token")), org, str(i, "email"), str(i, "role", "CASHIER"),
                     str(i, "purpose", "member"), opt_str(i, "staffId"), now + days * 86400});
+        }
+        // The shop's synchronised records (stock, products, customers) as a device would pull
+        // them: the demo shop is one a newcomer can bill in straight away.
+        const nlohmann::json records = o.value("records", nlohmann::json::object());
+        if (!records.empty()) ensure_sync_schema(db);
+        for (const auto& [store, list] : records.items()) {
+            for (const auto& record : list) {
+                const std::string id = str(record, "id");
+                if (id.empty()) return fail("a seeded " + store + " record has no id");
+                nlohmann::json data = record;
+                data["orgId"] = org;
+                const auto created = record.contains("createdAt") && record["createdAt"].is_string()
+                                         ? sync_parse_time(record["createdAt"].get<std::string>())
+                                         : std::nullopt;
+                put_sync_doc(db, org, store, id, std::move(data), created.value_or(now * 1000),
+                             sync_stamp(db, now * 1000));
+            }
         }
         for (const auto& p : o.value("projects", nlohmann::json::array())) {
             const std::string project = str(p, "id");

@@ -183,17 +183,24 @@ int seed_sync_inventory(Database& db, const std::string& org_id, const nlohmann:
         std::string number = std::to_string(i);
         while (number.size() < 6) number.insert(number.begin(), '0');
         const std::string id = prefix + number;
-        const int64_t stamp = sync_stamp(db, now_ms);
+        const std::string product_id = prefix + "prod-" + number;
+        const nlohmann::json product = {{"id", product_id}, {"name", "Item " + number}, {"itemKind", "PRODUCT"}};
+        put_sync_doc(db, org_id, "products", product_id, {{"orgId", org_id}, {"name", "Item " + number},
+                                                         {"itemKind", "PRODUCT"}},
+                     now_ms, sync_stamp(db, now_ms));
         put_sync_doc(db, org_id, "inventory", id,
                      {{"orgId", org_id},
                       {"branchId", branch ? nlohmann::json(*branch) : nlohmann::json()},
+                      {"productId", product_id},
+                      {"product", product},
                       {"name", "Item " + number},
                       {"sku", "SKU-" + number},
                       {"barcode", "890" + number},
                       {"quantity", quantity},
                       {"stockVersion", 1},
+                      {"sellPaise", "1000"},
                       {"sellingPricePaise", "1000"}},
-                     now_ms, stamp);
+                     now_ms, sync_stamp(db, now_ms));
     }
     tx.commit();
     return count;

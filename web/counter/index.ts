@@ -7,3 +7,7 @@ export * from './tender';
 export * from './checkout';
 export * from './submit';
 export * from './held';
+export * from './scan';
+export * from './customer';
+export * from './search';
+export * from './bill';

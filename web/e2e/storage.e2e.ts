@@ -98,7 +98,8 @@ describe('a PC prepared for offline billing', () => {
     const prepared = await inPage(async (kx, orgId) => ({
       flag: kx.isDesktopOfflinePrepared!(orgId),
       meta: (await kx.getLocalDb().getMeta!(orgId)) as { catalogSynced?: boolean } | null,
-      stock: ((await kx.getLocalDb().getAll!('inventory', orgId)) as unknown[]).length,
+      // The demo shop's own catalogue comes down too; the three rows written above are among it.
+      stock: ((await kx.getLocalDb().getAll!('inventory', orgId)) as { id: string }[]).filter((row) => row.id.startsWith('inv-')).length,
       branch: kx.getActiveBranchId!(),
     }), DEMO_SHOP.id);
     expect(prepared).toMatchObject({ flag: true, meta: { catalogSynced: true }, stock: 3, branch: DEMO_SHOP.mainBranchId });

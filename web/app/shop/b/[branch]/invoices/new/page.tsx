@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { NewBillScreen } from '@/counter';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function NewInvoicePage() {
-  return <RoutePlaceholder title="New invoice" />;
+  return <NewBillScreen invoiceKind="TAX" />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { NewBillScreen } from '@/counter';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function NewRetailBillPage() {
-  return <RoutePlaceholder title="New retail bill" />;
+  return <NewBillScreen invoiceKind="RETAIL" />;
 }

@@ -1,0 +1,97 @@
+#include "service_fixture.hpp"
+
+namespace kx::cloud::testing {
+namespace {
+
+using DemoCatalogTest = CloudTest;
+
+httplib::Headers in_shop(const std::string& access_token) {
+    return {{"Authorization", "Bearer " + access_token}, {"X-Organization-Id", kShopId}};
+}
+
+// The demo shop is billable as soon as the service starts: every code a newcomer is told to try
+// finds its item at Main Bazaar, by its own code, an older code or with the cost code in front.
+TEST_F(DemoCatalogTest, TheDemoCodesFindTheirItems) {
+    const std::string cashier = sign_in_native(kCashierEmail, kCashierPassword)["accessToken"];
+    const struct {
+        const char* scanned;
+        const char* item;
+    } cases[] = {
+        {"8906104500014", "demo-item-01-kesar-gold-chakki-atta-1kg"},
+        {"8906104500038", "demo-item-03-kesar-gold-chakki-atta-10kg"},
+        {"8906104590053", "demo-item-05-toor-dal"},          // an older code of the same item
+        {"KT8906104500328", "demo-item-32-cashew-kernels"},  // as printed with the cost code
+        {"8906104500328", "demo-item-32-cashew-kernels"},    // the bare barcode
+        {"8906104500427", "demo-item-42-home-delivery"},
+    };
+    for (const auto& c : cases) {
+        const Answer a = get(std::string("/api/v1/shop/inventory/lookup?barcode=") + c.scanned, in_shop(cashier));
+        ASSERT_EQ(a.status, 200) << c.scanned << ": " << a.body;
+        EXPECT_EQ(a.data()["id"], c.item) << c.scanned;
+        EXPECT_EQ(a.data()["branchId"], kMainBranchId) << c.scanned;
+    }
+    EXPECT_EQ(get("/api/v1/shop/inventory/lookup?barcode=8906104500999", in_shop(cashier)).status, 404);
+
+    const Answer billing = get("/api/v1/shop/inventory?for=billing", in_shop(cashier));
+    ASSERT_EQ(billing.status, 200) << billing.body;
+    EXPECT_EQ(billing.data()["data"].size(), 42u);
+    const Answer atta = get("/api/v1/shop/picker/products?q=atta", in_shop(cashier));
+    ASSERT_EQ(atta.data()["items"].size(), 1u) << atta.body;
+    EXPECT_EQ(atta.data()["items"][0]["variantCount"], 3);
+}
+
+TEST_F(DemoCatalogTest, ProductsCarryTheirPricingDefaultsForThoseWhoBill) {
+    const std::string cashier = sign_in_native(kCashierEmail, kCashierPassword)["accessToken"];
+    const Answer a = get("/api/v1/shop/products", in_shop(cashier));
+    ASSERT_EQ(a.status, 200) << a.body;
+    const nlohmann::json* almonds = nullptr;
+    for (const auto& p : a.data())
+        if (p["id"] == "demo-prod-california-almonds") almonds = &p;
+    ASSERT_NE(almonds, nullptr) << a.body;
+    EXPECT_EQ((*almonds)["discountKind"], "PERCENT");
+    EXPECT_EQ((*almonds)["discountValue"], 10.0);
+    EXPECT_EQ((*almonds)["gstRatePercent"], 12.0);
+    EXPECT_EQ((*almonds)["categoryKey"], "staples");
+    // Names in order, each product once although three stock rows carry the atta.
+    std::vector<std::string> names;
+    for (const auto& p : a.data()) names.push_back(p["name"]);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Kesar Gold Chakki Atta"), 1);
+
+    // Rows written by the catalogue control carry a price and a product too.
+    ASSERT_EQ(post("/_test/sync/inventory", {{"orgId", kShopId}, {"count", 2}, {"branchId", kMainBranchId}}).status, 201);
+    const Answer again = get("/api/v1/shop/products", in_shop(cashier));
+    bool seeded = false;
+    for (const auto& p : again.data()) seeded = seeded || p["id"] == "inv-prod-000001";
+    EXPECT_TRUE(seeded) << again.body;
+    const Answer row = get("/api/v1/shop/inventory/lookup?barcode=890000001", in_shop(cashier));
+    ASSERT_EQ(row.status, 200) << row.body;
+    EXPECT_EQ(row.data()["sellPaise"], "1000");
+    EXPECT_EQ(row.data()["product"]["id"], "inv-prod-000001");
+}
+
+TEST_F(DemoCatalogTest, TheDemoCustomersAreFoundByTheirMobiles) {
+    const std::string cashier = sign_in_native(kCashierEmail, kCashierPassword)["accessToken"];
+    const struct {
+        const char* phone;
+        const char* id;
+        const char* name;
+    } cases[] = {
+        {"9876543210", "demo-cust-ravi-kumar", "Ravi Kumar"},
+        {"9812345678", "demo-cust-asha-rao", "Asha Rao"},
+        {"9829012345", "demo-cust-ravi-traders", "Ravi Traders"},
+        {"9900011122", "demo-cust-walkin", "Walk-in"},
+    };
+    for (const auto& c : cases) {
+        const Answer a = get(std::string("/api/v1/shop/customers/lookup?phone=") + c.phone, in_shop(cashier));
+        ASSERT_EQ(a.status, 200) << a.body;
+        EXPECT_EQ(a.data()["id"], c.id);
+        EXPECT_EQ(a.data()["name"], c.name);
+        EXPECT_TRUE(a.data().contains("lastBillingAddress"));
+    }
+    const Answer traders = get("/api/v1/shop/customers/lookup?phone=9829012345", in_shop(cashier));
+    EXPECT_EQ(traders.data()["gstin"], "08AABCR1234M1ZD");
+}
+
+}  // namespace
+}  // namespace kx::cloud::testing

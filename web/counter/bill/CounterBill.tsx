@@ -1,0 +1,406 @@
+'use client';
+
+import { Minus, Plus } from 'lucide-react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { BRANCH_ALL } from '@/foundation/api';
+import { formatRupees } from '@/foundation/format';
+import { useAuthStore } from '@/foundation/session';
+import { useActiveBranch } from '@/foundation/shell';
+import { Button, Card, CardContent, Input } from '@/foundation/ui';
+import type { InventoryItem } from '@/inventory';
+import {
+  ADDED_FROM_SCAN_TEXT,
+  buildManualLine,
+  cartLineFromInventoryItem,
+  cartSaleLinesTotalQty,
+  changeLineQty,
+  DRAFT_RESTORED_TEXT,
+  formatCartTotalQtyLabel,
+  INVOICE_DRAFT_SAVE_DELAY_MS,
+  lineTotal,
+  mergeLineIntoCart,
+  negativeStockWarning,
+  readInvoiceDraft,
+  saleLineDisplayName,
+  stockProblemForNewLine,
+  takeRestorableInvoiceDraft,
+  takeScanHandOffLine,
+  writeInvoiceDraft,
+  type CartLine,
+} from '../cart';
+import { CustomerPicker, type LinkedCustomer } from '../customer';
+import {
+  buildBarcodeIndex,
+  CameraScanButton,
+  createScanQueue,
+  looksLikeBarcode,
+  mergeIntoBarcodeIndex,
+  refocusScanInput,
+  resolveCounterScan,
+  useBarcodeWedge,
+  type ScanQueue,
+} from '../scan';
+import { filterInventoryByProduct, filterProductHits, formatVariantCount, groupInventoryProducts, searchesLocally, SEARCH_TEXTS, type ProductHit } from '../search';
+import { resolveShopCheckoutSettings } from '../settings';
+import { fetchProductVariants, lookupBarcodeOnline, useBillingCatalog } from './useBillingCatalog';
+import { VariantPicker } from './VariantPicker';
+
+export const ALL_BRANCHES_SCAN_TEXT = 'Select a single branch from the header — billing is disabled while viewing All branches.';
+export const SCAN_PLACEHOLDER = 'Scan barcode or type product name — Enter to add · F2 focus';
+
+/** What the bill holds, for the panels other parts of the counter add below it. */
+export interface CounterBillState {
+  cart: CartLine[];
+  customerName: string;
+  customerPhone: string;
+  customerGstin: string;
+  selectedCustomer: LinkedCustomer | null;
+  setCart: (cart: CartLine[]) => void;
+}
+
+export interface CounterBillProps {
+  invoiceKind: 'TAX' | 'RETAIL';
+  /** Tender, offers, save and hold panels render here with the bill's state. */
+  renderPanels?: (bill: CounterBillState) => ReactNode;
+}
+
+/** The bill being made: scan box, lines, the manual row and the customer. */
+export function CounterBill({ invoiceKind, renderPanels }: CounterBillProps) {
+  const orgId = useAuthStore((s) => s.activeOrganizationId);
+  const modules = useAuthStore((s) => s.enabledModules);
+  const settings = useAuthStore((s) => s.activeOrgSettings);
+  const rules = useMemo(() => resolveShopCheckoutSettings(settings), [settings]);
+  const { branchId } = useActiveBranch();
+  const inventoryEnabled = (modules as Record<string, unknown>).shop_inventory !== false;
+  const branchMessage = branchId === BRANCH_ALL ? ALL_BRANCHES_SCAN_TEXT : null;
+  const { inventory, products } = useBillingCatalog(branchId, inventoryEnabled && orgId !== null);
+  const items = useMemo(() => inventory.data?.items ?? [], [inventory.data]);
+
+  const [cart, setCart] = useState<CartLine[]>([]);
+  const [customerName, setCustomerName] = useState('');
+  const [customerPhone, setCustomerPhone] = useState('');
+  const [customerGstin, setCustomerGstin] = useState('');
+  const [selectedCustomer, setSelectedCustomer] = useState<LinkedCustomer | null>(null);
+  const [message, setMessage] = useState<string | null>(null);
+  const [scanText, setScanText] = useState('');
+  const [picker, setPicker] = useState<{ title: string; variants: InventoryItem[]; query: string } | null>(null);
+  const [manual, setManual] = useState({ name: '', qty: '1', rate: '' });
+  const scanRef = useRef<HTMLInputElement>(null);
+  const cartRef = useRef(cart);
+  useEffect(() => {
+    cartRef.current = cart;
+  }, [cart]);
+
+  // Every item met since the page opened, for later scans and stock checks.
+  const [remembered, setRemembered] = useState<ReadonlyMap<string, InventoryItem>>(new Map());
+  const index = useMemo(() => buildBarcodeIndex(items), [items]);
+  const rows = useMemo(() => [...items, ...remembered.values()], [items, remembered]);
+  const stockRows = useCallback(() => rows, [rows]);
+
+  const addItem = useCallback(
+    (item: InventoryItem) => {
+      setRemembered((known) => new Map(known).set(item.id, item));
+      mergeIntoBarcodeIndex(index, [item]);
+      const line = cartLineFromInventoryItem(item, products.data);
+      const problem = stockProblemForNewLine(cartRef.current, line, [...stockRows(), item], {
+        allowNegativeStock: rules.allowNegativeStock,
+      });
+      if (problem) {
+        setMessage(problem);
+        return;
+      }
+      const next = mergeLineIntoCart(cartRef.current, line);
+      cartRef.current = next;
+      setCart(next);
+      setMessage(null);
+    },
+    [index, products.data, rules.allowNegativeStock, stockRows],
+  );
+
+  const openProduct = useCallback(
+    async (product: ProductHit) => {
+      let variants = await fetchProductVariants(product.id);
+      if (variants.length === 0) variants = filterInventoryByProduct(items, product.id);
+      if (variants.length === 0) setMessage(SEARCH_TEXTS.noVariants);
+      else if (variants.length === 1) addItem(variants[0]!);
+      else setPicker({ title: product.name, variants, query: '' });
+    },
+    [addItem, items],
+  );
+
+  const handleScan = useCallback(
+    async (text: string) => {
+      const outcome = await resolveCounterScan({ text, index, inventoryEnabled, branchMessage, lookup: lookupBarcodeOnline });
+      if (outcome.kind === 'found') addItem(outcome.item);
+      else if (outcome.kind === 'blocked' || outcome.kind === 'miss') setMessage(outcome.message);
+      else if (outcome.kind === 'picker') {
+        const hits = filterProductHits(groupInventoryProducts(items), outcome.query);
+        if (hits.length === 1) await openProduct(hits[0]!);
+        else setPicker({ title: SEARCH_TEXTS.pickVariant, variants: items, query: outcome.query });
+      }
+      setScanText('');
+      refocusScanInput(scanRef);
+    },
+    [addItem, branchMessage, index, inventoryEnabled, items, openProduct],
+  );
+  // One queue for the page's life, so a later scan never overtakes an earlier one.
+  const latestScan = useRef(handleScan);
+  useEffect(() => {
+    latestScan.current = handleScan;
+  }, [handleScan]);
+  const queue = useRef<ScanQueue | null>(null);
+  const scan = useCallback((code: string) => {
+    queue.current ??= createScanQueue((next) => latestScan.current(next));
+    void queue.current.push(code).catch(() => undefined);
+  }, []);
+  useBarcodeWedge({ enabled: picker === null, scanInputRef: scanRef, onScan: scan });
+
+  // A draft younger than half an hour, or the scan page's hand-off, fills a new bill once.
+  const restored = useRef(false);
+  useEffect(() => {
+    if (restored.current || !orgId) return;
+    restored.current = true;
+    const draft = takeRestorableInvoiceDraft(orgId);
+    if (draft) {
+      // Restoring from storage once the shop is known: the stored draft is outside React.
+      // eslint-disable-next-line react-hooks/set-state-in-effect
+      setCart(draft.cart);
+      setCustomerName(draft.customerName);
+      setCustomerPhone(draft.customerPhone);
+      setCustomerGstin(draft.customerGstin);
+      setMessage(DRAFT_RESTORED_TEXT);
+    }
+    const handed = takeScanHandOffLine();
+    if (handed) {
+      setCart((current) => mergeLineIntoCart(current, handed));
+      setMessage(`${ADDED_FROM_SCAN_TEXT}: ${handed.name}`);
+    }
+  }, [orgId]);
+
+  useEffect(() => {
+    if (!orgId || !restored.current) return undefined;
+    const timer = setTimeout(() => {
+      writeInvoiceDraft(orgId, {
+        ...readInvoiceDraft({}),
+        customerName,
+        customerPhone,
+        customerGstin,
+        selectedCustomerId: selectedCustomer?.id ?? null,
+        cart,
+        savedAt: Date.now(),
+      });
+    }, INVOICE_DRAFT_SAVE_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [orgId, cart, customerName, customerPhone, customerGstin, selectedCustomer]);
+
+  const barcodeLike = looksLikeBarcode(scanText);
+  const hits = useMemo(
+    () => (searchesLocally(scanText, barcodeLike) ? filterProductHits(groupInventoryProducts(items), scanText, 500) : []),
+    [barcodeLike, items, scanText],
+  );
+
+  const stepQty = (line: CartLine, change: number) => {
+    const result = changeLineQty(cartRef.current, line.id, change, stockRows(), { allowNegativeStock: rules.allowNegativeStock });
+    if (result.ok) setCart(result.cart);
+    else setMessage(result.message);
+  };
+
+  const addManual = () => {
+    const result = buildManualLine({
+      name: manual.name,
+      qtyText: manual.qty,
+      rateText: manual.rate,
+      cart,
+      allowBlankManualItemName: rules.allowBlankManualItemName,
+    });
+    if (!result.ok) {
+      setMessage(result.message);
+      return;
+    }
+    setCart(mergeLineIntoCart(cart, result.line));
+    setManual({ name: '', qty: '1', rate: '' });
+    setMessage(null);
+  };
+
+  const selectCustomer = (customer: LinkedCustomer | null) => {
+    setSelectedCustomer(customer);
+    if (!customer) return;
+    if (customer.phone) setCustomerPhone(customer.phone.replace(/\D/g, '').slice(-10));
+    if (customer.gstin) setCustomerGstin(customer.gstin);
+  };
+
+  const warning = negativeStockWarning(cart, stockRows(), rules.allowNegativeStock);
+  const totalQty = cartSaleLinesTotalQty(cart);
+  const total = cart.reduce((sum, line) => sum + lineTotal(line), 0);
+
+  return (
+    <div className="grid gap-4 lg:grid-cols-[minmax(0,1fr)_20rem]" data-testid="counter-bill" data-invoice-kind={invoiceKind}>
+      <div className="grid content-start gap-3">
+        <div className="relative flex gap-2">
+          <Input
+            ref={scanRef}
+            autoFocus
+            aria-label="Scan or search"
+            placeholder={SCAN_PLACEHOLDER}
+            value={scanText}
+            onChange={(event) => setScanText(event.target.value)}
+            onPaste={(event) => {
+              const pasted = event.clipboardData.getData('text');
+              if (pasted.trim() !== '') {
+                event.preventDefault();
+                scan(pasted);
+              }
+            }}
+            onKeyDown={(event) => {
+              if (event.key === 'Escape') setScanText('');
+              if (event.key !== 'Enter') return;
+              event.preventDefault();
+              if (scanText.trim() === '') return;
+              if (!barcodeLike && hits.length === 1) {
+                setScanText('');
+                void openProduct(hits[0]!);
+              } else scan(scanText);
+            }}
+          />
+          <CameraScanButton scanInputRef={scanRef} onCode={scan} onNothingFound={() => setMessage('No barcode found in the picture')} />
+          {hits.length > 0 ? (
+            <ul role="listbox" aria-label="Products" className="absolute top-12 z-20 max-h-72 w-full overflow-auto rounded-md border bg-background p-1 shadow">
+              {hits.map((hit) => (
+                <li key={hit.id} role="option" aria-selected={false}>
+                  <button
+                    type="button"
+                    className="flex w-full justify-between rounded px-2 py-1.5 text-left text-sm hover:bg-accent"
+                    onClick={() => {
+                      setScanText('');
+                      void openProduct(hit);
+                    }}
+                  >
+                    <span>{hit.name}</span>
+                    <span className="text-muted-foreground">{formatVariantCount(hit.variantCount)}</span>
+                  </button>
+                </li>
+              ))}
+            </ul>
+          ) : null}
+          {scanText.trim() !== '' && !barcodeLike && hits.length === 0 && searchesLocally(scanText, false) ? (
+            <p className="absolute top-12 z-20 w-full rounded-md border bg-background p-2 text-sm text-muted-foreground">{SEARCH_TEXTS.noMatch}</p>
+          ) : null}
+        </div>
+        {message ? (
+          <p role="status" className="rounded-md border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900 dark:bg-amber-950 dark:text-amber-100" data-testid="bill-message">
+            {message}
+          </p>
+        ) : null}
+        {warning ? <p className="text-sm text-amber-700">{warning}</p> : null}
+        <Card>
+          <CardContent className="p-0">
+            <table className="w-full text-sm" aria-label="Bill items">
+              <thead className="border-b text-left text-muted-foreground">
+                <tr>
+                  <th className="px-3 py-2 font-medium">Item</th>
+                  <th className="px-3 py-2 text-right font-medium">Rate</th>
+                  <th className="px-3 py-2 text-center font-medium">Qty</th>
+                  <th className="px-3 py-2 text-right font-medium">Amt</th>
+                </tr>
+              </thead>
+              <tbody data-testid="cart-lines">
+                {cart.length === 0 ? (
+                  <tr>
+                    <td colSpan={4} className="px-3 py-6 text-center text-muted-foreground">
+                      Scan a barcode or type a product name to add items.
+                    </td>
+                  </tr>
+                ) : (
+                  cart.map((line) => (
+                    <tr key={line.id} className="border-b last:border-0" data-testid="cart-line">
+                      <td className="px-3 py-2">{saleLineDisplayName(line)}</td>
+                      <td className="px-3 py-2 text-right tabular-nums">{formatRupees(line.priceRupees)}</td>
+                      <td className="px-3 py-2">
+                        <div className="flex items-center justify-center gap-1">
+                          <Button type="button" variant="outline" size="sm" aria-label={`One less ${line.name}`} onClick={() => stepQty(line, -1)}>
+                            <Minus aria-hidden />
+                          </Button>
+                          <span className="min-w-10 text-center tabular-nums" data-testid="line-qty">
+                            {line.qty}
+                          </span>
+                          <Button type="button" variant="outline" size="sm" aria-label={`One more ${line.name}`} onClick={() => stepQty(line, 1)}>
+                            <Plus aria-hidden />
+                          </Button>
+                        </div>
+                      </td>
+                      <td className="px-3 py-2 text-right tabular-nums">{formatRupees(lineTotal(line))}</td>
+                    </tr>
+                  ))
+                )}
+              </tbody>
+            </table>
+          </CardContent>
+        </Card>
+        <form
+          className="grid grid-cols-[minmax(0,1fr)_5rem_6rem_auto] gap-2"
+          aria-label="Manual item"
+          onSubmit={(event) => {
+            event.preventDefault();
+            addManual();
+          }}
+        >
+          <Input aria-label="Item name" placeholder="Item name" value={manual.name} onChange={(e) => setManual({ ...manual, name: e.target.value })} />
+          <Input aria-label="Qty" placeholder="Qty" inputMode="decimal" value={manual.qty} onChange={(e) => setManual({ ...manual, qty: e.target.value })} />
+          <Input aria-label="Rate" placeholder="Rate" inputMode="decimal" value={manual.rate} onChange={(e) => setManual({ ...manual, rate: e.target.value })} />
+          <Button type="submit" variant="secondary">
+            Add
+          </Button>
+        </form>
+      </div>
+      <div className="grid content-start gap-3">
+        <Card>
+          <CardContent className="grid gap-3 p-4">
+            <h2 className="text-sm font-semibold">Customer</h2>
+            <CustomerPicker
+              counterCompact
+              showGstin={invoiceKind === 'TAX'}
+              customerName={customerName}
+              customerPhone={customerPhone}
+              customerGstin={customerGstin}
+              selectedCustomerId={selectedCustomer?.id ?? null}
+              linkedCustomerDisplayName={selectedCustomer?.name ?? null}
+              counterRequireNameWithPhone={rules.requireCustomerNameWhenPhone}
+              onCustomerNameChange={setCustomerName}
+              onCustomerPhoneChange={setCustomerPhone}
+              onCustomerGstinChange={setCustomerGstin}
+              onSelectCustomer={selectCustomer}
+            />
+          </CardContent>
+        </Card>
+        <Card>
+          <CardContent className="flex items-baseline justify-between p-4">
+            <span className="text-sm text-muted-foreground" data-testid="bill-qty">
+              {formatCartTotalQtyLabel(totalQty)}
+            </span>
+            <span className="text-xl font-semibold tabular-nums" data-testid="bill-total">
+              {formatRupees(total)}
+            </span>
+          </CardContent>
+        </Card>
+        {/* Tender, offers, save and hold are added here by their own panels. */}
+        {renderPanels?.({ cart, customerName, customerPhone, customerGstin, selectedCustomer, setCart })}
+      </div>
+      {picker ? (
+        <VariantPicker
+          title={picker.title}
+          variants={picker.variants}
+          initialQuery={picker.query}
+          onPick={(item) => {
+            setPicker(null);
+            addItem(item);
+            refocusScanInput(scanRef);
+          }}
+          onClose={() => {
+            setPicker(null);
+            refocusScanInput(scanRef);
+          }}
+        />
+      ) : null}
+    </div>
+  );
+}

@@ -1,0 +1,4 @@
+export { ALL_BRANCHES_SCAN_TEXT, CounterBill, SCAN_PLACEHOLDER, type CounterBillProps, type CounterBillState } from './CounterBill';
+export { VariantPicker, type VariantPickerProps } from './VariantPicker';
+export { fetchProductVariants, lookupBarcodeOnline, useBillingCatalog } from './useBillingCatalog';
+export { NewBillScreen } from './NewBillScreen';

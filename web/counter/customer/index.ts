@@ -1,0 +1,14 @@
+export {
+  CUSTOMER_FIELD_TEXTS,
+  customerPhoneChange,
+  isWalkInPlaceholderCustomerName,
+  linkedProfileName,
+  resolveSaleCustomerFieldsForSubmit,
+  validateInvoiceCustomerFields,
+  type BillingView,
+  type CustomerPhoneChange,
+  type InvoiceCustomerFieldsInput,
+  type SaleCustomerFieldsInput,
+} from './customerFields';
+export { CustomerPicker, type CustomerPickerProps } from './CustomerPicker';
+export { CUSTOMER_LOOKUP_DELAY_MS, readLinkedCustomer, useCustomerByMobile, type LinkedCustomer } from './useCustomerLookup';

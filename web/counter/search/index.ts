@@ -1,0 +1,10 @@
+export {
+  filterInventoryByProduct,
+  filterProductHits,
+  formatVariantCount,
+  groupInventoryProducts,
+  productKeyOf,
+  searchesLocally,
+  SEARCH_TEXTS,
+  type ProductHit,
+} from './productSearch';
