@@ -1,32 +1,35 @@
 import { round2 } from '@/foundation/money';
 import { normalizeGstin } from '@/foundation/fields';
 import type { CartLine } from '@/counter/cart';
+import type { SaleItem } from '@/counter/invoice';
 import { isExchangeInCartLine, isProductCartLine, linesGrossRupees, type InvoicePricing, type ManualDiscountMode } from '@/counter/pricing';
 import type { ShopInvoiceKind } from '@/counter/settings';
 import { catalogNumberOrZero } from '@/inventory/pricing';
 import { courierShipmentOf, type CourierState } from './courier';
 import { billIssuedAtIso, billSequenceOf } from './ownerBillMetadata';
 
-/** One product line of a saved bill. */
-export interface SaleSubmissionItem {
-  name: string;
-  qty: number;
-  priceRupees: number;
-  inventoryItemId?: string;
-  productId?: string;
-  barcode?: string;
-  sku?: string;
-  size?: string;
-  color?: string;
-  variantLabel?: string;
-  unit?: string;
+/** One product line of a saved bill: the stored line's fields, as far as the counter knows them. */
+export type SaleSubmissionItem = Pick<
+  SaleItem,
+  | 'name'
+  | 'qty'
+  | 'priceRupees'
+  | 'inventoryItemId'
+  | 'productId'
+  | 'barcode'
+  | 'sku'
+  | 'size'
+  | 'color'
+  | 'variantLabel'
+  | 'unit'
+  | 'catalogDiscountValue'
+  | 'catalogDiscountPercentApplied'
+> & {
   itemKind?: string;
   skipBillDiscounts?: true;
   catalogDiscountKind?: string;
-  catalogDiscountValue?: number;
-  catalogDiscountPercentApplied?: number;
   lineExtraDiscountRupees?: number;
-}
+};
 
 /** A returned item taken back on an exchange bill. */
 export interface SaleSubmissionExchangeLine {
