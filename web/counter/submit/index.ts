@@ -8,7 +8,6 @@ export {
   type SaleSubmissionInput,
   type SaleSubmissionItem,
   type SaleSubmissionMembership,
-  type SplitPaymentPart,
 } from './saleSubmission';
 export { runSaveChecks, SAVE_CHECK_TEXTS, type SaveCheckInput, type SaveCheckResult } from './saveChecks';
 export {

@@ -163,11 +163,13 @@ describe('the body of a save', () => {
       discountMode: 'percent',
       discountValue: '10',
       customerGstin: ' 08aabcr1234m1z5 ',
-      loyaltyRedeemPoints: 0,
-      walletPaymentRupees: 25,
-      split: { enabled: true, dueRupees: 50, payments: [{ method: 'CASH', amountRupees: 20 }, { method: 'UPI', amountRupees: 30 }] },
+      paymentMethod: 'CARD',
+      benefits: { walletPaymentRupees: 25 },
+      splitPayments: [
+        { method: 'CASH', amountRupees: 20 },
+        { method: 'CARD', amountRupees: 30 },
+      ],
       billSequence: '7.9',
-      giftCardCode: '  ',
     });
     expect(body).toMatchObject({
       retailUnlockCode: 'UNLOCK',
@@ -175,7 +177,7 @@ describe('the body of a save', () => {
       taxRatePercent: 0,
       taxIncluded: false,
       customerGstin: '08AABCR1234M1Z5',
-      paymentMethod: 'UPI',
+      paymentMethod: 'CARD',
       walletPaymentRupees: 25,
       exchangeCreditRupees: 300,
       billSequence: 7,
