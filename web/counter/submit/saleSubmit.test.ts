@@ -6,6 +6,8 @@ import {
   buildSaleSubmission,
   buildSavedInvoice,
   createSaleSaver,
+  editingBillBanner,
+  loadReopenedBill,
   EMPTY_COURIER_STATE,
   kitchenTicketRows,
   parseKitchenTicket,
@@ -376,6 +378,22 @@ describe('the invoice printed after a save', () => {
     expect(reopened).toMatchObject({ discountMode: 'percent', discountValue: '10', taxRate: '5', paymentMethod: 'CASH', customerName: 'Asha Rao' });
     expect(reopened.cart).toEqual([{ id: 'new-line', name: 'Rice', qty: 2, priceRupees: 50, inventoryItemId: 'i9', catalogDiscountKind: 'PERCENT', catalogDiscountValue: 5 }]);
     expect(reopened.billNumber).toBeUndefined();
+  });
+
+  it('loads a bill for editing with its number and creation time, and says when it cannot', async () => {
+    const paths: string[] = [];
+    const fetch = async <T,>(path: string): Promise<T> => {
+      paths.push(path);
+      if (path.endsWith('/gone')) throw new ApiClientError(404, 'NOT_FOUND', 'Invoice not found');
+      const created = new Date(2026, 11, 1, 9, 5).toISOString();
+      return { id: 's7', billNumber: 'SS/26-27/0007', createdAt: created, items: [{ name: 'Tea', qty: 1, priceRupees: 20 }] } as T;
+    };
+    const edit = await loadReopenedBill({ mode: 'edit', id: 's7', invoiceKind: 'RETAIL', fetch });
+    expect(edit).toMatchObject({ ok: true, title: 'Editing invoice', description: 'SS/26-27/0007' });
+    expect(edit.ok && edit.bill.billIssuedAt).toBe('2026-12-01T09:05');
+    expect(editingBillBanner('SS/26-27/0007')).toBe('Editing bill SS/26-27/0007 — save updates the same invoice number.');
+    expect(await loadReopenedBill({ mode: 'duplicate', id: 'gone', invoiceKind: 'TAX', fetch })).toEqual({ ok: false, message: 'Could not duplicate bill' });
+    expect(paths).toEqual(['/api/v1/shop/retail-invoices/s7', '/api/v1/shop/sales/gone']);
   });
 });
 
