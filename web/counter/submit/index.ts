@@ -8,7 +8,6 @@ export {
   type SaleSubmissionInput,
   type SaleSubmissionItem,
   type SaleSubmissionMembership,
-  type SplitPaymentPart,
 } from './saleSubmission';
 export { runSaveChecks, SAVE_CHECK_TEXTS, type SaveCheckInput, type SaveCheckResult } from './saveChecks';
 export {
@@ -60,7 +59,15 @@ export {
   forgetBillNumberPreviews,
   type BillNumberPreviewOptions,
 } from './billNumberPreview';
-export { editingBillBanner, REOPEN_TEXTS, reopenStoredBill, type ReopenedBill } from './reopenBill';
+export {
+  editingBillBanner,
+  loadReopenedBill,
+  REOPEN_TEXTS,
+  reopenStoredBill,
+  type LoadReopenedBillInput,
+  type ReopenedBill,
+  type ReopenOutcome,
+} from './reopenBill';
 export { REFRESH_COALESCE_MS, refreshAfterSave, type RefreshAfterSaveInput } from './refreshAfterSave';
 export { createSaleSaver, savedToastText, type CardCollection, type SaleSaver, type SaleSaverDeps, type SavedBill } from './saleSaver';
 export { useSaleSubmit, type UseSaleSubmit } from './useSaleSubmit';

@@ -1,7 +1,9 @@
+import { apiFetch } from '@/foundation/api';
 import type { CartLine } from '@/counter/cart';
-import { saleItemsOf, type StoredSaleRecord } from '@/counter/invoice';
+import { invoiceKindApiBase, saleItemsOf, type StoredSaleRecord } from '@/counter/invoice';
 import { parsePricingJson, type ManualDiscountMode } from '@/counter/pricing';
-import { presentText } from '@/counter/storedFields';
+import type { ShopInvoiceKind } from '@/counter/settings';
+import { isRecord, presentText } from '@/counter/storedFields';
 import { newBillClientId } from './billClientId';
 import { localDateTimeField } from './ownerBillMetadata';
 
@@ -82,4 +84,35 @@ export function reopenStoredBill(sale: StoredSaleRecord, mode: 'duplicate' | 'ed
     reopened.billIssuedAt = at && !Number.isNaN(at.getTime()) ? localDateTimeField(at) : null;
   }
   return reopened;
+}
+
+export type ReopenOutcome =
+  | { ok: true; bill: ReopenedBill; title: string; description: string }
+  | { ok: false; message: string };
+
+export interface LoadReopenedBillInput {
+  mode: 'duplicate' | 'edit';
+  /** A sale identifier (duplicate) or an invoice identifier of the kind (edit). */
+  id: string;
+  invoiceKind: ShopInvoiceKind;
+  fetch?: <T>(path: string) => Promise<T>;
+  newId?: () => string;
+}
+
+/** Loads a stored bill for the counter (the page's `duplicate` or `edit` query value) with the texts to show. */
+export async function loadReopenedBill(input: LoadReopenedBillInput): Promise<ReopenOutcome> {
+  const fetch = input.fetch ?? apiFetch;
+  const path =
+    input.mode === 'duplicate'
+      ? `/api/v1/shop/sales/${encodeURIComponent(input.id)}`
+      : `${invoiceKindApiBase(input.invoiceKind)}/${encodeURIComponent(input.id)}`;
+  try {
+    const sale = await fetch<unknown>(path);
+    if (!isRecord(sale)) throw new Error('no bill');
+    const bill = reopenStoredBill(sale, input.mode, input.newId);
+    if (input.mode === 'duplicate') return { ok: true, bill, title: REOPEN_TEXTS.duplicated, description: REOPEN_TEXTS.duplicatedHint };
+    return { ok: true, bill, title: REOPEN_TEXTS.editing, description: bill.billNumber ?? REOPEN_TEXTS.editingHint };
+  } catch {
+    return { ok: false, message: input.mode === 'duplicate' ? REOPEN_TEXTS.duplicateFailed : REOPEN_TEXTS.editFailed };
+  }
 }

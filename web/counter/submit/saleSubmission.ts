@@ -1,32 +1,37 @@
 import { round2 } from '@/foundation/money';
 import { normalizeGstin } from '@/foundation/fields';
 import type { CartLine } from '@/counter/cart';
+import type { SaleItem } from '@/counter/invoice';
+import type { SubmittedBenefits } from '@/counter/checkout';
+import type { SplitPaymentLine } from '@/counter/tender';
 import { isExchangeInCartLine, isProductCartLine, linesGrossRupees, type InvoicePricing, type ManualDiscountMode } from '@/counter/pricing';
 import type { ShopInvoiceKind } from '@/counter/settings';
 import { catalogNumberOrZero } from '@/inventory/pricing';
 import { courierShipmentOf, type CourierState } from './courier';
 import { billIssuedAtIso, billSequenceOf } from './ownerBillMetadata';
 
-/** One product line of a saved bill. */
-export interface SaleSubmissionItem {
-  name: string;
-  qty: number;
-  priceRupees: number;
-  inventoryItemId?: string;
-  productId?: string;
-  barcode?: string;
-  sku?: string;
-  size?: string;
-  color?: string;
-  variantLabel?: string;
-  unit?: string;
+/** One product line of a saved bill: the stored line's fields, as far as the counter knows them. */
+export type SaleSubmissionItem = Pick<
+  SaleItem,
+  | 'name'
+  | 'qty'
+  | 'priceRupees'
+  | 'inventoryItemId'
+  | 'productId'
+  | 'barcode'
+  | 'sku'
+  | 'size'
+  | 'color'
+  | 'variantLabel'
+  | 'unit'
+  | 'catalogDiscountValue'
+  | 'catalogDiscountPercentApplied'
+> & {
   itemKind?: string;
   skipBillDiscounts?: true;
   catalogDiscountKind?: string;
-  catalogDiscountValue?: number;
-  catalogDiscountPercentApplied?: number;
   lineExtraDiscountRupees?: number;
-}
+};
 
 /** A returned item taken back on an exchange bill. */
 export interface SaleSubmissionExchangeLine {
@@ -56,13 +61,6 @@ export interface SaleSubmissionMembership {
   cardNumber?: string;
 }
 
-/** A part of a split payment as tender hands it over. */
-export interface SplitPaymentPart {
-  method: string;
-  amountRupees: number;
-  [key: string]: unknown;
-}
-
 /** The body of a new bill's POST and of an edit's PATCH. Fields only there "when" are optional. */
 export interface SaleSubmission {
   clientId?: string;
@@ -88,7 +86,7 @@ export interface SaleSubmission {
   checkoutStaffUpiId?: string | null;
   paidRupees?: number;
   terminalPayment?: Record<string, unknown>;
-  splitPayments?: SplitPaymentPart[];
+  splitPayments?: SplitPaymentLine[];
   loyaltyRedeemPoints?: number;
   walletPaymentRupees?: number;
   exchangeCreditRupees?: number;
@@ -130,16 +128,18 @@ export interface SaleSubmissionInput {
   /** The tax-rate field as typed. */
   taxRate?: string | number | null;
   defaultTaxIncluded: boolean;
+  /** The method tender records (`recordedPaymentMethod`: with split, the split's other method). */
   paymentMethod: string;
   selectedOfferId?: string | null;
   /** Set when a payment QR account is known. */
   paymentQr?: { showUpiQrOnInvoice: boolean; checkoutStaffUpiId: string | null } | null;
+  /** `recordedPaidRupees` of tender. */
   paidRupees?: number | null;
   terminalPayment?: Record<string, unknown> | null;
-  split?: { enabled: boolean; dueRupees: number; payments: readonly SplitPaymentPart[] } | null;
-  loyaltyRedeemPoints?: number | null;
-  walletPaymentRupees?: number | null;
-  giftCardCode?: string | null;
+  /** `recordedSplitPayments` of tender: present only when split is on and something is due. */
+  splitPayments?: readonly SplitPaymentLine[] | null;
+  /** `submittedBenefits`: points and a gift card only when an agreeing quote valued them. */
+  benefits?: SubmittedBenefits | null;
   totalRupees: number;
   pricing: InvoicePricing;
   membership?: (SaleSubmissionMembership & { ready: boolean }) | null;
@@ -230,7 +230,7 @@ export function buildSaleSubmission(input: SaleSubmissionInput): SaleSubmission 
   else body.discountRupees = fieldNumber(input.discountValue);
   body.taxRatePercent = retail ? 0 : fieldNumber(input.taxRate);
   body.taxIncluded = retail ? false : input.defaultTaxIncluded;
-  body.paymentMethod = input.split?.enabled ? 'UPI' : input.paymentMethod;
+  body.paymentMethod = input.paymentMethod;
   body.selectedOfferId = trimmedOrNull(input.selectedOfferId);
   body.skipOffer = body.selectedOfferId === null;
   if (input.paymentQr) {
@@ -239,17 +239,17 @@ export function buildSaleSubmission(input: SaleSubmissionInput): SaleSubmission 
   }
   if (typeof input.paidRupees === 'number' && Number.isFinite(input.paidRupees)) body.paidRupees = input.paidRupees;
   if (input.terminalPayment) body.terminalPayment = input.terminalPayment;
-  if (input.split?.enabled && input.split.dueRupees > 0) body.splitPayments = input.split.payments.map((part) => ({ ...part }));
-  const points = Math.floor(catalogNumberOrZero(input.loyaltyRedeemPoints));
+  if (input.splitPayments && input.splitPayments.length > 0) body.splitPayments = input.splitPayments.map((part) => ({ ...part }));
+  const points = Math.floor(catalogNumberOrZero(input.benefits?.loyaltyRedeemPoints));
   if (points > 0) body.loyaltyRedeemPoints = points;
-  const wallet = round2(catalogNumberOrZero(input.walletPaymentRupees));
+  const wallet = round2(catalogNumberOrZero(input.benefits?.walletPaymentRupees));
   if (wallet > 0) body.walletPaymentRupees = wallet;
   const exchangeLines = input.cart.filter(isExchangeInCartLine);
   if (exchangeLines.length > 0) {
     body.exchangeCreditRupees = linesGrossRupees(exchangeLines);
     body.exchangeInLines = exchangeLines.map(exchangeLine);
   }
-  const giftCard = trimmedOrNull(input.giftCardCode);
+  const giftCard = trimmedOrNull(input.benefits?.giftCardCode);
   if (giftCard) body.giftCardCode = giftCard;
   body.totalRupees = input.totalRupees;
   body.gstRupees = input.pricing.gstRupees;

@@ -6,6 +6,8 @@ import {
   buildSaleSubmission,
   buildSavedInvoice,
   createSaleSaver,
+  editingBillBanner,
+  loadReopenedBill,
   EMPTY_COURIER_STATE,
   kitchenTicketRows,
   parseKitchenTicket,
@@ -163,11 +165,13 @@ describe('the body of a save', () => {
       discountMode: 'percent',
       discountValue: '10',
       customerGstin: ' 08aabcr1234m1z5 ',
-      loyaltyRedeemPoints: 0,
-      walletPaymentRupees: 25,
-      split: { enabled: true, dueRupees: 50, payments: [{ method: 'CASH', amountRupees: 20 }, { method: 'UPI', amountRupees: 30 }] },
+      paymentMethod: 'CARD',
+      benefits: { walletPaymentRupees: 25 },
+      splitPayments: [
+        { method: 'CASH', amountRupees: 20 },
+        { method: 'CARD', amountRupees: 30 },
+      ],
       billSequence: '7.9',
-      giftCardCode: '  ',
     });
     expect(body).toMatchObject({
       retailUnlockCode: 'UNLOCK',
@@ -175,7 +179,7 @@ describe('the body of a save', () => {
       taxRatePercent: 0,
       taxIncluded: false,
       customerGstin: '08AABCR1234M1Z5',
-      paymentMethod: 'UPI',
+      paymentMethod: 'CARD',
       walletPaymentRupees: 25,
       exchangeCreditRupees: 300,
       billSequence: 7,
@@ -374,6 +378,22 @@ describe('the invoice printed after a save', () => {
     expect(reopened).toMatchObject({ discountMode: 'percent', discountValue: '10', taxRate: '5', paymentMethod: 'CASH', customerName: 'Asha Rao' });
     expect(reopened.cart).toEqual([{ id: 'new-line', name: 'Rice', qty: 2, priceRupees: 50, inventoryItemId: 'i9', catalogDiscountKind: 'PERCENT', catalogDiscountValue: 5 }]);
     expect(reopened.billNumber).toBeUndefined();
+  });
+
+  it('loads a bill for editing with its number and creation time, and says when it cannot', async () => {
+    const paths: string[] = [];
+    const fetch = async <T,>(path: string): Promise<T> => {
+      paths.push(path);
+      if (path.endsWith('/gone')) throw new ApiClientError(404, 'NOT_FOUND', 'Invoice not found');
+      const created = new Date(2026, 11, 1, 9, 5).toISOString();
+      return { id: 's7', billNumber: 'SS/26-27/0007', createdAt: created, items: [{ name: 'Tea', qty: 1, priceRupees: 20 }] } as T;
+    };
+    const edit = await loadReopenedBill({ mode: 'edit', id: 's7', invoiceKind: 'RETAIL', fetch });
+    expect(edit).toMatchObject({ ok: true, title: 'Editing invoice', description: 'SS/26-27/0007' });
+    expect(edit.ok && edit.bill.billIssuedAt).toBe('2026-12-01T09:05');
+    expect(editingBillBanner('SS/26-27/0007')).toBe('Editing bill SS/26-27/0007 — save updates the same invoice number.');
+    expect(await loadReopenedBill({ mode: 'duplicate', id: 'gone', invoiceKind: 'TAX', fetch })).toEqual({ ok: false, message: 'Could not duplicate bill' });
+    expect(paths).toEqual(['/api/v1/shop/retail-invoices/s7', '/api/v1/shop/sales/gone']);
   });
 });
 
