@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "checkout_benefits.hpp"
 #include "kx_shell_constants.hpp"
 #include "secrets.hpp"
 
@@ -160,6 +161,7 @@ Status seed_database(Database& db, const nlohmann::json& seed) {
                    {secrets::sha256_hex(str(i, "token")), org, str(i, "email"), str(i, "role", "CASHIER"),
                     str(i, "purpose", "member"), opt_str(i, "staffId"), now + days * 86400});
         }
+        shop::seed_checkout_demo(db, org, o);
         for (const auto& p : o.value("projects", nlohmann::json::array())) {
             const std::string project = str(p, "id");
             db.run("INSERT INTO projects(id, org_id, name, work_order_number) VALUES(?,?,?,?)",
