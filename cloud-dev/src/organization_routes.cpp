@@ -1,5 +1,6 @@
 // The user's organisations, switching between them, and a shop's branch configuration.
 #include "accounts.hpp"
+#include "checkout_benefits.hpp"
 #include "sessions.hpp"
 #include "validation.hpp"
 
@@ -51,7 +52,14 @@ Reply branch_config(Call& call) {
     nlohmann::json branches = nlohmann::json::array();
     for (const auto& b : call.db().rows(
              "SELECT id, code, name, is_default FROM branches WHERE org_id = ? ORDER BY position, code", {ctx.org_id}))
-        branches.push_back({{"id", b.text(0)}, {"code", b.text(1)}, {"name", b.text(2)}, {"isDefault", b.flag(3)}});
+    {
+        nlohmann::json branch = {{"id", b.text(0)}, {"code", b.text(1)}, {"name", b.text(2)}, {"isDefault", b.flag(3)}};
+        if (auto upi = shop::branch_upi(call.db(), b.text(0))) {
+            branch["defaultUpiVpa"] = upi->vpa;
+            branch["defaultShowUpiQrOnInvoice"] = upi->show_qr;
+        }
+        branches.push_back(std::move(branch));
+    }
     auto locked = call.db().row("SELECT branch_id FROM members WHERE org_id = ? AND user_id = ?",
                                 {ctx.org_id, ctx.who.user_id});
     const bool restricted = locked && !locked->is_null(0);

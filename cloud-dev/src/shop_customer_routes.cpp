@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "checkout_benefits.hpp"
 #include "secrets.hpp"
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
@@ -13,6 +14,8 @@ namespace kx::cloud::shop {
 namespace {
 
 constexpr int64_t kDayMs = 86'400'000;
+
+}  // namespace
 
 Json shop_settings(Call& call, const std::string& org_id) {
     auto row = call.db().row("SELECT settings FROM organizations WHERE id = ?", {org_id});
@@ -30,6 +33,14 @@ Json membership_program(const Json& settings) {
     Json program = {{"enabled", member(membership, "enabled") == true}};
     for (const auto& [paise, rupees] : {std::pair{"enrollFeePaise", "enrollFeeRupees"}, {"renewFeePaise", "renewFeeRupees"}})
         if (auto fee = field_number(membership, paise)) program[rupees] = *fee / 100;
+    // The plans the counter offers on the bill, as the programme stores them.
+    for (const char* tier : {"yearly", "lifetime"})
+        for (const char* field : {"Enabled", "Name", "FeePaise", "DiscountKind", "DiscountValuePaise",
+                                  "DiscountPercentBasisPoints", "DiscountStackMode", "BenefitScope"}) {
+            const std::string key = std::string(tier) + field;
+            if (membership.contains(key)) program[key] = membership[key];
+        }
+    if (membership.contains("settingsJson")) program["settingsJson"] = membership["settingsJson"];
     return program;
 }
 
@@ -67,6 +78,8 @@ Json engagement_of(const Json& customer, const Json& settings) {
             {"giftCards", Json::array()}};
 }
 
+namespace {
+
 bool is_member(const Json& membership) {
     return membership["status"] == "ACTIVE" || membership["status"] == "EXPIRING_SOON";
 }
@@ -96,7 +109,8 @@ Reply engagement(Call& call) {
     const ShopCaller caller = require_shop(call, Need::ShopRead);
     auto customer = doc(call.db(), caller.org.org_id, "customers", call.params.at(0));
     if (!customer) throw ApiFailure{404, "NOT_FOUND", "Customer not found"};
-    return Reply::data(engagement_of(*customer, shop_settings(call, caller.org.org_id)));
+    return Reply::data(with_checkout_balances(call.db(), caller.org.org_id, id_of(member(*customer, "id")),
+                                              engagement_of(*customer, shop_settings(call, caller.org.org_id))));
 }
 
 Reply loyalty_ledger(Call& call) {
@@ -194,6 +208,8 @@ bool eligible(const Json& rules, const PreviewLine& line) {
     return false;
 }
 
+}  // namespace
+
 // A member's discount on a cart, per line, from the rules copied onto the membership: the
 // same computation the device makes offline, so a bill prices the same either way.
 Json membership_preview_of(const Json* engagement, const Json& lines, const std::map<std::string, Json>& stock) {
@@ -259,6 +275,8 @@ Json membership_preview_of(const Json* engagement, const Json& lines, const std:
     return {{"membershipDiscountRupees", running}, {"lineDiscountRupees", shares}};
 }
 
+namespace {
+
 Reply membership_preview(Call& call) {
     const ShopCaller caller = require_shop(call, Need::MembershipView);
     const auto customer_id = param(call, "customerId");
@@ -277,7 +295,9 @@ Reply membership_preview(Call& call) {
     }
     const auto customer = doc(call.db(), caller.org.org_id, "customers", *customer_id);
     std::optional<Json> engagement;
-    if (customer) engagement = engagement_of(*customer, shop_settings(call, caller.org.org_id));
+    if (customer)
+        engagement = with_checkout_balances(call.db(), caller.org.org_id, *customer_id,
+                                            engagement_of(*customer, shop_settings(call, caller.org.org_id)));
     return Reply::data(membership_preview_of(engagement ? &*engagement : nullptr, lines, stock));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,6 +104,13 @@ Json sale_list_row(const Json& sale, int64_t now_ms);
 std::string sale_total_paise(const Json& sale);
 // Midnight in Indian Standard Time of the day holding `ms`.
 int64_t ist_day_start(int64_t ms);
+
+// The shop block of the organisation's settings, and a customer's engagement as stored with the
+// customer record (membership sales), before checkout's balances are laid over it.
+Json shop_settings(Call& call, const std::string& org_id);
+Json engagement_of(const Json& customer, const Json& settings);
+// A member's discount on priced lines ({membershipDiscountRupees, lineDiscountRupees}).
+Json membership_preview_of(const Json* engagement, const Json& lines, const std::map<std::string, Json>& stock);
 
 void add_shop_sales_routes(Router& router);
 void add_shop_return_routes(Router& router);

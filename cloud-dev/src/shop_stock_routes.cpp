@@ -377,16 +377,9 @@ Reply patch_stock_by_body(Call& call) {
 
 // The payment QR account at checkout. The stand-in keeps no UPI accounts for staff or
 // branches, so none resolves; the staff member's own list is empty.
-Reply staff_upi(Call& call) {
-    require_shop(call, Need::ShopRead);
-    if (call.query("resolve") == "1") return Reply::data(nullptr);
-    return Reply::data(Json::array());
-}
-
 }  // namespace
 
 void add_shop_stock_routes(Router& router) {
-    router.add("GET", "/api/v1/shop/staff-upi", staff_upi);
     router.add("GET", "/api/v1/shop/picker/variants/([^/]+)", picker_variant);
     router.add("GET", "/api/v1/shop/picker/products", picker_products);
     router.add("GET", "/api/v1/shop/picker/products/([^/]+)/variants", picker_product_variants);

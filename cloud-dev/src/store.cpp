@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "checkout_benefits.hpp"
 #include "kx_shell_constants.hpp"
 #include "secrets.hpp"
 #include "sync_docs.hpp"
@@ -179,6 +180,7 @@ Status seed_database(Database& db, const nlohmann::json& seed) {
                              sync_stamp(db, now * 1000));
             }
         }
+        shop::seed_checkout_demo(db, org, o);
         for (const auto& p : o.value("projects", nlohmann::json::array())) {
             const std::string project = str(p, "id");
             db.run("INSERT INTO projects(id, org_id, name, work_order_number) VALUES(?,?,?,?)",

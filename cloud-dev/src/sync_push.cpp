@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "checkout_benefits.hpp"
 #include "reply.hpp"
 #include "sync_docs.hpp"
 #include "sync_service.hpp"
@@ -137,6 +138,7 @@ Applied apply_sale(SyncContext& ctx, const std::string& id, nlohmann::json paylo
         if (!payload.contains(paise) && std::isfinite(rupees))
             payload[paise] = std::to_string(std::llround(std::max(0.0, rupees) * 100));
     }
+    shop::take_sale_benefits(ctx.db, ctx.org_id, id, payload);
     put_sync_doc(ctx.db, ctx.org_id, "sales", id, std::move(payload), created, stamp);
     return out;
 }

@@ -1,0 +1,760 @@
+// Checkout online: the offers that apply to a cart, the bill's quote, gift-card look-ups, the
+// payment QR account, and the card machine (simulated: no device is reached), with the balances
+// a sale takes off once.
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "checkout_benefits.hpp"
+#include "secrets.hpp"
+#include "shop_records.hpp"
+#include "sync_docs.hpp"
+#include "test_controls.hpp"
+
+namespace kx::cloud::shop {
+
+namespace {
+
+constexpr const char* kCheckoutSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS shop_customer_benefits(
+  org_id TEXT NOT NULL, customer_id TEXT NOT NULL, points INTEGER NOT NULL DEFAULT 0,
+  point_value_paise INTEGER NOT NULL DEFAULT 0, wallet_paise INTEGER NOT NULL DEFAULT 0, membership TEXT,
+  PRIMARY KEY(org_id, customer_id));
+CREATE TABLE IF NOT EXISTS shop_gift_cards(
+  id TEXT PRIMARY KEY, org_id TEXT NOT NULL, customer_id TEXT, code_hash TEXT NOT NULL,
+  code_last4 TEXT NOT NULL, balance_paise INTEGER NOT NULL, UNIQUE(org_id, code_hash));
+CREATE TABLE IF NOT EXISTS shop_benefit_takes(org_id TEXT NOT NULL, client_id TEXT NOT NULL, PRIMARY KEY(org_id, client_id));
+CREATE TABLE IF NOT EXISTS shop_branch_upi(branch_id TEXT PRIMARY KEY, org_id TEXT NOT NULL, vpa TEXT NOT NULL,
+  show_qr INTEGER NOT NULL DEFAULT 1);
+CREATE TABLE IF NOT EXISTS shop_staff_upi(id TEXT PRIMARY KEY, org_id TEXT NOT NULL, staff_id TEXT NOT NULL,
+  label TEXT NOT NULL, vpa TEXT NOT NULL, position INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS shop_terminal_collections(
+  external_id TEXT PRIMARY KEY, org_id TEXT NOT NULL, amount_paise INTEGER NOT NULL, script TEXT NOT NULL,
+  after_polls INTEGER NOT NULL DEFAULT 0, polls INTEGER NOT NULL DEFAULT 0, created_ms INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS shop_terminal_next(org_id TEXT PRIMARY KEY, script TEXT NOT NULL,
+  after_polls INTEGER NOT NULL DEFAULT 0);
+)SQL";
+
+constexpr const char* kMembershipLineId = "__membership_upsell__";
+
+double round2(double value) { return std::floor(value * 100 + 0.5 + 1e-9) / 100; }
+int64_t to_paise(double rupees) { return static_cast<int64_t>(std::llround(std::floor(rupees * 100 + 0.5 + 1e-9))); }
+double rupees(int64_t paise) { return static_cast<double>(paise) / 100; }
+int64_t whole(double value) { return static_cast<int64_t>(std::llround(value)); }
+
+std::string upper(std::string text) {
+    for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string gift_code_hash(const std::string& code) { return secrets::sha256_hex(upper(trim(code))); }
+
+std::map<std::string, Json> stock_rows(Call& call, const std::string& org_id) {
+    std::map<std::string, Json> stock;
+    for (auto& row : docs(call.db(), org_id, "inventory")) stock[id_of(member(row, "id"))] = std::move(row);
+    return stock;
+}
+
+const Json& stock_row(const std::map<std::string, Json>& stock, const Json& line) {
+    static const Json none;
+    const auto id = field_text(line, "inventoryItemId");
+    const auto found = id ? stock.find(*id) : stock.end();
+    return found == stock.end() ? none : found->second;
+}
+
+// ---- offers ----
+
+struct OfferLine {
+    double qty = 0;
+    double price = 0;  // the unit price after the catalogue discount
+    double gross = 0;
+    std::optional<std::string> item, product, category;
+    std::string name;
+};
+
+std::vector<OfferLine> offer_lines(const Json& items, const std::map<std::string, Json>& stock) {
+    std::vector<OfferLine> out;
+    for (const auto& item : items) {
+        OfferLine line;
+        line.qty = std::max(0.0, field_number(item, "qty").value_or(0));
+        line.price = std::max(0.0, field_number(item, "priceRupees").value_or(0));
+        line.gross = round2(line.qty * line.price);
+        line.name = field_text(item, "name").value_or("");
+        line.item = field_text(item, "inventoryItemId");
+        const Json& row = stock_row(stock, item);
+        line.product = field_text(item, "productId");
+        if (!line.product) line.product = field_text(row, "productId");
+        line.category = field_text(member(row, "sectorMeta"), "category");
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::vector<std::string> texts_of(const Json& value) {
+    std::vector<std::string> out;
+    if (value.is_array())
+        for (const auto& entry : value)
+            if (auto text = text_of(entry)) out.push_back(*text);
+    return out;
+}
+
+bool contains(const std::vector<std::string>& list, const std::optional<std::string>& id) {
+    return id && std::find(list.begin(), list.end(), *id) != list.end();
+}
+
+// A category offer reaches a line of that category; the stand-in also takes a line whose name
+// holds the category key ("tea" reaches "Assam Tea 250 g"), as its demo items carry no category.
+bool in_category(const std::vector<std::string>& keys, const OfferLine& line) {
+    for (const auto& key : keys) {
+        if (line.category && lower(*line.category) == lower(key)) return true;
+        if (lower(line.name).find(lower(key)) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool offer_running(const Json& offer, const ShopCaller& caller, int64_t now_ms) {
+    if (member(offer, "isActive") == false) return false;
+    if (auto start = time_ms(member(offer, "startDate")); start && *start > now_ms) return false;
+    if (auto end = time_ms(member(offer, "endDate")); end && *end < now_ms) return false;
+    if (member(offer, "applyToAllBranches") == false && caller.branch)
+        return contains(texts_of(member(offer, "branchIds")), caller.branch);
+    return true;
+}
+
+// Spreads an amount over the reached lines in proportion to what they cost; the last takes the rest.
+std::vector<double> spread(const std::vector<OfferLine>& lines, const std::vector<bool>& reached, double amount) {
+    std::vector<double> shares(lines.size(), 0);
+    double base = 0;
+    size_t last = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (reached[i] && lines[i].gross > 0) {
+            base += lines[i].gross;
+            last = i;
+        }
+    if (base <= 0 || amount <= 0) return shares;
+    amount = std::min(round2(amount), round2(base));
+    double running = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!reached[i] || lines[i].gross <= 0) continue;
+        const double proposal = i == last ? round2(amount - running) : round2(lines[i].gross * amount / base);
+        shares[i] = std::max(0.0, std::min(lines[i].gross, proposal));
+        running = round2(running + shares[i]);
+    }
+    return shares;
+}
+
+// The rupees one offer takes off each line, or nothing when the cart does not qualify.
+std::optional<std::vector<double>> offer_shares(const Json& offer, const std::vector<OfferLine>& lines) {
+    const std::string type = field_text(offer, "discountType").value_or("");
+    const double value = std::max(0.0, field_number(offer, "discountValue").value_or(0));
+    const auto products = texts_of(member(offer, "productIds"));
+    const auto categories = texts_of(member(offer, "categoryKeys"));
+    double gross = 0;
+    for (const auto& line : lines) gross += line.gross;
+    gross = round2(gross);
+    std::vector<bool> all(lines.size(), true);
+    std::vector<bool> reached(lines.size(), false);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const bool named = contains(products, lines[i].product) || contains(products, lines[i].item);
+        if (type.rfind("PRODUCT_", 0) == 0) reached[i] = named;
+        else if (type.rfind("CATEGORY_", 0) == 0) reached[i] = in_category(categories, lines[i]);
+        else if (type.rfind("BILL_EXCLUDE_", 0) == 0) reached[i] = !named && !in_category(categories, lines[i]);
+    }
+    std::vector<double> shares(lines.size(), 0);
+    if (type == "PERCENT") {
+        for (size_t i = 0; i < lines.size(); ++i) shares[i] = round2(lines[i].gross * std::min(value, 100.0) / 100);
+    } else if (type == "FIXED_AMOUNT") {
+        shares = spread(lines, all, value);
+    } else if (type == "CART_MIN_FLAT") {
+        const auto min_paise = field_number(offer, "minPurchasePaise");
+        const double minimum = min_paise ? *min_paise / 100 : field_number(offer, "minPurchaseRupees").value_or(0);
+        if (gross + 0.005 < minimum) return std::nullopt;
+        shares = spread(lines, all, value);
+    } else if (type == "PRODUCT_PERCENT" || type == "CATEGORY_PERCENT" || type == "BILL_EXCLUDE_PERCENT") {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (reached[i]) shares[i] = round2(lines[i].gross * std::min(value, 100.0) / 100);
+    } else if (type == "PRODUCT_FIXED" || type == "CATEGORY_FIXED") {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (reached[i]) shares[i] = round2(std::min(lines[i].gross, value * lines[i].qty));
+    } else if (type == "BILL_EXCLUDE_FIXED") {
+        shares = spread(lines, reached, value);
+    } else {
+        return std::nullopt;
+    }
+    double total = 0;
+    for (double share : shares) total += share;
+    if (round2(total) <= 0.004) return std::nullopt;
+    return shares;
+}
+
+struct OfferResult {
+    Json answer;
+    std::vector<double> line_discounts;
+    double discount = 0;
+};
+
+OfferResult evaluate_offers(Call& call, const ShopCaller& caller, const Json& items, const Json& selected, bool skip,
+                            const std::map<std::string, Json>& stock) {
+    const auto lines = offer_lines(items, stock);
+    double gross = 0;
+    for (const auto& line : lines) gross += line.gross;
+    gross = round2(gross);
+    struct Found {
+        Json offer;
+        std::vector<double> shares;
+        double total;
+    };
+    std::vector<Found> found;
+    const int64_t now = call.service.now_ms();
+    for (auto& offer : docs(call.db(), caller.org.org_id, "offers")) {
+        if (!offer_running(offer, caller, now)) continue;
+        auto shares = offer_shares(offer, lines);
+        if (!shares) continue;
+        double total = 0;
+        for (double share : *shares) total += share;
+        found.push_back({std::move(offer), std::move(*shares), round2(total)});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.total > b.total; });
+    Json applicable = Json::array();
+    for (const auto& f : found)
+        applicable.push_back({{"offerId", id_of(member(f.offer, "id"))},
+                              {"name", field_text(f.offer, "name").value_or("Offer")},
+                              {"discountRupees", f.total}});
+    const Found* chosen = nullptr;
+    if (!skip) {
+        const auto wanted = text_of(selected);
+        for (const auto& f : found) {
+            if (wanted ? id_of(member(f.offer, "id")) == *wanted : f.total < gross - 0.005) {
+                chosen = &f;
+                break;
+            }
+        }
+    }
+    OfferResult result;
+    result.line_discounts.assign(lines.size(), 0);
+    Json details = Json::array();
+    if (chosen) {
+        result.line_discounts = chosen->shares;
+        result.discount = chosen->total;
+        details.push_back({{"offerId", id_of(member(chosen->offer, "id"))},
+                           {"name", field_text(chosen->offer, "name").value_or("Offer")},
+                           {"discountRupees", chosen->total}});
+    }
+    result.answer = {{"applicableOffers", applicable},
+                     {"offerDiscountRupees", result.discount},
+                     {"offerDetails", details},
+                     {"lineDiscountRupees", result.line_discounts}};
+    return result;
+}
+
+Json items_of(const Json& body) {
+    Json items = Json::array();
+    if (member(body, "items").is_array())
+        for (const auto& item : body["items"])
+            if (item.is_object()) items.push_back(item);
+    return items;
+}
+
+Reply offers_preview(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::Bill);
+    const Json& body = call.body();
+    const Json items = items_of(body);
+    const auto stock = stock_rows(call, caller.org.org_id);
+    return Reply::data(
+        evaluate_offers(call, caller, items, member(body, "selectedOfferId"), member(body, "skipOffer") == true, stock)
+            .answer);
+}
+
+// ---- balances ----
+
+struct Balances {
+    int64_t points = 0;
+    int64_t point_value_paise = 0;
+    int64_t wallet_paise = 0;
+};
+
+Balances balances_of(Database& db, const std::string& org_id, const std::optional<std::string>& customer_id) {
+    Balances out;
+    if (!customer_id) return out;
+    auto row = db.row("SELECT points, point_value_paise, wallet_paise FROM shop_customer_benefits "
+                      "WHERE org_id = ? AND customer_id = ?",
+                      {org_id, *customer_id});
+    if (!row) return out;
+    return {row->integer(0), row->integer(1), row->integer(2)};
+}
+
+struct GiftCard {
+    std::string id;
+    int64_t balance_paise = 0;
+};
+
+std::optional<GiftCard> gift_card(Database& db, const std::string& org_id, const std::string& code) {
+    if (trim(code).empty()) return std::nullopt;
+    auto row = db.row("SELECT id, balance_paise FROM shop_gift_cards WHERE org_id = ? AND code_hash = ?",
+                      {org_id, gift_code_hash(code)});
+    if (!row) return std::nullopt;
+    return GiftCard{row->text(0), row->integer(1)};
+}
+
+// ---- the quote ----
+
+struct QuoteLine {
+    double gross = 0, catalogue = 0, after_catalogue = 0, rate = 0;
+    bool skip = false;
+};
+
+double catalogue_discount(const Json& item, double gross, double qty) {
+    const std::string kind = field_text(item, "catalogDiscountKind").value_or("");
+    const double value = std::max(0.0, field_number(item, "catalogDiscountValue").value_or(0));
+    if (kind == "PERCENT") {
+        double percent = std::min(value, 100.0);
+        if (auto applied = field_number(item, "catalogDiscountPercentApplied"))
+            percent = std::min(percent, std::max(0.0, *applied));
+        return round2(std::min(gross, gross * percent / 100));
+    }
+    if (kind == "FIXED") return round2(std::min(gross, value * qty));
+    return 0;
+}
+
+std::vector<double> spread_over(const std::vector<double>& bases, const std::vector<bool>& skip, double amount) {
+    std::vector<double> shares(bases.size(), 0);
+    double total_base = 0;
+    size_t last = bases.size();
+    for (size_t i = 0; i < bases.size(); ++i)
+        if (!skip[i]) {
+            total_base += std::max(0.0, bases[i]);
+            last = i;
+        }
+    total_base = round2(total_base);
+    if (total_base <= 0 || amount <= 0) return shares;
+    double running = 0;
+    for (size_t i = 0; i < bases.size(); ++i) {
+        if (skip[i]) continue;
+        const double base = std::max(0.0, bases[i]);
+        const double proposal = i == last ? amount - running : base * amount / total_base;
+        shares[i] = round2(std::max(0.0, std::min(base, proposal)));
+        running = round2(running + shares[i]);
+    }
+    return shares;
+}
+
+bool use_decimal_places(const Json& settings, bool retail) {
+    const Json& block = member(settings, retail ? "retailInvoice" : "taxInvoice");
+    return member(block, "useDecimalPlaces") != false && member(member(settings, "invoice"), "useDecimalPlaces") != false;
+}
+
+Reply quote(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::Bill);
+    ensure_checkout_schema(call.db());
+    const Json& body = call.body();
+    const Json items = items_of(body);
+    const bool retail = member(body, "invoiceKind") == "RETAIL";
+    const bool included = !retail && member(body, "taxIncluded") == true;
+    const double bill_rate = retail ? 0 : std::max(0.0, field_number(body, "taxRatePercent").value_or(0));
+    const auto stock = stock_rows(call, caller.org.org_id);
+    const Json settings = shop_settings(call, caller.org.org_id);
+
+    std::vector<QuoteLine> lines;
+    Json products = Json::array();
+    std::vector<size_t> product_index;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Json& item = items[i];
+        QuoteLine line;
+        const double qty = field_number(item, "qty").value_or(0);
+        line.gross = round2(qty * field_number(item, "priceRupees").value_or(0));
+        line.skip = member(item, "skipBillDiscounts") == true || member(item, "id") == kMembershipLineId;
+        line.catalogue = line.skip ? 0 : catalogue_discount(item, line.gross, qty);
+        line.after_catalogue = round2(std::max(0.0, line.gross - line.catalogue));
+        const Json& row = stock_row(stock, item);
+        auto rate = field_number(row, "gstRatePercent");
+        if (!rate) rate = field_number(item, "gstRatePercent");
+        line.rate = retail ? 0 : std::max(0.0, rate.value_or(bill_rate));
+        if (!line.skip) {
+            Json priced = item;
+            priced["priceRupees"] = qty > 0 ? round2(line.after_catalogue / qty) : field_number(item, "priceRupees").value_or(0);
+            products.push_back(priced);
+            product_index.push_back(i);
+        }
+        lines.push_back(line);
+    }
+    std::vector<bool> skip;
+    std::vector<double> after_catalogue;
+    for (const auto& line : lines) {
+        skip.push_back(line.skip);
+        after_catalogue.push_back(line.after_catalogue);
+    }
+
+    // The one offer, then the customer's membership rule, per line.
+    std::vector<double> offer(lines.size(), 0), membership(lines.size(), 0);
+    const OfferResult offers =
+        evaluate_offers(call, caller, products, member(body, "selectedOfferId"), member(body, "skipOffer") == true, stock);
+    for (size_t k = 0; k < product_index.size(); ++k)
+        offer[product_index[k]] = std::min(after_catalogue[product_index[k]], offers.line_discounts.at(k));
+    const auto customer_id = field_text(body, "customerId");
+    if (customer_id) {
+        if (auto customer = doc(call.db(), caller.org.org_id, "customers", *customer_id)) {
+            const Json engagement =
+                with_checkout_balances(call.db(), caller.org.org_id, *customer_id, engagement_of(*customer, settings));
+            Json member_lines = Json::array();
+            for (size_t k = 0; k < product_index.size(); ++k) {
+                Json line = items[product_index[k]];
+                const size_t i = product_index[k];
+                line["lineTotalRupees"] = round2(after_catalogue[i] - offer[i]);
+                member_lines.push_back(line);
+            }
+            const Json preview = membership_preview_of(&engagement, member_lines, stock);
+            for (size_t k = 0; k < product_index.size(); ++k) {
+                const size_t i = product_index[k];
+                const double share = number_of(preview["lineDiscountRupees"].at(k)).value_or(0);
+                membership[i] = std::min(round2(after_catalogue[i] - offer[i]), std::max(0.0, share));
+            }
+        }
+    }
+
+    // The store discount: a percentage spread over the lines before tax, rupees off the end.
+    double percent_base = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!skip[i]) percent_base += after_catalogue[i];
+    percent_base = round2(percent_base);
+    const auto percent = field_number(body, "discountPercent");
+    const bool percent_mode = percent.has_value();
+    std::vector<double> store(lines.size(), 0);
+    double store_rupees = 0;
+    if (percent_mode) {
+        const double amount = round2(std::min(percent_base, percent_base * std::max(0.0, *percent) / 100));
+        std::vector<double> after_benefits;
+        for (size_t i = 0; i < lines.size(); ++i)
+            after_benefits.push_back(round2(std::max(0.0, after_catalogue[i] - offer[i] - membership[i])));
+        store = spread_over(after_benefits, skip, amount);
+        for (double share : store) store_rupees += share;
+        store_rupees = round2(store_rupees);
+    } else {
+        store_rupees = round2(std::max(0.0, field_number(body, "discountRupees").value_or(0)));
+    }
+
+    double pay_sum = 0, discounts = 0, after_total = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double net = round2(std::max(0.0, after_catalogue[i] - offer[i] - membership[i] - store[i]));
+        discounts += offer[i] + membership[i];
+        after_total += after_catalogue[i];
+        const double rate = lines[i].rate;
+        double pay = net;
+        if (!included && rate > 0) pay = round2(net + round2(net * rate / 100));
+        pay_sum += pay;
+    }
+    double amount;
+    if (included) amount = round2(after_total - round2(discounts) - store_rupees);
+    else if (percent_mode) amount = round2(pay_sum);
+    else amount = round2(std::max(0.0, pay_sum - store_rupees));
+    double total;
+    if (use_decimal_places(settings, retail)) total = std::max(0.0, std::floor(amount + 1e-9));
+    else total = std::max(0.0, std::floor(std::max(0.0, amount) + 0.5 + 1e-9));
+
+    // Points, then the wallet and a gift card, within their balances.
+    const Balances balances = balances_of(call.db(), caller.org.org_id, customer_id);
+    const int64_t asked_points = std::max<int64_t>(0, whole(std::floor(field_number(body, "loyaltyRedeemPoints").value_or(0))));
+    const int64_t points = std::min(asked_points, balances.points);
+    int64_t total_paise = to_paise(total);
+    const int64_t exchange_paise = to_paise(std::max(0.0, field_number(body, "exchangeCreditRupees").value_or(0)));
+    const int64_t loyalty_paise = std::min(points * balances.point_value_paise, std::max<int64_t>(0, total_paise));
+    int64_t bill_paise = total_paise - loyalty_paise - exchange_paise;
+    const bool exchange = exchange_paise > 0;
+    if (!exchange) bill_paise = std::max<int64_t>(0, bill_paise);
+    const int64_t wallet_asked = to_paise(std::max(0.0, field_number(body, "walletPaymentRupees").value_or(0)));
+    const int64_t wallet = std::clamp<int64_t>(std::min(wallet_asked, balances.wallet_paise), 0, std::max<int64_t>(0, bill_paise));
+    int64_t due = bill_paise - wallet;
+    if (auto card = gift_card(call.db(), caller.org.org_id, field_text(body, "giftCardCode").value_or("")))
+        due -= std::clamp<int64_t>(card->balance_paise, 0, std::max<int64_t>(0, due));
+    if (!exchange) due = std::max<int64_t>(0, due);
+    return Reply::data({{"quote",
+                         {{"billTotalRupees", rupees(bill_paise)},
+                          {"tenderDueRupees", rupees(due)},
+                          {"loyaltyRedeemValueRupees", rupees(loyalty_paise)}}}});
+}
+
+// ---- gift cards ----
+
+Reply gift_card_lookup(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::Bill);
+    ensure_checkout_schema(call.db());
+    const auto code = param(call, "code");
+    auto row = code ? call.db().row("SELECT code_last4, balance_paise FROM shop_gift_cards WHERE org_id = ? AND code_hash = ?",
+                                    {caller.org.org_id, gift_code_hash(*code)})
+                    : std::nullopt;
+    if (!row) throw ApiFailure{404, "NOT_FOUND", "Gift card not found"};
+    return Reply::data({{"codeLast4", row->text(0)}, {"balanceRupees", rupees(row->integer(1))}});
+}
+
+// ---- the payment QR account ----
+
+std::string upi_qr_label(const Json& settings) {
+    return field_text(settings, "defaultUpiQrLabel").value_or("Scan to pay with any UPI app");
+}
+
+Reply staff_upi(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::ShopRead);
+    ensure_checkout_schema(call.db());
+    if (call.query("resolve") != "1") {
+        Json list = Json::array();
+        for (const auto& row : call.db().rows("SELECT id, staff_id, label, vpa FROM shop_staff_upi WHERE org_id = ? "
+                                              "ORDER BY staff_id, position, id",
+                                              {caller.org.org_id}))
+            list.push_back({{"id", row.text(0)}, {"staffId", row.text(1)}, {"label", row.text(2)}, {"vpa", row.text(3)}});
+        return Reply::data(list);
+    }
+    const Json settings = shop_settings(call, caller.org.org_id);
+    if (auto staff_id = param(call, "staffId")) {
+        auto rows = call.db().rows("SELECT s.id, s.label, s.vpa, st.name FROM shop_staff_upi s JOIN staff st ON st.id = s.staff_id "
+                                   "WHERE s.org_id = ? AND s.staff_id = ? ORDER BY s.position, s.id",
+                                   {caller.org.org_id, *staff_id});
+        if (!rows.empty()) {
+            Json options = Json::array();
+            size_t chosen = 0;
+            const auto wanted = param(call, "staffUpiId");
+            for (size_t i = 0; i < rows.size(); ++i) {
+                options.push_back({{"id", rows[i].text(0)}, {"label", rows[i].text(1)}, {"vpa", rows[i].text(2)}});
+                if (wanted && rows[i].text(0) == *wanted) chosen = i;
+            }
+            return Reply::data({{"id", rows[chosen].text(0)},
+                                {"vpa", rows[chosen].text(2)},
+                                {"payeeName", rows[chosen].text(3)},
+                                {"label", rows[chosen].text(1)},
+                                {"source", "staff"},
+                                {"defaultShowUpiQrOnInvoice", true},
+                                {"upiQrLabel", upi_qr_label(settings)},
+                                {"options", options}});
+        }
+    }
+    std::optional<std::string> branch = caller.branch;
+    if (auto asked = param(call, "branchId"); asked && (!caller.branch || *asked == *caller.branch)) branch = asked;
+    if (!branch) return Reply::data(nullptr);
+    auto row = call.db().row("SELECT u.vpa, u.show_qr, b.name FROM shop_branch_upi u JOIN branches b ON b.id = u.branch_id "
+                             "WHERE u.branch_id = ? AND b.org_id = ?",
+                             {*branch, caller.org.org_id});
+    if (!row) return Reply::data(nullptr);
+    return Reply::data({{"id", "branch:" + *branch},
+                        {"vpa", row->text(0)},
+                        {"payeeName", row->text(2)},
+                        {"label", nullptr},
+                        {"source", "branch"},
+                        {"defaultShowUpiQrOnInvoice", row->flag(1)},
+                        {"upiQrLabel", upi_qr_label(settings)},
+                        {"options", Json::array()}});
+}
+
+// ---- the card machine ----
+
+// A machine is configured in the bill settings (any invoice block); its keys stay in the cloud.
+bool terminal_configured(const Json& settings) {
+    for (const char* block : {"taxInvoice", "retailInvoice", "invoice"}) {
+        const Json& terminal = member(member(settings, block), "paymentTerminal");
+        if (member(terminal, "enabled") != true) continue;
+        const std::string provider = field_text(terminal, "provider").value_or("none");
+        if (provider != "none" && (field_text(terminal, "bridgeUrl") || field_text(terminal, "mid"))) return true;
+    }
+    return false;
+}
+
+std::string terminal_provider(const Json& settings) {
+    for (const char* block : {"taxInvoice", "retailInvoice", "invoice"}) {
+        const Json& terminal = member(member(settings, block), "paymentTerminal");
+        if (member(terminal, "enabled") == true) return field_text(terminal, "provider").value_or("generic_bridge");
+    }
+    return "generic_bridge";
+}
+
+void require_terminal(Call& call, const ShopCaller& caller) {
+    if (!terminal_configured(shop_settings(call, caller.org.org_id)))
+        throw ApiFailure{400, "VALIDATION_ERROR", "Configure a card machine in Invoice Settings first"};
+}
+
+Reply terminal_request(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::Bill);
+    ensure_checkout_schema(call.db());
+    require_terminal(call, caller);
+    const Json& body = call.body();
+    const std::string amount = member(body, "amountPaise").is_string() ? body["amountPaise"].get<std::string>() : "";
+    const bool digits = !amount.empty() && amount.size() <= 12 &&
+                        std::all_of(amount.begin(), amount.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || std::stoll(amount) <= 0)
+        throw ApiFailure{400, "VALIDATION_ERROR", "amountPaise must be whole paise above 0, as text"};
+    Transaction tx(call.db());
+    std::string script = "default";
+    int64_t after_polls = 0;
+    if (auto next = call.db().row("SELECT script, after_polls FROM shop_terminal_next WHERE org_id = ?", {caller.org.org_id})) {
+        script = next->text(0);
+        after_polls = next->integer(1);
+        call.db().run("DELETE FROM shop_terminal_next WHERE org_id = ?", {caller.org.org_id});
+    }
+    const std::string external_id = secrets::random_uuid();
+    const int64_t now = call.service.now_ms();
+    call.db().run("INSERT INTO shop_terminal_collections(external_id, org_id, amount_paise, script, after_polls, created_ms) "
+                  "VALUES(?,?,?,?,?,?)",
+                  {external_id, caller.org.org_id, static_cast<int64_t>(std::stoll(amount)), script, after_polls, now});
+    tx.commit();
+    return Reply::data({{"displayHint", "Ask the customer to tap, insert or scan on the card machine"},
+                        {"externalId", external_id},
+                        {"txnDate", sync_iso_time(now).substr(0, 10)},
+                        {"merchantTxnId", "KX" + std::to_string(now)},
+                        {"provider", terminal_provider(shop_settings(call, caller.org.org_id))}});
+}
+
+Reply terminal_status(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::Bill);
+    ensure_checkout_schema(call.db());
+    require_terminal(call, caller);
+    const auto external_id = field_text(call.body(), "externalId");
+    auto row = external_id ? call.db().row("SELECT script, after_polls, polls FROM shop_terminal_collections "
+                                           "WHERE external_id = ? AND org_id = ?",
+                                           {*external_id, caller.org.org_id})
+                           : std::nullopt;
+    if (!row) throw ApiFailure{404, "NOT_FOUND", "Payment not found"};
+    const std::string script = row->text(0);
+    const int64_t polls = row->integer(2) + 1;
+    call.db().run("UPDATE shop_terminal_collections SET polls = ? WHERE external_id = ?", {polls, *external_id});
+    const std::string reference = "TXN" + external_id->substr(0, 8);
+    auto answer = [&](const char* status, Json method, Json ref, Json message) {
+        return Reply::data({{"status", status}, {"paymentMethod", method}, {"reference", ref}, {"message", message}});
+    };
+    if (script == "in_queue") return answer("IN_QUEUE", nullptr, nullptr, nullptr);
+    if (script == "failed") return answer("FAILED", nullptr, nullptr, nullptr);
+    if (script == "late") {
+        if (polls <= std::max<int64_t>(1, row->integer(1))) return answer("IN_QUEUE", nullptr, nullptr, nullptr);
+        return answer("COMPLETED", "CARD", reference, nullptr);
+    }
+    if (polls <= 1) return answer("IN_QUEUE", nullptr, nullptr, nullptr);
+    return answer("COMPLETED", script == "upi" ? "UPI" : "CARD", reference, nullptr);
+}
+
+Reply terminal_next(Call& call) {
+    const Json& body = call.body();
+    const std::string org = control_org_or_demo(call.db(), body.value("orgId", std::string()));
+    ensure_checkout_schema(call.db());
+    const std::string next = lower(field_text(body, "next").value_or(""));
+    if (next != "in_queue" && next != "failed" && next != "upi" && next != "late" && next != "default")
+        throw ApiFailure{400, "VALIDATION_ERROR", "next must be default, in_queue, failed, upi or late"};
+    const int64_t after = whole(field_number(body, "afterPolls").value_or(36));
+    call.db().run("INSERT INTO shop_terminal_next(org_id, script, after_polls) VALUES(?,?,?) "
+                  "ON CONFLICT(org_id) DO UPDATE SET script = excluded.script, after_polls = excluded.after_polls",
+                  {org, next, after});
+    return Reply::data({{"next", next}}, 201);
+}
+
+}  // namespace
+
+void ensure_checkout_schema(Database& db) { db.exec(kCheckoutSchema); }
+
+void seed_checkout_demo(Database& db, const std::string& org_id, const Json& org_seed) {
+    ensure_checkout_schema(db);
+    if (member(org_seed, "branches").is_array())
+        for (const auto& b : org_seed["branches"])
+            if (auto vpa = field_text(b, "defaultUpiVpa"))
+                db.run("INSERT INTO shop_branch_upi(branch_id, org_id, vpa, show_qr) VALUES(?,?,?,?)",
+                       {id_of(member(b, "id")), org_id, *vpa, member(b, "defaultShowUpiQrOnInvoice") != false});
+    const Json& seed = member(org_seed, "checkout");
+    if (!seed.is_object()) return;
+    ensure_sync_schema(db);
+    auto list = [&](const char* key) { return member(seed, key).is_array() ? seed[key] : Json::array(); };
+    int position = 0;
+    for (const auto& s : list("staffUpi"))
+        db.run("INSERT INTO shop_staff_upi(id, org_id, staff_id, label, vpa, position) VALUES(?,?,?,?,?,?)",
+               {id_of(member(s, "id")), org_id, id_of(member(s, "staffId")), field_text(s, "label").value_or("UPI"),
+                field_text(s, "vpa").value_or(""), position++});
+    for (const auto& c : list("customerBenefits"))
+        db.run("INSERT INTO shop_customer_benefits(org_id, customer_id, points, point_value_paise, wallet_paise, membership) "
+               "VALUES(?,?,?,?,?,?)",
+               {org_id, id_of(member(c, "customerId")), whole(field_number(c, "points").value_or(0)),
+                whole(field_number(c, "pointValuePaise").value_or(0)),
+                whole(field_number(c, "walletPaise").value_or(0)),
+                member(c, "membership").is_object() ? std::optional<std::string>(c["membership"].dump()) : std::nullopt});
+    for (const auto& g : list("giftCards")) {
+        const std::string code = upper(trim(field_text(g, "code").value_or("")));
+        db.run("INSERT INTO shop_gift_cards(id, org_id, customer_id, code_hash, code_last4, balance_paise) VALUES(?,?,?,?,?,?)",
+               {id_of(member(g, "id")), org_id, text_of(member(g, "customerId")), secrets::sha256_hex(code),
+                code.size() > 4 ? code.substr(code.size() - 4) : code, whole(field_number(g, "balancePaise").value_or(0))});
+    }
+    int64_t stamp = 1;
+    for (const auto& offer : list("offers")) {
+        Json data = offer;
+        data["orgId"] = org_id;
+        put_sync_doc(db, org_id, "offers", id_of(member(offer, "id")), data, 0, stamp++);
+    }
+}
+
+Json with_checkout_balances(Database& db, const std::string& org_id, const std::string& customer_id, Json engagement) {
+    ensure_checkout_schema(db);
+    auto row = db.row("SELECT points, point_value_paise, wallet_paise, membership FROM shop_customer_benefits "
+                      "WHERE org_id = ? AND customer_id = ?",
+                      {org_id, customer_id});
+    auto cards = db.rows("SELECT id, code_last4, balance_paise FROM shop_gift_cards WHERE org_id = ? AND customer_id = ? "
+                         "AND balance_paise > 0 ORDER BY id",
+                         {org_id, customer_id});
+    if (!row && cards.empty()) return engagement;
+    if (!engagement.is_object()) engagement = Json::object();
+    if (row) {
+        const std::string status = field_text(member(engagement, "membership"), "status").value_or("NONE");
+        if (!row->is_null(3) && status == "NONE") {
+            Json membership = stored_object(row->text(3));
+            if (!membership.contains("rulesSnapshot")) membership["rulesSnapshot"] = nullptr;
+            engagement["membership"] = membership;
+        }
+        Json& loyalty = engagement["loyalty"];
+        if (!loyalty.is_object()) loyalty = Json::object();
+        loyalty["balancePoints"] = row->integer(0);
+        loyalty["redeemValueRupees"] = rupees(row->integer(1));
+        Json& wallet = engagement["wallet"];
+        if (!wallet.is_object()) wallet = Json::object();
+        wallet["balancePaise"] = std::to_string(row->integer(2));
+        wallet["balanceRupees"] = rupees(row->integer(2));
+    }
+    Json list = Json::array();
+    for (const auto& card : cards)
+        list.push_back({{"id", card.text(0)}, {"codeLast4", card.text(1)}, {"balanceRupees", rupees(card.integer(2))}});
+    engagement["giftCards"] = list;
+    return engagement;
+}
+
+void take_sale_benefits(Database& db, const std::string& org_id, const std::string& client_id, const Json& sale) {
+    ensure_checkout_schema(db);
+    const int64_t points = whole(std::floor(std::max(0.0, field_number(sale, "loyaltyRedeemPoints").value_or(0))));
+    const int64_t wallet = to_paise(std::max(0.0, field_number(sale, "walletPaymentRupees").value_or(0)));
+    const auto code = field_text(sale, "giftCardCode");
+    const auto customer = field_text(sale, "customerId");
+    if (points <= 0 && wallet <= 0 && !code) return;
+    if (db.run("INSERT INTO shop_benefit_takes(org_id, client_id) VALUES(?,?) ON CONFLICT DO NOTHING", {org_id, client_id}) != 1)
+        return;
+    if (customer && (points > 0 || wallet > 0))
+        db.run("UPDATE shop_customer_benefits SET points = MAX(0, points - ?), wallet_paise = MAX(0, wallet_paise - ?) "
+               "WHERE org_id = ? AND customer_id = ?",
+               {points, wallet, org_id, *customer});
+    if (code) {
+        if (auto card = gift_card(db, org_id, *code)) {
+            auto total = field_number(sale, "totalPaise");
+            int64_t bill = total ? whole(*total) : to_paise(field_number(sale, "totalRupees").value_or(0));
+            Balances balances = balances_of(db, org_id, customer);
+            bill -= std::min<int64_t>(points * balances.point_value_paise, std::max<int64_t>(0, bill));
+            const int64_t take = std::clamp<int64_t>(bill - wallet, 0, card->balance_paise);
+            db.run("UPDATE shop_gift_cards SET balance_paise = balance_paise - ? WHERE id = ?", {take, card->id});
+        }
+    }
+}
+
+std::optional<BranchUpi> branch_upi(Database& db, const std::string& branch_id) {
+    ensure_checkout_schema(db);
+    auto row = db.row("SELECT vpa, show_qr FROM shop_branch_upi WHERE branch_id = ?", {branch_id});
+    if (!row) return std::nullopt;
+    return BranchUpi{row->text(0), row->flag(1)};
+}
+
+void add_shop_checkout_routes(Router& router) {
+    router.add("POST", "/api/v1/shop/offers/preview", offers_preview);
+    router.add("POST", "/api/v1/shop/invoices/quote", quote);
+    router.add("GET", "/api/v1/shop/engagement/gift-cards/lookup", gift_card_lookup);
+    router.add("GET", "/api/v1/shop/staff-upi", staff_upi);
+    router.add("POST", "/api/v1/shop/payment-terminal/request", terminal_request);
+    router.add("POST", "/api/v1/shop/payment-terminal/status", terminal_status);
+}
+
+void add_shop_checkout_test_routes(Router& router) { router.add("POST", "/_test/shop/payment-terminal", terminal_next); }
+
+}  // namespace kx::cloud::shop

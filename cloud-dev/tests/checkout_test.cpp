@@ -1,0 +1,212 @@
+#include "service_fixture.hpp"
+
+namespace kx::cloud::testing {
+namespace {
+
+using CheckoutTest = CloudTest;
+
+constexpr const char* kAsha = "demo-cust-asha-rao";
+constexpr const char* kPriyaStaffId = "d67799ca-a88c-4009-983e-03f529f7c4df";
+
+class CheckoutCalls : public CloudTest {
+protected:
+    void SetUp() override {
+        CloudTest::SetUp();
+        const std::string token = sign_in_native(kCashierEmail, kCashierPassword)["accessToken"];
+        m_headers = {{"Authorization", "Bearer " + token}, {"X-Organization-Id", kShopId}, {"X-Branch-Id", kMainBranchId}};
+        const Answer written = post("/_test/shop/records",
+                                    {{"records", {{"customers", {{{"id", kAsha}, {"name", "Asha Rao"}, {"phone", "9812345678"}}}}}}});
+        ASSERT_EQ(written.status, 201) << written.body;
+    }
+    Answer shop_get(const std::string& path) { return get(path, m_headers); }
+    Answer shop_post(const std::string& path, const nlohmann::json& body) { return post(path, body, m_headers); }
+    void configure_machine() {
+        const Answer written = post("/_test/shop/records", nlohmann::json::parse(R"({"shopSettings": {"taxInvoice": {"paymentTerminal": {
+            "enabled": true, "provider": "generic_bridge", "bridgeUrl": "https://127.0.0.1:9/bridge",
+            "bridgeApiKey": "terminal-secret-key"}}}})"));
+        ASSERT_EQ(written.status, 201) << written.body;
+    }
+    nlohmann::json collect(const nlohmann::json& request) {
+        return {{"externalId", request["externalId"]}, {"txnDate", request["txnDate"]}, {"merchantTxnId", request["merchantTxnId"]}};
+    }
+    std::vector<std::string> statuses(const nlohmann::json& request, int count) {
+        std::vector<std::string> out;
+        for (int i = 0; i < count; ++i) {
+            const Answer status = shop_post("/api/v1/shop/payment-terminal/status", collect(request));
+            EXPECT_EQ(status.status, 200) << status.body;
+            std::string line = status.data()["status"].get<std::string>();
+            if (status.data()["paymentMethod"].is_string()) line += " " + status.data()["paymentMethod"].get<std::string>();
+            if (status.data()["reference"].is_string()) line += " ref";
+            out.push_back(line);
+        }
+        return out;
+    }
+    httplib::Headers m_headers;
+};
+
+TEST_F(CheckoutCalls, TheCardMachineAnswersOnlyWhenConfiguredAndFollowsTheTestScript) {
+    Answer refused = shop_post("/api/v1/shop/payment-terminal/request", {{"amountPaise", "49950"}});
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(refused.error()["message"], "Configure a card machine in Invoice Settings first");
+    configure_machine();
+    for (const nlohmann::json& amount : {nlohmann::json("0"), nlohmann::json(49950), nlohmann::json("499.50"), nlohmann::json("-5")})
+        EXPECT_EQ(shop_post("/api/v1/shop/payment-terminal/request", {{"amountPaise", amount}}).status, 400) << amount;
+
+    const Answer request = shop_post("/api/v1/shop/payment-terminal/request", {{"amountPaise", "49950"}});
+    ASSERT_EQ(request.status, 200) << request.body;
+    EXPECT_EQ(request.body.find("terminal-secret-key"), std::string::npos);
+    for (const char* key : {"displayHint", "externalId", "txnDate", "merchantTxnId", "provider"})
+        EXPECT_TRUE(request.data()[key].is_string()) << key;
+    EXPECT_EQ(statuses(request.data(), 2), (std::vector<std::string>{"IN_QUEUE", "COMPLETED CARD ref"}));
+
+    const std::vector<std::pair<nlohmann::json, std::vector<std::string>>> scripts = {
+        {{{"next", "in_queue"}}, {"IN_QUEUE", "IN_QUEUE", "IN_QUEUE"}},
+        {{{"next", "failed"}}, {"FAILED"}},
+        {{{"next", "upi"}}, {"IN_QUEUE", "COMPLETED UPI ref"}},
+        {{{"next", "late"}, {"afterPolls", 2}}, {"IN_QUEUE", "IN_QUEUE", "COMPLETED CARD ref"}},
+    };
+    for (const auto& [script, expected] : scripts) {
+        ASSERT_EQ(post("/_test/shop/payment-terminal", script).status, 201);
+        const Answer next = shop_post("/api/v1/shop/payment-terminal/request", {{"amountPaise", "100"}});
+        ASSERT_EQ(next.status, 200) << next.body;
+        EXPECT_EQ(statuses(next.data(), static_cast<int>(expected.size())), expected) << script;
+    }
+    const Answer failed = [&] {
+        post("/_test/shop/payment-terminal", {{"next", "failed"}});
+        return shop_post("/api/v1/shop/payment-terminal/status",
+                         collect(shop_post("/api/v1/shop/payment-terminal/request", {{"amountPaise", "100"}}).data()));
+    }();
+    EXPECT_TRUE(failed.data()["message"].is_null());
+    EXPECT_EQ(shop_post("/api/v1/shop/payment-terminal/status", {{"externalId", "nobody"}}).status, 404);
+}
+
+TEST_F(CheckoutCalls, OffersAreListedLargestFirstAndTheFirstThatLeavesSomethingToPayIsTaken) {
+    const Answer demo = shop_post("/api/v1/shop/offers/preview",
+                                  {{"items", {{{"name", "Assam Tea 250 g"}, {"qty", 10}, {"priceRupees", 120}}}},
+                                   {"selectedOfferId", nullptr},
+                                   {"skipOffer", false}});
+    ASSERT_EQ(demo.status, 200) << demo.body;
+    ASSERT_EQ(demo.data()["applicableOffers"].size(), 2u);
+    EXPECT_EQ(demo.data()["applicableOffers"][0]["offerId"], "demo-offer-tea-10");
+    EXPECT_EQ(demo.data()["applicableOffers"][0]["discountRupees"], 120);
+    EXPECT_EQ(demo.data()["applicableOffers"][1]["discountRupees"], 100);
+    EXPECT_EQ(demo.data()["offerDiscountRupees"], 120);
+
+    ASSERT_EQ(post("/_test/shop/records",
+                   {{"records",
+                     {{"offers",
+                       {{{"id", "o-100"}, {"name", "Flat 100"}, {"discountType", "FIXED_AMOUNT"}, {"discountValue", 100}, {"isActive", true}},
+                        {{"id", "o-40"}, {"name", "Flat 40"}, {"discountType", "FIXED_AMOUNT"}, {"discountValue", 40}, {"isActive", true}}}}}}})
+                  .status,
+              201);
+    const nlohmann::json items = {{{"name", "Sugar 1 kg"}, {"qty", 1}, {"priceRupees", 60}}, {{"name", "Salt"}, {"qty", 2}, {"priceRupees", 20}}};
+    const Answer automatic = shop_post("/api/v1/shop/offers/preview", {{"items", items}, {"selectedOfferId", nullptr}, {"skipOffer", false}});
+    ASSERT_EQ(automatic.status, 200) << automatic.body;
+    EXPECT_EQ(automatic.data()["applicableOffers"][0]["offerId"], "o-100");
+    EXPECT_EQ(automatic.data()["offerDetails"][0]["offerId"], "o-40");
+    EXPECT_EQ(automatic.data()["offerDiscountRupees"], 40);
+    EXPECT_EQ(automatic.data()["lineDiscountRupees"], (nlohmann::json{24, 16}));
+    const Answer chosen = shop_post("/api/v1/shop/offers/preview", {{"items", items}, {"selectedOfferId", "o-100"}, {"skipOffer", false}});
+    EXPECT_EQ(chosen.data()["offerDiscountRupees"], 100);
+    const Answer none = shop_post("/api/v1/shop/offers/preview", {{"items", items}, {"selectedOfferId", nullptr}, {"skipOffer", true}});
+    EXPECT_EQ(none.data()["offerDiscountRupees"], 0);
+    EXPECT_EQ(none.data()["offerDetails"].size(), 0u);
+}
+
+TEST_F(CheckoutCalls, TheQuoteTakesMembershipPointsWalletAndGiftCardWithinTheirBalances) {
+    const Answer engagement = shop_get(std::string("/api/v1/shop/customers/") + kAsha + "/engagement");
+    ASSERT_EQ(engagement.status, 200) << engagement.body;
+    EXPECT_EQ(engagement.data()["membership"]["status"], "ACTIVE");
+    EXPECT_EQ(engagement.data()["loyalty"]["balancePoints"], 250);
+    EXPECT_EQ(engagement.data()["loyalty"]["redeemValueRupees"], 0.5);
+    EXPECT_EQ(engagement.data()["wallet"]["balanceRupees"], 500);
+    ASSERT_EQ(engagement.data()["giftCards"].size(), 1u);
+    EXPECT_EQ(engagement.data()["giftCards"][0]["codeLast4"], "4321");
+    EXPECT_EQ(engagement.body.find("SSGC-2025"), std::string::npos);
+
+    nlohmann::json body = {{"customerId", kAsha},
+                           {"invoiceKind", "TAX"},
+                           {"discountRupees", 0},
+                           {"taxIncluded", true},
+                           {"paymentMethod", "CASH"},
+                           {"selectedOfferId", nullptr},
+                           {"skipOffer", true},
+                           {"loyaltyRedeemPoints", 1},
+                           {"walletPaymentRupees", 0},
+                           {"giftCardCode", nullptr},
+                           {"items", {{{"name", "Basmati Rice 5 kg"}, {"qty", 1}, {"priceRupees", 500}}}}};
+    auto quote = [&](const nlohmann::json& sent) {
+        const Answer answer = shop_post("/api/v1/shop/invoices/quote", sent);
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        return answer.data()["quote"];
+    };
+    // 5 % off for the yearly member, then one point of ₹0.50.
+    EXPECT_EQ(quote(body), (nlohmann::json{{"billTotalRupees", 474.5}, {"tenderDueRupees", 474.5}, {"loyaltyRedeemValueRupees", 0.5}}));
+    body["loyaltyRedeemPoints"] = 300;
+    body["walletPaymentRupees"] = 900;
+    EXPECT_EQ(quote(body), (nlohmann::json{{"billTotalRupees", 350}, {"tenderDueRupees", 0}, {"loyaltyRedeemValueRupees", 125}}));
+    body["loyaltyRedeemPoints"] = 0;
+    body["walletPaymentRupees"] = 100;
+    body["giftCardCode"] = "ssgc-2025-4321";
+    EXPECT_EQ(quote(body)["tenderDueRupees"], 0);
+    body["items"] = {{{"name", "Basmati Rice 5 kg"}, {"qty", 4}, {"priceRupees", 500}}};
+    EXPECT_EQ(quote(body), (nlohmann::json{{"billTotalRupees", 1900}, {"tenderDueRupees", 800}, {"loyaltyRedeemValueRupees", 0}}));
+    // Nothing was stored: the balances are as they were.
+    EXPECT_EQ(shop_get(std::string("/api/v1/shop/customers/") + kAsha + "/engagement").data()["wallet"]["balanceRupees"], 500);
+}
+
+TEST_F(CheckoutCalls, GiftCardsAreFoundByCodeWithoutRevealingIt) {
+    const Answer found = shop_get("/api/v1/shop/engagement/gift-cards/lookup?code=%20ssgc-2025-4321%20");
+    ASSERT_EQ(found.status, 200) << found.body;
+    EXPECT_EQ(found.data(), (nlohmann::json{{"codeLast4", "4321"}, {"balanceRupees", 1000}}));
+    for (const char* path : {"/api/v1/shop/engagement/gift-cards/lookup?code=SSGC-2025-4322", "/api/v1/shop/engagement/gift-cards/lookup"}) {
+        const Answer missing = shop_get(path);
+        EXPECT_EQ(missing.status, 404) << path;
+        EXPECT_EQ(missing.error()["message"], "Gift card not found");
+    }
+}
+
+TEST_F(CheckoutCalls, ThePaymentQrIsTheStaffMembersAccountElseTheBranchs) {
+    const Answer branch = shop_get(std::string("/api/v1/shop/staff-upi?resolve=1&staffId=&branchId=") + kMainBranchId);
+    ASSERT_EQ(branch.status, 200) << branch.body;
+    EXPECT_EQ(branch.data()["vpa"], "sharmastores@okbank");
+    EXPECT_EQ(branch.data()["id"], std::string("branch:") + kMainBranchId);
+    EXPECT_EQ(branch.data()["payeeName"], "Main Bazaar");
+    EXPECT_EQ(branch.data()["source"], "branch");
+
+    const Answer staff = shop_get(std::string("/api/v1/shop/staff-upi?resolve=1&staffId=") + kPriyaStaffId);
+    ASSERT_EQ(staff.status, 200) << staff.body;
+    EXPECT_EQ(staff.data()["source"], "staff");
+    EXPECT_EQ(staff.data()["vpa"], "priyaverma@okaxis");
+    EXPECT_EQ(staff.data()["options"].size(), 2u);
+    const Answer chosen = shop_get(std::string("/api/v1/shop/staff-upi?resolve=1&staffUpiId=upi-priya-current&staffId=") + kPriyaStaffId);
+    EXPECT_EQ(chosen.data()["vpa"], "priya.verma@okicici");
+
+    const Answer config = get("/api/v1/shop/branches", m_headers);
+    ASSERT_EQ(config.status, 200) << config.body;
+    EXPECT_EQ(config.data()["branches"][0]["defaultUpiVpa"], "sharmastores@okbank");
+}
+
+TEST_F(CheckoutCalls, ASaleTakesItsBenefitsOffOnceHoweverOftenItArrives) {
+    const nlohmann::json sale = {{"clientId", "benefit-sale-1"},
+                                 {"customerId", kAsha},
+                                 {"invoiceKind", "TAX"},
+                                 {"paymentMethod", "CASH"},
+                                 {"loyaltyRedeemPoints", 100},
+                                 {"walletPaymentRupees", 50},
+                                 {"giftCardCode", "SSGC-2025-4321"},
+                                 {"totalRupees", 400},
+                                 {"items", {{{"name", "Basmati Rice 5 kg"}, {"qty", 1}, {"priceRupees", 400}}}}};
+    ASSERT_EQ(shop_post("/api/v1/shop/tax-invoices", sale).status, 201);
+    EXPECT_EQ(shop_post("/api/v1/shop/tax-invoices", sale).status, 201);
+    const Answer pushed = shop_post("/api/v1/sync/push", {{"items", {{{"id", "benefit-sale-1"}, {"kind", "sale.create"}, {"payload", sale}}}}});
+    EXPECT_EQ(pushed.status, 200) << pushed.body;
+    const Answer engagement = shop_get(std::string("/api/v1/shop/customers/") + kAsha + "/engagement");
+    EXPECT_EQ(engagement.data()["loyalty"]["balancePoints"], 150);
+    EXPECT_EQ(engagement.data()["wallet"]["balanceRupees"], 450);
+    // ₹400 less ₹50 of points and ₹50 from the wallet: ₹300 came off the card.
+    EXPECT_EQ(engagement.data()["giftCards"][0]["balanceRupees"], 700);
+}
+
+}  // namespace
+}  // namespace kx::cloud::testing
