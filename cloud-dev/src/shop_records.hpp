@@ -104,6 +104,7 @@ std::string sale_total_paise(const Json& sale);
 int64_t ist_day_start(int64_t ms);
 
 void add_shop_sales_routes(Router& router);
+void add_shop_settings_routes(Router& router);
 void add_shop_return_routes(Router& router);
 void add_shop_stock_routes(Router& router);
 void add_shop_customer_routes(Router& router);
