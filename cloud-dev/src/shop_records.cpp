@@ -316,6 +316,7 @@ Reply retail_unlock(Call& call) {
 void add_shop_routes(Router& router) {
     router.add("POST", "/api/v1/shop/retail-unlock", retail_unlock);
     add_shop_checkout_routes(router);
+    add_shop_settings_routes(router);
     add_shop_sales_routes(router);
     add_shop_return_routes(router);
     add_shop_stock_routes(router);

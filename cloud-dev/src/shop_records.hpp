@@ -113,6 +113,7 @@ Json engagement_of(const Json& customer, const Json& settings);
 Json membership_preview_of(const Json* engagement, const Json& lines, const std::map<std::string, Json>& stock);
 
 void add_shop_sales_routes(Router& router);
+void add_shop_settings_routes(Router& router);
 void add_shop_return_routes(Router& router);
 void add_shop_stock_routes(Router& router);
 void add_shop_customer_routes(Router& router);

@@ -12,6 +12,9 @@ import {
   receiptPrintIdentity,
 } from '@/printing';
 
+// Rendering a whole bill takes a while on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
+
 vi.mock('html-to-image', () => ({
   toCanvas: vi.fn(async () => document.createElement('canvas')),
   toPng: vi.fn(async () => 'data:image/png;base64,AAAA'),

@@ -8,7 +8,7 @@ import { ensureInvoiceStyles } from './invoiceStyles';
 export interface InvoicePreviewRootProps {
   paperSize: InvoicePaperSize | string;
   printMarginMm?: number;
-  children: ReactNode;
+  children?: ReactNode;
   /** A light frame around the paper, for previews beside a form. */
   framed?: boolean;
   /** Marks the element every printing path finds and captures. */

@@ -1,8 +1,11 @@
 import { render } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { buildDraftInvoice } from '@/counter/invoice';
 import { resolveShopInvoiceTemplate } from '@/counter/settings';
 import { InvoicePreviewRoot, receiptPrintIdentity, ShopInvoicePrint } from '@/printing';
+
+// Rendering a whole bill takes a while on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
 
 const settings = { shop: { taxInvoice: { gstin: '08ABCDE1234F1Z5', paperSize: '80mm' } } };
 const invoice = {

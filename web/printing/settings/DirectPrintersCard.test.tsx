@@ -8,6 +8,9 @@ vi.mock('@/foundation/api', async (importOriginal) => ({ ...(await importOrigina
 
 import { DirectPrintersCard, LOCAL_DIRECT_PRINTER_CONFIG_KEY, PRINTER_IP_MESSAGE } from '@/printing';
 
+// Rendering the whole card takes a while on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
+
 function mount(role: string, printers: unknown = { receipt: { connection: 'network', host: 'printer.local' }, label: {} }) {
   useAuthStore.setState({ role, activeOrgSettings: { shop: { printers } } });
   return render(

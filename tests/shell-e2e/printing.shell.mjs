@@ -1,0 +1,134 @@
+// Printer settings and bill previews in the real shell, against the private print scheduler the
+// suite starts (CUPS_SERVER) with two raw queues, one of them the default. Run by
+// scripts/suites/53-printing-shell.sh, not by the general shell suite: it needs that scheduler.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { LOCAL_ORIGIN, makeHome, pageScript, sleep, startShell } from './lib.mjs';
+import { cloudCall, startCloud } from './cloud.mjs';
+import { click, DEMO_OWNER, screenshot, settledAt, submitPassword, type, until } from './signedInShell.mjs';
+
+const OUTPUT = path.join(path.dirname(fileURLToPath(import.meta.url)), 'output');
+const SETTINGS_PATH = '/shop/b/_/invoices/settings/';
+const IP_SENTENCE = "Enter the printer's IP address, such as 192.168.1.100. Host names are not supported.";
+const SIZES = [
+  [1280, 800],
+  [1024, 680],
+];
+
+async function photograph(shell, name) {
+  for (const [width, height] of SIZES) {
+    await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width, height });
+    await sleep(400);
+    await screenshot(shell, `${name}-${width}x${height}`);
+  }
+}
+
+async function openSettings(shell) {
+  await shell.navigate(`${LOCAL_ORIGIN}${SETTINGS_PATH}`);
+  return until('the Direct printers card', () =>
+    shell.execute(`const card = document.querySelector('[data-testid="direct-printers-card"]');
+      const status = document.querySelector('[data-testid="direct-print-status"]')?.textContent;
+      return card && status === 'Direct print ready' && document.querySelectorAll('[data-testid="receipt-printer-name"] option').length > 2
+        ? card.textContent : null;`), 45000);
+}
+
+function optionTexts(shell, testId) {
+  return shell.execute(`return [...document.querySelectorAll('[data-testid="${testId}"] option')].map((o) => o.textContent);`);
+}
+
+async function choose(shell, testId, value) {
+  await click(shell, `[data-testid="${testId}"] option[value="${value}"]`);
+}
+
+test('direct printers: the scheduler queues, this PC\'s choice across a restart, and the printer IP check', async (t) => {
+  assert.ok(process.env.CUPS_SERVER, 'the suite starts a private print scheduler');
+  const cloud = await startCloud();
+  t.after(() => cloud.stop());
+  const home = makeHome();
+  let shell = await startShell({ home, env: cloud.shellEnv() });
+  t.after(() => shell.close());
+  await shell.waitForPage('/login/');
+  await submitPassword(shell, DEMO_OWNER);
+  await settledAt(shell, '/dashboard/');
+
+  await openSettings(shell);
+  const names = await optionTexts(shell, 'receipt-printer-name');
+  assert.deepEqual(names, ['Windows default (automatic) \u2014 Counter-80', 'Counter-80 (default)', 'Label-TSPL']);
+  await photograph(shell, 'direct-printers');
+
+  await choose(shell, 'receipt-printer-name', 'Label-TSPL');
+  const stored = await shell.execute(`return localStorage.getItem('dravelle.print.devicePrinterIds');`);
+  assert.deepEqual(JSON.parse(stored), { receipt: 'Label-TSPL' });
+
+  // The choice belongs to this PC: it is there again after the program starts anew.
+  await shell.close({ keepHome: true });
+  shell = await startShell({ home, env: cloud.shellEnv() });
+  await until('the signed-in shell after a restart', async () => {
+    const url = await shell.url();
+    return url.startsWith(LOCAL_ORIGIN) && !url.includes('/login') ? url : null;
+  }, 45000);
+  await openSettings(shell);
+  assert.equal(await shell.execute(`return document.querySelector('[data-testid="receipt-printer-name"]').value;`), 'Label-TSPL');
+
+  // A host name is refused with the one sentence and nothing is sent; an IP address is saved.
+  await choose(shell, 'receipt-connection', 'network');
+  await type(shell, '[data-testid="receipt-host"]', 'printer.local');
+  await click(shell, '[data-testid="direct-printers-save"]');
+  const alert = await until('the printer IP sentence', () => shell.execute(`return document.querySelector('[role="alert"]')?.textContent ?? null;`));
+  assert.equal(alert, IP_SENTENCE);
+  await photograph(shell, 'direct-printers-host-refused');
+  await type(shell, '[data-testid="receipt-host"]', '192.168.1.100');
+  await click(shell, '[data-testid="direct-printers-save"]');
+  const saved = await until('the saved printers', () =>
+    shell.execute(`const c = JSON.parse(localStorage.getItem('dravelle.printer.directConfig') || 'null'); return c && c.receipt.host;`));
+  assert.equal(saved, '192.168.1.100');
+  const log = await cloudCall(cloud, 'GET', '/_test/requests');
+  const patches = (Array.isArray(log) ? log : []).filter((entry) => entry.method === 'PATCH' && String(entry.path).includes('/invoices/settings'));
+  assert.equal(patches.length, 1, 'one save reached the cloud, the refused one did not');
+  await photograph(shell, 'direct-printers-saved');
+});
+
+export async function previewScript() {
+  return pageScript(
+    `export * from './e2e/harness/billPreviewHarness';`,
+    { loader: 'ts', globalName: 'KxBillHarness' },
+  );
+}
+
+function pdfInfo(base64, name) {
+  mkdirSync(OUTPUT, { recursive: true });
+  const file = path.join(OUTPUT, name);
+  writeFileSync(file, Buffer.from(base64, 'base64'));
+  return execFileSync('pdfinfo', [file], { encoding: 'utf8' });
+}
+
+test('a tax bill previewed on every paper, rasterised at 203 dpi and exported as a one-page PDF', async (t) => {
+  const script = await previewScript();
+  const cloud = await startCloud();
+  t.after(() => cloud.stop());
+  const shell = await startShell({ env: cloud.shellEnv() });
+  t.after(() => shell.close());
+  await shell.waitForPage('/login/');
+  await shell.execute(`${script}; window.KxBillHarness = KxBillHarness;`);
+  for (const paper of ['58mm', '80mm', 'A4', 'A4_HALF']) {
+    await shell.execute('KxBillHarness.show(arguments[0]);', [paper]);
+    await photograph(shell, `bill-preview-${paper}`);
+  }
+  await shell.execute('KxBillHarness.show("80mm");');
+  const result = await shell.executeAsync('const done = arguments[0]; KxBillHarness.capture().then(done, (e) => done({ error: String(e) }));');
+  assert.equal(result.error, undefined, result.error);
+  assert.equal(result.widthPx, 639);
+  assert.equal(result.rasterWidthPx, 639);
+  assert.ok(result.darkShare > 0.02, `the raster carries the bill (${result.darkShare})`);
+  writeFileSync(path.join(OUTPUT, 'bill-80mm-raster.png'), Buffer.from(result.png.split(',')[1], 'base64'));
+  const info = pdfInfo(result.pdfBase64, result.fileName);
+  assert.equal(result.fileName, 'Bill_18_25-26.pdf');
+  assert.match(info, /Pages:\s+1\b/);
+  const size = /Page size:\s+([\d.]+) x ([\d.]+) pts/.exec(info);
+  assert.ok(size, info);
+  assert.ok(Math.abs(Number(size[1]) - (80 / 25.4) * 72) < 0.5, `80 mm wide: ${size[1]} pt`);
+});

@@ -1,0 +1,113 @@
+// A seeded tax bill on every paper, for the shell and browser suites until the bill pages land:
+// `show` mounts its preview, `capture` rasterises it at 203 dpi and exports it as a PDF.
+import { createElement as h } from 'react';
+import { flushSync } from 'react-dom';
+import { createRoot, type Root } from 'react-dom/client';
+import { buildDraftInvoice, type ShopInvoice } from '../../counter/invoice';
+import { resolveShopInvoiceTemplate, type InvoicePaperSize } from '../../counter/settings';
+import { generateInvoicePdfBlob, InvoicePreviewRoot, rasterizeInvoicePreview, receiptPrintIdentity, ShopInvoicePrint } from '../../printing';
+
+const SETTINGS = {
+  shop: {
+    brandName: 'Sharma Stores',
+    taxInvoice: {
+      displayName: 'Sharma Stores',
+      address: '12 Main Bazaar, Jaipur, Rajasthan 302001',
+      phone: '9812345670',
+      gstin: '08AAKFS4321M1ZV',
+      termsText: 'Goods once sold will not be taken back.\nExchange within 7 days with the bill.',
+      showBarcode: true,
+    },
+  },
+};
+
+const INVOICE: ShopInvoice = {
+  ...buildDraftInvoice({
+    cart: [
+      { id: 'a', name: 'Toor Dal 1 kg', qty: 2, priceRupees: 150, hsnSac: '0713', unit: 'Pkt' },
+      { id: 'b', name: 'Basmati Rice 5 kg', qty: 1, priceRupees: 620, hsnSac: '1006', unit: 'Bag' },
+      { id: 'c', name: 'Sunflower Oil 1 L', qty: 3, priceRupees: 145, hsnSac: '1512', unit: 'Btl' },
+    ],
+    taxRatePercent: 5,
+    billNumber: 'INV/25-26/000018',
+    orgName: 'Sharma Stores',
+    paymentMethod: 'UPI',
+    customerName: 'Ravi Kumar',
+    customerPhone: '9876543210',
+    cashierName: 'Priya Verma',
+    now: () => new Date('2025-06-01T10:00:00Z'),
+  }),
+  upiVpa: 'sharmastores@okaxis',
+};
+
+let root: Root | null = null;
+
+export function show(paper: InvoicePaperSize): void {
+  let host = document.getElementById('kx-bill-harness');
+  if (!host) {
+    host = document.createElement('div');
+    host.id = 'kx-bill-harness';
+    host.style.cssText = 'position:fixed;inset:0;z-index:2147483646;overflow:auto;background:#e4e4e7;padding:16px';
+    document.body.append(host);
+    root = createRoot(host);
+  }
+  const margin = paper === 'A4' || paper === 'A4_HALF' ? 10 : 0;
+  const template = { ...resolveShopInvoiceTemplate('Sharma Stores', SETTINGS, 'TAX'), paperSize: paper, printMarginMm: margin };
+  const view = root as Root;
+  flushSync(() =>
+    view.render(
+      h(
+        InvoicePreviewRoot,
+        { paperSize: paper, printMarginMm: margin, printIdentity: receiptPrintIdentity(INVOICE), framed: true },
+        h(ShopInvoicePrint, { invoice: INVOICE, template, a4PreviewScale: 'none' }),
+      ),
+    ),
+  );
+}
+
+export interface BillCapture {
+  widthPx: number;
+  heightPx: number;
+  rasterWidthPx: number;
+  widthMm: number;
+  /** Share of dark pixels: a blank capture (an empty or tainted canvas) has none. */
+  darkShare: number;
+  pdfBase64: string;
+  fileName: string;
+  png: string;
+}
+
+export async function capture(): Promise<BillCapture> {
+  const element = document.getElementById('shop-invoice-preview-content');
+  if (!element) throw new Error('no preview mounted');
+  const raster = await rasterizeInvoicePreview(element, 203);
+  const image = await new Promise<HTMLImageElement>((resolve, reject) => {
+    const img = new Image();
+    img.onload = () => resolve(img);
+    img.onerror = () => reject(new Error('raster did not load'));
+    img.src = raster.dataUrl;
+  });
+  const { blob, fileName } = await generateInvoicePdfBlob({ fileName: 'Bill #18/25-26' });
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  let text = '';
+  for (const byte of bytes) text += String.fromCharCode(byte);
+  const canvas = document.createElement('canvas');
+  canvas.width = image.naturalWidth;
+  canvas.height = image.naturalHeight;
+  const context = canvas.getContext('2d');
+  if (!context) throw new Error('no canvas');
+  context.drawImage(image, 0, 0);
+  const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+  let dark = 0;
+  for (let i = 0; i < pixels.length; i += 4) if ((pixels[i] ?? 255) < 128) dark += 1;
+  return {
+    widthPx: image.naturalWidth,
+    heightPx: image.naturalHeight,
+    rasterWidthPx: raster.widthPx,
+    widthMm: raster.widthMm,
+    darkShare: dark / (pixels.length / 4),
+    pdfBase64: btoa(text),
+    fileName,
+    png: raster.dataUrl,
+  };
+}

@@ -1,0 +1,67 @@
+// A seeded tax bill in real Chromium: previewed on every paper, rasterised at 203 dpi and exported
+// as a one-page PDF 80 mm wide, read back with pdfinfo.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import type { BillCapture } from './harness/billPreviewHarness';
+import { openBrowser, type BrowserSession } from './harness/browser';
+import { CloudStandIn } from './harness/cloud';
+import { bundleForPage, WEB_DIR } from './harness/pageBundle';
+
+const GLOBAL = '__kxBillHarness';
+const OUTPUT = path.join(WEB_DIR, 'e2e', 'output');
+
+let cloud: CloudStandIn;
+let browser: BrowserSession;
+let script: string;
+
+beforeAll(async () => {
+  [cloud, script] = await Promise.all([
+    CloudStandIn.start(),
+    bundleForPage({ entry: `export * from './e2e/harness/billPreviewHarness';`, resolveDir: WEB_DIR, globalName: GLOBAL, what: 'bill preview' }),
+  ]);
+  browser = await openBrowser(cloud);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await cloud?.stop();
+});
+
+describe('bill previews in Chromium', () => {
+  it('shows the bill on every paper and captures 80 mm at 203 dpi into a one-page PDF', async () => {
+    const { page } = browser;
+    mkdirSync(OUTPUT, { recursive: true });
+    await page.goto('/login');
+    await page.addScriptTag({ content: script });
+    for (const paper of ['58mm', '80mm', 'A4', 'A4_HALF']) {
+      await page.evaluate(
+        ({ name, size }) => (window as unknown as Record<string, { show(p: string): void }>)[name]?.show(size),
+        { name: GLOBAL, size: paper },
+      );
+      for (const [width, height] of [[1280, 800], [1024, 680]] as const) {
+        await page.setViewportSize({ width, height });
+        await page.waitForTimeout(300);
+        await page.screenshot({ path: path.join(OUTPUT, `bill-preview-${paper}-${width}x${height}.png`) });
+      }
+    }
+    await page.evaluate((name) => (window as unknown as Record<string, { show(p: string): void }>)[name]?.show('80mm'), GLOBAL);
+    const result = await page.evaluate(
+      (name) => (window as unknown as Record<string, { capture(): Promise<BillCapture> }>)[name]!.capture(),
+      GLOBAL,
+    );
+    expect(result.widthPx).toBe(639);
+    expect(result.rasterWidthPx).toBe(639);
+    expect(result.darkShare).toBeGreaterThan(0.02);
+    expect(result.fileName).toBe('Bill_18_25-26.pdf');
+    writeFileSync(path.join(OUTPUT, 'bill-80mm-raster.png'), Buffer.from(result.png.split(',')[1] ?? '', 'base64'));
+    const file = path.join(OUTPUT, result.fileName);
+    writeFileSync(file, Buffer.from(result.pdfBase64, 'base64'));
+    const info = execFileSync('pdfinfo', [file], { encoding: 'utf8' });
+    expect(info).toMatch(/Pages:\s+1\b/);
+    const size = /Page size:\s+([\d.]+) x ([\d.]+) pts/.exec(info);
+    expect(Number(size?.[1])).toBeCloseTo((80 / 25.4) * 72, 0);
+  });
+});
