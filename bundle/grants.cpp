@@ -110,9 +110,26 @@ PermissionAuthority::PermissionAuthority()
           return std::move(grants.value());
       }()) {}
 
+bool PermissionAuthority::is_local(std::string_view page_url) const {
+    const auto url = parse_page_url(page_url);
+    return url && url->scheme == m_local_scheme && url->host == m_local_host && url->port.empty();
+}
+
+bool PermissionAuthority::may_call(std::string_view page_url) const {
+    if (is_local(page_url)) return true;
+    const auto url = parse_page_url(page_url);
+    if (!url) return false;
+    for (const auto& [command, entries] : m_grants) {
+        for (const GrantEntry& entry : entries) {
+            if (entry.remote && entry.remote->matches(*url)) return true;
+        }
+    }
+    return false;
+}
+
 Status PermissionAuthority::check(std::string_view command, const CallOrigin& origin) const {
     const auto url = parse_page_url(origin.page_url);
-    const bool local = url && url->scheme == m_local_scheme && url->host == m_local_host && url->port.empty();
+    const bool local = is_local(origin.page_url);
     if (const auto it = m_grants.find(command); it != m_grants.end()) {
         for (const GrantEntry& entry : it->second) {
             const bool place = entry.remote ? (!local && url && entry.remote->matches(*url)) : local;

@@ -60,6 +60,11 @@ public:
     // ok, or the refusal text "Command NAME not allowed by ACL".
     Status check(std::string_view command, const CallOrigin& origin) const;
 
+    // Whether a page at this address may call the shell at all: one of the shell's own pages,
+    // or a page on an origin that some grant names. Every other page gets no bridge.
+    bool may_call(std::string_view page_url) const;
+    bool is_local(std::string_view page_url) const;
+
     const ResolvedGrants& grants() const { return m_grants; }
 
 private:

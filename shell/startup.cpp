@@ -11,6 +11,7 @@
 #include "bundle/app_context.hpp"
 #include "dispatcher.hpp"
 #include "platform/application.hpp"
+#include "platform/single_instance.hpp"
 
 namespace kx {
 
@@ -51,6 +52,14 @@ void* context_thread_main(void* assets) {
 }
 
 void run() {
+    // A second start on the same data folder shows the running shell's window instead: two
+    // shells writing one folder would each report saves that the other overwrites.
+    platform::SingleInstance instance = platform::SingleInstance::claim();
+    if (instance.outcome() == platform::SingleInstance::Outcome::AlreadyShown) {
+        std::fflush(nullptr);
+        std::exit(0);
+    }
+
     platform::AppBuilder builder;
     builder.plugin(platform::make_updater_plugin())
         .plugin(platform::make_process_plugin())
@@ -77,6 +86,7 @@ void run() {
                                         : builder.build(std::move(*context));
     if (!app) die("error while running the application: " + app.error());
 
+    (*app)->answer_show_requests(instance.listener());
     int code = (*app)->run();
     app->reset();
     std::fflush(nullptr);

@@ -62,6 +62,28 @@ const config = [
       ],
     },
   },
+  {
+    // Printing lays out the counter's bills: it reads the foundation and the counter's pricing,
+    // invoice, payment and settings models, never its pages or cart screens, so those can print.
+    files: ['printing/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [
+            {
+              regex: '^(@/|(\\.\\./)+)counter(/(?!(pricing|invoice|payment|settings)(/|$)).*)?$',
+              message: 'Printing may import only the counter\'s pricing, invoice, payment and settings models.',
+            },
+            {
+              regex: '^(@/|(\\.\\./)+)(app|staff|industry|organisation|books|local-first)(/.*)?$',
+              message: 'Printing builds on the foundation and the counter\'s models, never on pages or higher subsystems.',
+            },
+          ],
+        },
+      ],
+    },
+  },
 ];
 
 export default config;

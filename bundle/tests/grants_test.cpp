@@ -76,6 +76,10 @@ TEST(PermissionCheck, EveryGrantedCommandFromEveryPlace) {
     }
 }
 
+TEST(PermissionCheck, OnlyThePlacesSomeGrantNamesMayCallAtAll) {
+    for (const Place& p : places()) EXPECT_EQ(authority().may_call(p.url), p.allowed) << p.label << " (" << p.url << ")";
+}
+
 TEST(PermissionCheck, OnlyTheMainWindowHoldsTheGrants) {
     const std::string page = kx::bundle::app_config().start_url();
     for (const char* label : {"main", "Main", "main2", "", "settings"}) {

@@ -155,7 +155,7 @@ Reply HttpFront::replay_or_run(Call& call, const Router::Handler& handler) {
     }
     Reply reply = handler(call);
     // Only a success is kept: a refused call created nothing, so trying again may run afresh.
-    if (reply.status >= 200 && reply.status < 300 && !reply.holds_secret) {
+    if (reply.status >= 200 && reply.status < 300 && !reply.holds_secret && reply.replayable) {
         db.run("INSERT INTO idempotency(scope, key, method, path, status, content_type, body, created_at) "
                "VALUES(?,?,?,?,?,?,?,?)",
                {scope, key, call.request.method, call.request.path, reply.status, reply.content_type, reply.body,

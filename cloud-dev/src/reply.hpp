@@ -18,6 +18,9 @@ struct Reply {
     // The answer holds a token or sets a session cookie: it is never kept for an
     // Idempotency-Key replay, which would store the secret in the clear.
     bool holds_secret = false;
+    // A question back to the caller (store nothing until it answers): the resend under the same
+    // Idempotency-Key must run afresh rather than be answered the question again.
+    bool replayable = true;
 
     static Reply json(int status, const nlohmann::json& value);
     static Reply data(const nlohmann::json& value, int status = 200);

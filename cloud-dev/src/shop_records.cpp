@@ -237,13 +237,13 @@ std::string client_id_of(const Json& body) {
 }
 
 Json apply_change(Call& call, const ShopCaller& caller, const std::string& kind, const std::string& client_id,
-                  const Json& payload) {
-    SyncContext ctx{call.db(), caller.org.org_id, caller.org.branch_id, call.service.now_ms()};
+                  const Json& payload, bool allow_bill_sequence) {
+    SyncContext ctx{call.db(), caller.org.org_id, caller.org.branch_id, call.service.now_ms(), allow_bill_sequence};
     const Json pushed = sync_push(ctx, {{"items", Json::array({{{"id", client_id}, {"kind", kind}, {"payload", payload}}})}});
     const Json& result = pushed["results"].at(0);
     if (result.value("status", "") == "error") {
         const std::string code = result.value("code", "ERROR");
-        const int status = code == "NOT_FOUND" ? 404 : code == "STOCK_CONFLICT" ? 409 : 400;
+        const int status = code == "NOT_FOUND" ? 404 : code == "STOCK_CONFLICT" || code == "CONFLICT" ? 409 : 400;
         throw ApiFailure{status, code, result.value("error", "Please check your input and try again.")};
     }
     return result;

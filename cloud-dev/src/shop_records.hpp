@@ -89,9 +89,10 @@ bool is_retail(const Json& sale);
 
 // Applies one change the way a device push does: de-duplicated on its client identifier, so a
 // repeated write stores nothing twice. Answers the push result ({id, status, code, error,
-// billNumber}); a refused change raises its code and message.
+// billNumber}); a refused change raises its code and message. `allow_bill_sequence`: the caller
+// checked that this bill may carry the owner's own sequence.
 Json apply_change(Call& call, const ShopCaller& caller, const std::string& kind, const std::string& client_id,
-                  const Json& payload);
+                  const Json& payload, bool allow_bill_sequence = false);
 // The body's clientId when it is a usable text, else a new identifier.
 std::string client_id_of(const Json& body);
 
@@ -108,6 +109,27 @@ void add_shop_return_routes(Router& router);
 void add_shop_stock_routes(Router& router);
 void add_shop_customer_routes(Router& router);
 void add_shop_team_routes(Router& router);
+void add_shop_counter_routes(Router& router);
+
+// The counter's own records (held bills, kitchen tickets, opening sales per customer), made on
+// first use; the demo shop then gets its held bill and its customer's sales of the year.
+void ensure_counter_schema(Call& call);
+
+// What the counter's rules make of a new bill before it is stored: the question about tax
+// collected at source to answer instead (nothing stored), and whether the owner's own sequence
+// may number it. The body is changed in place (the owner's date, the recorded TCS).
+struct CounterBillPlan {
+    std::optional<Json> tcs_question;
+    bool allow_bill_sequence = false;
+};
+CounterBillPlan plan_counter_bill(Call& call, const ShopCaller& caller, Json& body, const std::string& kind,
+                                  const std::optional<std::string>& customer_id);
+// The organisation's settings object ({} when none or unreadable), and the owner's policy for
+// saved bills in it: {allowEdit, editWindow (30, 45 or "all"), allowCustomDateAndSequence}.
+Json organization_settings(Call& call, const std::string& org_id);
+Json invoice_admin_policy(Call& call, const std::string& org_id);
+// Gives a stored bill with menu lines its kitchen ticket (once), kept with the bill and answered.
+void add_kitchen_ticket(Call& call, const ShopCaller& caller, const std::string& sale_id, Json& answer);
 // All of the above, in the order they must be tried.
 void add_shop_routes(Router& router);
 // Test controls: POST /_test/shop/records writes shop records and the retail unlock code.

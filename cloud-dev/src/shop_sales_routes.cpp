@@ -1,6 +1,7 @@
 // Bills online: the lists, one bill, the bill-number lookup for returns, the dashboard, and a
 // new bill (numbered and stored as a device push would store it).
 #include <cmath>
+#include <map>
 
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
@@ -236,13 +237,22 @@ std::string billing_branch(Call& call, const ShopCaller& caller) {
     return row->text(0);
 }
 
-// The bill's customer: the one named, else the one with the bill's mobile number, else a new one.
-std::optional<std::string> bill_customer(Call& call, const ShopCaller& caller, const Json& body) {
+// The bill's customer as the records know it: the one named, else the one with its mobile number.
+std::optional<std::string> known_customer(Call& call, const ShopCaller& caller, const Json& body) {
     if (auto named = field_text(body, "customerId")) return named;
     const auto digits = mobile_digits(member(body, "customerPhone"));
     if (!digits) return std::nullopt;
     for (const auto& customer : docs(call.db(), caller.org.org_id, "customers"))
         if (mobile_digits(member(customer, "phone")) == digits) return id_of(member(customer, "id"));
+    return std::nullopt;
+}
+
+// The bill's customer: the one the records know, else a new one of the bill's mobile number.
+std::optional<std::string> bill_customer(Call& call, const ShopCaller& caller, const Json& body,
+                                         const std::optional<std::string>& known) {
+    if (known) return known;
+    const auto digits = mobile_digits(member(body, "customerPhone"));
+    if (!digits) return std::nullopt;
     const std::string id = client_id_of(Json::object());
     apply_change(call, caller, "customer.upsert", id,
                  {{"name", field_text(body, "customerName").value_or("Walk-in")},
@@ -260,6 +270,13 @@ Reply create_sale(Call& call) {
     const Json items = stored_lines(body);
     if (items.empty()) throw ApiFailure{400, "VALIDATION_ERROR", "Add at least one item to the bill"};
     const std::string client_id = client_id_of(body);
+    const auto known = known_customer(call, caller, body);
+    const CounterBillPlan plan = plan_counter_bill(call, caller, body, kind, known);
+    if (plan.tcs_question) {
+        Reply question = Reply::data(*plan.tcs_question);
+        question.replayable = false;
+        return question;
+    }
     body["invoiceKind"] = kind;
     if (kind == "RETAIL") {
         body["taxRatePercent"] = 0;
@@ -269,19 +286,105 @@ Reply create_sale(Call& call) {
     body["items"] = items;
     body["itemsJson"] = items;
     body["branchId"] = billing_branch(call, caller);
-    if (auto customer = bill_customer(call, caller, body)) body["customerId"] = *customer;
+    if (auto customer = bill_customer(call, caller, body, known)) body["customerId"] = *customer;
     for (const char* key : {"total", "gst"}) {
         const auto rupees = field_number(body, (std::string(key) + "Rupees").c_str());
         if (rupees && !body.contains(std::string(key) + "Paise"))
             body[std::string(key) + "Paise"] = std::to_string(std::llround(std::max(0.0, *rupees) * 100));
     }
-    apply_change(call, caller, "sale.create", client_id, body);
+    apply_change(call, caller, "sale.create", client_id, body, plan.allow_bill_sequence);
     auto stored = doc(call.db(), caller.org.org_id, "sales", client_id);
     if (!stored) throw ApiFailure{500, "INTERNAL_ERROR", "The bill was not stored"};
     Json answer = normalized(*stored);
     answer.update(sale_list_row(*stored, call.service.now_ms()));
     answer["paymentMethod"] = field_text(body, "paymentMethod").value_or("CASH");
+    add_kitchen_ticket(call, caller, client_id, answer);
     return Reply::data(answer, 201);
+}
+
+Reply bill_number_preview(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::Bill);
+    const bool retail = kind_of_path(call.params.at(0)) == std::optional<std::string>("RETAIL");
+    if (retail && !retail_unlocked(call, caller)) throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
+    return Reply::data({{"previewNumber", sync_peek_bill_number(call.db(), caller.org.org_id, retail, call.service.now_ms())}});
+}
+
+constexpr int64_t kDayMsForEdits = 86'400'000;
+
+// Units of each stock row a bill's lines take.
+std::map<std::string, double> units_by_item(const Json& lines) {
+    std::map<std::string, double> units;
+    for (const auto& line : lines) {
+        if (!line.is_object()) continue;
+        const std::string item = id_of(member(line, "inventoryItemId"));
+        const double qty = field_number(line, "qty").value_or(0);
+        if (!item.empty() && qty != 0) units[item] += qty;
+    }
+    return units;
+}
+
+// An owner's or partner's change to a saved bill: its number and creation stay, the stock moves
+// by the difference between the old and the new lines (so sending the same edit twice moves
+// nothing the second time), and the record is written anew for the devices' next pull.
+Reply edit_sale(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::Bill);
+    if (caller.org.role != "OWNER" && caller.org.role != "PARTNER")
+        throw ApiFailure{403, "FORBIDDEN", "Only the owner or a partner can edit a saved bill"};
+    auto found = get_sync_doc(call.db(), caller.org.org_id, "sales", call.params.at(1));
+    if (!found || !visible(call, caller, found->data, call.params.at(0)) ||
+        (kind_of_path(call.params.at(0)) && kind_of(found->data) != *kind_of_path(call.params.at(0))))
+        throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
+    const std::string branch = id_of(member(found->data, "branchId"));
+    if (caller.branch && !branch.empty() && branch != *caller.branch)
+        throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
+    const Json policy = invoice_admin_policy(call, caller.org.org_id);
+    if (policy.value("allowEdit", false) != true)
+        throw ApiFailure{403, "FORBIDDEN", "Editing saved bills is turned off in the invoice settings"};
+    const int64_t now = call.service.now_ms();
+    if (policy["editWindow"].is_number()) {
+        const int64_t days = policy["editWindow"].get<int64_t>();
+        const int64_t created = time_ms(member(found->data, "createdAt")).value_or(found->created_ms);
+        if (now - created > days * kDayMsForEdits)
+            throw ApiFailure{403, "FORBIDDEN", "This bill is older than " + std::to_string(days) + " days and can no longer be edited"};
+    }
+    if (field_text(found->data, "status").value_or("COMPLETED") != "COMPLETED")
+        throw ApiFailure{409, "INVALID_STATE", "This invoice cannot be edited"};
+    Json body = call.body();
+    const Json items = stored_lines(body);
+    if (items.empty()) throw ApiFailure{400, "VALIDATION_ERROR", "Add at least one item to the bill"};
+
+    const auto before = units_by_item(stored_lines(found->data));
+    const auto after = units_by_item(items);
+    std::map<std::string, double> returned = before;  // units given back to the shelf
+    for (const auto& [item, qty] : after) returned[item] -= qty;
+    const int64_t stamp = sync_stamp(call.db(), now);
+    Transaction tx(call.db());
+    for (const auto& [item, units] : returned) {
+        if (std::abs(units) < 1e-9) continue;
+        auto row = get_sync_doc(call.db(), caller.org.org_id, "inventory", item);
+        if (!row) continue;
+        row->data["quantity"] = field_number(row->data, "quantity").value_or(0) + units;
+        row->data["stockVersion"] = static_cast<int64_t>(field_number(row->data, "stockVersion").value_or(0)) + 1;
+        put_sync_doc(call.db(), caller.org.org_id, "inventory", item, row->data, row->created_ms, stamp);
+    }
+    Json sale = found->data;
+    for (const char* key : {"clientId", "idempotencyKey", "courierShipment", "billSequence", "billIssuedAt", "id",
+                            "billNumber", "createdAt", "organizationId", "branchId", "status", "invoiceKind",
+                            "confirmTcs", "kotJson", "tcs"})
+        body.erase(key);
+    sale.update(body);
+    sale["items"] = items;
+    sale["itemsJson"] = items;
+    for (const char* key : {"total", "gst"}) {
+        const auto rupees = field_number(body, (std::string(key) + "Rupees").c_str());
+        if (rupees) sale[std::string(key) + "Paise"] = std::to_string(std::llround(std::max(0.0, *rupees) * 100));
+    }
+    sale["updatedAt"] = sync_iso_time(now);
+    put_sync_doc(call.db(), caller.org.org_id, "sales", call.params.at(1), sale, found->created_ms, stamp);
+    tx.commit();
+    Json answer = normalized(sale);
+    answer.update(sale_list_row(sale, now));
+    return Reply::data(answer);
 }
 
 }  // namespace
@@ -327,9 +430,13 @@ Json sale_list_row(const Json& sale, int64_t now_ms) {
 
 void add_shop_sales_routes(Router& router) {
     const std::string base = std::string("/api/v1/shop/") + kSalesPaths;
+    // Before the detail path: "counter" is no bill identifier.
+    add_shop_counter_routes(router);
     router.add("GET", "/api/v1/shop/dashboard", dashboard);
     router.add("GET", "/api/v1/shop/sales/lookup", sale_lookup);
+    router.add("GET", base + "/counter", bill_number_preview);
     router.add("GET", base + "/([^/]+)", sale_detail);
+    router.add("PATCH", base + "/([^/]+)", edit_sale);
     router.add("GET", base, sales_list);
     router.add("GET", base + "/.*", unknown_sale_path);
     router.add("POST", base, create_sale);

@@ -54,6 +54,26 @@ std::string format_bill_number(const std::string& code, const std::string& fisca
     return store + "/" + fiscal_year + "/" + seq;
 }
 
+std::string series_code(Database& db, const std::string& org_id, bool retail) {
+    return retail ? kRetailStoreCode : sync_store_code(db, org_id);
+}
+
+// The owner's chosen number: refused when a bill already carries it; the series then goes on
+// after the larger of the two, so no later bill is given a number twice.
+std::string chosen_bill_number(SyncContext& ctx, bool retail, int64_t sequence) {
+    const std::string series = retail ? "RETAIL" : "TAX";
+    const std::string fy = sync_fiscal_year(ctx.now_ms);
+    const std::string number = format_bill_number(series_code(ctx.db, ctx.org_id, retail), fy, sequence);
+    if (ctx.db.row("SELECT 1 FROM sync_docs WHERE org_id = ? AND store = 'sales' AND "
+                   "json_extract(data, '$.billNumber') = ? LIMIT 1",
+                   {ctx.org_id, number}))
+        throw RowRefusal{"CONFLICT", "Bill number " + number + " is already used"};
+    ctx.db.run("INSERT INTO sync_bill_counters(org_id, series, fiscal_year, last_seq) VALUES(?,?,?,?) "
+               "ON CONFLICT(org_id, series, fiscal_year) DO UPDATE SET last_seq = MAX(last_seq, excluded.last_seq)",
+               {ctx.org_id, series, fy, sequence});
+    return number;
+}
+
 std::string next_bill_number(SyncContext& ctx, bool retail) {
     const std::string series = retail ? "RETAIL" : "TAX";
     const std::string fy = sync_fiscal_year(ctx.now_ms);
@@ -98,7 +118,9 @@ int64_t client_created_ms(const nlohmann::json& payload, int64_t fallback) {
 Applied apply_sale(SyncContext& ctx, const std::string& id, nlohmann::json payload, int64_t stamp) {
     Applied out;
     const bool retail = lower(text_of(payload, "invoiceKind")) == "retail";
-    out.bill_number = next_bill_number(ctx, retail);
+    const double chosen = number_of(payload, "billSequence", 0);
+    out.bill_number = ctx.allow_bill_sequence && chosen >= 1 ? chosen_bill_number(ctx, retail, static_cast<int64_t>(chosen))
+                                                              : next_bill_number(ctx, retail);
     const nlohmann::json items = payload.value("items", nlohmann::json::array());
     move_lines(ctx, stamp, items, "qty", -1, out);
     const int64_t created = client_created_ms(payload, ctx.now_ms);
@@ -328,6 +350,14 @@ std::optional<nlohmann::json> push_item(SyncContext& ctx, const std::string& id,
 }
 
 }  // namespace
+
+std::string sync_peek_bill_number(Database& db, const std::string& org_id, bool retail, int64_t now_ms) {
+    ensure_sync_schema(db);
+    const std::string fy = sync_fiscal_year(now_ms);
+    auto row = db.row("SELECT last_seq FROM sync_bill_counters WHERE org_id = ? AND series = ? AND fiscal_year = ?",
+                      {org_id, retail ? "RETAIL" : "TAX", fy});
+    return format_bill_number(series_code(db, org_id, retail), fy, (row ? row->integer(0) : 0) + 1);
+}
 
 nlohmann::json sync_push(SyncContext& ctx, const nlohmann::json& body) {
     ensure_sync_schema(ctx.db);

@@ -22,6 +22,9 @@ struct SyncContext {
     std::string org_id;
     std::optional<std::string> branch_id;
     int64_t now_ms = 0;
+    // A bill may carry the owner's own `billSequence` (checked by the caller against the
+    // organisation's policy); device pushes never may.
+    bool allow_bill_sequence = false;
 };
 
 void ensure_sync_schema(Database& db);
@@ -38,6 +41,9 @@ int64_t sync_stamp(Database& db, int64_t now_ms);
 
 // The store code of local bill numbers: the shop settings' code or bill prefix, else initials.
 std::string sync_store_code(Database& db, const std::string& org_id);
+
+// The number the next bill of a series would take this fiscal year, without taking it.
+std::string sync_peek_bill_number(Database& db, const std::string& org_id, bool retail, int64_t now_ms);
 
 // Applies the items of a push body; answers {results, affected}. A body that is not a push is
 // refused with VALIDATION_ERROR.

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -13,6 +14,8 @@
 #include "kx_build_settings.hpp"
 #include "kx_shell_constants.hpp"
 #include "platform/gobject.hpp"
+#include "platform/page_message.hpp"
+#include "platform/single_instance.hpp"
 #include "platform/updater/system_browser.hpp"
 #include "platform/updater/update_settings.hpp"
 
@@ -38,6 +41,8 @@ bool automation_requested() {
     return false;
 #endif
 }
+
+constexpr const char* kPageMayNotCall = "Command call refused: this page may not call the shell";
 
 // How long a closing window waits for its pages to save.
 constexpr guint kFlushLimitMs = 5000;
@@ -73,7 +78,16 @@ struct Application::Impl final : MainWindow {
     WebKitWebView* view = nullptr;  // owned by the window
     GObjectPtr<WebKitWebContext> web_context;
     GObjectPtr<WebKitUserContentManager> content_manager;
-    std::string nonce = random_nonce();
+    // The bridge proves itself with `key` once per document, when it opens the document's
+    // channel with a nonce of its own; every later message carries that nonce. `nonce` is the
+    // channel of the document on show, `pending_nonce` that of the one being loaded, and a
+    // message carrying either is the bridge's (the old document may still save while the next
+    // one loads). Only one opening is taken per load.
+    const std::string key = random_nonce();
+    std::string nonce;
+    std::string pending_nonce;
+    bool opening_allowed = false;
+    bool load_committed = false;
     bool automation = automation_requested();
     bool window_open = false;
 
@@ -107,6 +121,61 @@ struct Application::Impl final : MainWindow {
         webkit_uri_scheme_request_finish_with_response(request, response.get());
     }
 
+    // The page scripts: the frame guard in every frame, and the bridge in the top frame of the
+    // shell's own pages and of the vendor's granted pages only. Other pages get no bridge.
+    void install_page_scripts() {
+        const bundle::AppConfig& cfg = *app->m_context.config;
+
+        // The web view does not apply "frame-ancestors" to answers of a custom scheme, so our
+        // pages refuse to run inside a frame themselves.
+        const std::string no_framing = std::string("if (window.top !== window && location.protocol === '") +
+                                       cfg.page_scheme + ":') { window.stop(); }";
+        WebKitUserScript* frame_guard =
+            webkit_user_script_new(no_framing.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content_manager.get(), frame_guard);
+        webkit_user_script_unref(frame_guard);
+
+        Json bridge_config = {
+            {"globalNames", {kx::shell_constants::kBridgeGlobalName0, kx::shell_constants::kBridgeGlobalName1}},
+            {"handler", kx::shell_constants::kMessageHandlerName},
+            {"nonce", key},
+        };
+        const std::string script = std::string("(") + kBridgeScript + ")(" + dump_json(bridge_config) + ");";
+        const std::string local = cfg.local_origin() + "/*";
+        const std::string website_www = "https://www." + cfg.website_host + "/*";
+        const std::string website = "https://" + cfg.website_host + "/*";
+        const gchar* const allowed[] = {local.c_str(), website_www.c_str(), website.c_str(), nullptr};
+        WebKitUserScript* bridge = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
+        webkit_user_content_manager_add_script(content_manager.get(), bridge);
+        webkit_user_script_unref(bridge);
+    }
+
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (event == WEBKIT_LOAD_STARTED) {
+            self->pending_nonce.clear();
+            self->opening_allowed = true;
+            self->load_committed = false;
+        } else if (event == WEBKIT_LOAD_COMMITTED) {
+            self->nonce = self->pending_nonce;
+            self->load_committed = true;
+        }
+    }
+
+    // The bridge's first message in a new document: {"open": key, "nonce": its own nonce}.
+    bool open_channel(const Json& msg) {
+        if (!opening_allowed || !msg["open"].is_string() || msg["open"] != key || !msg.contains("nonce") ||
+            !msg["nonce"].is_string() || msg["nonce"].get_ref<const std::string&>().size() < 32) {
+            return false;
+        }
+        opening_allowed = false;
+        pending_nonce = msg["nonce"].get<std::string>();
+        if (load_committed) nonce = pending_nonce;
+        return true;
+    }
+
     static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                       gpointer data) {
         auto* self = static_cast<Impl*>(data);
@@ -117,24 +186,54 @@ struct Application::Impl final : MainWindow {
             g_object_unref(value);
         };
 
+        // Which page is calling decides first: a page that may not call the shell at all has
+        // nothing of its message read, parsed or copied.
+        auto page = self->current_url();
+        const std::string page_url = page.ok() ? page.value() : std::string();
+        if (!self->app->m_context.authority.may_call(page_url)) {
+            answer_with({{"ok", false}, {"error", kPageMayNotCall}});
+            return TRUE;
+        }
         GString_ text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr);
-        Json msg = text ? Json::parse(text.get(), nullptr, false) : Json();
-        // Only the bridge installed in the top frame knows the nonce; anything else (a framed
-        // page reaching the handler directly) is turned away before routing.
+        if (!text) {
+            answer_with({{"ok", false}, {"error", kMessageNotText}});
+            return TRUE;
+        }
+        auto parsed = parse_page_message(text.get());
+        if (!parsed) {
+            answer_with({{"ok", false}, {"error", parsed.error()}});
+            return TRUE;
+        }
+        Json msg = std::move(parsed).value();
+        if (msg.is_object() && msg.contains("open")) {
+            const bool opened = self->open_channel(msg);
+            answer_with(opened ? Json{{"ok", true}, {"value", nullptr}} : Json{{"ok", false}, {"error", kMessageNotText}});
+            return TRUE;
+        }
+        // Only the bridge installed in the top frame knows its document's nonce; anything else
+        // (a framed page reaching the handler directly) is turned away before routing.
+        auto is_channel_nonce = [self](const Json& n) {
+            if (!n.is_string()) return false;
+            const std::string& text = n.get_ref<const std::string&>();
+            return !text.empty() && (text == self->nonce || text == self->pending_nonce);
+        };
         if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string() || !msg.contains("nonce") ||
-            msg["nonce"] != self->nonce) {
-            answer_with({{"ok", false}, {"error", "Command call refused: not sent by the shell bridge"}});
+            !is_channel_nonce(msg["nonce"])) {
+            answer_with({{"ok", false}, {"error", kMessageNotText}});
             return TRUE;
         }
 
         IncomingCall call;
         call.name = msg["cmd"].get<std::string>();
-        if (msg.contains("bytes") && msg["bytes"].is_string()) {
-            call.payload = RawBytes{msg["bytes"].get<std::string>()};
+        // The arguments are moved, never copied: the message is the page's and may be large.
+        if (auto bytes = msg.find("bytes"); bytes != msg.end() && bytes->is_string()) {
+            call.payload = RawBytes{std::move(bytes->get_ref<std::string&>())};
+        } else if (auto args = msg.find("args"); args != msg.end()) {
+            call.payload = std::move(*args);
         } else {
-            call.payload = msg.contains("args") ? msg["args"] : Json::object();
+            call.payload = Json::object();
         }
-        call.origin.page_url = self->current_url().ok() ? self->current_url().value() : std::string();
+        call.origin.page_url = page_url;
         call.origin.window_label = self->app->m_context.config->main_window.label;
 
         webkit_script_message_reply_ref(reply);
@@ -223,6 +322,12 @@ struct Application::Impl final : MainWindow {
         gtk_main_quit();
     }
 
+    static gboolean on_show_request(gint listener, GIOCondition, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (answer_show_request(listener) && self->window) gtk_window_present(GTK_WINDOW(self->window));
+        return G_SOURCE_CONTINUE;
+    }
+
     static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer data) {
         return static_cast<Impl*>(data)->view;
     }
@@ -302,27 +407,7 @@ Status Application::create_main_window() {
     }
 
     impl.content_manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-    Json bridge_config = {
-        {"globalNames", {kx::shell_constants::kBridgeGlobalName0, kx::shell_constants::kBridgeGlobalName1}},
-        {"handler", kx::shell_constants::kMessageHandlerName},
-        {"nonce", impl.nonce},
-    };
-    std::string script = std::string("(") + kBridgeScript + ")(" + dump_json(bridge_config) + ");";
-    WebKitUserScript* user_script =
-        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(impl.content_manager.get(), user_script);
-    webkit_user_script_unref(user_script);
-
-    // The web view does not apply "frame-ancestors" to answers of a custom scheme, so our pages
-    // refuse to run inside a frame themselves.
-    const std::string no_framing = std::string("if (window.top !== window && location.protocol === '") +
-                                   cfg.page_scheme + ":') { window.stop(); }";
-    WebKitUserScript* frame_guard =
-        webkit_user_script_new(no_framing.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(impl.content_manager.get(), frame_guard);
-    webkit_user_script_unref(frame_guard);
+    impl.install_page_scripts();
     std::string signal = std::string("script-message-with-reply-received::") + kx::shell_constants::kMessageHandlerName;
     g_signal_connect(impl.content_manager.get(), signal.c_str(), G_CALLBACK(&Impl::on_script_message), &impl);
     webkit_user_content_manager_register_script_message_handler_with_reply(
@@ -330,6 +415,8 @@ Status Application::create_main_window() {
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_user_agent(settings, wc.user_agent.c_str());
+    // A page brought back from the page cache would not open its channel again.
+    webkit_settings_set_enable_page_cache(settings, FALSE);
 #ifdef KX_TEST_HOOKS
     webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif
@@ -339,6 +426,7 @@ Status Application::create_main_window() {
                                              settings, "is-controlled-by-automation", impl.automation ? TRUE : FALSE,
                                              nullptr));
     g_object_unref(settings);
+    g_signal_connect(impl.view, "load-changed", G_CALLBACK(&Impl::on_load_changed), &impl);
     send_new_windows_to_system_browser(impl.view);
 
     impl.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -375,6 +463,10 @@ int Application::run() {
         execl(executable.c_str(), "kalvendrix", static_cast<char*>(nullptr));
     }
     return m_exit_code;
+}
+
+void Application::answer_show_requests(int listener) {
+    if (listener >= 0) g_unix_fd_add(listener, G_IO_IN, &Impl::on_show_request, m_impl.get());
 }
 
 void Application::request_exit(int code) {

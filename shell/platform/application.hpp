@@ -37,6 +37,9 @@ public:
     // requested; returns the exit code (0 when none was given).
     int run();
 
+    // Shows and raises the window whenever a later start of the shell asks through `listener`.
+    void answer_show_requests(int listener);
+
     void request_exit(int code);
     void request_restart();
 

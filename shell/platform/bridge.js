@@ -1,39 +1,78 @@
 /* eslint-disable no-var */
-// The shell bridge, installed at document start in the top frame of every page.
+// The shell bridge, installed at document start in the top frame of the shell's own pages and
+// of the vendor's granted pages, before any page script runs.
 // The shell wraps this function as "(function ...)(config)"; config holds the global names,
-// the script-message handler's name and the nonce that proves a message came from here.
+// the script-message handler's name and the shell's key. Each document's bridge makes a nonce
+// of its own and opens the document's channel with it and the key, before any page script runs;
+// the shell takes one opening per document, so every later message must carry that nonce. Key
+// and nonce live only in this closure: every function used on the way to the handler is taken
+// here, before the page can replace it, and the messages have no prototype, so neither a
+// replaced built-in nor an inherited setter or "toJSON" sees them.
 function installKalvendrixBridge(config) {
   'use strict';
   var handlers = window.webkit && window.webkit.messageHandlers;
   var handler = handlers && handlers[config.handler];
   if (!handler) return;
 
+  var post = handler.postMessage.bind(handler);
+  var stringify = JSON.stringify;
+  var parse = JSON.parse;
+  var toText = String;
+  var createBare = Object.create;
+  var freeze = Object.freeze;
+  var defineProperty = Object.defineProperty;
+  var isView = ArrayBuffer.isView;
+  var Bytes = Uint8Array;
+  var fromCharCode = String.fromCharCode;
+  var toBase64 = btoa;
+  var uncurry = Function.prototype.bind.bind(Function.prototype.call);
+  var then = uncurry(Promise.prototype.then);
+  var subarray = uncurry(Uint8Array.prototype.subarray);
+  var applyTo = uncurry(Function.prototype.apply);
+  var reject = Promise.reject.bind(Promise);
+  var objectToString = uncurry(Object.prototype.toString);
+  var randomValues = crypto.getRandomValues.bind(crypto);
+  var hex = uncurry(Number.prototype.toString);
+
+  var nonce = '';
+  var random = randomValues(new Bytes(16));
+  for (var r = 0; r < random.length; r++) nonce += (random[r] < 16 ? '0' : '') + hex(random[r], 16);
+  var opening = createBare(null);
+  opening.open = config.nonce;
+  opening.nonce = nonce;
+  post(stringify(opening));
+  var isArrayBuffer = function (value) {
+    return value !== null && typeof value === 'object' && objectToString(value) === '[object ArrayBuffer]';
+  };
+
   function bytesToBase64(bytes) {
     var binary = '';
     var chunk = 0x8000;
     for (var i = 0; i < bytes.length; i += chunk) {
-      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + chunk));
+      binary += applyTo(fromCharCode, null, subarray(bytes, i, i + chunk));
     }
-    return btoa(binary);
+    return toBase64(binary);
   }
 
   function invoke(cmd, args) {
-    var message = { cmd: String(cmd), nonce: config.nonce };
-    if (args instanceof ArrayBuffer) {
-      message.bytes = bytesToBase64(new Uint8Array(args));
-    } else if (ArrayBuffer.isView(args)) {
-      message.bytes = bytesToBase64(new Uint8Array(args.buffer, args.byteOffset, args.byteLength));
+    var message = createBare(null);
+    message.cmd = toText(cmd);
+    message.nonce = nonce;
+    if (isArrayBuffer(args)) {
+      message.bytes = bytesToBase64(new Bytes(args));
+    } else if (isView(args)) {
+      message.bytes = bytesToBase64(new Bytes(args.buffer, args.byteOffset, args.byteLength));
     } else {
       message.args = args === undefined || args === null ? {} : args;
     }
     var text;
     try {
-      text = JSON.stringify(message);
+      text = stringify(message);
     } catch (e) {
-      return Promise.reject('Command arguments could not be sent: ' + String(e && e.message ? e.message : e));
+      return reject('Command arguments could not be sent: ' + toText(e && e.message ? e.message : e));
     }
-    return handler.postMessage(text).then(function (reply) {
-      var answer = JSON.parse(reply);
+    return then(post(text), function (reply) {
+      var answer = parse(reply);
       if (answer.ok) return answer.value;
       // Failures reach the page as the shell's plain text.
       throw answer.error;
@@ -46,18 +85,18 @@ function installKalvendrixBridge(config) {
     };
   }
 
-  var bridge = Object.freeze({
+  var bridge = freeze({
     invoke: invoke,
-    core: Object.freeze({ invoke: invoke }),
-    app: Object.freeze({ getVersion: pluginCall('app', 'version'), getName: pluginCall('app', 'name') }),
-    process: Object.freeze({
+    core: freeze({ invoke: invoke }),
+    app: freeze({ getVersion: pluginCall('app', 'version'), getName: pluginCall('app', 'name') }),
+    process: freeze({
       exit: function (code) { return invoke('plugin:process|exit', { code: code || 0 }); },
       relaunch: pluginCall('process', 'restart'),
     }),
   });
 
   for (var i = 0; i < config.globalNames.length; i++) {
-    Object.defineProperty(window, config.globalNames[i], {
+    defineProperty(window, config.globalNames[i], {
       value: bridge,
       writable: false,
       configurable: false,

@@ -59,6 +59,9 @@ Result<std::filesystem::path> data_folder() {
 Status check_org_id(std::string_view org_id) {
     if (org_id.empty() || org_id == "." || org_id == "..") return fail(kInvalidOrgId);
     if (org_id.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos) return fail(kInvalidOrgId);
+    for (std::string_view reserved : {kSessionFileName, kSessionTempFileName, kInstanceLockFileName}) {
+        if (org_id == reserved) return fail(kInvalidOrgId);
+    }
     return ok_status();
 }
 

@@ -14,14 +14,18 @@ inline constexpr const char* kInvalidOrgId = "Invalid organisation id";
 inline constexpr const char* kShopStoreFileName = "shop.sqlite";
 inline constexpr const char* kLegacySnapshotFileName = "shop.db";
 inline constexpr const char* kSessionFileName = "native-session.dat";
+inline constexpr const char* kSessionTempFileName = "native-session.tmp";
+// Held by the running shell so that a second start on the same data folder finds the first.
+inline constexpr const char* kInstanceLockFileName = "kalvendrix.lock";
 
 // The shell's data folder: "Tessaron" inside the user's XDG data folder
 // ($XDG_DATA_HOME, else ~/.local/share). Not created here.
 Result<std::filesystem::path> data_folder();
 
 // An organisation identifier names a folder, so it must be one plain path component: not
-// empty, not "." or "..", and free of "/", "\\", ":" and NUL. Checked before anything is
-// resolved or created.
+// empty, not "." or "..", free of "/", "\\", ":" and NUL, and none of the names the shell keeps
+// in the data folder itself (a folder there would stand in the way of that file). Checked
+// before anything is resolved or created.
 Status check_org_id(std::string_view org_id);
 
 // These resolve the file's path and create its folder (with every missing parent) on the way,

@@ -21,13 +21,18 @@ function install(reply) {
   };
   // The shell wraps the file as "(function ...)(config)"; do the same.
   new Function('window', 'btoa', `(${source})(${JSON.stringify(config)});`)(window, (s) => Buffer.from(s, 'binary').toString('base64'));
-  return { window, sent };
+  // The first message opens the document's channel: the shell's key and the document's nonce.
+  const opening = sent.shift();
+  assert.equal(opening.open, 'n0nce');
+  assert.match(opening.nonce, /^[0-9a-f]{32}$/);
+  return { window, sent, nonce: opening.nonce };
 }
 
 test('invoke sends the command, its arguments and the nonce, and resolves with the value', async () => {
-  const { window, sent } = install(() => JSON.stringify({ ok: true, value: { path: '/x' } }));
+  const { window, sent, nonce } = install(() => JSON.stringify({ ok: true, value: { path: '/x' } }));
   assert.deepEqual(await window.__A__.invoke('persist_shop_db', { orgId: 'o1' }), { path: '/x' });
-  assert.deepEqual(sent, [{ cmd: 'persist_shop_db', nonce: 'n0nce', args: { orgId: 'o1' } }]);
+  assert.deepEqual(sent, [{ cmd: 'persist_shop_db', nonce, args: { orgId: 'o1' } }]);
+  assert.notEqual(install(() => '{}').nonce, nonce, 'every document has a nonce of its own');
   assert.equal(window.__A__, window.__B__);
 });
 
@@ -37,11 +42,11 @@ test('a refusal rejects with the plain text', async () => {
 });
 
 test('byte payloads travel as Base64 and missing arguments as an empty object', async () => {
-  const { window, sent } = install(() => JSON.stringify({ ok: true, value: null }));
+  const { window, sent, nonce } = install(() => JSON.stringify({ ok: true, value: null }));
   await window.__A__.invoke('print_raw_tcp', new Uint8Array([0x1b, 0x40, 0xff]));
   await window.__A__.invoke('list_printers');
-  assert.deepEqual(sent[0], { cmd: 'print_raw_tcp', nonce: 'n0nce', bytes: 'G0D/' });
-  assert.deepEqual(sent[1], { cmd: 'list_printers', nonce: 'n0nce', args: {} });
+  assert.deepEqual(sent[0], { cmd: 'print_raw_tcp', nonce, bytes: 'G0D/' });
+  assert.deepEqual(sent[1], { cmd: 'list_printers', nonce, args: {} });
 });
 
 test('the bridge object cannot be replaced by a page script', () => {

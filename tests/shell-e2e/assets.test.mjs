@@ -135,8 +135,16 @@ test('calls are granted by the calling page: local pages yes, other origins no',
   for (const host of ['app.localhost', 'www.kalvendrix.example.localhost', '127.0.0.1']) {
     await shell.navigate(`http://${host}:${port}/login/index.html`);
     assert.equal(await shell.url(), `http://${host}:${port}/login/index.html`);
+    // Such a page gets no bridge, and what it posts to the handler itself is turned away.
+    assert.equal(await shell.execute('return typeof window.__KALVENDRIX__'), 'undefined', host);
     for (const cmd of ['local_data_dir', 'plugin:app|version']) {
-      assert.deepEqual(await shell.invoke(cmd), { ok: false, error: `Command ${cmd} not allowed by ACL` }, host);
+      const answer = await shell.executeAsync(
+        `const [cmd, done] = arguments;
+         window.webkit.messageHandlers.kalvendrix.postMessage(JSON.stringify({ cmd, nonce: 'x', args: {} }))
+           .then((reply) => done(JSON.parse(reply)), (e) => done(String(e)));`,
+        [cmd],
+      );
+      assert.deepEqual(answer, { ok: false, error: 'Command call refused: this page may not call the shell' }, host);
     }
   }
 });

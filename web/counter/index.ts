@@ -3,3 +3,7 @@ export * from './cart';
 export * from './pricing';
 export * from './payment';
 export * from './invoice';
+export * from './tender';
+export * from './checkout';
+export * from './submit';
+export * from './held';

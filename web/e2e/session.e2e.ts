@@ -267,6 +267,52 @@ describe('inside the shell, with the real token file', () => {
   });
 });
 
+describe('signing out inside the shell', () => {
+  const nativeHeaders = (accessToken?: string): Record<string, string> => ({
+    'X-Kalvendrix-Client': 'native',
+    ...(accessToken ? { Authorization: `Bearer ${accessToken}` } : {}),
+  });
+
+  it('ends the session at the cloud: the old access and refresh tokens are refused afterwards', async () => {
+    await openPage({ shell: true });
+    await signInAsOwner();
+    const record = (await tokenFile())!;
+    const accessToken = String(record.accessToken);
+    expect((await cloud.request('GET', '/api/v1/auth/me', undefined, nativeHeaders(accessToken))).status).toBe(200);
+
+    await browser.page.evaluate((globalName) => {
+      void (window as unknown as Record<string, { logoutUser(): Promise<void> }>)[globalName]!.logoutUser();
+    }, SESSION_GLOBAL);
+    await expect
+      .poll(async () => (await cloud.requests()).some((r) => r.path === '/api/v1/auth/logout'), { timeout: 15_000 })
+      .toBe(true);
+    await expect.poll(tokenFile, { timeout: 15_000 }).toBeNull();
+
+    expect((await cloud.request('GET', '/api/v1/auth/me', undefined, nativeHeaders(accessToken))).status).toBe(401);
+    const refresh = await cloud.request('POST', '/api/v1/auth/refresh', { refreshToken: record.refreshToken }, nativeHeaders());
+    expect(refresh.status).toBe(401);
+  });
+
+  it('drops a refresh the cloud answers after the sign-out: the token file stays empty', async () => {
+    await cloud.settings({ accessTokenTtlSec: 30 });
+    await openPage({ shell: true });
+    await signInAsOwner();
+    await cloud.addRule({ path: '/api/v1/auth/refresh', delayMs: 1_500, times: 1 });
+    await inPage((s) => {
+      (window as unknown as Record<string, unknown>).__lateToken = s.getNativeAccessToken!();
+    });
+    // The refresh is on its way (the cloud holds its answer for 1.5 s) when the person signs out.
+    await new Promise((resolve) => setTimeout(resolve, 600));
+    await inPage((s) => (s.useAuthStore.getState().logout as () => Promise<void>)());
+    expect(await inPage(() => (window as unknown as Record<string, Promise<unknown>>).__lateToken)).toBeNull();
+    expect(await tokenFile()).toBeNull();
+    // A new page (the next start) is signed out.
+    await openPage({ shell: true });
+    await inPage((s) => s.useAuthStore.getState().bootstrap());
+    expect(await inPage(storeView)).toMatchObject({ status: 'unauthenticated' });
+  });
+});
+
 describe('in a browser, with the cookie session', () => {
   it('signs in through the session client, starts the store, and signs out to the sign-in page', async () => {
     await openPage({ shell: false });

@@ -48,7 +48,10 @@ std::vector<std::string> query(const std::filesystem::path& db_path, const std::
 
 TEST(OrgId, RefusedBeforeAnythingIsCreated) {
     TempHome home;
-    const std::vector<std::string> refused = {"", ".", "..", "a/b", "a\\b", "c:", "/abs", std::string("a\0b", 3)};
+    // The names the shell keeps beside the organisation folders are refused too: a folder of
+    // that name would break the token file for good.
+    const std::vector<std::string> refused = {"", ".", "..", "a/b", "a\\b", "c:", "/abs", std::string("a\0b", 3),
+                                              "native-session.dat", "native-session.tmp", "kalvendrix.lock"};
     for (const std::string& bad : refused) {
         SCOPED_TRACE(bad);
         for (const auto& r : {cmd::save_shop_db(bad, b64(kSnapshot)), cmd::load_shop_db(bad), cmd::persist_shop_db(bad)}) {

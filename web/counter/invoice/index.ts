@@ -30,7 +30,7 @@ export {
   parseLinkedExchangeReturn,
   type LinkedExchangeReturn,
 } from './linkedExchangeReturn';
-export { saleItemToInvoiceItem, saleToShopInvoice, type SaleToShopInvoiceOptions } from './saleToShopInvoice';
+export { readEinvoice, saleItemToInvoiceItem, saleToShopInvoice, type SaleToShopInvoiceOptions } from './saleToShopInvoice';
 export { buildDraftInvoice, type DraftInvoiceCartLine, type DraftInvoiceInput, type DraftInvoicePricing } from './buildDraftInvoice';
 export { mapLocalSaleListRow, type SaleListRow } from './saleListRow';
 export { LAST_COMPLETED_BILL_KEY, readLastCompletedBillId, writeLastCompletedBillId } from './lastCompletedBill';

@@ -31,7 +31,8 @@ function pricingFromLines(items: readonly SaleItem[]): InvoicePricing {
   return parsePricingJson({ subtotalRupees: gross }) as InvoicePricing;
 }
 
-function readEinvoice(value: unknown): ShopInvoiceEinvoice | null {
+/** The e-invoice of a stored sale when it has an IRN or a signed QR. */
+export function readEinvoice(value: unknown): ShopInvoiceEinvoice | null {
   if (!isRecord(value)) return null;
   const einvoice = { irn: presentText(value.irn), ackNo: presentText(value.ackNo), signedQr: presentText(value.signedQr) };
   return einvoice.irn || einvoice.signedQr ? einvoice : null;

@@ -1,4 +1,5 @@
 export type { SettingsRecord } from './settingsValues';
+export { isSettingsRecord, ownValue } from './settingsValues';
 export { findShopSettingsBlock, OLDER_LAYOUT_SHOP_KEYS, SHOP_BLOCK_KEYS, usesOlderShopLayout } from './shopSettingsBlock';
 export * from './invoiceKind';
 export * from './invoicePaper';

@@ -20,4 +20,11 @@ describe('appFetch', () => {
       headers: { 'content-type': 'application/json', 'x-organization-id': 'org-1' },
     });
   });
+
+  it('sends nothing to a path that names another host', async () => {
+    setActiveOrganizationId('org-1');
+    const { seen } = installFakeCloud([{ status: 200, text: '{}' }]);
+    await expect(appFetch('//evil.example/collect')).rejects.toThrow('Not an application path');
+    expect(seen).toHaveLength(0);
+  });
 });

@@ -38,6 +38,20 @@ describe('resolveAppFetchUrl', () => {
   });
 });
 
+describe('resolveAppFetchUrl refuses another site', () => {
+  it.each<[string, boolean]>([
+    ['https://cloud.example.in', false],
+    ['https://cloud.example.in', true],
+    ['kalvendrix://app.localhost', true],
+  ])('on %s (shell: %s)', (origin, nativeShell) => {
+    placeOn(origin, nativeShell);
+    for (const path of ['//evil.example/api/v1/auth/me', '/\\evil.example/api', '///evil.example']) {
+      expect(() => resolveAppFetchUrl(path)).toThrow('Not an application path');
+    }
+    expect(resolveAppFetchUrl('/api/v1/x//y')).toMatch(/\/api\/v1\/x\/\/y$/);
+  });
+});
+
 describe('resolveAbsoluteAppUrl', () => {
   it.each<[string, string]>([
     ['https://cloud.example.in', 'https://cloud.example.in/invite/t-1'],

@@ -10,6 +10,18 @@ function withLeadingSlash(path: string): string {
   return path.startsWith('/') ? path : `/${path}`;
 }
 
+/**
+ * "//host/..." (and "/\\host", which browsers read the same way) is another site, not a path of
+ * this application: a request there would carry the session's bearer token and unlock code to it.
+ */
+function applicationPath(path: string): string {
+  const relative = withLeadingSlash(path);
+  if (relative.startsWith('//') || relative.startsWith('/\\')) {
+    throw new Error(`Not an application path: ${JSON.stringify(path)}`);
+  }
+  return relative;
+}
+
 function isDevelopmentPage(page: PageLocation): boolean {
   const environment = {
     protocol: page.protocol,
@@ -33,7 +45,7 @@ function isServedByShell(page: PageLocation): boolean {
  * development server stands in for it) and the path stays relative.
  */
 export function resolveAppFetchUrl(path: string): string {
-  const relative = withLeadingSlash(path);
+  const relative = applicationPath(path);
   const runtime = getApiRuntime();
   const page = runtime.pageLocation();
   if (runtime.isNativeShell() && isServedByShell(page) && !isDevelopmentPage(page)) {

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiFetch } from '../api/apiFetch';
+import { useAuthStore } from './authStore';
 import { getNativeAccessToken, waitForNativeAccessToken } from './accessToken';
 import { connectSessionAccessToken } from './connectAccessToken';
 import { writeNativeDisplayCache } from './displayCache';
@@ -141,6 +142,84 @@ describe('access token refresh', () => {
     world.cloud.on('GET /api/v1/auth/me', ok({ id: 'user-1' }));
     await apiFetch('/api/v1/auth/me');
     expect(world.cloud.seen('GET /api/v1/auth/me')[0]!.headers.authorization).toBe('Bearer access-old');
+  });
+});
+
+describe('a refresh around the end of a session', () => {
+  it('drops a refresh answered after sign-out: the file stays empty and no token is answered', async () => {
+    shell.store(tokenRecord(10_000));
+    world.cloud.on('POST /api/v1/auth/refresh', async () => {
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      return ok(fresh);
+    });
+    const token = getNativeAccessToken();
+    await vi.advanceTimersByTimeAsync(100);
+    await useAuthStore.getState().logout();
+    await vi.advanceTimersByTimeAsync(500);
+    expect(await token).toBeNull();
+    expect(shell.file).toBeNull();
+    expect(shell.callsOf('save_native_tokens')).toHaveLength(0);
+    // The next start finds no session.
+    expect(await getNativeAccessToken()).toBeNull();
+  });
+
+  it('keeps a rotated record the file refused, uses it instead of the stale file and saves it later', async () => {
+    shell.store(tokenRecord(10_000));
+    world.cloud.on('POST /api/v1/auth/refresh', (request) =>
+      (request.body as { refreshToken: string }).refreshToken === 'refresh-old'
+        ? ok(fresh)
+        : (request.body as { refreshToken: string }).refreshToken === 'refresh-new'
+          ? ok({ ...fresh, accessToken: 'access-third', refreshToken: 'refresh-third' })
+          : refused(401, 'INVALID_REFRESH'),
+    );
+    shell.saveRefusal = 'The keyring is locked';
+    expect(await getNativeAccessToken()).toBe('access-new');
+    expect(shell.record()).toMatchObject({ refreshToken: 'refresh-old' });
+
+    // Two more requests: the page's record is used (and saved again, still refused); the retired
+    // refresh token is never sent again.
+    expect(await getNativeAccessToken()).toBe('access-new');
+    shell.saveRefusal = null;
+    expect(await getNativeAccessToken()).toBe('access-new');
+    expect(shell.record()).toEqual({ ...fresh, accessExpiresAt: NOW + 900_000 });
+    expect(world.cloud.seen('POST /api/v1/auth/refresh').map((r) => r.body)).toEqual([{ refreshToken: 'refresh-old' }]);
+
+    // When it falls due it is refreshed with the rotated token.
+    vi.setSystemTime(NOW + 850_000);
+    expect(await getNativeAccessToken()).toBe('access-third');
+    expect(world.cloud.seen('POST /api/v1/auth/refresh').at(-1)!.body).toEqual({ refreshToken: 'refresh-new' });
+  });
+
+  it('refreshes a held record that falls due before it could be saved, with its own refresh token', async () => {
+    shell.store(tokenRecord(10_000));
+    world.cloud.sequence('POST /api/v1/auth/refresh', [ok(fresh), ok({ ...fresh, accessToken: 'access-third', refreshToken: 'refresh-third' })]);
+    shell.saveRefusal = 'The keyring is locked';
+    expect(await getNativeAccessToken()).toBe('access-new');
+    vi.setSystemTime(NOW + 850_000);
+    expect(await getNativeAccessToken()).toBe('access-third');
+    expect(world.cloud.seen('POST /api/v1/auth/refresh').map((r) => r.body)).toEqual([
+      { refreshToken: 'refresh-old' },
+      { refreshToken: 'refresh-new' },
+    ]);
+    shell.saveRefusal = null;
+    expect(await getNativeAccessToken()).toBe('access-third');
+    expect(shell.record()).toMatchObject({ accessToken: 'access-third', refreshToken: 'refresh-third' });
+  });
+
+  it('forgets a held record at sign-out and when a new sign-in wrote the file', async () => {
+    shell.store(tokenRecord(10_000));
+    world.cloud.on('POST /api/v1/auth/refresh', ok(fresh));
+    shell.saveRefusal = 'The keyring is locked';
+    expect(await getNativeAccessToken()).toBe('access-new');
+    shell.saveRefusal = null;
+    shell.store(tokenRecord(600_000, { accessToken: 'access-other', refreshToken: 'refresh-other' }));
+    expect(await getNativeAccessToken()).toBe('access-other');
+
+    shell.store(tokenRecord(10_000));
+    shell.saveRefusal = 'The keyring is locked';
+    expect(await getNativeAccessToken()).toBe('access-new');
+    await useAuthStore.getState().logout();
+    expect(await getNativeAccessToken()).toBeNull();
   });
 });
 

@@ -10,6 +10,7 @@ import { clearNativeDisplayCache, displayCacheFromState, writeNativeDisplayCache
 import { clearNativeAuthHandoff } from './handoffFlags';
 import { clearNativeTokens } from './nativeTokens';
 import { clearOfflineSessionTicket } from './offlineTicket';
+import { endSessionEpoch } from './sessionEpoch';
 import { runSessionHook } from './sessionHooks';
 import { inNativeShell } from './sessionRuntime';
 import { DEFAULT_BUSINESS_TYPE, DEFAULT_TIMEZONE, type AuthSessionState, type SessionUser } from './sessionTypes';
@@ -66,13 +67,6 @@ export function emptyAuthState(): AuthSessionState {
     error: null,
     initialized: false,
   };
-}
-
-// Raised by every sign-out: a bootstrap that started before it must not bring the session back.
-let sessionEpoch = 0;
-
-export function currentSessionEpoch(): number {
-  return sessionEpoch;
 }
 
 function isPlainObject(value: unknown): value is Record<string, unknown> {
@@ -155,7 +149,7 @@ export const useAuthStore = create<AuthStore>()((set, get) => ({
   },
 
   logout() {
-    sessionEpoch += 1;
+    endSessionEpoch();
     clearNativeAuthHandoff();
     setActiveBranchId(null);
     clearOfflineSessionTicket();

@@ -9,7 +9,7 @@ import { apiFetch } from '../api/apiFetch';
 import { isApiClientError } from '../api/ApiClientError';
 import { isNetworkFailure } from '../api/isNetworkFailure';
 import { waitForNativeAccessToken } from './accessToken';
-import { currentSessionEpoch, emptyAuthState, persistDisplayCache, useAuthStore } from './authStore';
+import { emptyAuthState, persistDisplayCache, useAuthStore } from './authStore';
 import {
   clearNativeDisplayCache,
   displayCacheToAuthPartial,
@@ -26,6 +26,7 @@ import {
   issueOfflineSessionTicket,
   readOfflineSessionTicket,
 } from './offlineTicket';
+import { currentSessionEpoch, endSessionEpoch } from './sessionEpoch';
 import { runSessionHook } from './sessionHooks';
 import { watchNetworkForSessionCheck } from './sessionReadiness';
 import { inNativeShell, wait } from './sessionRuntime';
@@ -152,6 +153,7 @@ function failureMessage(error: unknown): string | null {
 }
 
 async function endSession(code: string | undefined): Promise<void> {
+  endSessionEpoch();
   if (code === 'SESSION_STALE') void webSessionSignOut({ redirect: false });
   clearNativeAuthHandoff();
   clearNativeDisplayCache();

@@ -1,18 +1,18 @@
 import { apiFetch } from '../api/apiFetch';
 import { useAuthStore } from './authStore';
-import { loadNativeTokens } from './nativeTokens';
+import { loadNativeTokens, type NativeTokenRecord } from './nativeTokens';
 import { webSessionSignOut } from './webSessionClient';
 
-const CLOUD_SIGN_OUT_TIMEOUT_MS = 10_000;
+/** Signing out never waits longer than this for the cloud. */
+export const CLOUD_SIGN_OUT_TIMEOUT_MS = 5_000;
 
 /**
- * Tokens left in a file that could not be cleared would sign the user in again at the next start;
- * ending their session at the cloud makes them worthless instead.
+ * Tells the cloud that the session of `record` is over, so its access and refresh tokens stop
+ * working at once wherever a copy may linger. Best effort: offline, the tokens expire at the cloud.
  */
-async function endLeftoverCloudSession(): Promise<void> {
+async function endCloudSession(record: NativeTokenRecord | null): Promise<void> {
+  if (!record?.accessToken) return;
   try {
-    const record = await loadNativeTokens();
-    if (!record?.accessToken) return;
     await apiFetch('/api/v1/auth/logout', {
       method: 'POST',
       headers: { Authorization: `Bearer ${record.accessToken}` },
@@ -20,19 +20,20 @@ async function endLeftoverCloudSession(): Promise<void> {
       timeoutMs: CLOUD_SIGN_OUT_TIMEOUT_MS,
     });
   } catch {
-    // Nothing more this device can do; the tokens expire at the cloud.
+    // Nothing more this device can do.
   }
 }
 
 /**
- * Signs out: the device forgets the session (store, offline ticket, display cache, token file),
- * then the cookie session ends and the sign-in page opens.
+ * Signs out: the device forgets the session at once (store, offline ticket, display cache, token
+ * file), the cloud ends it, then the cookie session ends and `callbackUrl` (the sign-in page) opens.
  */
-export async function logoutUser(): Promise<void> {
-  try {
-    await useAuthStore.getState().logout();
-  } catch {
-    await endLeftoverCloudSession();
-  }
-  await webSessionSignOut({ redirect: true, callbackUrl: '/login' });
+export async function logoutUser(callbackUrl = '/login'): Promise<void> {
+  const record = await loadNativeTokens().catch(() => null);
+  const forgotten = useAuthStore
+    .getState()
+    .logout()
+    .catch(() => undefined);
+  await Promise.all([forgotten, endCloudSession(record)]);
+  await webSessionSignOut({ redirect: true, callbackUrl });
 }

@@ -60,6 +60,11 @@ export async function saveNativeTokens(answer: Record<string, unknown>): Promise
   await rawTokenCommand('save_native_tokens', { payload: JSON.stringify(tokenRecordFromAnswer(answer)) });
 }
 
+/** Stores a record that already carries its expiry time, as it is. */
+export async function saveNativeTokenRecord(record: NativeTokenRecord): Promise<void> {
+  await rawTokenCommand('save_native_tokens', { payload: JSON.stringify(record) });
+}
+
 export async function clearNativeTokens(): Promise<void> {
   await rawTokenCommand('clear_native_tokens', {});
 }

@@ -144,7 +144,25 @@ describe('signing out', () => {
     expect(resetLocalFirstChoice).toHaveBeenCalledOnce();
     expect(world.cloud.seen('POST /api/auth/signout')).toHaveLength(1);
     expect(world.shell!.callsOf('navigate_bundled_path').map((c) => c.args.path)).toEqual(['login/index.html']);
-    expect(world.cloud.seen('POST /api/v1/auth/logout')).toHaveLength(0);
+    // The cloud ends the session too, so no copy of the tokens keeps working.
+    const [revoke] = world.cloud.seen('POST /api/v1/auth/logout');
+    expect(revoke!.body).toEqual({ refreshToken: 'refresh-old' });
+    expect(revoke!.headers.authorization).toBe('Bearer access-old');
+    expect(revoke!.headers['x-organization-id']).toBeUndefined();
+  });
+
+  it.each([
+    ['does not answer', 'hang' as const],
+    ['cannot be reached', 'network-error' as const],
+    ['refuses', refused(500, 'INTERNAL')],
+  ])('signs out within five seconds when the cloud %s', async (_name, reply) => {
+    world.cloud.on('POST /api/v1/auth/logout', reply);
+    const started = Date.now();
+    await settle(logoutUser());
+    expect(Date.now() - started).toBeLessThanOrEqual(5_100);
+    expect(state().status).toBe('unauthenticated');
+    expect(world.shell!.file).toBeNull();
+    expect(world.cloud.seen('POST /api/auth/signout')).toHaveLength(1);
   });
 
   it('ends the cloud session when the token file cannot be cleared', async () => {

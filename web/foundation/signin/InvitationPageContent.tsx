@@ -5,7 +5,7 @@ import { useRouter } from 'next/navigation';
 import { useState } from 'react';
 import { FormFeedback } from '../fields/FormFeedback';
 import { useAuthStore } from '../session/authStore';
-import { webSessionSignOut } from '../session/webSessionClient';
+import { logoutUser } from '../session/logoutUser';
 import { BundledShellLink } from '../shell/BundledShellLink';
 import { useNativeRouteToken } from '../shell/useNativeRouteParam';
 import { DEFAULT_APP_ROUTE, navigateBundledShellRoute } from '../shell/navigation';
@@ -17,30 +17,15 @@ import { AuthSuccessNote } from './AuthSuccessNote';
 import { AuthTitle } from './AuthTitle';
 import { AUTH_LINK_CLASS, invitePath, loginHref, registerHref } from './authLinks';
 import { openJoinedOrganization, switchOrganization } from './openJoinedOrganization';
-import { refusalText, sendPageRequest } from './pageRequest';
+import { acceptanceOutcome } from './invitationAnswers';
+import { sendPageRequest } from './pageRequest';
 import { useInvitationRead } from './useInvitationRead';
 import { INVITE_TEXTS } from './signInTexts';
 import { invitationAction, type Invitation } from './invitationAction';
 import { usePageSession } from './usePageSession';
 
-interface Acceptance {
-  organization?: { id?: string; name?: string };
-  member?: { organizationId?: string };
-  landingPath?: string;
-}
-
 /** With no organisation to open, the landing page follows after the welcome has been seen. */
 export const LANDING_DELAY_MS = 800;
-
-/** Signs out on this device and at the cloud, then signs in again for the invitation's e-mail. */
-async function switchAccount(token: string, email: string): Promise<void> {
-  try {
-    await useAuthStore.getState().logout();
-  } catch {
-    // The cookie session still ends below; a token file that could not be cleared is the session's to report.
-  }
-  await webSessionSignOut({ redirect: true, callbackUrl: loginHref(invitePath(token), email) });
-}
 
 function InvitationCard({ token, invitation }: { token: string; invitation: Invitation }) {
   const router = useRouter();
@@ -61,17 +46,16 @@ function InvitationCard({ token, invitation }: { token: string; invitation: Invi
     setBusy('accept');
     setError(null);
     try {
-      const answer = await sendPageRequest<Acceptance>(`/api/v1/invite/${encodeURIComponent(token)}/accept`, { method: 'POST' });
-      if (!answer.ok) {
-        setError(refusalText(answer, answer.status === 401 ? INVITE_TEXTS.logInFirst : INVITE_TEXTS.acceptFailed));
+      const answer = await sendPageRequest<unknown>(`/api/v1/invite/${encodeURIComponent(token)}/accept`, { method: 'POST' });
+      const outcome = acceptanceOutcome(answer, invitation.organizationName);
+      if (outcome.kind === 'failed') {
+        setError(outcome.message);
         setBusy(null);
         return;
       }
-      const data = answer.data ?? {};
-      setJoinedName(data.organization?.name || invitation.organizationName || INVITE_TEXTS.theOrganization);
-      const orgId = data.organization?.id ?? data.member?.organizationId;
-      if (orgId) await openJoinedOrganization(orgId, data.landingPath, replace);
-      else setTimeout(() => open(data.landingPath || DEFAULT_APP_ROUTE), LANDING_DELAY_MS);
+      setJoinedName(outcome.name);
+      if (outcome.organizationId) await openJoinedOrganization(outcome.organizationId, outcome.landingPath, replace);
+      else setTimeout(() => open(outcome.landingPath), LANDING_DELAY_MS);
     } catch {
       setError(INVITE_TEXTS.acceptFailed);
       setBusy(null);
@@ -132,7 +116,7 @@ function InvitationCard({ token, invitation }: { token: string; invitation: Invi
               disabled={busy !== null}
               onClick={() => {
                 setBusy('switch');
-                void switchAccount(token, invitedEmail);
+                void logoutUser(loginHref(invitePath(token), invitedEmail));
               }}
             >
               {busy === 'switch' ? INVITE_TEXTS.signingOut : INVITE_TEXTS.switchAccount}

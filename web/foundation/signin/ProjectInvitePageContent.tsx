@@ -15,7 +15,8 @@ import { AuthSuccessNote } from './AuthSuccessNote';
 import { AuthTitle } from './AuthTitle';
 import { AUTH_LINK_CLASS } from './authLinks';
 import { useInvitationRead } from './useInvitationRead';
-import { refusalText, sendPageRequest } from './pageRequest';
+import { workOrderOutcome } from './invitationAnswers';
+import { sendPageRequest } from './pageRequest';
 import { INVITE_TEXTS, PROJECT_INVITE_TEXTS } from './signInTexts';
 
 export interface WorkOrderInvitation {
@@ -24,18 +25,8 @@ export interface WorkOrderInvitation {
   organizationName?: string;
 }
 
-interface WorkOrderAcceptance {
-  status?: string;
-  project?: { id?: string };
-}
-
 /** How long "You joined this work order" stays before the project opens. */
 export const PROJECT_REDIRECT_DELAY_MS = 2000;
-
-/** The project's page with its partners open, or the project list without a project. */
-export function joinedProjectPath(projectId: string | null | undefined): string {
-  return projectId ? `/projects/${encodeURIComponent(projectId)}?partners=open` : '/projects';
-}
 
 function WorkOrderCard({ token, invitation }: { token: string; invitation: WorkOrderInvitation }) {
   const router = useRouter();
@@ -51,21 +42,21 @@ function WorkOrderCard({ token, invitation }: { token: string; invitation: WorkO
     setSending(true);
     setError(null);
     try {
-      const answer = await sendPageRequest<WorkOrderAcceptance>(`/api/v1/project-invite/${encodeURIComponent(token)}/accept`, {
+      const answer = await sendPageRequest<unknown>(`/api/v1/project-invite/${encodeURIComponent(token)}/accept`, {
         method: 'POST',
       });
-      if (!answer.ok) {
-        setError(refusalText(answer, PROJECT_INVITE_TEXTS.failed));
+      const outcome = workOrderOutcome(answer);
+      if (outcome.kind === 'failed') {
+        setError(outcome.message);
         return;
       }
-      if (answer.data?.status === 'PENDING') {
+      if (outcome.kind === 'pending') {
         setOutcome('pending');
         return;
       }
       setOutcome('joined');
-      const target = joinedProjectPath(answer.data?.project?.id);
       timer.current = setTimeout(() => {
-        if (!navigateBundledShellRoute(target)) router.replace(target);
+        if (!navigateBundledShellRoute(outcome.target)) router.replace(outcome.target);
       }, PROJECT_REDIRECT_DELAY_MS);
     } catch {
       setError(PROJECT_INVITE_TEXTS.failed);

@@ -9,7 +9,13 @@ const INVITE_PREFIX = '/invite/';
 export function inviteTokenOfCallback(callbackUrl: string | null | undefined): string | null {
   if (!callbackUrl?.startsWith(INVITE_PREFIX)) return null;
   const token = callbackUrl.slice(INVITE_PREFIX.length).split(/[/?#]/)[0] ?? '';
-  return token === '' ? null : decodeURIComponent(token);
+  if (token === '') return null;
+  // The callback comes from the address bar: a token that does not decode is no token at all.
+  try {
+    return decodeURIComponent(token);
+  } catch {
+    return null;
+  }
 }
 
 function withQuery(path: string, params: Record<string, string | null | undefined>): string {

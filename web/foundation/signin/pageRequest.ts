@@ -4,7 +4,7 @@
  * organisation must not turn an invitation into a refusal); inside the shell they go to the cloud
  * with the shell's client header and the bearer token of the token file.
  */
-import { envelopeError, parseAnswerBody } from '../api/answerEnvelope';
+import { envelopeData, envelopeError, parseAnswerBody } from '../api/answerEnvelope';
 import { nativeFetchInit } from '../api/nativeFetchInit';
 import { resolveAppFetchUrl } from '../api/pageAddresses';
 import { humanizeErrorMessage } from '../fields/applyFormError';
@@ -34,7 +34,13 @@ export async function sendPageRequest<T>(path: string, { method = 'GET', body }:
     nativeFetchInit({ method, headers, body: body === undefined ? undefined : JSON.stringify(body), cache: 'no-store' }),
   );
   const parsed = parseAnswerBody(await response.text());
-  if (response.ok) return { ok: true, status: response.status, data: (parsed as { data?: T }).data as T };
+  if (response.ok) {
+    // A success without the envelope did not come from the cloud's handler (a portal, a proxy's
+    // page): nothing it says was done can be believed.
+    const success = envelopeData(parsed);
+    if (success) return { ok: true, status: response.status, data: success.data as T };
+    return { ok: false, status: response.status, code: null, message: '' };
+  }
   const error = envelopeError(parsed);
   return {
     ok: false,

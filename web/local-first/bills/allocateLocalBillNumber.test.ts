@@ -72,6 +72,66 @@ describe('allocateLocalBillNumber', () => {
   });
 });
 
+describe('a clock that moves between fiscal years', () => {
+  const june = ist('2025-06-10T10:00:00');
+  const march = ist('2025-03-28T10:00:00');
+  const lastOfMarch = ist('2025-03-31T23:59:00');
+  const firstOfApril = ist('2025-04-01T00:01:00');
+
+  it.each([
+    ['set back and forward again', [june, june, march, june, june], ['Z/25-26/0001', 'Z/25-26/0002', 'Z/24-25/0001', 'Z/25-26/0003', 'Z/25-26/0004']],
+    [
+      'across 1 April forward, back and forward',
+      [lastOfMarch, lastOfMarch, firstOfApril, lastOfMarch, firstOfApril],
+      ['Z/24-25/0001', 'Z/24-25/0002', 'Z/25-26/0001', 'Z/24-25/0003', 'Z/25-26/0002'],
+    ],
+    [
+      'across 1 April back, forward and back',
+      [firstOfApril, lastOfMarch, firstOfApril, lastOfMarch],
+      ['Z/25-26/0001', 'Z/24-25/0001', 'Z/25-26/0002', 'Z/24-25/0002'],
+    ],
+  ])('never issues a number twice: %s', async (_what, dates, expected) => {
+    const db = createMemoryLocalDb();
+    const numbers: string[] = [];
+    for (const date of dates) numbers.push(await allocateLocalBillNumber(ORG, 'TAX', { db, date }));
+    expect(numbers).toEqual(expected);
+  });
+
+  it('keeps the retail series of each year apart from the tax series', async () => {
+    const db = createMemoryLocalDb();
+    const kinds = ['RETAIL', 'TAX', 'RETAIL', 'RETAIL'] as const;
+    const dates = [june, march, march, june];
+    const numbers: string[] = [];
+    for (const [i, kind] of kinds.entries()) numbers.push(await allocateLocalBillNumber(ORG, kind, { db, date: dates[i] }));
+    expect(numbers).toEqual(['RTL/25-26/0001', 'Z/24-25/0001', 'RTL/24-25/0001', 'RTL/25-26/0002']);
+  });
+
+  it('a pull made while the clock is wrong neither lowers the year it reads nor forgets the other', async () => {
+    const db = createMemoryLocalDb();
+    await allocateLocalBillNumber(ORG, 'TAX', { db, date: june });
+    await allocateLocalBillNumber(ORG, 'TAX', { db, date: june });
+    // The clock reads March: the server's counter of that year is 1.
+    await db.updateMeta(ORG, (meta) => (meta ? { ...meta, ...mergePulledBillCounter(meta, 1, '24-25') } : null));
+    expect(await allocateLocalBillNumber(ORG, 'TAX', { db, date: march })).toBe('Z/24-25/0002');
+    await db.updateMeta(ORG, (meta) => (meta ? { ...meta, ...mergePulledBillCounter(meta, 0, '25-26') } : null));
+    expect(await allocateLocalBillNumber(ORG, 'TAX', { db, date: june })).toBe('Z/25-26/0003');
+  });
+
+  it('continues after the bills stored on the device when the record kept no history of that year', async () => {
+    const db = createMemoryLocalDb();
+    // A record written before the counters kept their years' history.
+    await db.setMeta({ ...newSyncMeta(ORG, '25-26'), billSeq: 2, storeCode: 'MAIN' });
+    await db.putAll('sales', [
+      { id: 's1', orgId: ORG, data: { id: 's1', billNumber: 'MAIN/24-25/0007' } },
+      { id: 's2', orgId: ORG, data: { id: 's2', billNumber: 'RTL/24-25/0003' } },
+      { id: 's3', orgId: ORG, data: { id: 's3', billNumber: 'MAIN/25-26/0002' } },
+    ]);
+    expect(await allocateLocalBillNumber(ORG, 'TAX', { db, date: march })).toBe('MAIN/24-25/0008');
+    expect(await allocateLocalBillNumber(ORG, 'RETAIL', { db, date: march })).toBe('RTL/24-25/0004');
+    expect(await allocateLocalBillNumber(ORG, 'TAX', { db, date: june })).toBe('MAIN/25-26/0003');
+  });
+});
+
 describe('counter merge at a pull', () => {
   it.each([
     ['same year, server ahead', { billSeq: 10, billSeqRetail: 3, fiscalYear: '24-25' }, 25, { billSeq: 25, billSeqRetail: 3 }],
@@ -81,6 +141,6 @@ describe('counter merge at a pull', () => {
     ['new year, nonsense from the server', { billSeq: 900, fiscalYear: '23-24' }, -2, { billSeq: 0, billSeqRetail: 0 }],
     ['no record yet', null, 7, { billSeq: 7, billSeqRetail: 0 }],
   ])('%s', (_what, stored, server, expected) => {
-    expect(mergePulledBillCounter(stored, server, '24-25')).toEqual({ ...expected, fiscalYear: '24-25' });
+    expect(mergePulledBillCounter(stored, server, '24-25')).toMatchObject({ ...expected, fiscalYear: '24-25' });
   });
 });

@@ -2,16 +2,16 @@ import { getLocalDb } from '../db/getLocalDb';
 import type { LocalDbAdapter } from '../db/localDbAdapter';
 import { newSyncMeta } from '../db/syncMeta';
 import type { BillKind } from './billCodes';
+import { withBillCounters } from './billCounters';
 import { fiscalYearLabel } from './fiscalYearLabel';
-import { formatShopBillNumber } from './formatShopBillNumber';
-
-/** The store part of every local retail bill number. */
-export const RETAIL_BILL_STORE_CODE = 'RTL';
+import { nextLocalBillSequence, storedBillSequences } from './nextLocalBillNumber';
 
 /**
  * The next provisional number of a tax or retail bill, in the fiscal-year format whatever the
- * organisation's scheme (the cloud's number replaces it when the sale is pushed). In a new
- * fiscal year both counters start over, so each kind's first bill of the year is 0001.
+ * organisation's scheme (the cloud's number replaces it when the sale is pushed). Each kind's
+ * first bill of a fiscal year is 0001; a return to a year the device already billed in (the
+ * clock set back, or forward and back again) continues after the highest number that year
+ * has used, so no number of a year is ever issued twice.
  *
  * The counter is read and raised in one write of the organisation's record, so two bills
  * made at once (also from two windows) never get the same number.
@@ -24,25 +24,18 @@ export async function allocateLocalBillNumber(
   const db = options.db ?? getLocalDb();
   const label = fiscalYearLabel(options.date ?? new Date());
   const retail = kind === 'RETAIL';
-  let sequence = 0;
-  let storeCode: string | undefined;
+  const before = await db.getMeta(orgId);
+  const floor = before && before.fiscalYear !== label ? await storedBillSequences(db, orgId, label) : {};
+  let billNumber = '';
   await db.updateMeta(orgId, (current) => {
     const meta = current ?? newSyncMeta(orgId, label);
-    const sameYear = meta.fiscalYear === label;
-    const billSeq = sameYear ? Number(meta.billSeq) || 0 : 0;
-    const billSeqRetail = sameYear ? Number(meta.billSeqRetail) || 0 : 0;
-    sequence = (retail ? billSeqRetail : billSeq) + 1;
-    storeCode = meta.storeCode;
+    const known = withBillCounters(meta, label, floor);
+    const next = nextLocalBillSequence(meta, kind, label, floor);
+    billNumber = next.billNumber;
     return {
       ...meta,
-      billSeq: retail ? billSeq : sequence,
-      billSeqRetail: retail ? sequence : billSeqRetail,
-      fiscalYear: label,
+      ...withBillCounters(meta, label, retail ? { ...known, billSeqRetail: next.sequence } : { ...known, billSeq: next.sequence }),
     };
   });
-  return formatShopBillNumber({
-    storeCode: retail ? RETAIL_BILL_STORE_CODE : storeCode,
-    fiscalYear: label,
-    sequence,
-  });
+  return billNumber;
 }

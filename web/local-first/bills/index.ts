@@ -5,3 +5,4 @@ export * from './customBillFormat';
 export * from './billSchemes';
 export * from './billCounters';
 export * from './allocateLocalBillNumber';
+export * from './nextLocalBillNumber';

@@ -107,7 +107,9 @@ describe.each(adapters)('LocalDbAdapter contract: %s', (name, create) => {
       outboxRow('dismissed', { status: 'DISMISSED', createdAt: minutesAgo(41) }),
       outboxRow('other-org', { orgId: OTHER }),
     ];
-    for (const row of rows) await db.enqueue(row);
+    // Queued in the order the device made them; the queue keeps that order, not the clock's.
+    const made = [...rows].sort((a, b) => (a.createdAt < b.createdAt ? -1 : a.createdAt > b.createdAt ? 1 : 0));
+    for (const row of made) await db.enqueue(row);
 
     expect((await db.pendingOutbox(ORG)).map((r) => r.id)).toEqual([
       'old-pending',
@@ -126,8 +128,8 @@ describe.each(adapters)('LocalDbAdapter contract: %s', (name, create) => {
       'old-pending',
       'dismissed',
     ]);
-    expect(await db.outboxSummary(ORG)).toEqual({ pending: 3, error: 2, dead: 1, stuck: 1, syncing: 2 });
-    expect(await db.getById('outbox', 'old-pending')).toEqual(rows[0]);
+    expect(await db.outboxSummary(ORG)).toEqual({ pending: 5, error: 2, dead: 1, stuck: 1, syncing: 2 });
+    expect(await db.getById('outbox', 'old-pending')).toEqual({ ...rows[0], seq: 3 });
   });
 
   it('marks, resets, dismisses and recovers outbox rows', async () => {

@@ -1,10 +1,11 @@
+import { fiscalYearLabel } from '../bills/fiscalYearLabel';
 import type { OutboxRow, OutboxStatus } from '../outbox/outboxRow';
-import { DISMISSED_ON_DEVICE_TEXT, RECOVERED_FROM_STUCK_TEXT } from '../outbox/outboxRow';
-import { isRetryableOutboxStatus, isStuckSyncing, summarizeOutboxRows } from '../outbox/outboxRules';
+import { compareOutboxOrder, DISMISSED_ON_DEVICE_TEXT, RECOVERED_FROM_STUCK_TEXT } from '../outbox/outboxRow';
+import { isRetryableOutboxRow, isStuckSyncingRow, summarizeOutboxRows } from '../outbox/outboxRules';
 import { BATCH_ONE_ORG_TEXT, type BrowserLocalDb, type MergeChoice, type StoredRecord, type SyncMetaChange, type WrapperRow } from './localDbAdapter';
 import { LOCAL_DATA_STORES, type LocalStoreName } from './localStores';
 import { WRITTEN_AT_FIELD, withoutWriteTime, type RecordEngine, type RecordWrite } from './recordEngine';
-import type { SyncMeta } from './syncMeta';
+import { newSyncMeta, type SyncMeta } from './syncMeta';
 
 export type Clock = () => number;
 
@@ -16,11 +17,12 @@ function asOutboxRow(record: StoredRecord): OutboxRow {
   return withoutWriteTime(record) as unknown as OutboxRow;
 }
 
-function byCreatedAt(a: OutboxRow, b: OutboxRow): number {
-  const x = String(a.createdAt ?? '');
-  const y = String(b.createdAt ?? '');
-  return x < y ? -1 : x > y ? 1 : 0;
-}
+const OUTBOX_WRITE_STORES: readonly LocalStoreName[] = ['meta', 'outbox', ...LOCAL_DATA_STORES];
+
+const lastSeqOf = (meta: StoredRecord | null): number => {
+  const seq = meta?.outboxSeq;
+  return typeof seq === 'number' && Number.isFinite(seq) && seq > 0 ? Math.trunc(seq) : 0;
+};
 
 /** The adapter's meaning over a record engine: the one implementation both browser-side stores share. */
 export function createLocalDbOnEngine(name: string, engine: RecordEngine, now: Clock = Date.now): BrowserLocalDb {
@@ -35,13 +37,31 @@ export function createLocalDbOnEngine(name: string, engine: RecordEngine, now: C
     (await engine.byOrg('outbox', orgId)).map(asOutboxRow);
 
   const listOutbox = async (orgId: string): Promise<OutboxRow[]> =>
-    (await outboxRows(orgId)).filter((row) => row.status !== 'DONE').sort((a, b) => byCreatedAt(b, a));
+    (await outboxRows(orgId)).filter((row) => row.status !== 'DONE').sort((a, b) => compareOutboxOrder(b, a));
 
   const pendingOutbox = async (orgId: string): Promise<OutboxRow[]> => {
     const at = now();
-    return (await outboxRows(orgId))
-      .filter((row) => isRetryableOutboxStatus(row.status, row.attempts ?? 0, row.createdAt, at))
-      .sort(byCreatedAt);
+    return (await outboxRows(orgId)).filter((row) => isRetryableOutboxRow(row, at)).sort(compareOutboxOrder);
+  };
+
+  /**
+   * Queues outbox rows together with other records in one write, giving each row the next
+   * number of the organisation's device sequence (kept in its meta record, raised in the same
+   * write), so the queue keeps the order in which the device made its changes.
+   */
+  const writeWithOutbox = async (
+    orgId: string,
+    reads: readonly { store: LocalStoreName; id: string }[],
+    build: (current: (StoredRecord | null)[]) => { records: RecordWrite[]; outbox: readonly OutboxRow[] },
+  ): Promise<void> => {
+    await engine.batch(OUTBOX_WRITE_STORES, [{ store: 'meta', id: orgId }, ...reads], ([meta, ...current]) => {
+      const { records, outbox } = build(current);
+      if (outbox.length === 0) return records;
+      let seq = lastSeqOf(meta ?? null);
+      const rows = outbox.map((row) => stamp({ ...row, seq: ++seq }));
+      const base = meta ? withoutWriteTime(meta) : newSyncMeta(orgId, fiscalYearLabel(new Date(now())));
+      return [...records, ...rows.map((record) => ({ store: 'outbox' as const, record })), { store: 'meta', record: stamp({ ...base, id: orgId, orgId, outboxSeq: seq }) }];
+    });
   };
 
   const rewriteOutbox = async (id: string, rewrite: (row: OutboxRow) => OutboxRow): Promise<void> => {
@@ -50,8 +70,16 @@ export function createLocalDbOnEngine(name: string, engine: RecordEngine, now: C
     );
   };
 
+  /** Entering SYNCING records when, for the stuck check; any other status drops that time. */
+  const withStatus = (row: OutboxRow, status: OutboxStatus): OutboxRow => {
+    const next: OutboxRow = { ...row, status };
+    if (status === 'SYNCING') next.syncingSince = new Date(now()).toISOString();
+    else delete next.syncingSince;
+    return next;
+  };
+
   const markOutbox = (id: string, status: OutboxStatus, lastError?: string | null, attempts?: number) =>
-    rewriteOutbox(id, (row) => ({ ...row, status, lastError: lastError ?? null, attempts: attempts ?? row.attempts ?? 0 }));
+    rewriteOutbox(id, (row) => ({ ...withStatus(row, status), lastError: lastError ?? null, attempts: attempts ?? row.attempts ?? 0 }));
 
   const updateMeta = async (orgId: string, change: SyncMetaChange): Promise<SyncMeta | null> => {
     const stored = await engine.modify('meta', orgId, (current) => {
@@ -87,7 +115,7 @@ export function createLocalDbOnEngine(name: string, engine: RecordEngine, now: C
       await engine.putMany(store, [wrapper(row)]);
     },
     async enqueue(row) {
-      await engine.putMany('outbox', [stamp({ ...row })]);
+      await writeWithOutbox(row.orgId, [], () => ({ records: [], outbox: [row] }));
     },
     pendingOutbox,
     listOutbox,
@@ -100,33 +128,31 @@ export function createLocalDbOnEngine(name: string, engine: RecordEngine, now: C
       // Checked and rewritten in one write, so a push result landing meanwhile is never undone.
       await engine.modifyOrg('outbox', orgId, (records) => {
         const at = now();
-        const stuck = records.filter((record) => {
-          const row = asOutboxRow(record);
-          return row.status !== 'DONE' && isStuckSyncing(row.status, row.createdAt, at);
-        });
+        const stuck = records.map(asOutboxRow).filter((row) => row.status !== 'DONE' && isStuckSyncingRow(row, at));
         recovered = stuck.length;
-        return stuck.map((record) => stamp({ ...record, status: 'PENDING', lastError: RECOVERED_FROM_STUCK_TEXT }));
+        return stuck.map((row) =>
+          stamp({ ...withStatus(row, 'PENDING'), lastError: RECOVERED_FROM_STUCK_TEXT } as unknown as Record<string, unknown>),
+        );
       });
       return recovered;
     },
-    resetOutboxForRetry: (id) => rewriteOutbox(id, (row) => ({ ...row, status: 'PENDING', lastError: null, attempts: 0 })),
+    resetOutboxForRetry: (id) => rewriteOutbox(id, (row) => ({ ...withStatus(row, 'PENDING'), lastError: null, attempts: 0 })),
     dismissOutbox: (id) => markOutbox(id, 'DISMISSED', DISMISSED_ON_DEVICE_TEXT),
     async pendingCount(orgId) {
       return (await pendingOutbox(orgId)).length;
     },
     async writeBatch(orgId, reads, build) {
-      await engine.batch(['outbox', ...LOCAL_DATA_STORES], reads, (current) => {
+      await writeWithOutbox(orgId, reads, (current) => {
         const batch = build(current.map((record) => (record ? dataOf<unknown>(record) : null)));
-        const writes: RecordWrite[] = [];
+        const records: RecordWrite[] = [];
         for (const { store, row } of batch.rows ?? []) {
           if (row.orgId !== orgId) throw new Error(BATCH_ONE_ORG_TEXT);
-          writes.push({ store, record: wrapper(row) });
+          records.push({ store, record: wrapper(row) });
         }
         for (const row of batch.outbox ?? []) {
           if (row.orgId !== orgId) throw new Error(BATCH_ONE_ORG_TEXT);
-          writes.push({ store: 'outbox', record: stamp({ ...row }) });
         }
-        return writes;
+        return { records, outbox: batch.outbox ?? [] };
       });
     },
     readRecords: (store, orgId) => engine.byOrg(store, orgId),

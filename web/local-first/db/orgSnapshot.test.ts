@@ -52,9 +52,9 @@ describe.each([
     expect(Object.keys(parsed.kv ?? {})).toEqual([...LOCAL_DATA_STORES]);
     expect(snapshot.version).toBe(1);
     expect(snapshot.exportedAt).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
-    expect(snapshot.meta).toEqual({ ...newSyncMeta(ORG, LABEL), id: ORG, billSeq: 2 });
+    expect(snapshot.meta).toEqual({ ...newSyncMeta(ORG, LABEL), id: ORG, billSeq: 2, outboxSeq: 1 });
     // DONE rows travel too; the store's own write times never leave it.
-    expect(snapshot.outbox).toEqual([row('done', { status: 'DONE' })]);
+    expect(snapshot.outbox).toEqual([row('done', { status: 'DONE', seq: 1 })]);
     expect(snapshot.kv.inventory).toEqual([{ id: 'i1', orgId: ORG, data: { qty: 3 } }]);
     expect(snapshot.kv.sales).toEqual([]);
     expect(text).not.toContain('_localWrittenAt');

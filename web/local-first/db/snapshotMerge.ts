@@ -29,7 +29,8 @@ export function chooseOutboxRow(exportedAtMs: number): MergeChoice {
 
 /**
  * The meta record besides: whichever copy wins, the bill counters never go down within a
- * fiscal year, so no number is issued twice after a restore.
+ * fiscal year, so no number is issued twice after a restore, and the outbox sequence never
+ * goes down either.
  */
 export function chooseMetaRecord(exportedAtMs: number, currentLabel: string): MergeChoice {
   return (existing, incoming) => {
@@ -40,6 +41,9 @@ export function chooseMetaRecord(exportedAtMs: number, currentLabel: string): Me
       incoming as unknown as Partial<SyncMeta>,
       currentLabel,
     );
-    return { ...base, ...counters };
+    // Nor does the device's order of its changes: a row queued after the restore comes after every restored one.
+    const seqOf = (record: StoredRecord): number => (typeof record.outboxSeq === 'number' && Number.isFinite(record.outboxSeq) ? record.outboxSeq : 0);
+    const outboxSeq = Math.max(seqOf(existing), seqOf(incoming));
+    return outboxSeq > 0 ? { ...base, ...counters, outboxSeq } : { ...base, ...counters };
   };
 }

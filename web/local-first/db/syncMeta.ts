@@ -1,5 +1,11 @@
 import { LOCAL_HISTORY_WINDOW_DAYS } from './localStores';
 
+/** The two bill counters of one fiscal year. */
+export interface YearBillCounters {
+  billSeq?: number;
+  billSeqRetail?: number;
+}
+
 /** The cloud storage figures of the last pull. */
 export interface SyncStorageFigures {
   usedBytes?: number;
@@ -28,6 +34,12 @@ export interface SyncMeta {
   billSeqRetail?: number;
   /** The fiscal-year label (YY-YY) the two counters belong to. */
   fiscalYear: string;
+  /**
+   * The highest tax and retail sequences this device has used or known in each fiscal year
+   * it has billed in, so a clock set back into an earlier year (or forward and back again)
+   * continues that year's series instead of issuing its numbers a second time.
+   */
+  billSeqByYear?: Record<string, YearBillCounters>;
   windowDays: number;
   storeCode?: string;
   invoiceSettings?: Record<string, unknown>;
@@ -35,6 +47,8 @@ export interface SyncMeta {
   /** A full catalogue pull has completed for this organisation on this device. */
   catalogSynced?: boolean;
   deviceId?: string | null;
+  /** The last sequence given to an outbox row of this organisation on this device. */
+  outboxSeq?: number;
 }
 
 /** The record the engine starts from when an organisation has none yet. */

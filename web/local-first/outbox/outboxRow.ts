@@ -15,6 +15,34 @@ export interface OutboxRow {
   createdAt: string;
   attempts: number;
   lastError?: string | null;
+  /**
+   * The device's own order of its changes (from `SyncMeta.outboxSeq`), given when the row is
+   * queued. Rows are sent in this order, not by `createdAt`, which follows the wall clock and
+   * may run backwards. Rows queued before the device kept an order have none and go first.
+   */
+  seq?: number;
+  /** ISO time at which the row last entered SYNCING; only while it is SYNCING. */
+  syncingSince?: string;
+}
+
+/** The time a SYNCING row is measured from: when it entered SYNCING, else (older rows) its creation. */
+export function syncingReferenceOf(row: Pick<OutboxRow, 'createdAt' | 'syncingSince'>): string | undefined {
+  return typeof row.syncingSince === 'string' ? row.syncingSince : row.createdAt;
+}
+
+const seqOf = (row: Pick<OutboxRow, 'seq'>): number | null =>
+  typeof row.seq === 'number' && Number.isFinite(row.seq) ? row.seq : null;
+
+/** Oldest change first: by the device's sequence; rows without one before all others, by `createdAt`. */
+export function compareOutboxOrder(a: Pick<OutboxRow, 'seq' | 'createdAt'>, b: Pick<OutboxRow, 'seq' | 'createdAt'>): number {
+  const x = seqOf(a);
+  const y = seqOf(b);
+  if (x !== null && y !== null && x !== y) return x - y;
+  if (x === null && y !== null) return -1;
+  if (x !== null && y === null) return 1;
+  const p = String(a.createdAt ?? '');
+  const q = String(b.createdAt ?? '');
+  return p < q ? -1 : p > q ? 1 : 0;
 }
 
 /**

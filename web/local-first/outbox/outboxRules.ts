@@ -1,14 +1,34 @@
-import { MAX_OUTBOX_ATTEMPTS, STUCK_SYNCING_AFTER_MS, type OutboxRow, type OutboxSummary } from './outboxRow';
+import {
+  MAX_OUTBOX_ATTEMPTS,
+  STUCK_SYNCING_AFTER_MS,
+  syncingReferenceOf,
+  type OutboxRow,
+  type OutboxSummary,
+} from './outboxRow';
 
 /**
- * A row still SYNCING 300,000 ms after its creation (or with a creation time that does not
- * parse). The age counts from creation, so an old row is stuck as soon as it is SYNCING.
+ * A row still SYNCING 300,000 ms after `since` (when it entered SYNCING; for rows that did not
+ * record it, their creation), with a time that does not parse, or while the clock reads
+ * earlier than that time (it was set back): the push that took it was cut off.
  */
-export function isStuckSyncing(status: string, createdAt: string | undefined, now: number = Date.now()): boolean {
+export function isStuckSyncing(status: string, since: string | undefined, now: number = Date.now()): boolean {
   if (status !== 'SYNCING') return false;
-  const created = typeof createdAt === 'string' ? Date.parse(createdAt) : Number.NaN;
-  if (Number.isNaN(created)) return true;
-  return now - created >= STUCK_SYNCING_AFTER_MS;
+  const at = typeof since === 'string' ? Date.parse(since) : Number.NaN;
+  if (Number.isNaN(at)) return true;
+  return now < at || now - at >= STUCK_SYNCING_AFTER_MS;
+}
+
+/** `isStuckSyncing` of a stored row, measured from the moment it entered SYNCING. */
+export function isStuckSyncingRow(row: Pick<OutboxRow, 'status' | 'createdAt' | 'syncingSince'>, now: number = Date.now()): boolean {
+  return isStuckSyncing(row.status, syncingReferenceOf(row), now);
+}
+
+/** `isRetryableOutboxStatus` of a stored row. */
+export function isRetryableOutboxRow(
+  row: Pick<OutboxRow, 'status' | 'attempts' | 'createdAt' | 'syncingSince'>,
+  now: number = Date.now(),
+): boolean {
+  return isRetryableOutboxStatus(row.status, row.attempts ?? 0, syncingReferenceOf(row), now);
 }
 
 /** Whether a push may take the row now. */
@@ -41,8 +61,10 @@ export function summarizeOutboxRows(rows: readonly OutboxRow[], now: number = Da
         summary.dead += 1;
         break;
       case 'SYNCING':
+        // On its way but not confirmed: it still waits, so nothing reads as synced meanwhile.
+        summary.pending += 1;
         summary.syncing += 1;
-        if (isStuckSyncing(row.status, row.createdAt, now)) summary.stuck += 1;
+        if (isStuckSyncingRow(row, now)) summary.stuck += 1;
         break;
       case 'ERROR':
         summary.error += 1;

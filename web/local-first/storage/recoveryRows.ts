@@ -1,7 +1,7 @@
 /** Which outbox rows the recovery list shows, in which groups, and what may be done with them. */
 import { classifyOutboxErrorClass, OUTBOX_ERROR_CLASSES, outboxErrorClassLabel, type OutboxErrorClass } from '../outbox/outboxErrorClass';
 import type { OutboxRow } from '../outbox/outboxRow';
-import { isRetryableOutboxStatus } from '../outbox/outboxRules';
+import { isRetryableOutboxRow } from '../outbox/outboxRules';
 import { sanitizeShopSyncError } from '../sync/syncErrorTexts';
 
 export interface RecoveryGroup {
@@ -17,7 +17,7 @@ export function isRepairable(row: Pick<OutboxRow, 'status'>): boolean {
 
 /** The rows worth showing: failed ones and any that may still be pushed. */
 export function recoveryRows(rows: readonly OutboxRow[], now: number = Date.now()): OutboxRow[] {
-  return rows.filter((row) => isRepairable(row) || isRetryableOutboxStatus(row.status, row.attempts, row.createdAt, now));
+  return rows.filter((row) => isRepairable(row) || isRetryableOutboxRow(row, now));
 }
 
 export function groupRecoveryRows(rows: readonly OutboxRow[]): RecoveryGroup[] {

@@ -203,7 +203,8 @@ describe('rows cut off mid-push', () => {
     await win.db.markOutbox(id, 'SYNCING', null, 2);
     win.clock.now += 5 * 60_000 - 1;
     await win.engine.refreshOutboxUi(ORG);
-    expect(win.deps.store.getState()).toMatchObject({ stuckCount: 0, pending: 0 });
+    // Not stuck yet, and still waiting: it has not reached the cloud.
+    expect(win.deps.store.getState()).toMatchObject({ stuckCount: 0, pending: 1 });
     win.clock.now += 60_001;
     await win.engine.refreshOutboxUi(ORG);
     expect((await win.db.getById<OutboxRow>('outbox', id))!).toMatchObject({

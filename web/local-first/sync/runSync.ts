@@ -93,7 +93,10 @@ export async function runSync(deps: SyncDeps, state: RunState, orgId: string, op
 
       const pushed = await pushOutbox(deps, orgId);
       const left = await deps.db().outboxSummary(orgId);
-      if (left.pending > 0 || left.error > 0 || left.dead > 0 || left.stuck > 0) {
+      // A row still on its way (SYNCING, not stuck) counts as waiting for the chip but does not
+      // hold the drain and the pull back: its own answer, or the stuck recovery, settles it.
+      const waiting = left.pending - (left.syncing - left.stuck);
+      if (waiting > 0 || left.error > 0 || left.dead > 0 || left.stuck > 0) {
         // The server must not post or hand back anything while this device still owes it changes.
         await finishRun(deps, orgId);
         return;

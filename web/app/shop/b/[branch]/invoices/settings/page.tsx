@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { InvoiceSettingsView } from './InvoiceSettingsView';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function InvoiceSettingsPage() {
-  return <RoutePlaceholder title="Invoice settings" />;
+  return <InvoiceSettingsView kind="TAX" title="Invoice settings" />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { InvoiceSettingsView } from '../InvoiceSettingsView';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function RetailInvoiceSettingsPage() {
-  return <RoutePlaceholder title="Retail invoice settings" />;
+  return <InvoiceSettingsView kind="RETAIL" title="Retail invoice settings" />;
 }

@@ -1,0 +1,10 @@
+export * from './tenderAmounts';
+export * from './cashTender';
+export * from './splitPayment';
+export * from './tenderState';
+export * from './tenderTexts';
+export * from './billDueRules';
+export * from './cardTerminal';
+export * from './terminalCheckout';
+export * from './paymentQrAccount';
+export { CashPanel, TenderPanel, type TenderPanelProps } from './TenderPanel';

@@ -1,0 +1,161 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { buildDraftInvoice } from '@/counter/invoice';
+import { resolveShopInvoiceTemplate } from '@/counter/settings';
+import * as rasterizer from 'html-to-image';
+import {
+  ensureCapturablePreviewElement,
+  generateInvoicePdfBlob,
+  invoicePdfFileName,
+  printHtmlInHiddenFrame,
+  printReceiptViaBrowser,
+  rasterizeInvoicePreview,
+  receiptPrintIdentity,
+} from '@/printing';
+
+vi.mock('html-to-image', () => ({
+  toCanvas: vi.fn(async () => document.createElement('canvas')),
+  toPng: vi.fn(async () => 'data:image/png;base64,AAAA'),
+}));
+
+const fakeTimers = () =>
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date', 'requestAnimationFrame', 'cancelAnimationFrame'] });
+
+const invoice = buildDraftInvoice({
+  cart: [{ id: 'a', name: 'Tea', qty: 1, priceRupees: 100 }],
+  billNumber: 'INV/25-26/000018',
+  orgName: 'Sharma Stores',
+  now: () => new Date('2025-06-01T10:00:00Z'),
+});
+const template = resolveShopInvoiceTemplate('Sharma Stores', {}, 'TAX');
+
+function box(element: HTMLElement, width: number, height: number, opacity = '1') {
+  element.getBoundingClientRect = () => ({ width, height, left: 0, top: 0, right: width, bottom: height, x: 0, y: 0, toJSON: () => ({}) });
+  element.style.opacity = opacity;
+}
+
+beforeEach(() => {
+  document.body.innerHTML = '';
+  document.body.className = '';
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.doUnmock('../preview/InvoicePreviewRoot');
+});
+
+describe('printHtmlInHiddenFrame', () => {
+  it('gives up on a dialog that never closes after two minutes and leaves no frame behind', async () => {
+    fakeTimers();
+    const result = printHtmlInHiddenFrame('<p>label</p>').then(
+      () => 'printed',
+      (error: Error) => error.message,
+    );
+    await vi.advanceTimersByTimeAsync(119_999);
+    expect(document.querySelectorAll('iframe')).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(await result).toBe('Print timed out');
+    await vi.advanceTimersByTimeAsync(500);
+    expect(document.querySelectorAll('iframe')).toHaveLength(0);
+  });
+});
+
+describe('printReceiptViaBrowser', () => {
+  it('reports the end once and fails without a bill', async () => {
+    const onComplete = vi.fn();
+    await expect(printReceiptViaBrowser({ invoice: null, template, paperSize: '80mm' }, { onComplete })).rejects.toThrow(
+      'Invoice preview not found \u2014 refresh the page and try again',
+    );
+    expect(onComplete).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    ['the dialog signals its end', async (advance: (ms: number) => Promise<unknown>) => {
+      window.dispatchEvent(new Event('afterprint'));
+      await advance(0);
+    }],
+    ['two minutes pass', async (advance: (ms: number) => Promise<unknown>) => {
+      await advance(120_000);
+    }],
+  ])('prints the bill alone and restores the page when %s', async (_name, end) => {
+    fakeTimers();
+    const host = document.createElement('section');
+    document.body.appendChild(host);
+    const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
+    const onComplete = vi.fn();
+    const done = printReceiptViaBrowser({ invoice, template, paperSize: '80mm' }, { onComplete });
+    await vi.advanceTimersByTimeAsync(5_000);
+    expect(print).toHaveBeenCalledTimes(1);
+    expect(document.body.classList.contains('printing-shop-invoice')).toBe(true);
+    expect(document.documentElement.style.getPropertyValue('--invoice-page-size')).toBe('80mm auto');
+    await end((ms) => vi.advanceTimersByTimeAsync(ms));
+    await done;
+    expect(onComplete).toHaveBeenCalledTimes(1);
+    expect(document.body.classList.contains('printing-shop-invoice')).toBe(false);
+    expect(document.documentElement.style.getPropertyValue('--invoice-page-size')).toBe('');
+    expect(document.getElementById('thermal-receipt-capture-mount')).toBeNull();
+    print.mockRestore();
+  });
+});
+
+describe('ensureCapturablePreviewElement', () => {
+  it('fails after four seconds when no preview appears', { timeout: 30_000 }, async () => {
+    fakeTimers();
+    // A mount that never shows the preview element leaves nothing to capture.
+    vi.doMock('../preview/InvoicePreviewRoot', () => ({ InvoicePreviewRoot: () => null }));
+    vi.resetModules();
+    const capture = await import('./captureMount');
+    const outcome = capture.ensureCapturablePreviewElement({ invoice, template, paperSize: '80mm' }).then(
+      () => 'built',
+      (error: Error) => error.message,
+    );
+    let settled = false;
+    void outcome.then(() => (settled = true));
+    await vi.advanceTimersByTimeAsync(3_900);
+    expect(settled).toBe(false);
+    await vi.advanceTimersByTimeAsync(200);
+    expect(await outcome).toBe('Could not build receipt preview for thermal capture.');
+  });
+
+  it('prints the larger visible preview of the same bill and ignores a hidden one', async () => {
+    const identity = receiptPrintIdentity(invoice);
+    const make = (width: number, opacity: string) => {
+      const element = document.createElement('div');
+      element.dataset.receiptPreviewRoot = 'true';
+      element.dataset.receiptPrintIdentity = identity;
+      box(element, width, 400, opacity);
+      document.body.appendChild(element);
+      return element;
+    };
+    make(200, '1');
+    const larger = make(300, '1');
+    make(600, '0');
+    const { element } = await ensureCapturablePreviewElement({ invoice, template, paperSize: '80mm' });
+    expect(element).toBe(larger);
+  });
+});
+
+describe('rasterising and PDF names', () => {
+  it('renders an 80 mm preview 100 px wide at 203 dpi to 639 px', async () => {
+    const element = document.createElement('div');
+    element.dataset.paperWidthMm = '80';
+    box(element, 100, 50);
+    Object.defineProperty(element, 'scrollHeight', { value: 50 });
+    document.body.appendChild(element);
+    const raster = await rasterizeInvoicePreview(element, 203, { skipClone: true });
+    expect(raster).toMatchObject({ widthMm: 80, widthPx: 639 });
+    expect(vi.mocked(rasterizer.toPng).mock.calls.at(-1)?.[1]).toMatchObject({ pixelRatio: 6.39, width: 100, height: 50, backgroundColor: '#ffffff' });
+  });
+
+  it.each([
+    ['Bill #18/25-26', 'Bill_18_25-26.pdf'],
+    ['', 'invoice.pdf'],
+    ['###', 'invoice.pdf'],
+    ['INV__7', 'INV_7.pdf'],
+  ])('names %j as %j', async (name, expected) => {
+    expect(invoicePdfFileName(name)).toBe(expected);
+  });
+
+  it('fails the PDF without a preview on the page', async () => {
+    await expect(generateInvoicePdfBlob({ fileName: 'x' })).rejects.toThrow('Invoice preview not found \u2014 refresh and try again');
+  });
+});

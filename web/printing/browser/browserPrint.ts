@@ -1,0 +1,133 @@
+import type { ShopInvoice } from '@/counter/invoice';
+import type { InvoicePaperSize, ShopInvoiceTemplate } from '@/counter/settings';
+import { applyInvoicePrintVariables, clearInvoicePrintVariables, resolvePaperLayout } from '../document/paperLayout';
+import type { CashTenderInput } from '../document/receiptDocument';
+import { ensureInvoiceStyles } from '../preview/invoiceStyles';
+import { ensureCapturablePreviewElement, resetReceiptPreviewCaptureMount } from './captureMount';
+import { waitForPreviewPaint } from './previewPaint';
+
+export const BROWSER_PRINT_TIMEOUT_MS = 120_000;
+export const PREVIEW_NOT_FOUND_FOR_PRINT = 'Invoice preview not found \u2014 refresh the page and try again';
+export const PRINT_BODY_CLASS = 'printing-shop-invoice';
+export const NATIVE_QR_BODY_CLASS = 'thermal-native-payment-qr';
+export const PRINT_MOUNT_CLASS = 'shop-invoice-print-mount';
+
+let printChain: Promise<unknown> = Promise.resolve();
+
+/** Runs a task that opens the print dialog after every earlier one has finished: dialogs never overlap. */
+export function withBrowserPrintLock<T>(task: () => T | Promise<T>): Promise<T> {
+  const run = printChain.then(task, task);
+  printChain = run.catch(() => undefined);
+  return run;
+}
+
+export interface BrowserPrintInput {
+  invoice?: ShopInvoice | null;
+  template?: ShopInvoiceTemplate | null;
+  paperSize: InvoicePaperSize;
+  printMarginMm?: number;
+  cashTender?: CashTenderInput | null;
+  duplicateCopy?: boolean;
+  /** The payment QR is drawn by the printer, so the page leaves it out. */
+  nativePaymentQr?: boolean;
+}
+
+export interface BrowserPrintOptions {
+  onComplete?: () => void;
+}
+
+/** Moves the printed element to the end of the body for the dialog, and puts it back after. */
+function liftPrintMount(element: HTMLElement): () => void {
+  const mount = (element.closest(`.${PRINT_MOUNT_CLASS}`) as HTMLElement | null) ?? element;
+  const addedClass = !mount.classList.contains(PRINT_MOUNT_CLASS);
+  if (addedClass) mount.classList.add(PRINT_MOUNT_CLASS);
+  if (mount.parentElement === document.body) {
+    return () => {
+      if (addedClass) mount.classList.remove(PRINT_MOUNT_CLASS);
+    };
+  }
+  const placeholder = document.createComment('invoice-print-placeholder');
+  const previousMargin = mount.style.margin;
+  mount.parentNode?.replaceChild(placeholder, mount);
+  mount.style.margin = '0';
+  document.body.appendChild(mount);
+  return () => {
+    mount.style.margin = previousMargin;
+    if (placeholder.parentNode) placeholder.parentNode.replaceChild(mount, placeholder);
+    else mount.remove();
+    if (addedClass) mount.classList.remove(PRINT_MOUNT_CLASS);
+  };
+}
+
+/**
+ * Prints a bill through the web view's print dialog: its preview alone, on its paper. Finishes on
+ * whichever comes first of the dialog's end signals or two minutes, so the page never stays in
+ * print mode.
+ */
+export async function printReceiptViaBrowser(input: BrowserPrintInput, options: BrowserPrintOptions = {}): Promise<void> {
+  let completed = false;
+  const complete = () => {
+    if (completed) return;
+    completed = true;
+    options.onComplete?.();
+  };
+  if (!input.invoice || !input.template) {
+    complete();
+    throw new Error(PREVIEW_NOT_FOUND_FOR_PRINT);
+  }
+  ensureInvoiceStyles();
+  let restore: () => void = () => undefined;
+  try {
+    const { element } = await ensureCapturablePreviewElement({
+      invoice: input.invoice,
+      template: input.template,
+      paperSize: input.paperSize,
+      printMarginMm: input.printMarginMm,
+      cashTender: input.cashTender,
+      duplicateCopy: input.duplicateCopy,
+      allowLivePreview: true,
+    });
+    await waitForPreviewPaint(element);
+    applyInvoicePrintVariables(resolvePaperLayout(input.paperSize, input.printMarginMm));
+    restore = liftPrintMount(element);
+  } catch (error) {
+    restore();
+    clearInvoicePrintVariables();
+    resetReceiptPreviewCaptureMount();
+    complete();
+    throw error;
+  }
+  const body = document.body;
+  body.classList.add(PRINT_BODY_CLASS);
+  if (input.nativePaymentQr) body.classList.add(NATIVE_QR_BODY_CLASS);
+
+  await withBrowserPrintLock(
+    () =>
+      new Promise<void>((resolve) => {
+        const media = typeof window.matchMedia === 'function' ? window.matchMedia('print') : null;
+        const onMedia = (event: MediaQueryListEvent) => {
+          if (!event.matches) finish();
+        };
+        const finish = () => {
+          if (completed) return;
+          clearTimeout(timer);
+          window.removeEventListener('afterprint', finish);
+          media?.removeEventListener?.('change', onMedia);
+          restore();
+          body.classList.remove(PRINT_BODY_CLASS, NATIVE_QR_BODY_CLASS);
+          clearInvoicePrintVariables();
+          resetReceiptPreviewCaptureMount();
+          complete();
+          resolve();
+        };
+        const timer = setTimeout(finish, BROWSER_PRINT_TIMEOUT_MS);
+        media?.addEventListener?.('change', onMedia);
+        window.addEventListener('afterprint', finish);
+        try {
+          window.print();
+        } catch {
+          finish();
+        }
+      }),
+  );
+}

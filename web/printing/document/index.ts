@@ -1,0 +1,15 @@
+export {
+  giftCardPaidRupees,
+  invoiceUpiPayAmountRupees,
+  receiptAmountDueRupees,
+  receiptBillTotalRupees,
+  receiptLinePayAmounts,
+  reconciledReceiptPricing,
+  splitPaymentUpiRupees,
+  walletPaidRupees,
+} from './billAmounts';
+export * from './paperLayout';
+export * from './receiptTexts';
+export { buildReceiptUpiUri, type PaymentLinkInput } from './paymentLink';
+export * from './receiptDocument';
+export { buildGstA4Document, type GstA4Document, type GstA4DocumentInput } from './gstA4Document';

@@ -1,0 +1,1 @@
+export { DirectPrintersCard, DIRECT_PRINTERS_SUBTITLE, type DirectPrintersCardProps } from './DirectPrintersCard';
