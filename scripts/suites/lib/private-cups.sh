@@ -1,31 +1,29 @@
-# Sourced by suites that print through a real print scheduler. `start_private_cups` starts a
-# private cupsd on a socket of its own (the machine's scheduler is never touched) and exports
-# CUPS_SERVER for it; the scheduler is stopped and its folder (DIR) removed when the suite
-# exits. Queues a suite adds are raw queues pointed at loopback listeners it owns: nothing
-# leaves the machine.
+# Sourced by suites that print: `start_private_cups` runs a private cupsd on a socket of its own
+# (the machine's scheduler is never touched) and stops it and removes its folder when the suite
+# exits. After it returns, CUPS_SERVER names its socket, HOME is a fresh folder (so no saved
+# default printer chooses for the tests) and CUPS_DIR is its work folder.
 
-# The body is kept flush left: its here-documents are configuration files.
 start_private_cups() {
-DIR="$(mktemp -d /tmp/kx-cups.XXXXXX)"
-cupsd_pid=""
-cleanup() {
-  if [[ -n "$cupsd_pid" ]]; then
-    kill "$cupsd_pid" 2>/dev/null || true
-    wait "$cupsd_pid" 2>/dev/null || true
-  fi
-  rm -rf "$DIR"
-}
-trap cleanup EXIT
+  DIR="$(mktemp -d /tmp/kx-cups.XXXXXX)"
+  cupsd_pid=""
+  cleanup() {
+    if [[ -n "$cupsd_pid" ]]; then
+      kill "$cupsd_pid" 2>/dev/null || true
+      wait "$cupsd_pid" 2>/dev/null || true
+    fi
+    rm -rf "$DIR"
+  }
+  trap cleanup EXIT
 
-# The backends run as lp and read the spool, so the folder must be traversable; the socket
-# lies in a folder only root can enter.
-chmod 755 "$DIR"
-mkdir -p "$DIR"/{sock,spool,cache,state,tmp,log,conf,home}
-chmod 700 "$DIR/sock"
+  # The backends run as lp and read the spool, so the folder must be traversable; the socket
+  # lies in a folder only root can enter.
+  chmod 755 "$DIR"
+  mkdir -p "$DIR"/{sock,spool,cache,state,tmp,log,conf,home}
+  chmod 700 "$DIR/sock"
 
-# Peer-credential checks refuse the admin tool on a private socket, so this scheduler asks
-# for no authentication; only root can reach its socket.
-cat >"$DIR/cupsd.conf" <<CONF
+  # Peer-credential checks refuse the admin tool on a private socket, so this scheduler asks
+  # for no authentication; only root can reach its socket.
+  cat >"$DIR/cupsd.conf" <<CONF
 Listen $DIR/sock/cups.sock
 Browsing Off
 WebInterface No
@@ -42,7 +40,7 @@ DefaultAuthType None
   </Limit>
 </Policy>
 CONF
-cat >"$DIR/cups-files.conf" <<CONF
+  cat >"$DIR/cups-files.conf" <<CONF
 ServerRoot $DIR/conf
 RequestRoot $DIR/spool
 TempDir $DIR/tmp
@@ -56,20 +54,21 @@ Group lp
 SystemGroup root
 CONF
 
-cupsd -t -c "$DIR/cupsd.conf" -s "$DIR/cups-files.conf" >/dev/null 2>&1 \
-  || { cupsd -t -c "$DIR/cupsd.conf" -s "$DIR/cups-files.conf"; exit 1; }
-cupsd -f -c "$DIR/cupsd.conf" -s "$DIR/cups-files.conf" 2>>"$DIR/log/stderr" &
-cupsd_pid=$!
+  cupsd -t -c "$DIR/cupsd.conf" -s "$DIR/cups-files.conf" >/dev/null 2>&1 \
+    || { cupsd -t -c "$DIR/cupsd.conf" -s "$DIR/cups-files.conf"; exit 1; }
+  cupsd -f -c "$DIR/cupsd.conf" -s "$DIR/cups-files.conf" 2>>"$DIR/log/stderr" &
+  cupsd_pid=$!
 
-export CUPS_SERVER="$DIR/sock/cups.sock"
-# Saved defaults of the user running the suite must not choose the default printer.
-export HOME="$DIR/home"
-unset LPDEST PRINTER
+  export CUPS_SERVER="$DIR/sock/cups.sock"
+  # Saved defaults of the user running the suite must not choose the default printer.
+  export HOME="$DIR/home"
+  unset LPDEST PRINTER
 
-for _ in $(seq 100); do
-  [[ -S "$CUPS_SERVER" ]] && lpstat -r >/dev/null 2>&1 && break
-  kill -0 "$cupsd_pid" 2>/dev/null || { echo "cupsd ended early" >&2; cat "$DIR/log/"* >&2; exit 1; }
-  sleep 0.1
-done
-lpstat -r >/dev/null 2>&1 || { echo "cupsd did not answer" >&2; exit 1; }
+  for _ in $(seq 100); do
+    [[ -S "$CUPS_SERVER" ]] && lpstat -r >/dev/null 2>&1 && break
+    kill -0 "$cupsd_pid" 2>/dev/null || { echo "cupsd ended early" >&2; cat "$DIR/log/"* >&2; exit 1; }
+    sleep 0.1
+  done
+  lpstat -r >/dev/null 2>&1 || { echo "cupsd did not answer" >&2; exit 1; }
+  CUPS_DIR="$DIR"
 }

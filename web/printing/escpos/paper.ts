@@ -1,3 +1,5 @@
+import { isThermalPaper } from '../config';
+
 /**
  * Thermal paper geometry: the printer's dots, the text columns and the bill barcode sizes for
  * the two receipt rolls.
@@ -15,12 +17,7 @@ export const thermalPreviewGutterDots = 8;
 /** Raster rows are sent in bands of this many rows. */
 export const RASTER_ROW_MULTIPLE = 8;
 
-/** The caption of the payment QR when the shop set none. */
-export const DEFAULT_UPI_QR_LABEL = 'Pay via this';
-
-export function isThermalPaper(paper: unknown): paper is ThermalPaper {
-  return paper === '58mm' || paper === '80mm';
-}
+export { DEFAULT_UPI_QR_LABEL } from '@/counter/settings';
 
 /** The printable width of the roll: 384 dots on 58 mm, 560 on every other paper. */
 export function thermalPrintAreaDots(paper: string | null | undefined): number {

@@ -1,17 +1,17 @@
 /** The payment and e-invoice QR codes of a bill, for the printer-drawn tail. */
-import { isValidUpiVpa } from '@/counter/payment';
+import { buildUpiUri, isValidUpiVpa } from '@/counter/payment';
 import { parseShopOrgSettings } from '@/counter/settings';
 import type { ShopInvoice } from '@/counter/invoice';
 import { toDecimal } from '@/foundation/money';
 import type { EscPosReceiptSettings } from './settings';
-import { DEFAULT_UPI_QR_LABEL } from './paper';
+import { DEFAULT_UPI_QR_LABEL } from '@/counter/settings';
 import {
   appendNativeTailBytes,
   buildEscPosPaymentQrBytes,
   type EscPosPaymentQrContent,
   type TailBarcode,
 } from './tail';
-import { buildUpiUri, invoiceUpiPayAmountRupees } from './upiLinkParts';
+import { invoiceUpiPayAmountRupees } from '../document';
 
 /** The bill's UPI payment link, or null for a credit note, a bad UPI ID or the QR turned off. */
 export function resolveInvoiceUpiUri(invoice: ShopInvoice | null | undefined): string | null {

@@ -4,7 +4,8 @@
  */
 import { asciiSafe } from './asciiSafe';
 import { EscPosBuilder, centredText, concatBytes } from './byteBuilder';
-import { columnsForPaper, receiptBarcodeOptions, DEFAULT_UPI_QR_LABEL, type ThermalPaper } from './paper';
+import { DEFAULT_UPI_QR_LABEL } from '@/counter/settings';
+import { columnsForPaper, receiptBarcodeOptions, type ThermalPaper } from './paper';
 import { cutEnabled, drawerEnabled, type EscPosReceiptSettings } from './settings';
 
 export type QrErrorCorrection = 'L' | 'M' | 'Q' | 'H';

@@ -22,6 +22,7 @@ import {
 } from './printJob';
 import { resolveLabelPrintRouting, resolveReceiptRoute } from './routing';
 import { isAnyDirectPrintTransportAvailable } from './transport';
+import { standardPrintRuntimeServices } from './standardServices';
 
 /** The receipt printer switches the runtime reads. */
 export interface RuntimeReceiptSettings {
@@ -68,7 +69,7 @@ export interface PrintRuntimeServices {
   resetCaptureMount(): void;
   printReceiptViaBrowser(job: ReceiptPrintJob, settings: RuntimePrinterSettings): Promise<void>;
   /** The PDF of the bill preview on the page. */
-  buildInvoicePdf(): Promise<Blob | Uint8Array>;
+  buildInvoicePdf(job: ReceiptPrintJob): Promise<Blob | Uint8Array>;
   /** The laid-out receipt of a bill, for the given paper. */
   buildReceiptDocument(input: ReceiptDocumentRequest): ReceiptPrintJob['document'];
   /** The bill through the print dialog; `onComplete` runs when the dialog is done. */
@@ -125,8 +126,8 @@ let defaultServices: PrintRuntimeServices | null = null;
 let sharedRuntime: PrintRuntime | null = null;
 
 /** The services set for this page, if any. */
-export function defaultPrintRuntimeServices(): PrintRuntimeServices | null {
-  return defaultServices;
+export function defaultPrintRuntimeServices(): PrintRuntimeServices {
+  return defaultServices ?? standardPrintRuntimeServices;
 }
 
 /** The services every runtime made without its own uses. */
@@ -142,9 +143,7 @@ export class PrintRuntime {
     private readonly options: PrintRuntimeOptions = {},
     services?: PrintRuntimeServices,
   ) {
-    const chosen = services ?? defaultServices;
-    if (!chosen) throw new PrintError('render_failed', 'Printing is not set up on this page.');
-    this.services = chosen;
+    this.services = services ?? defaultServices ?? standardPrintRuntimeServices;
   }
 
   async print(job: PrintJob): Promise<PrintResult> {
@@ -177,7 +176,7 @@ export class PrintRuntime {
     );
     if (route === 'a4_pdf_silent') {
       const profile = this.services.resolveProfile('receipt', orgSettings);
-      const pdf = await this.services.buildInvoicePdf();
+      const pdf = await this.services.buildInvoicePdf(job);
       const copies = await desktopPrintPdfSilent(profile.printerName, pdf, job.copies ?? 1);
       return result('direct', copies, 'a4_pdf_silent');
     }

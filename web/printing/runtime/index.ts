@@ -21,7 +21,6 @@ export { printReceiptRaw, printLabelRaw, isAnyDirectPrintTransportAvailable, typ
 export { dispatchRawPrint, dispatchRawPrintCopies, type RawPrintProfile } from './dispatch';
 export { resolveLabelPrintRouting, resolveReceiptRoute } from './routing';
 export { registerPrintBridgeClient, type PrintBridgeClient, type PrintBridgeRawJob } from './printBridgePort';
-export { PRINTER_IP_REQUIRED_MESSAGE } from './printerHost';
 export {
   PrintRuntime,
   getPrintRuntime,

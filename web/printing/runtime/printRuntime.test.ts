@@ -5,7 +5,7 @@ import { listDesktopPrinters, resetDesktopPrinterCache } from './desktopPrint';
 import { dispatchRawPrintCopies } from './dispatch';
 import { DirectPrintError, PrintError, directPrintUserMessage, mapUnknownPrintError } from './printErrors';
 import { registerPrintBridgeClient, type PrintBridgeClient } from './printBridgePort';
-import { PRINTER_IP_REQUIRED_MESSAGE } from './printerHost';
+import { PRINTER_IP_MESSAGE as PRINTER_IP_REQUIRED_MESSAGE } from '../config';
 import { buildReceiptPrintKey, resetPrintGuard, withPrintGuard } from './printGuard';
 import { printJobQueue } from './printJobQueue';
 import type { ReceiptPrintJob } from './printJob';

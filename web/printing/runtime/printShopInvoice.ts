@@ -3,7 +3,6 @@ import type { ShopInvoice } from '@/counter/invoice';
 import { withPrintGuard, buildReceiptPrintKey } from './printGuard';
 import type { PrintResult } from './printJob';
 import { defaultPrintRuntimeServices, printRuntime, type PrintRuntimeServices } from './PrintRuntime';
-import { PrintError } from './printErrors';
 
 export interface ShopInvoicePrintInput {
   invoice: ShopInvoice | null | undefined;
@@ -27,9 +26,8 @@ export interface ShopInvoicePrintCallbacks {
 export async function printShopInvoice(
   input: ShopInvoicePrintInput,
   { onComplete, onFallback }: ShopInvoicePrintCallbacks = {},
-  services: PrintRuntimeServices | null = defaultPrintRuntimeServices(),
+  services: PrintRuntimeServices = defaultPrintRuntimeServices(),
 ): Promise<PrintResult> {
-  if (!services) throw new PrintError('render_failed', 'Printing is not set up on this page.');
   const { invoice, template, duplicateCopy } = input;
   const key = buildReceiptPrintKey({
     billNumber: invoice?.billNumber,

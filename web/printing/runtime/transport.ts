@@ -8,8 +8,7 @@ import { canUseDesktopPrint, desktopPrintRaw, listDesktopPrinters, type DesktopP
 import { isPrintBridgeConnected, printBridgeClient } from './printBridgePort';
 import { DIRECT_PRINT_MESSAGES, DirectPrintError } from './printErrors';
 import { requirePrinterAddress } from './printerHost';
-
-export type PrinterConnection = 'windows_spooler' | 'network' | 'bluetooth';
+import { DEFAULT_PRINTER_PORT, type PrinterConnection } from '../config';
 
 /** The part of a printer's settings a raw job needs. */
 export interface RawPrinterSettings {
@@ -19,7 +18,6 @@ export interface RawPrinterSettings {
   port?: number | null;
 }
 
-export const DEFAULT_PRINTER_PORT = 9100;
 export const DEFAULT_PRINTER_CACHE_MS = 60_000;
 
 let defaultPrinter: { at: number; name: string } | null = null;

@@ -106,7 +106,7 @@ export function useShopInvoicePrint({
         return result;
       } catch (error) {
         endMark();
-        defaultPrintRuntimeServices()?.resetCaptureMount();
+        defaultPrintRuntimeServices().resetCaptureMount();
         toast({ title: 'Print failed', description: directPrintUserMessage(error), variant: 'destructive' });
         return null;
       }

@@ -1,0 +1,122 @@
+/**
+ * The print runtime's services on a real page: the printer settings, the bill preview and its
+ * capture, the canvas receipt, the print dialog and the PDF.
+ */
+import type { InvoicePaperSize, ShopInvoiceTemplate } from '@/counter/settings';
+import {
+  ensureCapturablePreviewElement,
+  generateInvoicePdfBlob,
+  printReceiptViaBrowser,
+  rasterizeInvoicePreviewCanvas,
+  resetReceiptPreviewCaptureMount,
+} from '../browser';
+import { printerRegistry, resolveDirectPrinterConfig } from '../config';
+import { applyInvoicePrintVariables, buildReceiptDocument, clearInvoicePrintVariables, resolveLayoutProfile, resolvePaperLayout, type CashTenderInput, type ReceiptDocument } from '../document';
+import {
+  appendReceiptNativeEscPosTail,
+  preloadReceiptAssets,
+  renderThermalEscPosBytes,
+  renderThermalEscPosFromPreview,
+  resolveNativePaymentQrEnabled,
+  setPreviewCaptureTools,
+} from '../escpos';
+import type { PrintRuntimeServices } from './PrintRuntime';
+
+setPreviewCaptureTools({
+  applyLayout: (paperSize, margin) => applyInvoicePrintVariables(resolvePaperLayout(paperSize, margin)),
+  clearLayout: () => clearInvoicePrintVariables(),
+  capture: (element) => rasterizeInvoicePreviewCanvas(element, 203, { skipClone: true }),
+});
+
+const template = (value: unknown) => value as ShopInvoiceTemplate;
+const tender = (value: unknown) => (value ?? null) as CashTenderInput | null;
+const paper = (value: string) => value as InvoicePaperSize;
+
+export const standardPrintRuntimeServices: PrintRuntimeServices = {
+  resolveDirectPrinterConfig,
+  resolveProfile: (kind, orgSettings) => printerRegistry.resolve(kind, orgSettings),
+  isLabelDirectConfigured: (orgSettings) => printerRegistry.isLabelDirectConfigured(orgSettings),
+  isCardPrintEnabled: (orgSettings) =>
+    Boolean(orgSettings && typeof orgSettings === 'object' && (orgSettings as { fargoCardPrintEnabled?: unknown }).fargoCardPrintEnabled === true),
+  resolveNativePaymentQrEnabled: (orgSettings, printerConfig, job) => resolveNativePaymentQrEnabled(orgSettings, printerConfig, job.invoice),
+  async renderPreviewReceipt({ job, paper: thermalPaper, printerConfig, nativeQr, hasBarcode }) {
+    const { element } = await ensureCapturablePreviewElement({
+      invoice: job.invoice,
+      template: template(job.template),
+      paperSize: paper(job.paperSize),
+      printMarginMm: job.printMarginMm,
+      cashTender: tender(job.cashTender),
+      duplicateCopy: job.duplicateCopy,
+      allowLivePreview: false,
+    });
+    const raster = await renderThermalEscPosFromPreview({
+      element,
+      thermalPaper,
+      paperSize: job.paperSize,
+      printMarginMm: job.printMarginMm,
+      printerConfig,
+      omitPaymentQrFromRaster: nativeQr,
+      omitBillBarcodeFromRaster: hasBarcode,
+    });
+    if (!nativeQr && !hasBarcode) return raster;
+    return appendReceiptNativeEscPosTail(raster, {
+      document: job.document,
+      invoice: job.invoice,
+      paperSize: thermalPaper,
+      printerConfig,
+      nativePaymentQr: nativeQr,
+    });
+  },
+  async renderCanvasReceipt({ job, paper: thermalPaper, printerConfig, orgSettings }) {
+    const document = job.document as unknown as ReceiptDocument;
+    await preloadReceiptAssets(document);
+    return renderThermalEscPosBytes({ document, thermalPaper, printerConfig, orgSettings, invoice: job.invoice });
+  },
+  resetCaptureMount: () => resetReceiptPreviewCaptureMount(),
+  printReceiptViaBrowser: (job) =>
+    printReceiptViaBrowser({
+      invoice: job.invoice,
+      template: template(job.template),
+      paperSize: paper(job.paperSize),
+      printMarginMm: job.printMarginMm,
+      cashTender: tender(job.cashTender),
+      duplicateCopy: job.duplicateCopy,
+    }),
+  buildReceiptDocument: ({ invoice, template: t, cashTender, duplicateCopy, paperSize, printMarginMm, orgSettings }) =>
+    buildReceiptDocument({
+      invoice,
+      template: template(t),
+      cashTender: tender(cashTender),
+      duplicateCopy,
+      layout: resolveLayoutProfile(paperSize, printMarginMm ?? template(t).printMarginMm),
+      printMarginMm,
+      orgSettings,
+    }),
+  printInvoiceViaBrowser: (input, { onComplete }) =>
+    printReceiptViaBrowser(
+      {
+        invoice: input.invoice,
+        template: input.template ? template(input.template) : null,
+        paperSize: paper(input.paperSize),
+        printMarginMm: input.printMarginMm,
+        cashTender: tender(input.cashTender),
+        duplicateCopy: input.duplicateCopy,
+      },
+      { onComplete },
+    ),
+  async buildInvoicePdf(job) {
+    const { cleanup } = await ensureCapturablePreviewElement({
+      invoice: job.invoice,
+      template: template(job.template),
+      paperSize: paper(job.paperSize),
+      printMarginMm: job.printMarginMm,
+      cashTender: tender(job.cashTender),
+      duplicateCopy: job.duplicateCopy,
+    });
+    try {
+      return (await generateInvoicePdfBlob({ fileName: job.invoice.billNumber })).blob;
+    } finally {
+      cleanup();
+    }
+  },
+};
