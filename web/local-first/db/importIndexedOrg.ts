@@ -1,4 +1,5 @@
 import { fiscalYearLabel } from '../bills/fiscalYearLabel';
+import { OUTBOX_STATUSES } from '../outbox/outboxRow';
 import { isRecord } from './isRecord';
 import type { BrowserLocalDb, StoredRecord } from './localDbAdapter';
 import { LOCAL_DATA_STORES } from './localStores';
@@ -10,11 +11,24 @@ import { chooseMetaRecord, chooseNewerRecord, chooseOutboxRow } from './snapshot
 const hasKey = (value: unknown): value is Record<string, unknown> & { id: string | number } =>
   isRecord(value) && (typeof value.id === 'string' || (typeof value.id === 'number' && Number.isFinite(value.id)));
 
+/** A wrapper row that holds a business record; anything else would replace a good row with nothing. */
+const isWrapperRow = (value: unknown): value is Record<string, unknown> & { id: string | number; data: unknown } =>
+  hasKey(value) && value.data !== undefined && value.data !== null;
+
+/** An outbox row the queue can act on: an identifier, a kind and a known status. */
+const isOutboxRow = (value: unknown): value is Record<string, unknown> & { id: string | number } =>
+  hasKey(value) &&
+  typeof value.kind === 'string' &&
+  value.kind !== '' &&
+  typeof value.status === 'string' &&
+  (OUTBOX_STATUSES as readonly string[]).includes(value.status);
+
 /**
  * Merges a stored snapshot (object or JSON text) into the browser-side database, directly
  * (no save follows). A text that does not parse, or a document that is not a version-1
- * snapshot with an organisation, is ignored without error; a row without an identifier is
- * skipped. Imported records count as written at the snapshot's "exportedAt", so a later
+ * snapshot with an organisation, is ignored without error. A row that is not well formed (no
+ * identifier, no record, an outbox row without a kind or a known status) is skipped, so a damaged
+ * copy never replaces a good row, and every row is stored under the snapshot's organisation. Imported records count as written at the snapshot's "exportedAt", so a later
  * import of an older snapshot cannot replace them either.
  *
  * Answers whether the document was a snapshot at all.
@@ -35,7 +49,7 @@ export async function importIndexedOrg(snapshotOrText: unknown, db: BrowserLocal
   }
 
   if (Array.isArray(snapshot.outbox)) {
-    const rows = snapshot.outbox.filter(hasKey).map((row) => stamped({ ...row, id: String(row.id) }));
+    const rows = snapshot.outbox.filter(isOutboxRow).map((row) => stamped({ ...row, id: String(row.id), orgId }));
     await db.mergeRecords('outbox', orgId, rows, chooseOutboxRow(exportedAtMs));
   }
 
@@ -43,9 +57,7 @@ export async function importIndexedOrg(snapshotOrText: unknown, db: BrowserLocal
   for (const store of LOCAL_DATA_STORES) {
     const list = kv[store];
     if (!Array.isArray(list) || list.length === 0) continue;
-    const rows = list
-      .filter(hasKey)
-      .map((row) => stamped({ id: String(row.id), orgId: typeof row.orgId === 'string' ? row.orgId : orgId, data: row.data }));
+    const rows = list.filter(isWrapperRow).map((row) => stamped({ id: String(row.id), orgId, data: row.data }));
     await db.mergeRecords(store, orgId, rows, chooseNewerRecord(exportedAtMs));
   }
   return true;
