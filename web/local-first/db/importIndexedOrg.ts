@@ -1,3 +1,4 @@
+import { coverBillSequences, highestBillSequences, RETAIL_BILL_STORE_CODE } from '../bills/billCounters';
 import { fiscalYearLabel } from '../bills/fiscalYearLabel';
 import { OUTBOX_STATUSES } from '../outbox/outboxRow';
 import { isRecord } from './isRecord';
@@ -6,6 +7,7 @@ import { LOCAL_DATA_STORES } from './localStores';
 import { readSnapshotDocument } from './orgSnapshot';
 import { pageBrowserLocalDb } from './pageBrowserLocalDb';
 import { WRITTEN_AT_FIELD } from './recordEngine';
+import { newSyncMeta } from './syncMeta';
 import { chooseMetaRecord, chooseNewerRecord, chooseOutboxRow } from './snapshotMerge';
 
 const hasKey = (value: unknown): value is Record<string, unknown> & { id: string | number } =>
@@ -54,11 +56,30 @@ export async function importIndexedOrg(snapshotOrText: unknown, db: BrowserLocal
   }
 
   const kv = isRecord(snapshot.kv) ? snapshot.kv : {};
+  let restoredBillNumbers: unknown[] = [];
   for (const store of LOCAL_DATA_STORES) {
     const list = kv[store];
     if (!Array.isArray(list) || list.length === 0) continue;
     const rows = list.filter(isWrapperRow).map((row) => stamped({ id: String(row.id), orgId, data: row.data }));
     await db.mergeRecords(store, orgId, rows, chooseNewerRecord(exportedAtMs));
+    if (store === 'sales') restoredBillNumbers = rows.map((row) => (isRecord(row.data) ? row.data.billNumber : null));
+  }
+
+  // A copy saved while a bill was written may hold the bill beside an older counter: the
+  // counters rise to the highest restored number, so the next bill never repeats one.
+  const found = highestBillSequences(restoredBillNumbers, RETAIL_BILL_STORE_CODE);
+  if (found.size > 0) {
+    const label = fiscalYearLabel();
+    await db.updateMeta(orgId, (current) => {
+      const meta = current ?? newSyncMeta(orgId, label);
+      const covered = coverBillSequences(meta, found, label);
+      const same =
+        current !== null &&
+        covered.billSeq === current.billSeq &&
+        covered.billSeqRetail === (current.billSeqRetail ?? 0) &&
+        JSON.stringify(covered.billSeqByYear ?? {}) === JSON.stringify(current.billSeqByYear ?? {});
+      return same ? null : { ...meta, ...covered };
+    });
   }
   return true;
 }
