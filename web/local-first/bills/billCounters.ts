@@ -9,6 +9,9 @@ export type BillCounters = Pick<SyncMeta, 'billSeq' | 'billSeqRetail' | 'fiscalY
  */
 export type StoredBillCounters = Required<Omit<BillCounters, 'billSeqByYear'>> & Pick<BillCounters, 'billSeqByYear'>;
 
+/** The store part of every local retail bill number. */
+export const RETAIL_BILL_STORE_CODE = 'RTL';
+
 const counterValue = (value: unknown): number =>
   typeof value === 'number' && Number.isFinite(value) && value > 0 ? Math.trunc(value) : 0;
 
@@ -120,4 +123,43 @@ export function mergeStoredBillCounters(
           ? theirs.fiscalYear
           : currentLabel;
   return countersIn(history, label);
+}
+
+const LOCAL_BILL_NUMBER = /^([A-Z0-9]{1,4})\/(\d{2}-\d{2})\/(\d+)$/;
+
+/**
+ * The highest tax and retail sequences per fiscal year among bill numbers in the fiscal-year
+ * format (retail ones under `retailStoreCode`); other numbers are passed over.
+ */
+export function highestBillSequences(
+  billNumbers: Iterable<unknown>,
+  retailStoreCode: string,
+): Map<string, Required<YearBillCounters>> {
+  const found = new Map<string, Required<YearBillCounters>>();
+  for (const value of billNumbers) {
+    if (typeof value !== 'string') continue;
+    const match = LOCAL_BILL_NUMBER.exec(value.trim());
+    if (!match) continue;
+    const [, store, label, digits] = match as unknown as [string, string, string, string];
+    const sequence = Number(digits);
+    const known = found.get(label) ?? { billSeq: 0, billSeqRetail: 0 };
+    if (store === retailStoreCode) known.billSeqRetail = Math.max(known.billSeqRetail, sequence);
+    else known.billSeq = Math.max(known.billSeq, sequence);
+    found.set(label, known);
+  }
+  return found;
+}
+
+/**
+ * The record's counters raised to cover bills it may not know of (restored from a copy): the
+ * counters of the record's fiscal year become at least the highest sequence of that year's
+ * bills. (Other years need no mark: a bill of another year is numbered after the stored bills.)
+ */
+export function coverBillSequences(
+  meta: Partial<BillCounters>,
+  found: ReadonlyMap<string, Required<YearBillCounters>>,
+  currentLabel: string,
+): StoredBillCounters {
+  const label = typeof meta.fiscalYear === 'string' ? meta.fiscalYear : currentLabel;
+  return withBillCounters(meta, label, found.get(label) ?? {});
 }

@@ -3,12 +3,9 @@ import { isRecord } from '../db/isRecord';
 import type { LocalDbAdapter } from '../db/localDbAdapter';
 import type { SyncMeta, YearBillCounters } from '../db/syncMeta';
 import type { BillKind } from './billCodes';
-import { withBillCounters, type BillCounters } from './billCounters';
+import { highestBillSequences, RETAIL_BILL_STORE_CODE, withBillCounters, type BillCounters } from './billCounters';
 import { fiscalYearLabel } from './fiscalYearLabel';
 import { formatShopBillNumber } from './formatShopBillNumber';
-
-/** The store part of every local retail bill number. */
-export const RETAIL_BILL_STORE_CODE = 'RTL';
 
 /**
  * The highest sequences of fiscal year `label` among the bills stored on this device, read only
@@ -20,17 +17,12 @@ export async function storedBillSequences(
   orgId: string,
   label: string,
 ): Promise<Required<YearBillCounters>> {
-  const found = { billSeq: 0, billSeqRetail: 0 };
-  const pattern = /^([A-Z0-9]{1,4})\/(\d{2}-\d{2})\/(\d+)$/;
-  for (const sale of await db.getAll('sales', orgId)) {
-    if (!isRecord(sale) || typeof sale.billNumber !== 'string') continue;
-    const match = pattern.exec(sale.billNumber.trim());
-    if (!match || match[2] !== label) continue;
-    const sequence = Number(match[3]);
-    if (match[1] === RETAIL_BILL_STORE_CODE) found.billSeqRetail = Math.max(found.billSeqRetail, sequence);
-    else found.billSeq = Math.max(found.billSeq, sequence);
-  }
-  return found;
+  const sales = await db.getAll('sales', orgId);
+  const found = highestBillSequences(
+    sales.map((sale) => (isRecord(sale) ? sale.billNumber : null)),
+    RETAIL_BILL_STORE_CODE,
+  );
+  return found.get(label) ?? { billSeq: 0, billSeqRetail: 0 };
 }
 
 /**

@@ -375,3 +375,42 @@ describe('desktop store adapter: the stored copy and this database', () => {
     expect(shell.callsOf('load_shop_db')).toHaveLength(2);
   });
 });
+
+describe('desktop store adapter: closing and a locked key', () => {
+  it('closing right after a write keeps it: the close-time flush waits for writes in flight, then saves', async () => {
+    const { shell, db, win } = setup();
+    const writing = db.writeBatch(ORG, [], () => ({
+      rows: [{ store: 'sales', row: sale('just-saved') }],
+      outbox: [{ id: 'just-saved', orgId: ORG, kind: 'sale.create', payload: {}, status: 'PENDING', createdAt: new Date().toISOString(), attempts: 0 }],
+    }));
+    await (win[SHOP_SNAPSHOT_FLUSH_GLOBAL] as () => Promise<void>)();
+    await writing;
+    const saved = shell.savedSnapshot(ORG) as { kv: { sales: { id: string }[] }; outbox: { id: string }[] };
+    expect(saved.kv.sales.map((s) => s.id)).toEqual(['just-saved']);
+    expect(saved.outbox.map((r) => r.id)).toEqual(['just-saved']);
+  });
+
+  it('never replaces a copy it could not read (a locked key), not even after a full catalogue pull', async () => {
+    const bills = Array.from({ length: 41 }, (_, n) => sale(`bill-${n + 1}`, { _pendingSync: true }));
+    const queued = bills.map((bill) => ({ id: bill.id, orgId: ORG, kind: 'sale.create', payload: {}, status: 'PENDING', createdAt: '2025-01-31T10:00:00.000Z', attempts: 0 }));
+    const { shell, db, errors } = setup((s) => {
+      s.storeSnapshot(storedSnapshot({ meta: { ...newSyncMeta(ORG, '24-25'), billSeq: 41 }, outbox: queued, kv: { sales: bills } }));
+      s.loadRefusals.set(ORG, 'The keyring is locked');
+    });
+    // The web view's own data is gone; the catalogue is pulled again from the cloud.
+    await db.putAll('inventory', [sale('i1')]);
+    await db.updateMeta(ORG, () => ({ ...newSyncMeta(ORG, '24-25'), catalogSynced: true }));
+    await vi.advanceTimersByTimeAsync(2_500);
+    expect(errors).toEqual([{ orgId: ORG, message: 'The keyring is locked' }]);
+    expect(shell.callsOf('save_shop_db')).toHaveLength(0);
+
+    // The key is unlocked: the next save reads the stored copy, merges it, and keeps every bill.
+    shell.loadRefusals.delete(ORG);
+    await db.putOne('sales', sale('bill-42'));
+    await vi.advanceTimersByTimeAsync(2_500);
+    const saved = shell.savedSnapshot(ORG) as { meta: { billSeq: number }; outbox: unknown[]; kv: { sales: unknown[] } };
+    expect(saved.kv.sales).toHaveLength(42);
+    expect(saved.outbox).toHaveLength(41);
+    expect(saved.meta.billSeq).toBe(41);
+  });
+});

@@ -35,6 +35,18 @@ export interface DesktopStoreAdapterOptions {
   saveDelayMs?: number;
 }
 
+/** The stored copy was read but is not a snapshot this page can decode. */
+class DamagedCopyError extends Error {}
+
+/** The shell's own words for a copy it read and found tampered with or not its own. */
+const DAMAGED_COPY_TEXTS = ['Shop data on this PC was modified or corrupted', 'Shop database is not a Kalvendrix encrypted snapshot'];
+
+function isDamagedCopy(error: unknown): boolean {
+  if (error instanceof DamagedCopyError) return true;
+  const message = messageOf(error);
+  return DAMAGED_COPY_TEXTS.some((text) => message.startsWith(text));
+}
+
 function messageOf(error: unknown): string {
   if (error instanceof Error) return error.message;
   if (typeof error === 'string') return error;
@@ -63,9 +75,10 @@ function defaultPage(): { document: Document | null; window: Window | null } {
  * - A stored copy that cannot be read (the shell refuses it, or it does not decode) is
  *   reported once on the health channel and does not stop the organisation: reads and writes
  *   go on against the browser-side copy. Its saves are held back, so the unreadable copy is
- *   not silently replaced, until either the stored copy reads again (tried before each held
- *   save) or a full catalogue pull completes (the organisation's catalogue mark is cleared so
- *   the next synchronisation makes one); the next save then replaces it.
+ *   not silently replaced, until the stored copy reads again (tried before each held save)
+ *   and is merged in. Only a copy that was read and found damaged may instead be replaced
+ *   once a full catalogue pull completes (the organisation's catalogue mark is cleared so the
+ *   next synchronisation makes one). The close-time flush waits for writes in flight first.
  *
  * Outside the desktop shell (no bridge) it is the browser-side adapter itself.
  */
@@ -84,6 +97,15 @@ export function createDesktopStoreAdapter(options: DesktopStoreAdapterOptions = 
   const saves = new Map<string, Promise<void>>();
   /** Organisations whose stored copy could not be read: saves held back. */
   const unreadable = new Set<string>();
+  /**
+   * Of those, the ones whose copy was read and found damaged (the shell says it was modified
+   * or corrupted, or it does not decode): only such a copy may be replaced after a full
+   * catalogue pull. A copy that could not be read at all (a locked key, a failing disk) may
+   * hold bills this database never saw, and is replaced only once it has been read and merged.
+   */
+  const damaged = new Set<string>();
+  /** Writes started and not yet stored: the close-time flush waits for them. */
+  const inFlight = new Set<Promise<unknown>>();
   const reportedUnreadable = new Set<string>();
   /** Organisations whose hold ended: their next good save clears the shown failure. */
   const recovered = new Set<string>();
@@ -95,12 +117,18 @@ export function createDesktopStoreAdapter(options: DesktopStoreAdapterOptions = 
   const readStoredSnapshot = async (orgId: string): Promise<string | null> => {
     const answer = await invoke<unknown>('load_shop_db', { orgId });
     if (answer === null || answer === undefined || answer === '') return null;
-    if (typeof answer !== 'string') throw new Error(LOAD_FAILED_TEXT);
-    return decodeStoredSnapshotText(answer);
+    try {
+      if (typeof answer !== 'string') throw new Error(LOAD_FAILED_TEXT);
+      return decodeStoredSnapshotText(answer);
+    } catch (error) {
+      throw new DamagedCopyError(messageOf(error) || LOAD_FAILED_TEXT);
+    }
   };
 
   const holdUnreadable = async (orgId: string, error: unknown): Promise<void> => {
     unreadable.add(orgId);
+    if (isDamagedCopy(error)) damaged.add(orgId);
+    else damaged.delete(orgId);
     if (!reportedUnreadable.has(orgId)) {
       reportedUnreadable.add(orgId);
       reportLocalDbError(orgId, messageOf(error) || LOAD_FAILED_TEXT);
@@ -186,6 +214,7 @@ export function createDesktopStoreAdapter(options: DesktopStoreAdapterOptions = 
     }
     await mergeStoredCopy(orgId, text);
     unreadable.delete(orgId);
+    damaged.delete(orgId);
     recovered.add(orgId);
     return true;
   };
@@ -235,6 +264,8 @@ export function createDesktopStoreAdapter(options: DesktopStoreAdapterOptions = 
   };
 
   const flushAndSettle = async (): Promise<void> => {
+    // A write the user was just told is saved may still be on its way into the database.
+    while (inFlight.size > 0) await Promise.allSettled([...inFlight]);
     await flush();
     await Promise.all([...saves.values()]);
   };
@@ -262,7 +293,16 @@ export function createDesktopStoreAdapter(options: DesktopStoreAdapterOptions = 
     );
   };
 
-  const writeMeta = async (orgId: string, change: SyncMetaChange): Promise<SyncMeta | null> => {
+  const track = <T>(work: Promise<T>): Promise<T> => {
+    inFlight.add(work);
+    const done = () => inFlight.delete(work);
+    work.then(done, done);
+    return work;
+  };
+
+  const writeMeta = (orgId: string, change: SyncMetaChange): Promise<SyncMeta | null> => track(writeMetaNow(orgId, change));
+
+  const writeMetaNow = async (orgId: string, change: SyncMetaChange): Promise<SyncMeta | null> => {
     await ensureLoaded(orgId);
     let catalogWasSynced = false;
     let wrote = false;
@@ -273,16 +313,20 @@ export function createDesktopStoreAdapter(options: DesktopStoreAdapterOptions = 
       return next;
     });
     if (!wrote) return stored;
-    if (unreadable.has(orgId) && stored?.catalogSynced === true && !catalogWasSynced) {
-      // A full catalogue pull has just completed: the next save may replace the unreadable copy.
+    if (damaged.has(orgId) && stored?.catalogSynced === true && !catalogWasSynced) {
+      // A full catalogue pull has just completed: the next save may replace the damaged copy.
       unreadable.delete(orgId);
+      damaged.delete(orgId);
       recovered.add(orgId);
     }
     scheduleSave(orgId);
     return stored;
   };
 
-  const markOutbox = async (id: string, status: OutboxStatus, lastError?: string | null, attempts?: number) => {
+  const markOutbox = (id: string, status: OutboxStatus, lastError?: string | null, attempts?: number) =>
+    track(markOutboxNow(id, status, lastError, attempts));
+
+  const markOutboxNow = async (id: string, status: OutboxStatus, lastError?: string | null, attempts?: number) => {
     if (loads.size === 0) await ensureAllLoaded();
     let row = await browser.getById<OutboxRow>('outbox', id);
     if (!row) {
@@ -295,11 +339,14 @@ export function createDesktopStoreAdapter(options: DesktopStoreAdapterOptions = 
     scheduleSave(row.orgId);
   };
 
-  const writeRows = async (orgId: string, write: () => Promise<void>): Promise<void> => {
-    await ensureLoaded(orgId);
-    await write();
-    scheduleSave(orgId);
-  };
+  const writeRows = (orgId: string, write: () => Promise<void>): Promise<void> =>
+    track(
+      (async () => {
+        await ensureLoaded(orgId);
+        await write();
+        scheduleSave(orgId);
+      })(),
+    );
 
   const adapter: LocalDbAdapter = {
     name: 'desktop-sql',

@@ -119,6 +119,26 @@ export function createIndexedDbAdapter(options: IndexedDbAdapterOptions = {}): B
           return () => undefined;
         }),
       ),
+    readOrg: (names, orgId) =>
+      withDb((db) =>
+        runStoresTransaction(db, names, 'readonly', (storeOf) => {
+          const found = new Map<(typeof names)[number], StoredRecord[]>();
+          for (const name of names) {
+            const store = storeOf(name);
+            if (name === 'meta') {
+              const request = store.get(orgId);
+              request.onsuccess = () => {
+                const record = request.result as StoredRecord | undefined;
+                found.set(name, record ? [record] : []);
+              };
+            } else {
+              const request = store.index(ORG_INDEX_NAME).getAll(orgId);
+              request.onsuccess = () => found.set(name, request.result as StoredRecord[]);
+            }
+          }
+          return () => found;
+        }),
+      ),
     batch: (names, reads, change) =>
       withDb((db) =>
         runStoresTransaction(db, names, 'readwrite', (storeOf, guard) => {

@@ -120,6 +120,11 @@ export interface BrowserLocalDb extends LocalDbAdapter {
   /** Every stored record of the organisation in the store, as stored (write time included). */
   readRecords(store: LocalStoreName, orgId: string): Promise<StoredRecord[]>;
   /**
+   * The organisation's meta record and its records of every other store, read as one cut (a
+   * single read), so a write made meanwhile is either wholly in it or not at all.
+   */
+  readOrgCut(orgId: string): Promise<{ meta: StoredRecord | null; records: Map<LocalStoreName, StoredRecord[]> }>;
+  /**
    * Merges records of one organisation in one write: each incoming record is compared with
    * the stored record of the same `id` and `choose` answers what to keep.
    */

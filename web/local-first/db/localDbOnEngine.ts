@@ -3,7 +3,7 @@ import type { OutboxRow, OutboxStatus } from '../outbox/outboxRow';
 import { compareOutboxOrder, DISMISSED_ON_DEVICE_TEXT, RECOVERED_FROM_STUCK_TEXT } from '../outbox/outboxRow';
 import { isRetryableOutboxRow, isStuckSyncingRow, summarizeOutboxRows } from '../outbox/outboxRules';
 import { BATCH_ONE_ORG_TEXT, type BrowserLocalDb, type MergeChoice, type StoredRecord, type SyncMetaChange, type WrapperRow } from './localDbAdapter';
-import { LOCAL_DATA_STORES, type LocalStoreName } from './localStores';
+import { LOCAL_DATA_STORES, LOCAL_STORE_NAMES, type LocalStoreName } from './localStores';
 import { WRITTEN_AT_FIELD, withoutWriteTime, type RecordEngine, type RecordWrite } from './recordEngine';
 import { newSyncMeta, type SyncMeta } from './syncMeta';
 
@@ -156,6 +156,12 @@ export function createLocalDbOnEngine(name: string, engine: RecordEngine, now: C
       });
     },
     readRecords: (store, orgId) => engine.byOrg(store, orgId),
+    async readOrgCut(orgId) {
+      const records = await engine.readOrg(LOCAL_STORE_NAMES, orgId);
+      const [meta] = records.get('meta') ?? [];
+      records.delete('meta');
+      return { meta: meta ?? null, records };
+    },
     async mergeRecords(store: LocalStoreName, orgId: string, incoming: readonly StoredRecord[], choose: MergeChoice) {
       if (incoming.length === 0) return;
       await engine.modifyOrg(store, orgId, (records) => {

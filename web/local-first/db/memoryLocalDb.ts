@@ -51,6 +51,15 @@ export function createMemoryLocalDb(options: { now?: Clock } = {}): BrowserLocal
     async modifyOrg(name, orgId, change) {
       put(name, change(ofOrg(name, orgId)));
     },
+    async readOrg(names, orgId) {
+      return new Map(
+        names.map((name) => {
+          if (name !== 'meta') return [name, ofOrg(name, orgId)];
+          const record = storeOf(name).get(orgId);
+          return [name, record ? [copy(record)] : []];
+        }),
+      );
+    },
     async batch(names, reads, change) {
       const current = reads.map(({ store, id }) => {
         const record = storeOf(store).get(String(id));

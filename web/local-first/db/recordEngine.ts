@@ -27,6 +27,11 @@ export interface RecordEngine {
     change: (records: StoredRecord[]) => readonly StoredRecord[],
   ): Promise<void>;
   /**
+   * One read over several stores: the organisation's records of each (its meta record for
+   * "meta"), all as of one moment, so no write lands between two of them.
+   */
+  readOrg(stores: readonly LocalStoreName[], orgId: string): Promise<Map<LocalStoreName, StoredRecord[]>>;
+  /**
    * One write over several stores: reads the named records (null when absent) and stores every
    * record `change` answers, all of it or, when anything fails, nothing.
    */

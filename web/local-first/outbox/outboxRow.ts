@@ -81,3 +81,13 @@ export const FINAL_OUTBOX_STATUSES: readonly OutboxStatus[] = ['DONE', 'DISMISSE
 
 export const RECOVERED_FROM_STUCK_TEXT = 'Recovered from stuck sync';
 export const DISMISSED_ON_DEVICE_TEXT = 'Dismissed on this device';
+
+/** The longest client identifier the cloud takes; a longer one would make it refuse the whole push. */
+export const MAX_CLIENT_ID_LENGTH = 100;
+
+export const CLIENT_ID_TOO_LONG_TEXT = `A change identifier may have at most ${MAX_CLIENT_ID_LENGTH} characters.`;
+
+/** Refuses a change whose identifier the cloud could never take, before anything is stored. */
+export function assertClientIdFits(id: string): void {
+  if (id.length > MAX_CLIENT_ID_LENGTH) throw new Error(CLIENT_ID_TOO_LONG_TEXT);
+}

@@ -37,6 +37,8 @@ export class FakeSyncCloud {
   /** Failures of whole requests by path prefix, each used once. */
   failures: { path: string; error: unknown }[] = [];
   affected: { inventoryIds: string[] } | null = null;
+  /** Refuses a whole push request, as the cloud refuses one whose items it cannot read at all. */
+  refuseBatch: ((items: { id: string; kind: string }[]) => unknown) | null = null;
 
   readonly fetch = async <T>(path: string, init: ApiRequestInit = {}): Promise<T> => {
     const url = new URL(path, 'https://cloud.test');
@@ -71,6 +73,8 @@ export class FakeSyncCloud {
   }
 
   private push(body: { items: { id: string; kind: string; payload: Record<string, unknown> }[] }) {
+    const refusal = this.refuseBatch?.(body.items);
+    if (refusal) throw refusal;
     const results = [];
     for (const item of body.items) {
       const outcome = this.outcomes.get(item.id);

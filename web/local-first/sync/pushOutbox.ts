@@ -1,6 +1,7 @@
 import { isUnexplainedStockConflict } from '../outbox/isUnexplainedStockConflict';
+import { isApiClientError, type ApiClientError } from '@/foundation/api';
 import { PUSH_BATCH_SIZE } from '../outbox/outboxKinds';
-import type { OutboxRow } from '../outbox/outboxRow';
+import { MAX_OUTBOX_ATTEMPTS, type OutboxRow } from '../outbox/outboxRow';
 import { stockIdentifiersOf } from '../outbox/stockIdentifiers';
 import { classifyPushError, nextOutboxFailure } from './classifyPushError';
 import { refreshOutboxUi } from './refreshOutboxUi';
@@ -8,7 +9,7 @@ import type { SyncDeps } from './syncDeps';
 import { requestPush } from './syncEndpoints';
 import { isStockConflictError, sanitizeShopSyncError, STOCK_CONFLICT_MESSAGE } from './syncErrorTexts';
 import { pullInventoryIds } from './pulls';
-import { PUSH_APPLIED_STATUSES, type AffectedIds, type PushResult } from './syncWire';
+import { PUSH_APPLIED_STATUSES, type AffectedIds, type PushAnswer, type PushResult } from './syncWire';
 
 export const PUSH_FAILED_TEXT = 'Push failed';
 
@@ -73,6 +74,57 @@ async function settleRefused(deps: SyncDeps, orgId: string, row: OutboxRow, resu
 }
 
 /**
+ * The cloud refused the request itself (4xx), not for the session, a time-out or a rate
+ * limit: sending the same rows again would be refused again.
+ */
+function isWholeBatchRefusal(failure: unknown): failure is ApiClientError {
+  return isApiClientError(failure) && failure.status >= 400 && failure.status < 500 && !TRANSIENT_REFUSALS.includes(failure.status);
+}
+const TRANSIENT_REFUSALS: readonly number[] = [401, 403, 408, 425, 429];
+
+/**
+ * Sends rows already marked SYNCING and answers the cloud's results. A request the cloud
+ * refuses as a whole counts an attempt on its rows and is split in halves, sent again each,
+ * until the row it refuses is alone: that row is given up by itself and the others go on.
+ * Any other failure returns the rows to waiting, attempts unchanged, and fails the push.
+ */
+async function sendBatch(deps: SyncDeps, deviceId: string | null, rows: OutboxRow[]): Promise<PushAnswer> {
+  const db = deps.db();
+  try {
+    return await requestPush(
+      deps,
+      deviceId,
+      rows.map((row) => ({ id: row.id, kind: row.kind, payload: row.payload })),
+    );
+  } catch (failure) {
+    if (!isWholeBatchRefusal(failure)) {
+      for (const row of rows) {
+        if (await stillThePushedRow(deps, row)) await db.markOutbox(row.id, 'PENDING', null, row.attempts ?? 0);
+      }
+      throw failure;
+    }
+    if (rows.length === 1) {
+      const [row] = rows as [OutboxRow];
+      const text = sanitizeShopSyncError({ code: failure.code, message: failure.message }, deps.isOnline) ?? PUSH_FAILED_TEXT;
+      if (await stillThePushedRow(deps, row)) await db.markOutbox(row.id, 'DEAD', text, MAX_OUTBOX_ATTEMPTS);
+      return { results: [], affected: null };
+    }
+    const counted = rows.map((row) => ({ ...row, attempts: (row.attempts ?? 0) + 1 }));
+    for (const row of counted) {
+      if (await stillThePushedRow(deps, row)) await db.markOutbox(row.id, 'SYNCING', null, row.attempts);
+    }
+    const middle = Math.ceil(counted.length / 2);
+    const first = await sendBatch(deps, deviceId, counted.slice(0, middle));
+    const second = await sendBatch(deps, deviceId, counted.slice(middle));
+    const inventoryIds = [...(first.affected?.inventoryIds ?? []), ...(second.affected?.inventoryIds ?? [])];
+    return {
+      results: [...first.results, ...second.results],
+      affected: first.affected || second.affected ? { ...first.affected, ...second.affected, inventoryIds } : null,
+    };
+  }
+}
+
+/**
  * One push: the oldest waiting rows (at most 50) go to the cloud in one request and each row
  * takes the fate its own result gives it. A row leaves the queue (DONE) only on the cloud's
  * "applied" or "duplicate"; a row without a result stays SYNCING until the stuck recovery
@@ -91,19 +143,7 @@ export async function pushOutbox(deps: SyncDeps, orgId: string): Promise<PushOut
   for (const row of batch) await db.markOutbox(row.id, 'SYNCING', null, row.attempts ?? 0);
 
   const deviceId = (await db.getMeta(orgId))?.deviceId ?? null;
-  let answer;
-  try {
-    answer = await requestPush(
-      deps,
-      deviceId,
-      batch.map((row) => ({ id: row.id, kind: row.kind, payload: row.payload })),
-    );
-  } catch (failure) {
-    for (const row of batch) {
-      if (await stillThePushedRow(deps, row)) await db.markOutbox(row.id, 'PENDING', null, row.attempts ?? 0);
-    }
-    throw failure;
-  }
+  const answer = await sendBatch(deps, deviceId, batch);
 
   const open = new Map(batch.map((row) => [row.id, row]));
   const conflictIds: string[] = [];

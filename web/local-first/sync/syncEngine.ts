@@ -1,5 +1,5 @@
 import { fetchBooksStatus } from '@/books/fetchBooksStatus';
-import { newOutboxRow } from '../outbox/outboxRow';
+import { assertClientIdFits, newOutboxRow } from '../outbox/outboxRow';
 import { stockIdentifiersOf } from '../outbox/stockIdentifiers';
 import { isUnexplainedStockConflict } from '../outbox/isUnexplainedStockConflict';
 import { fetchSyncChanges, pullDelta, pullFullCatalog, pullInventoryIds, type DeltaSources } from './pulls';
@@ -43,6 +43,8 @@ export function createSyncEngine(overrides: Partial<SyncDeps> = {}): SyncEngine 
   const engine: SyncEngine = {
     deps,
     async enqueueMutation(orgId, kind, payload, id = deps.newId()) {
+      assertClientIdFits(id);
+      if (typeof payload.clientId === 'string') assertClientIdFits(payload.clientId);
       await deps.db().enqueue(newOutboxRow(orgId, kind, payload, id, deps.now()));
       await refreshOutboxUi(deps, orgId);
       return id;

@@ -5,7 +5,7 @@
  */
 import type { BatchRead, WrapperRow } from '../db/localDbAdapter';
 import type { LocalDataStore } from '../db/localStores';
-import { newOutboxRow } from '../outbox/outboxRow';
+import { assertClientIdFits, newOutboxRow } from '../outbox/outboxRow';
 import type { WriteContext } from './writeContext';
 
 export type BatchRow = { store: LocalDataStore; row: WrapperRow };
@@ -30,6 +30,7 @@ export type SyncStart = 'forced' | 'unforced';
  * (the write was made before: a second attempt of the same request).
  */
 export async function commitOfflineWrite(context: WriteContext, orgId: string, write: OfflineWrite): Promise<boolean> {
+  assertClientIdFits(write.clientId);
   let written = false;
   await context.db.writeBatch(orgId, [{ store: 'outbox', id: write.clientId }, ...(write.reads ?? [])], ([queued, ...current]) => {
     if (queued) return {};

@@ -7,6 +7,7 @@ import { indianMobileDigits } from '../api/customerRoutes';
 import { idOf, isRecord, numberOf, textOf, type LocalRecord } from '../api/localRequest';
 import { INVOICE_NOT_FOUND } from '../api/salesRoutes';
 import { allocateLocalBillNumber } from '../bills/allocateLocalBillNumber';
+import { assertClientIdFits } from '../outbox/outboxRow';
 import { afterOfflineWrite, commitOfflineWrite, type BatchRow } from './commitOfflineWrite';
 import { serialWrite } from './serialWrites';
 import { movedStockRows, stockReads, stockRowsById, stockVersionOf, type StockMove } from './stockMoves';
@@ -72,6 +73,7 @@ export async function storeSaleOffline(
 ): Promise<LocalRecord> {
   const branchId = await ensureClientBillingBranchId(orgId);
   const clientId = textOf(request.clientId) ?? context.newId();
+  assertClientIdFits(clientId);
   const earlier = await context.db.getById('sales', clientId);
   if (isRecord(earlier)) return saleAnswer(earlier);
 
