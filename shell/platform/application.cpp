@@ -16,6 +16,7 @@
 #include "platform/gobject.hpp"
 #include "platform/page_message.hpp"
 #include "platform/single_instance.hpp"
+#include "platform/updater/executable_install.hpp"
 #include "platform/updater/system_browser.hpp"
 #include "platform/updater/update_settings.hpp"
 
@@ -460,7 +461,7 @@ int Application::run() {
         // an update installed, since the process's own link still names the image it replaced.
         const std::string executable = updater::restart_executable().empty() ? std::string("/proc/self/exe")
                                                                                : updater::restart_executable().string();
-        execl(executable.c_str(), "kalvendrix", static_cast<char*>(nullptr));
+        return updater::restart_into(executable);
     }
     return m_exit_code;
 }

@@ -65,14 +65,13 @@ test('a signed build replaces the copy of the shell and the restart runs it', as
   const marker = path.join(work, 'started-by-restart');
   const nextBuild = Buffer.from(`#!/bin/sh\nprintf '%s' "$0" > '${marker}'\n`);
   writeFileSync(path.join(work, 'next-build'), nextBuild);
-  const signature = execFileSync(SIGN_TOOL, ['sign', path.join(work, 'release.key'), path.join(work, 'next-build')], {
-    encoding: 'utf8',
-  }).trim();
-  served.set('/api/desktop-updates/linux/x86_64/1.0.2', {
-    status: 200,
-    type: 'application/json',
-    body: JSON.stringify({ version: '1.0.3', url: `${origin}/builds/kalvendrix-1.0.3`, signature, notes: 'Next' }),
-  });
+  // The answer the update server gives, as the release tooling makes it: the build's signature
+  // and the signed manifest that binds version, system, processor and the build's digest.
+  const offer = execFileSync(SIGN_TOOL, [
+    'offer', path.join(work, 'release.key'), path.join(work, 'next-build'), '1.0.3', 'linux', 'x86_64',
+    `${origin}/builds/kalvendrix-1.0.3`, 'Next',
+  ], { encoding: 'utf8' }).trim();
+  served.set('/api/desktop-updates/linux/x86_64/1.0.2', { status: 200, type: 'application/json', body: offer });
   served.set('/builds/kalvendrix-1.0.3', { status: 200, type: 'application/octet-stream', body: nextBuild });
 
   const home = makeHome();
