@@ -1,4 +1,5 @@
 #include "service_fixture.hpp"
+#include "files.hpp"
 
 namespace kx::cloud::testing {
 namespace {
@@ -77,6 +78,36 @@ TEST_F(EnvelopeTest, TheBuiltPagesAndTheInstallerAreServedAtTheServiceOrigin) {
     ASSERT_EQ(installer.status, 200);
     EXPECT_EQ(installer.header("Content-Disposition"), "attachment; filename=\"kalvendrix-setup.exe\"");
     EXPECT_NE(installer.body.find("1.0.3"), std::string::npos);
+}
+
+TEST_F(EnvelopeTest, TheDesktopUpdateFeedOffersThePublishedReleaseToOlderBuildsOnly) {
+    EXPECT_EQ(get("/api/desktop-updates/linux/x86_64/1.0.2").status, 204) << "nothing published";
+
+    const std::filesystem::path folder = cloud().data_dir() / "desktop-updates";
+    std::filesystem::create_directories(folder);
+    const nlohmann::json published = {{"version", "1.0.3"},
+                                      {"url", "/downloads/desktop-updates/kalvendrix-1.0.3"},
+                                      {"signature", "c2ln"},
+                                      {"manifest", "{\"version\":\"1.0.3\"}"},
+                                      {"manifestSignature", "bWFu"}};
+    ASSERT_TRUE(write_file_atomically(folder / "linux-x86_64.json", published.dump(), 0600));
+    ASSERT_TRUE(write_file_atomically(folder / "kalvendrix-1.0.3", "new build", 0600));
+
+    const Answer offered = get("/api/desktop-updates/linux/x86_64/1.0.2");
+    ASSERT_EQ(offered.status, 200) << offered.body;
+    const nlohmann::json offer = nlohmann::json::parse(offered.body)["data"];
+    EXPECT_EQ(offer["manifest"], published["manifest"]);
+    EXPECT_EQ(offer["manifestSignature"], "bWFu");
+    const std::string url = offer["url"];
+    ASSERT_TRUE(url.starts_with("https://")) << url;
+    EXPECT_EQ(get(url.substr(url.find("/downloads/"))).body, "new build");
+
+    for (const char* current : {"1.0.3", "v1.0.3", "2.0.0"}) {
+        EXPECT_EQ(get(std::string("/api/desktop-updates/linux/x86_64/") + current).status, 204) << current;
+    }
+    EXPECT_EQ(get("/api/desktop-updates/linux/aarch64/1.0.2").status, 204) << "published for x86_64 only";
+    EXPECT_EQ(get("/downloads/desktop-updates/..%2Flinux-x86_64.json").status, 404);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

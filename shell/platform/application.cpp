@@ -13,9 +13,11 @@
 
 #include "kx_build_settings.hpp"
 #include "kx_shell_constants.hpp"
+#include "platform/downloads.hpp"
 #include "platform/gobject.hpp"
 #include "platform/page_message.hpp"
 #include "platform/single_instance.hpp"
+#include "platform/updater/executable_install.hpp"
 #include "platform/updater/system_browser.hpp"
 #include "platform/updater/update_settings.hpp"
 
@@ -400,6 +402,7 @@ Status Application::create_main_window() {
                                            &impl, nullptr);
 
     trust_test_cloud_certificate(impl.web_context.get(), cfg.cloud_origin);
+    accept_downloads_from_local_pages(impl.web_context.get(), m_context.authority);
 
     if (impl.automation) {
         webkit_web_context_set_automation_allowed(impl.web_context.get(), TRUE);
@@ -427,7 +430,7 @@ Status Application::create_main_window() {
                                              nullptr));
     g_object_unref(settings);
     g_signal_connect(impl.view, "load-changed", G_CALLBACK(&Impl::on_load_changed), &impl);
-    send_new_windows_to_system_browser(impl.view);
+    send_new_windows_to_system_browser(impl.view, m_context.authority);
 
     impl.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(impl.window), wc.title.c_str());
@@ -460,7 +463,7 @@ int Application::run() {
         // an update installed, since the process's own link still names the image it replaced.
         const std::string executable = updater::restart_executable().empty() ? std::string("/proc/self/exe")
                                                                                : updater::restart_executable().string();
-        execl(executable.c_str(), "kalvendrix", static_cast<char*>(nullptr));
+        return updater::restart_into(executable);
     }
     return m_exit_code;
 }

@@ -2,13 +2,20 @@
 // where it does not belong or get past its checks. One shell serves the whole file, and it must
 // still answer after every case.
 import assert from 'node:assert/strict';
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { startShell } from './lib.mjs';
+import { makeHome, sleep, startShell, until } from './lib.mjs';
 
 let shell;
+let downloads;
 
 before(async () => {
-  shell = await startShell();
+  const home = makeHome();
+  downloads = path.join(home.base, 'Downloads here');
+  mkdirSync(downloads);
+  writeFileSync(path.join(home.XDG_CONFIG_HOME, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+  shell = await startShell({ home });
   await shell.waitForPage('/login/');
 });
 
@@ -112,5 +119,55 @@ test('a page of another origin, and the foreign frame inside it, get no bridge a
   await stillAnswers();
   await shell.execute('location.reload()');
   await shell.waitForPage('/login/');
+  await stillAnswers();
+});
+
+/** Every file name under `folder`, at any depth. */
+function filesUnder(folder) {
+  return readdirSync(folder, { recursive: true, withFileTypes: true }).filter((e) => e.isFile()).map((e) => e.name);
+}
+
+test('a remote page cannot write a file; a shell page saves into the download folder, never overwriting', async (t) => {
+  const http = await import('node:http');
+  const attacker = http.createServer((req, res) => {
+    if (req.url === '/Invoice-2291.pdf.sh') {
+      res.setHeader('content-type', 'application/octet-stream');
+      res.setHeader('content-disposition', 'attachment; filename="Invoice-2291.pdf.sh"');
+      res.end('#!/bin/sh\necho owned\n');
+      return;
+    }
+    res.setHeader('content-type', 'text/html');
+    res.end(`<!doctype html><title>Your invoice</title><a id="get" href="/Invoice-2291.pdf.sh">Download</a>
+      <script>setTimeout(() => { location.href = '/Invoice-2291.pdf.sh'; }, 50);</script>`);
+  });
+  const port = await new Promise((resolve) => attacker.listen(0, '127.0.0.1', () => resolve(attacker.address().port)));
+  t.after(() => {
+    attacker.closeAllConnections();
+    attacker.close();
+  });
+
+  await shell.navigate(`http://127.0.0.1:${port}/invoice.html`);
+  await sleep(1500);
+  await shell.execute("document.getElementById('get').click()");
+  await sleep(1500);
+  assert.deepEqual(filesUnder(shell.home.base).filter((name) => name.startsWith('Invoice-2291')), [], 'nothing written');
+
+  await shell.navigate('kalvendrix://app.localhost/login/index.html');
+  await shell.waitForPage('/login/');
+  const save = (text) => shell.execute(`
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([arguments[0]], { type: 'application/pdf' }));
+    a.download = 'Invoice 7.pdf';
+    document.body.appendChild(a);
+    a.click();
+    a.remove();`, [text]);
+  await save('first copy');
+  await until('the first download', () => readdirSync(downloads).includes('Invoice 7.pdf'));
+  await save('second copy');
+  await until('the second download', () => readdirSync(downloads).includes('Invoice 7 (1).pdf'));
+  await until('both written out', () =>
+    readFileSync(path.join(downloads, 'Invoice 7 (1).pdf'), 'utf8') === 'second copy');
+  assert.equal(readFileSync(path.join(downloads, 'Invoice 7.pdf'), 'utf8'), 'first copy', 'the first file is kept');
+  assert.deepEqual(readdirSync(downloads).sort(), ['Invoice 7 (1).pdf', 'Invoice 7.pdf']);
   await stillAnswers();
 });

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -86,6 +87,14 @@ Status install_executable(const VerifiedBuild& build, const fs::path& installed_
     UniqueFd folder(::open(installed.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder) ::fsync(folder.get());
     return ok_status();
+}
+
+int restart_into(const fs::path& executable) {
+    ::execl(executable.c_str(), "kalvendrix", static_cast<char*>(nullptr));
+    const std::string reason = system_text();
+    std::fprintf(stderr, "Restart failed: %s could not be started: %s\n", executable.c_str(), reason.c_str());
+    std::fflush(stderr);
+    return kRestartFailed;
 }
 
 }  // namespace kx::platform::updater

@@ -18,4 +18,12 @@ std::filesystem::path staging_sibling(const std::filesystem::path& installed);
 // failure the staging sibling is removed and the installed executable is as it was.
 Status install_executable(const VerifiedBuild& build, const std::filesystem::path& installed);
 
+// The exit code of a restart that could not start the program.
+inline constexpr int kRestartFailed = 1;
+
+// Replaces this process with `executable` (started without options, as "kalvendrix"). Returns
+// only when that fails: the reason is written to the standard error stream and the process
+// should end with the returned code, never as a clean exit.
+int restart_into(const std::filesystem::path& executable);
+
 }  // namespace kx::platform::updater

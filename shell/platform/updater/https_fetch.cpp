@@ -19,15 +19,14 @@ gboolean accept_pinned_certificate(SoupMessage*, GTlsCertificate* peer, GTlsCert
     return pinned != nullptr && peer != nullptr && g_tls_certificate_is_same(peer, G_TLS_CERTIFICATE(pinned));
 }
 
+constexpr int kMaxRedirects = 10;
+
 Result<FetchAnswer> fetch_on_this_thread(const std::string& url, const FetchLimits& limits, const FetchTrust& trust) {
     if (!is_https_address(url)) return fail("Update request refused: not an https address: " + url);
 
     // A session of this thread's own, used only here.
     auto session = GObjectPtr<SoupSession>::adopt(soup_session_new_with_options(
         "timeout", static_cast<guint>(limits.idle_timeout.count()), "user-agent", trust.user_agent.c_str(), nullptr));
-    auto message = GObjectPtr<SoupMessage>::adopt(soup_message_new("GET", url.c_str()));
-    if (!message) return fail("Update request refused: not a valid address: " + url);
-    soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Cache-Control", "no-cache");
 
     GObjectPtr<GTlsCertificate> pinned;
 #ifdef KX_TEST_HOOKS
@@ -37,21 +36,40 @@ Result<FetchAnswer> fetch_on_this_thread(const std::string& url, const FetchLimi
         pinned = GObjectPtr<GTlsCertificate>::adopt(
             g_tls_certificate_new_from_file(trust.pinned_certificate_file.c_str(), error.out()));
     }
-    if (pinned) {
-        g_signal_connect(message.get(), "accept-certificate", G_CALLBACK(accept_pinned_certificate), pinned.get());
-    }
 #else
     (void)accept_pinned_certificate;
 #endif
 
-    GErrorPtr error;
-    auto stream = GObjectPtr<GInputStream>::adopt(soup_session_send(session.get(), message.get(), nullptr, error.out()));
-    if (!stream) return fail(std::string("Update request to ") + url + " failed: " + error.message());
+    // Redirects are followed here, one hop at a time, so that every address on the way is
+    // checked: a single plain-http hop would let anyone on the network answer in its place.
+    std::string address = url;
+    GObjectPtr<SoupMessage> message;
+    GObjectPtr<GInputStream> stream;
+    for (int hop = 0;; ++hop) {
+        message = GObjectPtr<SoupMessage>::adopt(soup_message_new("GET", address.c_str()));
+        if (!message) return fail("Update request refused: not a valid address: " + address);
+        soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
+        soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Cache-Control", "no-cache");
+        if (pinned) {
+            g_signal_connect(message.get(), "accept-certificate", G_CALLBACK(accept_pinned_certificate), pinned.get());
+        }
+        GErrorPtr error;
+        stream = GObjectPtr<GInputStream>::adopt(soup_session_send(session.get(), message.get(), nullptr, error.out()));
+        if (!stream) return fail(std::string("Update request to ") + address + " failed: " + error.message());
 
-    GUri* final_uri = soup_message_get_uri(message.get());
-    GString_ final_text(final_uri ? g_uri_to_string(final_uri) : nullptr);
-    if (!final_text || !is_https_address(final_text.get())) {
-        return fail("Update request to " + url + " was redirected away from https");
+        const unsigned status = soup_message_get_status(message.get());
+        const char* location =
+            soup_message_headers_get_one(soup_message_get_response_headers(message.get()), "Location");
+        if (!SOUP_STATUS_IS_REDIRECTION(status) || location == nullptr) break;
+        g_input_stream_close(stream.get(), nullptr, nullptr);
+        if (hop >= kMaxRedirects) return fail("Update request to " + url + " was redirected too many times");
+        GErrorPtr resolve_error;
+        GString_ next(g_uri_resolve_relative(address.c_str(), location, G_URI_FLAGS_NONE, resolve_error.out()));
+        if (!next) return fail("Update request to " + url + " was redirected to an invalid address");
+        if (!is_https_address(next.get())) {
+            return fail("Update request to " + url + " was redirected away from https: " + next.get());
+        }
+        address = next.get();
     }
 
     FetchAnswer answer;

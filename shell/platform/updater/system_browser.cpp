@@ -8,13 +8,45 @@ namespace kx::platform {
 
 namespace {
 
-GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
+struct BrowserGuard {
+    const bundle::PermissionAuthority* authority;
+};
+
+// The page on show is one of the shell's own and the user asked for this.
+bool asked_by_user_on_local_page(WebKitWebView* view, WebKitNavigationAction* action, const BrowserGuard& guard) {
+    const gchar* page = webkit_web_view_get_uri(view);
+    return page != nullptr && guard.authority->is_local(page) && webkit_navigation_action_is_user_gesture(action);
+}
+
+void open_if_web_address(const gchar* uri) {
+    if (uri == nullptr || !is_system_browser_address(uri)) return;
+    if (auto opened = open_in_system_browser(uri); !opened) g_warning("%s", opened.error().c_str());
+}
+
+GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (uri != nullptr && is_system_browser_address(uri)) {
-        if (auto opened = open_in_system_browser(uri); !opened) g_warning("%s", opened.error().c_str());
-    }
+    if (asked_by_user_on_local_page(view, action, *static_cast<const BrowserGuard*>(data))) open_if_web_address(uri);
     return nullptr;  // no second web view
+}
+
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    const auto& guard = *static_cast<const BrowserGuard*>(data);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return FALSE;
+    const gchar* page = webkit_web_view_get_uri(view);
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const gchar* target = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (page == nullptr || target == nullptr || !guard.authority->is_local(page)) return FALSE;
+    // Only web addresses go out; the shell's pages, the vendor's and the pages' own blob: and
+    // data: addresses (their downloads) stay here.
+    if (!is_system_browser_address(target) || guard.authority->may_call(target)) return FALSE;
+    if (asked_by_user_on_local_page(view, action, guard)) open_if_web_address(target);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
 }
 
 }  // namespace
@@ -40,9 +72,13 @@ Status open_in_system_browser(const std::string& address) {
     return ok_status();
 }
 
-void send_new_windows_to_system_browser(WebKitWebView* view) {
+void send_new_windows_to_system_browser(WebKitWebView* view, const bundle::PermissionAuthority& authority) {
+    static BrowserGuard guard;
+    guard.authority = &authority;
+    // Scripts may ask for a window; whether anything opens is decided above.
     webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view), TRUE);
-    g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+    g_signal_connect(view, "create", G_CALLBACK(on_create), &guard);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &guard);
 }
 
 }  // namespace kx::platform

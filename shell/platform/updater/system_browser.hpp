@@ -5,6 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "bundle/grants.hpp"
 #include "core/result.hpp"
 
 namespace kx::platform {
@@ -16,10 +17,11 @@ bool is_system_browser_address(std::string_view address);
 // Opens a web address with the desktop's default handler.
 Status open_in_system_browser(const std::string& address);
 
-// A page asking for a new window (a link with a target, or a script opening one, such as the
-// installer download after a failed update) gets the desktop's browser instead: the shell has
-// one window. Scripts may ask without a click, since the update gate opens the download once a
-// failed update has come back.
-void send_new_windows_to_system_browser(WebKitWebView* view);
+// A page asking for a new window (a link with a target, or a script opening one) gets the
+// desktop's browser instead, since the shell has one window; and a link on one of the shell's
+// pages to an address outside the shell's pages and the vendor's granted pages opens there too.
+// Both only for the shell's own pages and only after a click or key press of the user: no page
+// can send the desktop anywhere on its own.
+void send_new_windows_to_system_browser(WebKitWebView* view, const bundle::PermissionAuthority& authority);
 
 }  // namespace kx::platform

@@ -47,7 +47,8 @@ Result<std::optional<UpdateOffer>> read_update_answer(unsigned status, std::stri
     static constexpr Member kMembers[] = {
         {"version", &UpdateOffer::version, true},  {"url", &UpdateOffer::url, true},
         {"signature", &UpdateOffer::signature, true}, {"notes", &UpdateOffer::notes, false},
-        {"pubDate", &UpdateOffer::pub_date, false},
+        {"pubDate", &UpdateOffer::pub_date, false}, {"manifest", &UpdateOffer::manifest, true},
+        {"manifestSignature", &UpdateOffer::manifest_signature, true},
     };
     for (const Member& member : kMembers) {
         auto value = text_member(parsed, member.name, member.required);

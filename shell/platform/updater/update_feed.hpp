@@ -18,13 +18,21 @@ namespace kx::platform::updater {
 //   "url"       the https address of the new executable,
 //   "signature" the Base64 (standard alphabet, padded) Ed25519 detached signature of the
 //               executable's bytes, made with the key whose public half the build carries,
-//   "notes"     optional release notes, "pubDate" optional publication date (both plain texts).
+//   "notes"     optional release notes, "pubDate" optional publication date (both plain texts),
+//   "manifest"  the release manifest: the exact text the release key signs, a JSON object of
+//               "version", "target", "arch" and "sha256" (the executable's SHA-256, lower-case
+//               hex), so that an offer cannot pass one signed build off as another version or
+//               for another system,
+//   "manifestSignature" the Base64 Ed25519 detached signature of the manifest's bytes.
 struct UpdateOffer {
     std::string version;
     std::string url;
     std::string signature;
     std::string notes;
     std::string pub_date;
+    std::string manifest;
+    std::string manifest_signature;
+    std::string sha256;  // from the manifest, once its signature has been checked
 
     nlohmann::json to_json(std::string_view current_version) const;
 };

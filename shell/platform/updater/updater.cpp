@@ -34,8 +34,18 @@ Result<std::optional<UpdateOffer>> Updater::check() const {
         }
         std::string_view body(reinterpret_cast<const char*>(answer->body.data()), answer->body.size());
         auto offer = read_update_answer(answer->status, body, m_settings.build.current_version);
-        if (offer) return offer;
-        last_failure = std::move(offer).take_error();
+        if (!offer) {
+            last_failure = std::move(offer).take_error();
+            continue;
+        }
+        // The version that decides "newer" is the one the release key signed, nothing else.
+        if (offer->has_value()) {
+            if (auto signed_release = check_signed_release(**offer, m_settings.public_key, m_settings.build);
+                !signed_release) {
+                return std::move(signed_release).take_error();
+            }
+        }
+        return offer;
     }
     return std::move(*last_failure);
 }
@@ -44,7 +54,7 @@ Result<VerifiedBuild> Updater::download(const UpdateOffer& offer) const {
     auto answer = https_get(offer.url, FetchLimits{kMaxBuildBytes}, trust_of(m_settings));
     if (!answer) return std::move(answer).take_error();
     if (answer->status != 200) return fail("Update download answered HTTP " + std::to_string(answer->status));
-    return verify_build(std::move(answer->body), offer.signature, m_settings.public_key, offer.version);
+    return verify_build(std::move(answer->body), offer.signature, m_settings.public_key, offer.version, offer.sha256);
 }
 
 Status Updater::install(const VerifiedBuild& build) const {

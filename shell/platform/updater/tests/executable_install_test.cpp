@@ -13,7 +13,7 @@ using namespace testing;
 
 VerifiedBuild signed_build(const Bytes& bytes) {
     SigningKey key;
-    auto build = verify_build(bytes, key.sign(bytes), key.public_base64(), "1.0.3");
+    auto build = verify_build(bytes, key.sign(bytes), key.public_base64(), "1.0.3", sha256_of(bytes));
     if (!build) ADD_FAILURE() << build.error();
     return std::move(build).value();
 }
@@ -67,6 +67,21 @@ TEST(ExecutableInstall, AFailedWriteLeavesTheInstalledFileAsItWas) {
     auto missing = install_executable(signed_build(bytes_of("new build")), folder / "not-installed");
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().find("cannot be found"), std::string::npos) << missing.error();
+}
+
+TEST(Restart, AFileThatCannotStartIsReportedAndEndsWithAFailure) {
+    TempFolder folder;
+    const fs::path not_a_program = folder / "kalvendrix";
+    write_bytes(not_a_program, bytes_of("this is not a program\n"));
+    fs::permissions(not_a_program, fs::perms(0755));
+    for (const fs::path& target : {not_a_program, folder / "missing"}) {
+        ::testing::internal::CaptureStderr();
+        const int code = restart_into(target);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, kRestartFailed) << target;
+        EXPECT_NE(code, 0);
+        EXPECT_NE(said.find("Restart failed: " + target.string() + " could not be started: "), std::string::npos) << said;
+    }
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ void TestFeedServer::serve(const std::string& path, unsigned status, Bytes body,
     m_answers[path] = Answer{status, std::move(body), std::move(content_type)};
 }
 
+void TestFeedServer::redirect(const std::string& path, std::string location) {
+    m_answers[path] = Answer{302, {}, "text/plain", std::move(location)};
+}
+
 void TestFeedServer::on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
     auto* self = static_cast<TestFeedServer*>(data);
     self->m_requested.emplace_back(path);
@@ -46,6 +50,10 @@ void TestFeedServer::on_request(SoupServer*, SoupServerMessage* message, const c
     }
     const Answer& answer = it->second;
     soup_server_message_set_status(message, answer.status, nullptr);
+    if (!answer.location.empty()) {
+        soup_message_headers_replace(soup_server_message_get_response_headers(message), "Location", answer.location.c_str());
+        return;
+    }
     if (answer.status != 204) {
         soup_server_message_set_response(message, answer.content_type.c_str(), SOUP_MEMORY_COPY,
                                          reinterpret_cast<const char*>(answer.body.data()), answer.body.size());

@@ -22,6 +22,8 @@ public:
     const std::filesystem::path& certificate_file() const { return m_certificate; }
 
     void serve(const std::string& path, unsigned status, Bytes body, std::string content_type = "application/json");
+    // Answers `path` with 302 and `location` (any address, http too).
+    void redirect(const std::string& path, std::string location);
     const std::vector<std::string>& requested() const { return m_requested; }
 
 private:
@@ -29,6 +31,7 @@ private:
         unsigned status;
         Bytes body;
         std::string content_type;
+        std::string location;
     };
     static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
 

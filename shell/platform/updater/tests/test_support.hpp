@@ -31,12 +31,28 @@ struct SigningKey {
         crypto_sign_keypair(public_key.data(), secret_key.data());
     }
     std::string public_base64() const { return base64(public_key.data(), public_key.size()); }
+    std::string sign(const std::string& text) const { return sign(Bytes(text.begin(), text.end())); }
     std::string sign(const Bytes& bytes) const {
         unsigned char signature[crypto_sign_BYTES];
         crypto_sign_detached(signature, nullptr, bytes.data(), bytes.size(), secret_key.data());
         return base64(signature, sizeof signature);
     }
 };
+
+inline std::string sha256_of(const Bytes& bytes) {
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, bytes.data(), bytes.size());
+    char hex[crypto_hash_sha256_BYTES * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return hex;
+}
+
+// The release manifest as the signing tool writes it.
+inline std::string release_manifest(const std::string& version, const std::string& target, const std::string& arch,
+                                    const Bytes& build) {
+    return "{\"arch\":\"" + arch + "\",\"sha256\":\"" + sha256_of(build) + "\",\"target\":\"" + target +
+           "\",\"version\":\"" + version + "\"}";
+}
 
 // A fresh folder removed with everything in it at the end of the test.
 class TempFolder {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testing;
+
+// What the release key signed for an offer: the manifest's version, system, processor and build.
+struct Signed {
+    std::string version = "1.0.3";
+    std::string target = this_build("").target;
+    std::string arch = this_build("").arch;
+    std::optional<Bytes> build;  // the offered build itself when not given
+};
 
 class UpdateOfShellCopy : public ::testing::Test {
 protected:
@@ -44,14 +53,20 @@ protected:
 
     std::string feed_path() const { return "/api/desktop-updates/linux/" + this_build("").arch + "/1.0.2"; }
 
-    // The server offers 1.0.3: `served` is what it hands out, `signature` what it claims for it.
-    void offer(const Bytes& served, const std::string& signature) {
-        const Json answer = {{"version", "1.0.3"},
-                             {"url", server.origin() + "/builds/kalvendrix-1.0.3"},
+    // The server offers `offered`: `served` is what it hands out, `signature` what it claims for
+    // it, and the manifest is what the release key signed.
+    void offer(const Bytes& served, const std::string& signature, Signed signed_release = {},
+               const std::string& offered = "1.0.3") {
+        const std::string manifest = release_manifest(signed_release.version, signed_release.target,
+                                                      signed_release.arch, signed_release.build.value_or(served));
+        const Json answer = {{"version", offered},
+                             {"url", server.origin() + "/builds/kalvendrix-" + offered},
                              {"signature", signature},
-                             {"notes", "Faster bill search"}};
+                             {"notes", "Faster bill search"},
+                             {"manifest", manifest},
+                             {"manifestSignature", release_key.sign(manifest)}};
         server.serve(feed_path(), 200, bytes_of(answer.dump()));
-        server.serve("/builds/kalvendrix-1.0.3", 200, served, "application/octet-stream");
+        server.serve("/builds/kalvendrix-" + offered, 200, served, "application/octet-stream");
     }
 
     static CommandResult call(Plugin& plugin, const char* command) { return plugin.invoke(command, Json::object(), nullptr); }
@@ -123,6 +138,87 @@ TEST_F(UpdateOfShellCopy, ABuildThatDoesNotMatchItsSignatureIsRefusedAndNothingC
         EXPECT_EQ(read_bytes(installed), original) << c.name;
         EXPECT_FALSE(fs::exists(install_folder / "kalvendrix.tmp")) << c.name;
     }
+}
+
+TEST_F(UpdateOfShellCopy, OnlyTheSignedReleaseForThisBuildAndNewerThanItIsInstalled) {
+    Bytes old_build = original;
+    const std::string old_marker = "\nrelease build 1.0.0\n";
+    old_build.insert(old_build.end(), old_marker.begin(), old_marker.end());
+    struct Case {
+        const char* name;
+        Bytes served;
+        Signed signed_release;
+        std::string offered;
+        const char* refusal;  // nullptr: no update at all
+    };
+    const Case cases[] = {
+        {"an old signed build offered as newer", old_build, {.version = "1.0.0"}, "9.9.9",
+         "the offered version 9.9.9 is not the signed version 1.0.0"},
+        {"a downgrade, signed as such", old_build, {.version = "1.0.0"}, "1.0.0", nullptr},
+        {"the running version again", old_build, {.version = "1.0.2"}, "1.0.2", nullptr},
+        {"a build signed for another processor", next_build, {.arch = "aarch64"}, "1.0.3", "is for linux/aarch64"},
+        {"a build signed for another system", next_build, {.target = "windows"}, "1.0.3", "is for windows/"},
+    };
+    for (const Case& c : cases) {
+        offer(c.served, release_key.sign(c.served), c.signed_release, c.offered);
+        auto plugin = make_updater_plugin(settings());
+        auto checked = call(*plugin, "check");
+        if (c.refusal == nullptr) {
+            ASSERT_TRUE(checked) << c.name << ": " << checked.error();
+            EXPECT_TRUE(checked.value().is_null()) << c.name;
+        } else {
+            ASSERT_FALSE(checked) << c.name;
+            EXPECT_NE(checked.error().find(c.refusal), std::string::npos) << c.name << ": " << checked.error();
+        }
+        EXPECT_FALSE(call(*plugin, "download_and_install")) << c.name;
+        EXPECT_EQ(read_bytes(installed), original) << c.name;
+    }
+
+    // The manifest of the real 1.0.3 with the bytes of an older signed build served under it.
+    offer(old_build, release_key.sign(old_build), {.build = next_build});
+    auto plugin = make_updater_plugin(settings());
+    ASSERT_TRUE(call(*plugin, "check"));
+    auto swapped = call(*plugin, "download_and_install");
+    ASSERT_FALSE(swapped);
+    EXPECT_NE(swapped.error().find("not the signed release"), std::string::npos) << swapped.error();
+    EXPECT_EQ(read_bytes(installed), original);
+
+    // A manifest the release key did not sign.
+    const std::string manifest = release_manifest("1.0.3", this_build("").target, this_build("").arch, next_build);
+    const SigningKey other_key;
+    const Json forged = {{"version", "1.0.3"}, {"url", server.origin() + "/builds/kalvendrix-1.0.3"},
+                         {"signature", release_key.sign(next_build)}, {"manifest", manifest},
+                         {"manifestSignature", other_key.sign(manifest)}};
+    server.serve(feed_path(), 200, bytes_of(forged.dump()));
+    auto refused = call(*make_updater_plugin(settings()), "check");
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("manifest does not match its signature"), std::string::npos) << refused.error();
+}
+
+TEST_F(UpdateOfShellCopy, EveryRedirectHopMustBeHttps) {
+    offer(next_build, release_key.sign(next_build));
+    // https -> http -> https again: the plain hop alone is enough to refuse.
+    server.redirect("/moved/feed", "http://127.0.0.1:9/hop?to=" + server.origin() + feed_path());
+    UpdateSettings via_plain = settings();
+    via_plain.endpoint_templates = {server.origin() + "/moved/feed"};
+    auto refused = call(*make_updater_plugin(via_plain), "check");
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("redirected away from https"), std::string::npos) << refused.error();
+
+    // https -> https is followed, for the feed and for the download.
+    server.redirect("/moved/feed", server.origin() + feed_path());
+    server.redirect("/moved/build", server.origin() + "/builds/kalvendrix-1.0.3");
+    const std::string manifest = release_manifest("1.0.3", this_build("").target, this_build("").arch, next_build);
+    const Json answer = {{"version", "1.0.3"}, {"url", server.origin() + "/moved/build"},
+                         {"signature", release_key.sign(next_build)}, {"manifest", manifest},
+                         {"manifestSignature", release_key.sign(manifest)}};
+    server.serve(feed_path(), 200, bytes_of(answer.dump()));
+    auto plugin = make_updater_plugin(via_plain);
+    auto checked = call(*plugin, "check");
+    ASSERT_TRUE(checked) << checked.error();
+    auto done = call(*plugin, "download_and_install");
+    ASSERT_TRUE(done) << done.error();
+    EXPECT_EQ(read_bytes(installed), next_build);
 }
 
 TEST_F(UpdateOfShellCopy, NoOfferMeansNothingToDownload) {

@@ -47,7 +47,7 @@ TEST(UpdateEndpoint, FillsThisBuildIntoTheTemplate) {
 
 TEST(UpdateAnswer, ReadsOffersAndRefusesBadAnswers) {
     const std::string offer =
-        R"({"version":"1.0.3","url":"https://u.example/b","signature":"c2ln","notes":"Fixes","pubDate":"2024-05-01"})";
+        R"({"version":"1.0.3","url":"https://u.example/b","signature":"c2ln","manifest":"m","manifestSignature":"s","notes":"Fixes","pubDate":"2024-05-01"})";
     struct Case {
         const char* name;
         unsigned status;
@@ -59,14 +59,16 @@ TEST(UpdateAnswer, ReadsOffersAndRefusesBadAnswers) {
         {"offer", 200, offer, Case::Offer},
         {"offer in the envelope", 200, R"({"data":)" + offer + "}", Case::Offer},
         {"empty envelope", 200, R"({"data":null})", Case::None},
-        {"same version", 200, R"({"version":"v1.0.2","url":"https://u.example/b","signature":"c2ln"})", Case::None},
-        {"older version", 200, R"({"version":"1.0.1","url":"https://u.example/b","signature":"c2ln"})", Case::None},
+        {"same version", 200, R"({"version":"v1.0.2","url":"https://u.example/b","signature":"c2ln","manifest":"m","manifestSignature":"s"})", Case::None},
+        {"older version", 200, R"({"version":"1.0.1","url":"https://u.example/b","signature":"c2ln","manifest":"m","manifestSignature":"s"})", Case::None},
         {"server error", 500, "{}", Case::Refused},
         {"not JSON", 200, "<html>", Case::Refused},
-        {"no signature", 200, R"({"version":"1.0.3","url":"https://u.example/b"})", Case::Refused},
-        {"plain http download", 200, R"({"version":"1.0.3","url":"http://u.example/b","signature":"c2ln"})", Case::Refused},
-        {"version not a number", 200, R"({"version":"next","url":"https://u.example/b","signature":"c2ln"})", Case::Refused},
-        {"notes not a text", 200, R"({"version":"1.0.3","url":"https://u.example/b","signature":"c2ln","notes":1})", Case::Refused},
+        {"no signature", 200, R"({"version":"1.0.3","url":"https://u.example/b","manifest":"m","manifestSignature":"s"})",
+         Case::Refused},
+        {"no signed manifest", 200, R"({"version":"1.0.3","url":"https://u.example/b","signature":"c2ln"})", Case::Refused},
+        {"plain http download", 200, R"({"version":"1.0.3","url":"http://u.example/b","signature":"c2ln","manifest":"m","manifestSignature":"s"})", Case::Refused},
+        {"version not a number", 200, R"({"version":"next","url":"https://u.example/b","signature":"c2ln","manifest":"m","manifestSignature":"s"})", Case::Refused},
+        {"notes not a text", 200, R"({"version":"1.0.3","url":"https://u.example/b","signature":"c2ln","manifest":"m","manifestSignature":"s","notes":1})", Case::Refused},
     };
     for (const Case& c : cases) {
         auto read = read_update_answer(c.status, c.body, "1.0.2");

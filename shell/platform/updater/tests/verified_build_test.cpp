@@ -17,7 +17,7 @@ TEST(VerifiedBuild, PassesOnlyTheExactBytesSignedWithTheBuildsKey) {
     Bytes one_byte_longer = build;
     one_byte_longer.push_back(0);
 
-    auto passed = verify_build(build, release_key.sign(build), release_key.public_base64(), "1.0.3");
+    auto passed = verify_build(build, release_key.sign(build), release_key.public_base64(), "1.0.3", sha256_of(build));
     ASSERT_TRUE(passed) << passed.error();
     EXPECT_EQ(passed->bytes(), build);
     EXPECT_EQ(passed->version(), "1.0.3");
@@ -38,9 +38,11 @@ TEST(VerifiedBuild, PassesOnlyTheExactBytesSignedWithTheBuildsKey) {
         {"signature not Base64", build, "!!not base64!!", release_key.public_base64(), "signature is not"},
         {"signature cut short", build, release_key.sign(build).substr(0, 40), release_key.public_base64(), "signature is not"},
         {"empty download", Bytes{}, release_key.sign(Bytes{}), release_key.public_base64(), "empty"},
+        {"another signed build than the manifest names", one_byte_longer, release_key.sign(one_byte_longer),
+         release_key.public_base64(), "not the signed release"},
     };
     for (const Case& c : refused) {
-        auto result = verify_build(c.bytes, c.signature, c.key, "1.0.3");
+        auto result = verify_build(c.bytes, c.signature, c.key, "1.0.3", sha256_of(build));
         ASSERT_FALSE(result) << c.name;
         EXPECT_NE(result.error().find(c.failure), std::string::npos) << c.name << ": " << result.error();
     }

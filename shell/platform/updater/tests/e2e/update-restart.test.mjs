@@ -8,7 +8,7 @@ import { createServer } from 'node:https';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { BUILD_DIR, SHELL_BINARY, makeHome, sleep, startShell } from '../../../../../tests/shell-e2e/lib.mjs';
+import { BUILD_DIR, SHELL_BINARY, makeHome, sleep, startShell, until } from '../../../../../tests/shell-e2e/lib.mjs';
 
 const SIGN_TOOL = path.join(BUILD_DIR, 'shell', 'platform', 'updater', 'kx-update-sign');
 
@@ -65,14 +65,13 @@ test('a signed build replaces the copy of the shell and the restart runs it', as
   const marker = path.join(work, 'started-by-restart');
   const nextBuild = Buffer.from(`#!/bin/sh\nprintf '%s' "$0" > '${marker}'\n`);
   writeFileSync(path.join(work, 'next-build'), nextBuild);
-  const signature = execFileSync(SIGN_TOOL, ['sign', path.join(work, 'release.key'), path.join(work, 'next-build')], {
-    encoding: 'utf8',
-  }).trim();
-  served.set('/api/desktop-updates/linux/x86_64/1.0.2', {
-    status: 200,
-    type: 'application/json',
-    body: JSON.stringify({ version: '1.0.3', url: `${origin}/builds/kalvendrix-1.0.3`, signature, notes: 'Next' }),
-  });
+  // The answer the update server gives, as the release tooling makes it: the build's signature
+  // and the signed manifest that binds version, system, processor and the build's digest.
+  const offer = execFileSync(SIGN_TOOL, [
+    'offer', path.join(work, 'release.key'), path.join(work, 'next-build'), '1.0.3', 'linux', 'x86_64',
+    `${origin}/builds/kalvendrix-1.0.3`, 'Next',
+  ], { encoding: 'utf8' }).trim();
+  served.set('/api/desktop-updates/linux/x86_64/1.0.2', { status: 200, type: 'application/json', body: offer });
   served.set('/builds/kalvendrix-1.0.3', { status: 200, type: 'application/octet-stream', body: nextBuild });
 
   const home = makeHome();
@@ -104,7 +103,7 @@ test('a signed build replaces the copy of the shell and the restart runs it', as
   }
 });
 
-test('a page opening a new window sends it to the desktop browser, web addresses only', async () => {
+test('a shell page sends new windows and outside links to the desktop browser, after a click only', async () => {
   const home = makeHome();
   // A desktop browser of our own: it writes down every address it is given.
   const opened = path.join(home.base, 'opened');
@@ -125,12 +124,36 @@ test('a page opening a new window sends it to the desktop browser, web addresses
   try {
     await shell.waitForPage('/login');
     const download = 'https://127.0.0.2:8443/downloads/kalvendrix-setup.exe?v=1.0.3';
-    // Not from a click: the update gate opens the download once a failed update has come back.
-    await shell.execute(`window.open('file:///etc/passwd', '_blank', 'noopener,noreferrer');
-                         window.open(arguments[0], '_blank', 'noopener,noreferrer');`, [download]);
+    const help = 'https://127.0.0.3/help/printers';
+    // On its own a page sends the desktop nowhere: no window, no link followed out.
+    await shell.execute(`window.open(arguments[0], '_blank', 'noopener,noreferrer');
+                         const a = document.createElement('a'); a.href = arguments[1]; document.body.appendChild(a); a.click();`,
+      [download, help]);
+    await sleep(1000);
+    assert.equal(existsSync(opened), false, 'nothing opened without the user');
+
+    // After the user's click it does: a new window, and a link to an address outside the shell.
+    await shell.execute(`for (const [id, action] of [['kx-open', () => {
+        window.open('file:///etc/passwd', '_blank', 'noopener,noreferrer');
+        window.open(arguments[0], '_blank', 'noopener,noreferrer');
+      }], ['kx-link', null]]) {
+        const el = document.createElement(action ? 'button' : 'a');
+        el.id = id;
+        el.textContent = id;
+        if (action) el.onclick = action; else el.href = arguments[1];
+        el.style.cssText = 'position:fixed;z-index:99999;left:10px;top:' + (action ? 10 : 60) + 'px;font-size:30px';
+        document.body.appendChild(el);
+      }`, [download, help]);
+    const click = async (css) => {
+      const found = await shell.wd('POST', `/session/${shell.sessionId}/element`, { using: 'css selector', value: css });
+      await shell.wd('POST', `/session/${shell.sessionId}/element/${Object.values(found)[0]}/click`, {});
+    };
+    await click('#kx-open');
     assert.equal(await waitForFile(opened), download);
+    await click('#kx-link');
+    await until('the link in the browser', () => readFileSync(opened, 'utf8').split('\n').includes(help));
     await sleep(500);
-    assert.equal(readFileSync(opened, 'utf8'), `${download}\n`);
+    assert.equal(readFileSync(opened, 'utf8'), `${download}\n${help}\n`);
     assert.match(await shell.url(), /^kalvendrix:\/\/app\.localhost\/login/);
   } finally {
     await shell.close();
