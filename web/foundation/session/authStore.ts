@@ -10,6 +10,7 @@ import { clearNativeDisplayCache, clearOrgClientState, displayCacheFromState, wr
 import { clearNativeAuthHandoff } from './handoffFlags';
 import { clearNativeTokens } from './nativeTokens';
 import { clearOfflineSessionTicket } from './offlineTicket';
+import { forgetSessionPageState } from './forgetSessionPageState';
 import { endSessionEpoch } from './sessionEpoch';
 import { runSessionHook } from './sessionHooks';
 import { inNativeShell } from './sessionRuntime';
@@ -158,6 +159,7 @@ export const useAuthStore = create<AuthStore>()((set, get) => ({
     clearNativeDisplayCache();
     cancelSessionWarmUps();
     runSessionHook('resetLocalFirstChoice');
+    forgetSessionPageState();
     const cleared = clearNativeTokens();
     setActiveOrganizationId(null);
     set({ ...emptyAuthState(), status: 'unauthenticated', initialized: true });
