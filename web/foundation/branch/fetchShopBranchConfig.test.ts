@@ -345,7 +345,7 @@ describe('two users on one device', () => {
     useAuthStore.setState({ user: OWNER });
     world.cloud.on(ROUTE, ownersAnswer);
     expect((await fetchShopBranchConfig(ORG)).canViewAllBranches).toBe(true);
-    world.cloud.on(ROUTE, { status: 503, json: { error: { code: 'SERVICE_UNAVAILABLE', message: 'Busy' } } });
+    world.cloud.on(ROUTE, { status: 503, error: { code: 'SERVICE_UNAVAILABLE', message: 'Busy' } });
   }
 
   it('a cashier after the owner’s sign-out, with the branch read failing, never gets the owner’s rights', async () => {
