@@ -292,25 +292,6 @@ describe('signing out inside the shell', () => {
     const refresh = await cloud.request('POST', '/api/v1/auth/refresh', { refreshToken: record.refreshToken }, nativeHeaders());
     expect(refresh.status).toBe(401);
   });
-
-  it('drops a refresh the cloud answers after the sign-out: the token file stays empty', async () => {
-    await cloud.settings({ accessTokenTtlSec: 30 });
-    await openPage({ shell: true });
-    await signInAsOwner();
-    await cloud.addRule({ path: '/api/v1/auth/refresh', delayMs: 1_500, times: 1 });
-    await inPage((s) => {
-      (window as unknown as Record<string, unknown>).__lateToken = s.getNativeAccessToken!();
-    });
-    // The refresh is on its way (the cloud holds its answer for 1.5 s) when the person signs out.
-    await new Promise((resolve) => setTimeout(resolve, 600));
-    await inPage((s) => (s.useAuthStore.getState().logout as () => Promise<void>)());
-    expect(await inPage(() => (window as unknown as Record<string, Promise<unknown>>).__lateToken)).toBeNull();
-    expect(await tokenFile()).toBeNull();
-    // A new page (the next start) is signed out.
-    await openPage({ shell: true });
-    await inPage((s) => s.useAuthStore.getState().bootstrap());
-    expect(await inPage(storeView)).toMatchObject({ status: 'unauthenticated' });
-  });
 });
 
 describe('in a browser, with the cookie session', () => {

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { getActiveOrganizationId, getStoredOrganizationId, setActiveOrganizationId } from './activeOrganization';
+import { getActiveBranchCode, getActiveBranchId, setActiveBranchCode, setActiveBranchId } from './activeBranch';
 
 afterEach(() => {
   setActiveOrganizationId(null);
@@ -23,5 +24,20 @@ describe('the active organisation', () => {
     setActiveOrganizationId(null);
     expect(localStorage.getItem('activeOrganizationId')).toBeNull();
     expect(getActiveOrganizationId()).toBeNull();
+  });
+});
+
+describe('changing the active organisation', () => {
+  it('leaves no branch of the previous organisation behind', () => {
+    setActiveOrganizationId('org-1');
+    setActiveBranchId('branch-of-org-1');
+    setActiveBranchCode('main');
+    setActiveOrganizationId('org-1');
+    expect(getActiveBranchId()).toBe('branch-of-org-1');
+    setActiveOrganizationId('org-2');
+    expect([getActiveBranchId(), getActiveBranchCode()]).toEqual([null, null]);
+    setActiveBranchId('branch-of-org-2');
+    setActiveOrganizationId(null);
+    expect(getActiveBranchId()).toBeNull();
   });
 });

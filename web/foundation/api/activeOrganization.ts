@@ -1,3 +1,4 @@
+import { setActiveBranchId } from './activeBranch';
 import { readStored, removeStored, writeStored } from './pageStorage';
 
 export const ACTIVE_ORG_STORAGE_KEY = 'activeOrganizationId';
@@ -17,8 +18,15 @@ export function getActiveOrganizationId(): string | null {
   return memoryOrganizationId ?? getStoredOrganizationId();
 }
 
+/**
+ * Makes `id` the active organisation. A branch belongs to one organisation: when the organisation
+ * changes, the active branch goes too, or the next organisation's requests (and bills recorded
+ * offline) would carry a branch of another shop.
+ */
 export function setActiveOrganizationId(id: string | null): void {
-  memoryOrganizationId = id === '' ? null : id;
+  const next = id === '' ? null : id;
+  if (next !== getActiveOrganizationId()) setActiveBranchId(null);
+  memoryOrganizationId = next;
   if (memoryOrganizationId === null) removeStored(ACTIVE_ORG_STORAGE_KEY);
   else writeStored(ACTIVE_ORG_STORAGE_KEY, memoryOrganizationId);
 }

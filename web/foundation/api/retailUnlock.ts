@@ -30,6 +30,11 @@ export function clearDevModeUnlock(orgId: string): void {
   unlocks.delete(orgId);
 }
 
+/** Forgets every organisation's code (the session ended: the next user starts locked). */
+export function clearAllDevModeUnlocks(): void {
+  unlocks.clear();
+}
+
 export function emitDevModeChange(): void {
   if (typeof window !== 'undefined') window.dispatchEvent(new Event(DEV_MODE_EVENT));
 }

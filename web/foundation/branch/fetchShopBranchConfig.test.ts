@@ -7,6 +7,8 @@ import { fetchShopBranchConfig, seedOfflineShopBranchConfig, SHOP_BRANCH_CONFIG_
 import { setLocalBranchRecords } from './localBranchRecords';
 import { runSessionHook, setSessionHooks } from '../session/sessionHooks';
 import { connectBranchSessionHooks } from './connectBranchSessionHooks';
+import { useAuthStore } from '../session/authStore';
+import { setActiveOrganizationId } from '../api/activeOrganization';
 
 const ROUTE = `GET ${SHOP_BRANCH_CONFIG_PATH}`;
 const B1 = '0b5c1a52-8d3e-4c6f-9a27-5e1f0d2c7b44';
@@ -325,5 +327,46 @@ describe('seedOfflineShopBranchConfig', () => {
   it('answers null and stores nothing when the device knows no branch', async () => {
     await expect(seedOfflineShopBranchConfig(ORG)).resolves.toBeNull();
     expect(localStorage.getItem(branchConfigCacheKey(ORG))).toBeNull();
+  });
+});
+
+describe('two users on one device', () => {
+  const OWNER = { id: 'user-owner', name: 'Rajesh Sharma', email: 'o@x.in', phone: null, isPlatformAdmin: false, organizationMembers: [] };
+  const CASHIER = { ...OWNER, id: 'user-cashier', name: 'Priya Verma', email: 'c@x.in' };
+  const ownersAnswer = { data: { branches: [branch('b-main', 'main', { isDefault: true }), branch('b-station', 'station')], canViewAllBranches: true } };
+
+  beforeEach(() => {
+    setSessionHooks(null);
+    connectBranchSessionHooks();
+  });
+  afterEach(() => setSessionHooks(null));
+
+  async function ownerReadsBranches() {
+    useAuthStore.setState({ user: OWNER });
+    world.cloud.on(ROUTE, ownersAnswer);
+    expect((await fetchShopBranchConfig(ORG)).canViewAllBranches).toBe(true);
+    world.cloud.on(ROUTE, { status: 503, error: { code: 'SERVICE_UNAVAILABLE', message: 'Busy' } });
+  }
+
+  it('a cashier after the owner’s sign-out, with the branch read failing, never gets the owner’s rights', async () => {
+    await ownerReadsBranches();
+    await useAuthStore.getState().logout();
+    expect(localStorage.getItem(branchConfigCacheKey(ORG))).toBeNull();
+    setActiveOrganizationId(ORG);
+    useAuthStore.setState({ user: CASHIER });
+    storeDisplayCache({ activeOrganizationId: ORG, defaultBranchId: 'b-main', defaultBranchCode: 'main' });
+    const answer = await fetchShopBranchConfig(ORG);
+    expect(answer).toMatchObject({ source: 'offline', lockedBranchId: 'b-main', canViewAllBranches: false });
+  });
+
+  it('a copy kept for the owner is none for the cashier, even when it was never cleared', async () => {
+    await ownerReadsBranches();
+    useAuthStore.setState({ user: CASHIER });
+    expect(readShopBranchConfigCache(ORG)).toBeNull();
+    const answer = await fetchShopBranchConfig(ORG);
+    expect(answer.canViewAllBranches).not.toBe(true);
+    // The owner's own copy is still the owner's.
+    useAuthStore.setState({ user: OWNER });
+    expect(readShopBranchConfigCache(ORG)?.canViewAllBranches).toBe(true);
   });
 });

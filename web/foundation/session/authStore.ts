@@ -4,12 +4,13 @@
  */
 import { create } from 'zustand';
 import { setActiveBranchId } from '../api/activeBranch';
-import { setActiveOrganizationId } from '../api/activeOrganization';
+import { getActiveOrganizationId, setActiveOrganizationId } from '../api/activeOrganization';
 import { runBootstrap } from './bootstrap';
-import { clearNativeDisplayCache, displayCacheFromState, writeNativeDisplayCache } from './displayCache';
+import { clearNativeDisplayCache, clearOrgClientState, displayCacheFromState, writeNativeDisplayCache } from './displayCache';
 import { clearNativeAuthHandoff } from './handoffFlags';
 import { clearNativeTokens } from './nativeTokens';
 import { clearOfflineSessionTicket } from './offlineTicket';
+import { forgetSessionPageState } from './forgetSessionPageState';
 import { endSessionEpoch } from './sessionEpoch';
 import { runSessionHook } from './sessionHooks';
 import { inNativeShell } from './sessionRuntime';
@@ -99,6 +100,8 @@ export const useAuthStore = create<AuthStore>()((set, get) => ({
     linkedStaffAccess = null,
   ) {
     const access = readStaffAccessFlags(linkedStaffAccess);
+    // Another organisation: its predecessor's branch and display cache must not carry over.
+    if (get().activeOrganizationId !== id || getActiveOrganizationId() !== id) clearOrgClientState();
     setActiveOrganizationId(id);
     set({
       activeOrganizationId: id,
@@ -156,6 +159,7 @@ export const useAuthStore = create<AuthStore>()((set, get) => ({
     clearNativeDisplayCache();
     cancelSessionWarmUps();
     runSessionHook('resetLocalFirstChoice');
+    forgetSessionPageState();
     const cleared = clearNativeTokens();
     setActiveOrganizationId(null);
     set({ ...emptyAuthState(), status: 'unauthenticated', initialized: true });

@@ -17,6 +17,7 @@ import {
   readNativeDisplayCache,
   type NativeDisplayCache,
 } from './displayCache';
+import { forgetSessionPageState } from './forgetSessionPageState';
 import { isGenericGreetingName } from './greeting';
 import { clearNativeAuthHandoff } from './handoffFlags';
 import { clearNativeTokens } from './nativeTokens';
@@ -158,6 +159,7 @@ async function endSession(code: string | undefined): Promise<void> {
   clearNativeAuthHandoff();
   clearNativeDisplayCache();
   clearOfflineSessionTicket();
+  forgetSessionPageState();
   try {
     await clearNativeTokens();
   } catch {

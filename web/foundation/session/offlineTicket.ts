@@ -5,8 +5,8 @@
  */
 import { inNativeShell } from './sessionRuntime';
 import { readNativeDisplayCache, clearNativeDisplayCache } from './displayCache';
-import { OFFLINE_SESSION_TICKET_KEY } from './storageKeys';
-import { readJsonObject, removeKey, writeJson } from './webStorage';
+import { NATIVE_OFFLINE_EXPIRED_KEY, OFFLINE_SESSION_TICKET_KEY } from './storageKeys';
+import { readJsonObject, readText, removeKey, writeJson, writeText } from './webStorage';
 
 export interface OfflineSessionTicket {
   userId: string;
@@ -80,12 +80,16 @@ export function enforceNativeOfflineSessionPolicy(): OfflineSessionPolicy {
   if (ticket.expiresAtMs > Date.now()) return 'valid';
   clearOfflineSessionTicket();
   clearNativeDisplayCache();
+  // The ticket is gone now; the sign-in page must still be able to tell the person why.
+  writeText('session', NATIVE_OFFLINE_EXPIRED_KEY, '1');
   return 'expired';
 }
 
 /** The sign-in page's warning when the offline policy has just ended an expired ticket, else null. */
 export function offlineAccessExpiredNotice(): string | null {
-  return enforceNativeOfflineSessionPolicy() === 'expired' ? OFFLINE_ACCESS_EXPIRED_TEXT : null;
+  const expired = enforceNativeOfflineSessionPolicy() === 'expired' || readText('session', NATIVE_OFFLINE_EXPIRED_KEY) === '1';
+  removeKey('session', NATIVE_OFFLINE_EXPIRED_KEY);
+  return expired ? OFFLINE_ACCESS_EXPIRED_TEXT : null;
 }
 
 /** A refusal with 401 ends the shell's session exactly when a token was held. */

@@ -2,7 +2,7 @@ import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useAuthStore } from './authStore';
 import { writeNativeDisplayCache } from './displayCache';
-import { issueOfflineSessionTicket } from './offlineTicket';
+import { issueOfflineSessionTicket, offlineAccessExpiredNotice } from './offlineTicket';
 import { isPublicPath, useRequireAuth } from './pageGuards';
 import {
   displayCacheFixture,
@@ -129,5 +129,29 @@ describe('inside the shell', () => {
     await flush(4_000);
     expect(result.current).toMatchObject({ authenticated: true, activeOrganizationName: 'Sharma Stores', loading: false });
     expect(router.replace).not.toHaveBeenCalled();
+  });
+
+  it('ends the session of an open window whose offline ticket runs out, and the sign-in page says why', async () => {
+    issueOfflineSessionTicket('user-1');
+    writeNativeDisplayCache(displayCacheFixture());
+    world.shell!.store(tokenRecord(600_000));
+    world.setOnline(false);
+    world.cloud.on(ME, 'network-error');
+    const { result, rerender } = openPage('/shop/b/_/counter');
+    await flush(4_000);
+    expect(result.current.authenticated).toBe(true);
+
+    // Thirty days and a minute later the window is still open, still offline; the cashier opens the bills.
+    vi.setSystemTime(Date.now() + 30 * 86_400_000 + 60_000);
+    route.pathname = '/shop/b/_/invoices';
+    window.history.replaceState(null, '', '/shop/b/_/invoices');
+    rerender();
+    await flush(100);
+    expect(useAuthStore.getState()).toMatchObject({ status: 'unauthenticated', user: null, activeOrganizationId: null });
+    expect(world.shell!.file).toBeNull();
+    expect(router.replace).toHaveBeenCalledWith(`/login?callbackUrl=${encodeURIComponent('/shop/b/_/invoices')}`);
+    expect(result.current.authenticated).toBe(false);
+    expect(offlineAccessExpiredNotice()).toBe('Your 30-day offline access expired. Connect to the internet to sign in.');
+    expect(offlineAccessExpiredNotice()).toBeNull();
   });
 });

@@ -87,7 +87,15 @@ export function useRequireAuth(): RequireAuthResult {
 
   useEffect(() => {
     const native = inNativeShell();
-    if (native) enforceNativeOfflineSessionPolicy();
+    if (native && enforceNativeOfflineSessionPolicy() === 'expired' && state.status !== 'unauthenticated') {
+      // Thirty days without the cloud confirming the session: it ends here, as it would at a start,
+      // and the sign-in page tells why.
+      void useAuthStore
+        .getState()
+        .logout()
+        .catch(() => undefined);
+      return;
+    }
     if (!state.initialized) void runBootstrap();
     else if (native) void refreshSessionIfNeededForSync();
 

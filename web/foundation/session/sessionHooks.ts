@@ -13,6 +13,8 @@ export interface SessionHooks {
   applyLocalFirstChoice(orgId: string, orgSettings: unknown): MaybeAsync;
   /** Sign-out: the device forgets its local-first choice. */
   resetLocalFirstChoice(): MaybeAsync;
+  /** The session ended: the cached branch configurations (which carry the user's own restriction) go. */
+  forgetUserBranchState(): MaybeAsync;
   /** The branch configuration the pages use while offline. */
   seedOfflineBranchConfig(orgId: string): MaybeAsync;
   /** Warm-up: read the books status into its cache. */
@@ -25,6 +27,7 @@ const NO_HOOKS: SessionHooks = {
   clearSyncSessionBlock: () => undefined,
   applyLocalFirstChoice: () => undefined,
   resetLocalFirstChoice: () => undefined,
+  forgetUserBranchState: () => undefined,
   seedOfflineBranchConfig: () => undefined,
   readBooksStatus: () => undefined,
   warmCatalogue: () => undefined,

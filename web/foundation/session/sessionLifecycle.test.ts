@@ -1,6 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { getActiveBranchId, setActiveBranchId } from '../api/activeBranch';
-import { getActiveOrganizationId } from '../api/activeOrganization';
+import { getActiveOrganizationId, setActiveOrganizationId } from '../api/activeOrganization';
+import { apiFetch } from '../api/apiFetch';
+import { getQueryClient } from '../api/getQueryClient';
+import { readDevModeUnlock, storeDevModeUnlock } from '../api/retailUnlock';
 import { useAuthStore } from './authStore';
 import { readNativeDisplayCache, writeNativeDisplayCache } from './displayCache';
 import { beginNativeAuthHandoff, isNativeAuthHandoffPending } from './handoffFlags';
@@ -149,6 +152,29 @@ describe('signing out', () => {
     expect(revoke!.body).toEqual({ refreshToken: 'refresh-old' });
     expect(revoke!.headers.authorization).toBe('Bearer access-old');
     expect(revoke!.headers['x-organization-id']).toBeUndefined();
+  });
+
+  it.each([
+    ['sign-out', () => settle(logoutUser())],
+    [
+      'the cloud refusing the session',
+      () => {
+        world.cloud.on(ME, refused(401, 'UNAUTHORIZED'));
+        return settle(useAuthStore.getState().bootstrap());
+      },
+    ],
+  ])('leaves neither the unlock code nor cached answers for the next user after %s', async (_name, end) => {
+    storeDevModeUnlock('org-shop', '4711');
+    getQueryClient().setQueryData(['org', 'org-shop', 'dashboard'], { salesTodayPaise: '1250000' });
+    await end();
+    expect(readDevModeUnlock('org-shop')).toBeNull();
+    expect(getQueryClient().getQueryCache().getAll()).toHaveLength(0);
+
+    // The next user of the PC works in the same shop: their requests carry no unlock code.
+    setActiveOrganizationId('org-shop');
+    world.cloud.on('GET /api/v1/shop/checkout-settings', ok({}));
+    await settle(apiFetch('/api/v1/shop/checkout-settings'));
+    expect(world.cloud.seen('GET /api/v1/shop/checkout-settings')[0]!.headers['x-retail-unlock-code']).toBeUndefined();
   });
 
   it.each([

@@ -16,5 +16,8 @@ export const NATIVE_OAUTH_HANDLED_KEY = 'kalvendrix.native.oauth.handled';
 /** Session storage: when the sign-in page last redirected by itself (milliseconds). */
 export const LOGIN_AUTO_REDIRECT_AT_KEY = 'kalvendrix.login.autoRedirectAt';
 
+/** Session storage: "1" once an expired offline ticket ended the session, until the sign-in page says so. */
+export const NATIVE_OFFLINE_EXPIRED_KEY = 'kalvendrix.native.offline.expired';
+
 /** The window event that announces a waiting Google sign-in message. */
 export const NATIVE_OAUTH_NOTICE_EVENT = 'native-oauth-notice';

@@ -3,7 +3,8 @@
  * active one, the cloud and the cookie session hear of it, the session is read again and the
  * user's first page of it opens.
  */
-import { setActiveOrganizationId } from '../api/activeOrganization';
+import { getActiveOrganizationId, setActiveOrganizationId } from '../api/activeOrganization';
+import { clearOrgClientState } from '../session/displayCache';
 import { useAuthStore } from '../session/authStore';
 import { resolvePostAuthRedirectPath } from '../session/postAuthRedirect';
 import { inNativeShell } from '../session/sessionRuntime';
@@ -25,6 +26,8 @@ export async function openJoinedOrganization(
   landingPath: string | null | undefined,
   replace: (path: string) => void,
 ): Promise<void> {
+  // Nothing of the organisation the user worked in before (its branch, its display cache) carries over.
+  if (getActiveOrganizationId() !== organizationId) clearOrgClientState();
   setActiveOrganizationId(organizationId);
   await switchOrganization(organizationId);
   if (!inNativeShell()) await refreshWebSession().catch(() => undefined);
