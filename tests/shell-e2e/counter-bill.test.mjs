@@ -1,0 +1,157 @@
+// A cashier fills a bill in the real window: a keyboard-wedge scanner types codes into the
+// window, a picture of a barcode is chosen, and a customer is found by the mobile alone.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { LOCAL_ORIGIN, startShell, sleep } from './lib.mjs';
+import { startCloud } from './cloud.mjs';
+import { element, screenshot, type, until } from './signedInShell.mjs';
+
+const run = promisify(execFile);
+const here = path.dirname(fileURLToPath(import.meta.url));
+const PICTURE = path.resolve(here, '../../web/counter/scan/fixtures/ean13.png');
+const CASHIER = { email: 'cashier@sharmastores.example', password: 'Cashier@2025' };
+const ATTA = '8906104500014';
+const SAFFRON = '8906104500304';
+
+async function focusedWindow(shell) {
+  const id = await shell.window();
+  await run('xdotool', ['windowfocus', '--sync', id]);
+  return id;
+}
+
+/** What a wedge scanner does: the code typed fast into the window, then Return. */
+async function wedgeScan(shell, code) {
+  await shell.execute('document.activeElement?.blur(); return true;');
+  const id = await focusedWindow(shell);
+  await run('xdotool', ['type', '--delay', '2', code]);
+  await run('xdotool', ['key', 'Return']);
+  await sleep(700);
+}
+
+const lines = (shell) =>
+  shell.execute(`return [...document.querySelectorAll('[data-testid="cart-line"]')].map((row) =>
+    [row.cells[0].textContent, row.querySelector('[data-testid="line-qty"]').textContent]);`);
+const message = (shell) => shell.execute(`return document.querySelector('[data-testid="bill-message"]')?.textContent ?? null;`);
+const dialogTitle = (shell) => shell.execute(`return document.querySelector('[role="dialog"] h2')?.textContent ?? null;`);
+
+async function linesBecome(shell, expected) {
+  try {
+    return await until(`lines ${JSON.stringify(expected)}`, async () => {
+      const now = await lines(shell);
+      return JSON.stringify(now) === JSON.stringify(expected) ? now : null;
+    }, 15000);
+  } catch (error) {
+    await screenshot(shell, 'counter-bill-failed');
+    const box = await shell.execute(`return [document.querySelector('input[aria-label="Scan or search"]').value, document.activeElement?.outerHTML.slice(0, 80)];`);
+    throw new Error(`${error.message}; lines ${JSON.stringify(await lines(shell))}, message ${await message(shell)}, box ${JSON.stringify(box)}`);
+  }
+}
+
+/** Sets the field's whole text at once, as a paste does. */
+async function pasteInto(shell, selector, text) {
+  await shell.execute(
+    `const field = document.querySelector(arguments[0]);
+     const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+     field.focus(); set.call(field, arguments[1]);
+     field.dispatchEvent(new Event('input', { bubbles: true })); return true;`,
+    [selector, text],
+  );
+}
+
+async function photograph(shell, name) {
+  for (const [width, height] of [[1280, 800], [1024, 680]]) {
+    await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width, height });
+    await screenshot(shell, `${name}-${width}x${height}`);
+  }
+  await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width: 1280, height: 800 });
+}
+
+// Held back until typed codes reach the window reliably: under Xvfb without a window manager the
+// typed keys of the second scan are lost now and then, and the run is not yet repeatable.
+const HELD_BACK = 'typed keys under Xvfb are lost intermittently; run with KX_COUNTER_BILL_E2E=1';
+
+test('a cashier scans, picks a picture and finds the customer by mobile on a new tax invoice', { skip: process.env.KX_COUNTER_BILL_E2E === '1' ? false : HELD_BACK }, async (t) => {
+  const cloud = await startCloud();
+  t.after(() => cloud.stop());
+  const shell = await startShell({ env: cloud.shellEnv() });
+  t.after(() => shell.close());
+  await shell.waitForPage('/login/');
+  await until('the signed-in cashier', async () => {
+    if (!(await shell.url()).includes('/login/')) return true;
+    await type(shell, '#login-email', CASHIER.email);
+    await type(shell, '#login-password', CASHIER.password);
+    await shell.execute(`const b = document.querySelector('button[type="submit"]'); if (!b.disabled) b.click(); return true;`);
+    await sleep(3000);
+    return !(await shell.url()).includes('/login/') || null;
+  }, 60000);
+  await sleep(2000);
+  await shell.navigate(`${LOCAL_ORIGIN}/shop/b/_/invoices/new/`);
+  try {
+    await element(shell, '[data-testid="counter-bill"] input[aria-label="Scan or search"]', 45000);
+  } catch (error) {
+    await screenshot(shell, 'counter-bill-failed-open');
+    throw new Error(`${error.message} at ${await shell.url()}`);
+  }
+  await sleep(1500); // the catalogue arrives
+
+  // Two scans of one code: one line of 2.
+  await wedgeScan(shell, ATTA);
+  await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '1']]);
+  await wedgeScan(shell, ATTA);
+  await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '2']]);
+
+  // The item with 2 in stock refuses a third unit.
+  for (let i = 0; i < 3; i += 1) await wedgeScan(shell, SAFFRON);
+  await until('the stock text', async () => ((await message(shell)) === 'Only 2 pcs left for Kashmiri Saffron' ? true : null));
+  await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '2'], ['Kashmiri Saffron (1 g)', '2']]);
+
+  // A lone "?" still opens the shortcuts sheet beside the wedge; a scan does not.
+  await shell.execute('document.activeElement?.blur(); return true;');
+  const id = await focusedWindow(shell);
+  await run('xdotool', ['key', '--window', id, 'question']);
+  await until('the shortcuts sheet', async () => ((await dialogTitle(shell)) === 'Keyboard shortcuts' ? true : null));
+  await run('xdotool', ['key', '--window', id, 'Escape']);
+  await until('the sheet closed', async () => ((await dialogTitle(shell)) === null ? true : null));
+  await wedgeScan(shell, ATTA);
+  await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '3'], ['Kashmiri Saffron (1 g)', '2']]);
+  await sleep(300);
+  assert.equal(await dialogTitle(shell), null, 'a scan opens no sheet');
+
+  // A picture of the atta's barcode, chosen in the file input.
+  const file = await element(shell, '[data-testid="camera-scan-file"]');
+  await shell.wd('POST', `/session/${shell.sessionId}/element/${file}/value`, { text: PICTURE });
+  await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '4'], ['Kashmiri Saffron (1 g)', '2']]);
+
+  // A saved customer links by the mobile alone.
+  await type(shell, '#customer-mobile', '9876543210');
+  const linked = await until('the linked customer', () =>
+    shell.execute(`return document.querySelector('[data-testid="linked-customer"]')?.textContent ?? null;`));
+  assert.match(linked, /Saved customer · Ravi Kumar/);
+  assert.equal(await shell.execute(`return document.querySelector('#customer-name').value;`), 'Ravi Kumar');
+  await photograph(shell, 'counter-bill');
+
+  // A pasted number with the country code keeps its own ten digits.
+  await pasteInto(shell, '#customer-mobile', '+91 98765 43210');
+  assert.equal(await shell.execute(`return document.querySelector('#customer-mobile').value;`), '9876543210');
+
+  // The customer stored with only a mobile links, and takes the name typed for this bill.
+  await pasteInto(shell, '#customer-mobile', '9900011122');
+  await until('the walk-in profile', () =>
+    shell.execute(`return document.querySelector('[data-testid="linked-customer"]')?.textContent.includes('Saved customer linked') || null;`));
+  assert.equal(await shell.execute(`return document.querySelector('#customer-name').readOnly;`), false);
+  await type(shell, '#customer-name', 'meera joshi');
+  await shell.execute('document.activeElement?.blur(); return true;');
+  assert.equal(await shell.execute(`return document.querySelector('#customer-name').value;`), 'Meera Joshi');
+
+  // A reload brings the bill back.
+  await sleep(800); // the draft is written 300 ms after the last change
+  await shell.execute('location.reload(); return true;');
+  await until('the restored draft', async () =>
+    ((await message(shell)) === 'Draft restored — continue billing where you left off' ? true : null), 45000);
+  await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '4'], ['Kashmiri Saffron (1 g)', '2']]);
+  await photograph(shell, 'counter-bill-restored');
+});
