@@ -488,7 +488,7 @@ Reply gift_card_lookup(Call& call) {
 // ---- the payment QR account ----
 
 std::string upi_qr_label(const Json& settings) {
-    return field_text(settings, "defaultUpiQrLabel").value_or("Scan to pay with any UPI app");
+    return field_text(settings, "defaultUpiQrLabel").value_or("Pay via this");
 }
 
 Reply staff_upi(Call& call) {

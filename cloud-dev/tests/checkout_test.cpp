@@ -8,6 +8,11 @@ using CheckoutTest = CloudTest;
 constexpr const char* kAsha = "demo-cust-asha-rao";
 constexpr const char* kPriyaStaffId = "d67799ca-a88c-4009-983e-03f529f7c4df";
 
+nlohmann::json in_demo_shop(nlohmann::json control) {
+    control["orgId"] = kShopId;
+    return control;
+}
+
 class CheckoutCalls : public CloudTest {
 protected:
     void SetUp() override {
@@ -15,13 +20,13 @@ protected:
         const std::string token = sign_in_native(kCashierEmail, kCashierPassword)["accessToken"];
         m_headers = {{"Authorization", "Bearer " + token}, {"X-Organization-Id", kShopId}, {"X-Branch-Id", kMainBranchId}};
         const Answer written = post("/_test/shop/records",
-                                    {{"records", {{"customers", {{{"id", kAsha}, {"name", "Asha Rao"}, {"phone", "9812345678"}}}}}}});
+                                    {{"orgId", kShopId}, {"records", {{"customers", {{{"id", kAsha}, {"name", "Asha Rao"}, {"phone", "9812345678"}}}}}}});
         ASSERT_EQ(written.status, 201) << written.body;
     }
     Answer shop_get(const std::string& path) { return get(path, m_headers); }
     Answer shop_post(const std::string& path, const nlohmann::json& body) { return post(path, body, m_headers); }
     void configure_machine() {
-        const Answer written = post("/_test/shop/records", nlohmann::json::parse(R"({"shopSettings": {"taxInvoice": {"paymentTerminal": {
+        const Answer written = post("/_test/shop/records", nlohmann::json::parse(R"({"orgId": "fdc8fff4-f859-45dd-bf12-7c5d810a9820", "shopSettings": {"taxInvoice": {"paymentTerminal": {
             "enabled": true, "provider": "generic_bridge", "bridgeUrl": "https://127.0.0.1:9/bridge",
             "bridgeApiKey": "terminal-secret-key"}}}})"));
         ASSERT_EQ(written.status, 201) << written.body;
@@ -66,13 +71,13 @@ TEST_F(CheckoutCalls, TheCardMachineAnswersOnlyWhenConfiguredAndFollowsTheTestSc
         {{{"next", "late"}, {"afterPolls", 2}}, {"IN_QUEUE", "IN_QUEUE", "COMPLETED CARD ref"}},
     };
     for (const auto& [script, expected] : scripts) {
-        ASSERT_EQ(post("/_test/shop/payment-terminal", script).status, 201);
+        ASSERT_EQ(post("/_test/shop/payment-terminal", in_demo_shop(script)).status, 201);
         const Answer next = shop_post("/api/v1/shop/payment-terminal/request", {{"amountPaise", "100"}});
         ASSERT_EQ(next.status, 200) << next.body;
         EXPECT_EQ(statuses(next.data(), static_cast<int>(expected.size())), expected) << script;
     }
     const Answer failed = [&] {
-        post("/_test/shop/payment-terminal", {{"next", "failed"}});
+        post("/_test/shop/payment-terminal", in_demo_shop({{"next", "failed"}}));
         return shop_post("/api/v1/shop/payment-terminal/status",
                          collect(shop_post("/api/v1/shop/payment-terminal/request", {{"amountPaise", "100"}}).data()));
     }();
@@ -93,7 +98,8 @@ TEST_F(CheckoutCalls, OffersAreListedLargestFirstAndTheFirstThatLeavesSomethingT
     EXPECT_EQ(demo.data()["offerDiscountRupees"], 120);
 
     ASSERT_EQ(post("/_test/shop/records",
-                   {{"records",
+                   {{"orgId", kShopId},
+                    {"records",
                      {{"offers",
                        {{{"id", "o-100"}, {"name", "Flat 100"}, {"discountType", "FIXED_AMOUNT"}, {"discountValue", 100}, {"isActive", true}},
                         {{"id", "o-40"}, {"name", "Flat 40"}, {"discountType", "FIXED_AMOUNT"}, {"discountValue", 40}, {"isActive", true}}}}}}})

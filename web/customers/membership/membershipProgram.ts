@@ -41,11 +41,18 @@ export interface MembershipProgram {
 }
 
 /** What the device knows of the programme from its copy of the shop settings. */
-export interface LocalMembershipProgram {
+export interface LocalMembershipProgram extends Omit<MembershipProgram, 'enabled'> {
   enabled: boolean;
   enrollFeeRupees?: number;
   renewFeeRupees?: number;
 }
+
+/** The plan fields the shop settings keep and the counter's membership tiles read, as the cloud answers them. */
+const PLAN_FIELDS = (['yearly', 'lifetime'] as const).flatMap((tier) =>
+  ['Enabled', 'Name', 'FeePaise', 'DiscountKind', 'DiscountValuePaise', 'DiscountPercentBasisPoints', 'DiscountStackMode', 'BenefitScope'].map(
+    (field) => `${tier}${field}`,
+  ),
+);
 
 /** The programme from `invoiceSettings.engagement.membership` of the shop settings copy on the device. */
 export function membershipProgramFromMeta(invoiceSettings: unknown): LocalMembershipProgram {
@@ -59,6 +66,8 @@ export function membershipProgramFromMeta(invoiceSettings: unknown): LocalMember
   if (membership.renewFeePaise !== undefined && membership.renewFeePaise !== null) {
     program.renewFeeRupees = paiseToRupees(membership.renewFeePaise as PaiseInput);
   }
+  const plans = program as unknown as Record<string, unknown>;
+  for (const key of [...PLAN_FIELDS, 'settingsJson']) if (Object.hasOwn(membership, key)) plans[key] = membership[key];
   return program;
 }
 

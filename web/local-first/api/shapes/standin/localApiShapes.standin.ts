@@ -86,6 +86,9 @@ beforeAll(async () => {
   owner = await login(OWNER);
   device = openShellWindow(newDevice());
   await device.engine.pullFullCatalog(SAMPLE_ORG);
+  // The branch configuration as the pages keep it after reading it online (the payment QR's branch account).
+  const branches = await ask(owner, '/api/v1/shop/branches');
+  localStorage.setItem(`kalvendrix.shop.branchConfig.v1.${SAMPLE_ORG}`, JSON.stringify(branches.data));
 });
 
 afterAll(() => {
