@@ -14,5 +14,9 @@ if [[ ! -f "$ROOT/web/out/index.html" ]]; then
   echo "the web application is not built (web/out)" >&2
   exit 1
 fi
+# Bills printed in the browser suite reach the shell's printer list through a private scheduler.
+source "$ROOT/scripts/suites/lib/private-cups.sh"
+export npm_config_cache="${npm_config_cache:-$HOME/.npm}"
+start_private_cups
 cd "$ROOT/web"
 npx vitest run --config e2e/vitest.config.ts

@@ -32,50 +32,8 @@ function nextJob(): Promise<Buffer> {
   });
 }
 
-const INVOICE = {
-  orgName: 'Sharma Stores',
-  billNumber: 'INV/25-26/000018',
-  invoiceKind: 'TAX',
-  paymentMethod: 'UPI',
-  upiVpa: 'sharma@okaxis',
-  showUpiQr: true,
-  totalPaise: '11800',
-  gstPaise: '1800',
-  pricing: {},
-  einvoice: null,
-  items: [],
-  createdAt: '2026-12-16T05:00:00.000Z',
-};
-
-const LINK = 'upi://pay?pa=sharma%40okaxis&pn=Sharma%20Stores&am=118.00&cu=INR&tn=INV%2F25-26%2F000018';
-
-function receiptDocument(items: number) {
-  return {
-    layout: { paper: '80mm', dpi: 203, compact: true, marginMm: 0, safeInsetMm: 3, widthMm: 80 },
-    displayName: 'SHARMA STORES',
-    documentTitle: 'Tax Invoice',
-    documentNumberLabel: 'Bill #',
-    gstin: '08AABCS1234M1Z2',
-    address: '12 Station Road, Jaipur',
-    contactLine: '9876500000',
-    billNumber: INVOICE.billNumber,
-    metaRows: [
-      { label: 'Date', value: '16/12/2026, 10:30 am' },
-      { label: 'Customer', value: 'Ravi Kumar' },
-    ],
-    lineItems: Array.from({ length: items }, (_, i) => ({ name: `Basmati rice 1 kg pack ${i + 1}`, hsnSac: '1006', qty: '1', rate: '100.00', amount: '100.00' })),
-    totals: [
-      { label: 'Taxable value', value: '100.00' },
-      { label: 'CGST (9.00%)', value: '9.00' },
-      { label: 'SGST (9.00%)', value: '9.00' },
-      { label: 'Total', value: '118.00', bold: true },
-    ],
-    termsText: 'Subject to local jurisdiction. E. & O.E.',
-    upiQr: { uri: LINK, label: 'Pay via this', sizePx: 128, vpa: 'sharma@okaxis', amountText: '118.00' },
-    barcode: { value: '102526000018', displayNumber: INVOICE.billNumber },
-    footerText: 'Thank you, visit again',
-  };
-}
+const LINK = 'upi://pay?pa=sharma@okaxis&pn=Sharma%20Stores&am=118.00&cu=INR&tn=INV%2F25-26%2F000018';
+const BILL_NUMBER = 'INV/25-26/000018';
 
 beforeAll(async () => {
   mkdirSync(OUT_DIR, { recursive: true });
@@ -95,36 +53,68 @@ afterAll(async () => {
   listener?.close();
 });
 
-async function printBill(options: { nativeQr: boolean; drawer: boolean; items: number; billNumber: string }) {
+interface PrintOptions {
+  nativeQr: boolean;
+  drawer: boolean;
+  items: number;
+  billNumber: string;
+  matchPreview: boolean;
+}
+
+async function printBill(options: PrintOptions) {
   await browser.page.goto(QUIET_PAGE);
+  // The page build gives libraries a `process.env`; the bare bundle needs the same.
+  await browser.page.addScriptTag({ content: 'window.process = window.process || { env: { NODE_ENV: "production" } };' });
   await browser.page.addScriptTag({ content: script });
   await installShellBridge(browser.page);
   const job = nextJob();
   const result = await inPageGlobal(
     browser.page,
     PRINTING_GLOBAL,
-    async (bundle: Record<string, (...a: unknown[]) => unknown>, arg: Record<string, unknown>) => {
-      const printers = {
-        receipt: { mode: 'auto', connection: 'network', host: '127.0.0.1', port: arg.port, autoCut: true, openCashDrawer: arg.drawer, matchPreview: false, receiptPaperWidth: '80mm' },
-        label: { mode: 'auto' },
+    async (bundle: Record<string, (...a: unknown[]) => unknown>, arg: PrintOptions & { port: number }) => {
+      const orgSettings = {
+        shop: {
+          largeUpiQrOnReceipt: arg.nativeQr,
+          printers: {
+            receipt: { mode: 'auto', connection: 'network', host: '127.0.0.1', port: arg.port, autoCut: true, openCashDrawer: arg.drawer, matchPreview: arg.matchPreview, receiptPaperWidth: '80mm' },
+            label: {},
+          },
+        },
       };
-      bundle.useCanvasReceipts!(printers, arg.document);
-      return bundle.printShopInvoice!({
-        invoice: { ...(arg.invoice as object), billNumber: arg.billNumber },
-        template: {},
-        paperSize: '80mm',
-        orgSettings: { shop: { largeUpiQrOnReceipt: arg.nativeQr } },
-      });
+      const cart = Array.from({ length: arg.items }, (_, i) => ({ id: `rice-${i}`, name: `Basmati rice 1 kg pack ${i + 1}`, qty: 1, priceRupees: i === 0 ? 101 - arg.items : 1 }));
+      const draft = bundle.buildDraftInvoice!({ cart, taxRatePercent: 18, now: () => new Date('2026-12-16T05:00:00.000Z') }) as Record<string, unknown>;
+      const invoice = { ...draft, orgName: 'Sharma Stores', billNumber: arg.billNumber, invoiceKind: 'TAX', paymentMethod: 'UPI', upiVpa: 'sharma@okaxis', showUpiQr: true, customerName: 'Ravi Kumar' };
+      const template = bundle.resolveShopInvoiceTemplate!('Sharma Stores', orgSettings, 'TAX');
+      const fallbacks: string[] = [];
+      const printed = await bundle.printShopInvoice!(
+        { invoice, template, paperSize: '80mm', orgSettings },
+        { onFallback: (message: string) => fallbacks.push(message) },
+      );
+      return { printed, fallbacks };
     },
-    { port, drawer: options.drawer, nativeQr: options.nativeQr, invoice: INVOICE, document: receiptDocument(options.items), billNumber: options.billNumber },
+    { ...options, port },
   );
-  return { result, bytes: new Uint8Array(await job) };
+  return { ...result, bytes: new Uint8Array(await job) };
 }
 
 describe('a tax bill on an 80 mm network printer', () => {
+  it('prints the captured preview, with the barcode and UPI QR drawn by the printer', async () => {
+    const { printed, fallbacks, bytes } = await printBill({ nativeQr: true, drawer: false, items: 3, billNumber: 'INV/25-26/000020', matchPreview: true });
+    expect(fallbacks).toEqual([]);
+    expect(printed).toMatchObject({ channel: 'direct', copies: 1, renderer: 'thermal_preview_native_qr' });
+    const decoded = decodeEscPos(bytes);
+    expect(decoded.rasters).toHaveLength(1);
+    expect(decoded.rasters[0]!.widthBytes).toBe(70);
+    expect(decoded.barcodes.map((b) => b.value)).toEqual(['102526000020']);
+    expect(decoded.qrCodes).toHaveLength(1);
+    expect(decoded.cuts).toHaveLength(1);
+    writeFileSync(path.join(OUT_DIR, 'receipt-preview.png'), rasterToPng(decoded.rasters[0]!));
+  });
+
   it('prints one raster, the bill barcode and the native UPI QR, one cut and the drawer pulse', async () => {
-    const { result, bytes } = await printBill({ nativeQr: true, drawer: true, items: 3, billNumber: INVOICE.billNumber });
-    expect(result).toMatchObject({ channel: 'direct', copies: 1, renderer: 'thermal_canvas' });
+    const { printed, fallbacks, bytes } = await printBill({ nativeQr: true, drawer: true, items: 3, billNumber: BILL_NUMBER, matchPreview: false });
+    expect(fallbacks).toEqual([]);
+    expect(printed).toMatchObject({ channel: 'direct', copies: 1, renderer: 'thermal_canvas' });
     expect(Array.from(bytes.slice(0, 4))).toEqual([29, 87, 48, 2]);
     const decoded = decodeEscPos(bytes);
     expect(decoded.rasters).toHaveLength(1);
@@ -141,20 +131,25 @@ describe('a tax bill on an 80 mm network printer', () => {
   });
 
   it('draws the UPI QR into the raster when the printer does not, and a scanner reads the link from it', async () => {
-    const { bytes } = await printBill({ nativeQr: false, drawer: false, items: 3, billNumber: INVOICE.billNumber });
+    const { bytes } = await printBill({ nativeQr: false, drawer: false, items: 3, billNumber: BILL_NUMBER, matchPreview: false });
     const decoded = decodeEscPos(bytes);
     expect(decoded.qrCodes).toEqual([]);
     expect(decoded.pulses).toEqual([]);
     expect(decoded.cuts).toHaveLength(1);
     const file = path.join(OUT_DIR, 'receipt-raster-qr.png');
     writeFileSync(file, rasterToPng(decoded.rasters[0]!));
-    expect(await scanWithZbar(file)).toContain(LINK);
+    const scanned = await scanWithZbar(file);
+    expect(scanned).toHaveLength(1);
+    const params = (link: string) => Object.fromEntries(new URLSearchParams(link.slice(link.indexOf('?') + 1)));
+    expect(params(scanned[0]!)).toEqual(params(LINK));
   });
 
-  it('never cuts a long bill short: 60 lines come out in one raster as tall as they need', async () => {
-    const { bytes } = await printBill({ nativeQr: true, drawer: false, items: 60, billNumber: 'INV/25-26/000019' });
+  // The harness hands the bytes to the shell tool as one argument, so the bill stays below its size limit.
+  it('never cuts a long bill short: each added line makes the raster taller', async () => {
+    const short = decodeEscPos((await printBill({ nativeQr: true, drawer: false, items: 3, billNumber: 'INV/25-26/000019', matchPreview: false })).bytes).rasters[0]!;
+    const { bytes } = await printBill({ nativeQr: true, drawer: false, items: 20, billNumber: 'INV/25-26/000019', matchPreview: false });
     const raster = decodeEscPos(bytes).rasters[0]!;
-    expect(raster.height).toBeGreaterThan(1918);
+    expect(raster.height).toBeGreaterThan(short.height + 17 * 15);
     writeFileSync(path.join(OUT_DIR, 'receipt-long.png'), rasterToPng(raster));
   });
 });

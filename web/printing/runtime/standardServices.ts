@@ -2,7 +2,7 @@
  * The print runtime's services on a real page: the printer settings, the bill preview and its
  * capture, the canvas receipt, the print dialog and the PDF.
  */
-import type { InvoicePaperSize, ShopInvoiceTemplate } from '@/counter/settings';
+import { defaultPrintMarginForPaper, type InvoicePaperSize, type ShopInvoiceTemplate } from '@/counter/settings';
 import {
   ensureCapturablePreviewElement,
   generateInvoicePdfBlob,
@@ -31,6 +31,12 @@ setPreviewCaptureTools({
 const template = (value: unknown) => value as ShopInvoiceTemplate;
 const tender = (value: unknown) => (value ?? null) as CashTenderInput | null;
 const paper = (value: string) => value as InvoicePaperSize;
+
+/** The call's margin, else the template's for its own paper, else the paper's default. */
+function marginFor(paperSize: string, margin: number | undefined, t: ShopInvoiceTemplate): number {
+  if (margin !== undefined) return margin;
+  return t.paperSize === paperSize ? t.printMarginMm : defaultPrintMarginForPaper(paperSize);
+}
 
 export const standardPrintRuntimeServices: PrintRuntimeServices = {
   resolveDirectPrinterConfig,
@@ -88,7 +94,7 @@ export const standardPrintRuntimeServices: PrintRuntimeServices = {
       template: template(t),
       cashTender: tender(cashTender),
       duplicateCopy,
-      layout: resolveLayoutProfile(paperSize, printMarginMm ?? template(t).printMarginMm),
+      layout: resolveLayoutProfile(paperSize, marginFor(paperSize, printMarginMm, template(t))),
       printMarginMm,
       orgSettings,
     }),
