@@ -53,3 +53,14 @@ describe('a pull while the device still owes the cloud its own stock moves', () 
     expect(await stock('inv-2')).toMatchObject({ quantity: 10, stockVersion: 4 });
   });
 });
+
+describe('a stock count put back for retry', () => {
+  it('reads its expected version again from the repaired stock row', async () => {
+    cloud.inventory = [{ id: 'inv-2', quantity: 10, stockVersion: 7 }];
+    const id = await win.engine.enqueueMutation(ORG, 'stock.adjust', { inventoryItemId: 'inv-2', quantity: 50, stockVersion: 1 });
+    await win.db.markOutbox(id, 'DEAD', 'Stock changed on another device. Open Settings → Storage → Repair full catalog from cloud, then retry sync.', 8);
+    await win.engine.retryOutboxWithRepair(ORG, id);
+    const pushed = cloud.callsTo('/api/v1/sync/push').flatMap((call) => (call.body as { items: { id: string; payload: Record<string, unknown> }[] }).items);
+    expect(pushed.find((item) => item.id === id)?.payload).toMatchObject({ quantity: 50, stockVersion: 7 });
+  });
+});
