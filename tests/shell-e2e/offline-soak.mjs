@@ -331,11 +331,15 @@ test(`${SALES} offline bills survive ${KILLS} kills of the shell and reach the c
   // stands past that age, as it does when the shop reopens the next day.
   await cloudCall(cloud, 'DELETE', '/_test/rules');
   const fresh = await signIn(cloud);
+  // A row counts as stuck five minutes after it entered SYNCING, so each reopening stands
+  // further ahead than the one before.
+  let reopenings = 0;
   const openLater = async () => {
     const later = await soak.open();
+    reopenings += 1;
     await later.shell.execute(
       `const ahead = arguments[0]; const real = Date.now.bind(Date); Date.now = () => real() + ahead; return true;`,
-      [STUCK_AFTER_MS + 60_000],
+      [reopenings * (STUCK_AFTER_MS + 60_000)],
     );
     await soak.prepare(later, fresh);
     return later;

@@ -4,7 +4,9 @@ import type { WrapperRow } from '../db/localDbAdapter';
 import { LOCAL_DATA_STORES } from '../db/localStores';
 import { newSyncMeta, type SyncMeta } from '../db/syncMeta';
 import { quotaPercent } from '../storage/storageUsage';
+import { serialWrite } from '../writes/serialWrites';
 import { formatByteSize } from './formatByteSize';
+import { withUnconfirmedMoves } from './pulledStockMoves';
 import type { SyncDeps } from './syncDeps';
 import type { PullPage } from './syncWire';
 
@@ -58,8 +60,17 @@ export async function storePulledPage(deps: SyncDeps, orgId: string, page: PullP
   }
   for (const store of LOCAL_DATA_STORES) {
     const records: readonly Record_[] = page[store];
+    if (store === 'inventory') continue;
     const rows = store === 'sales' ? records.map((sale) => mergeSaleCreatedAt(sale, storedSales.get(String(sale.id)))) : records;
     await db.putAll(store, wrap(orgId, rows));
+  }
+  if (page.inventory.length > 0) {
+    // Read and stored between the device's own writes, never across one: a bill written
+    // meanwhile would otherwise be missing from the moves applied again.
+    await serialWrite(orgId, async () => {
+      const stock = withUnconfirmedMoves(page.inventory, await db.listOutbox(orgId));
+      await db.putAll('inventory', wrap(orgId, stock));
+    });
   }
 
   const label = deps.fiscalYear(new Date(deps.now()));

@@ -1,5 +1,6 @@
 import { fetchBooksStatus } from '@/books/fetchBooksStatus';
-import { assertClientIdFits, newOutboxRow } from '../outbox/outboxRow';
+import { assertClientIdFits, newOutboxRow, type OutboxRow } from '../outbox/outboxRow';
+import type { LocalDbAdapter } from '../db/localDbAdapter';
 import { stockIdentifiersOf } from '../outbox/stockIdentifiers';
 import { isUnexplainedStockConflict } from '../outbox/isUnexplainedStockConflict';
 import { fetchSyncChanges, pullDelta, pullFullCatalog, pullInventoryIds, type DeltaSources } from './pulls';
@@ -14,6 +15,29 @@ import type { ChangeManifest } from './syncWire';
 export function isStockConflictText(text: string | null | undefined): boolean {
   if (typeof text !== 'string' || text === '') return false;
   return text === STOCK_CONFLICT_MESSAGE || text === NOT_ENOUGH_STOCK_HINT || isStockConflictError({ message: text });
+}
+
+/**
+ * A stock count put back for retry goes out over the stock as the device now knows it (the
+ * cloud's row with the device's other unconfirmed moves): its expected version is read again,
+ * and it is queued anew after those moves.
+ */
+async function recountOver(db: LocalDbAdapter, orgId: string, row: OutboxRow): Promise<void> {
+  const inventoryItemId = String(row.payload.inventoryItemId);
+  const stock = await db.getById<Record<string, unknown>>('inventory', inventoryItemId);
+  const version = typeof stock?.stockVersion === 'number' && Number.isFinite(stock.stockVersion) ? Math.trunc(stock.stockVersion) : null;
+  if (!stock || version === null) {
+    await db.resetOutboxForRetry(row.id);
+    return;
+  }
+  await db.enqueue({
+    ...row,
+    payload: { ...row.payload, stockVersion: version },
+    status: 'PENDING',
+    attempts: 0,
+    lastError: null,
+  });
+  await db.putOne('inventory', { id: inventoryItemId, orgId, data: { ...stock, quantity: row.payload.quantity, stockVersion: version + 1 } });
 }
 
 /** The operations of one page's synchronisation engine. */
@@ -64,7 +88,11 @@ export function createSyncEngine(overrides: Partial<SyncDeps> = {}): SyncEngine 
         if (ids.length > 0) await pullInventoryIds(deps, orgId, ids);
         else await pullFullCatalog(deps, orgId);
       }
-      await db.resetOutboxForRetry(rowId);
+      if (row.kind === 'stock.adjust' && typeof row.payload.inventoryItemId === 'string') {
+        await recountOver(db, orgId, row);
+      } else {
+        await db.resetOutboxForRetry(rowId);
+      }
       await engine.runSync(orgId, { force: true });
     },
     async saveLocalSale(orgId, sale) {

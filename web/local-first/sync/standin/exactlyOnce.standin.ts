@@ -1,5 +1,5 @@
 import { beforeAll, describe, expect, it } from 'vitest';
-import type { OutboxRow } from '../../outbox/outboxRow';
+import { newOutboxRow, type OutboxRow } from '../../outbox/outboxRow';
 import { cloud, DEMO_SHOP_ID, newDevice, openShellWindow, signInAsShell, type ShellWindow } from './standInCloud';
 
 const ORG = DEMO_SHOP_ID;
@@ -29,16 +29,28 @@ async function sell(till: Till, n: number): Promise<void> {
   till.made.push(id);
 }
 
-describe(`exactly once: ${SALES} sales from two windows of one device and a second device`, () => {
+describe(`exactly once: ${SALES} sales from two windows of one device and a second device, a clock that jumps and a refused push`, () => {
   it('reach the cloud once each, with the cloud numbers on every device and every row done', async () => {
     const deviceA = newDevice();
     const deviceB = newDevice();
+    // Device A's clock is pulled back 20 minutes, then put forward a year and back again.
+    const clockA = { shift: 0 };
     const short = { timeouts: { push: PUSH_TIMEOUT_MS, small: 10_000, pull: 60_000 } };
+    const onClockA = { ...short, now: () => Date.now() + clockA.shift };
     const tills: Till[] = [
-      { win: openShellWindow(deviceA, short), made: [] },
-      { win: openShellWindow(deviceA, short), made: [] },
+      { win: openShellWindow(deviceA, onClockA), made: [] },
+      { win: openShellWindow(deviceA, onClockA), made: [] },
       { win: openShellWindow(deviceB, short), made: [] },
     ];
+    const jumps = new Map([
+      [Math.floor(SALES * 0.3), -20 * 60_000],
+      [Math.floor(SALES * 0.5), 365 * 24 * 3_600_000],
+      [Math.floor(SALES * 0.7), -20 * 60_000],
+    ]);
+    // A change the cloud refuses with the whole push it travels in (an identifier it cannot
+    // take), queued on device A among its sales.
+    const refused = 'x'.repeat(105);
+    await tills[0]!.win.db.enqueue(newOutboxRow(ORG, 'customer.upsert', { name: 'Refused Customer' }, refused, Date.now()));
     const running: Promise<void>[] = [];
     const syncAll = () => {
       for (const till of tills) running.push(till.win.engine.runSync(ORG, { force: true }));
@@ -53,6 +65,8 @@ describe(`exactly once: ${SALES} sales from two windows of one device and a seco
       { path: PUSH, status: 503, code: 'INTERNAL_ERROR', message: 'An unexpected error occurred', times: 1 },
     ];
     for (let n = 0; n < SALES; n += 1) {
+      const jump = jumps.get(n);
+      if (jump !== undefined) clockA.shift = jump;
       await sell(tills[n % 3]!, n);
       if (n % 25 === 24) {
         const rule = chaos[(n / 25) % chaos.length | 0];
@@ -69,6 +83,9 @@ describe(`exactly once: ${SALES} sales from two windows of one device and a seco
       syncAll();
       await Promise.all(running);
     }
+    // The refused change is given up by itself; the user dismisses it.
+    expect(await tills[0]!.win.db.getById<OutboxRow>('outbox', refused)).toMatchObject({ status: 'DEAD' });
+    await tills[0]!.win.db.dismissOutbox(refused);
     // One more clean run per device hands back what the others pushed meanwhile.
     await tills[0]!.win.engine.runSync(ORG, { force: true });
     await tills[2]!.win.engine.runSync(ORG, { force: true });
@@ -87,7 +104,7 @@ describe(`exactly once: ${SALES} sales from two windows of one device and a seco
         expect(sale?.billNumber, `bill of ${id}`).toMatch(SERVER_BILL);
         expect(sale).not.toHaveProperty('_pendingSync');
       }
-      expect(await till.win.db.listOutbox(ORG)).toEqual([]);
+      expect((await till.win.db.listOutbox(ORG)).filter((row) => row.status !== 'DISMISSED')).toEqual([]);
     }
     const dropped = (await cloud.requests()).filter((r) => r.path === PUSH && r.dropped).length;
     expect(dropped).toBeGreaterThan(0);

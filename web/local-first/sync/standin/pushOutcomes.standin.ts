@@ -89,7 +89,8 @@ describe('push outcomes against the stand-in', () => {
     await win.engine.runSync(ORG, { force: true });
     expect(await rowOf(id)).toMatchObject({ status: 'PENDING', attempts: 0, lastError: null });
     expect(win.deps.store.getState()).toMatchObject({ connection: 'error', lastError: 'Something went wrong. Please try again.' });
-    expect((await win.db.getMeta(ORG))?.lastError ?? null).toBeNull();
+    // The queued change made the organisation's record; the failed run is noted in it.
+    expect((await win.db.getMeta(ORG))?.lastError).toBe('Something went wrong. Please try again.');
   });
 
   it('a customer edit travels as its own change naming the customer, and is applied once', async () => {

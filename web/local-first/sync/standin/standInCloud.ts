@@ -85,7 +85,7 @@ export interface ShellWindow {
 
 /** One window of the shell on a device: the real API client, its own sync store and run bookkeeping. */
 export function openShellWindow(device: IDBFactory, overrides: Partial<SyncDeps> = {}): ShellWindow {
-  const db = createIndexedDbAdapter({ indexedDB: device });
+  const db = createIndexedDbAdapter({ indexedDB: device, ...(overrides.now ? { now: overrides.now } : {}) });
   const engine = createSyncEngine({
     db: () => db,
     store: createSyncStore(),
