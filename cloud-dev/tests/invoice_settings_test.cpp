@@ -24,7 +24,7 @@ TEST_F(InvoiceSettingsTest, TheOwnerChangesThePrintersSideBySideAndGetsTheWholeS
     EXPECT_TRUE(answer.data()["settings"]["multiStore"].is_object());
 
     const Answer retail = send("PATCH", "/api/v1/shop/retail-invoices/settings",
-                               {{"printers", {{"label", {{"language", "ZPL"}}}}}}, in_shop(owner));
+                               nlohmann::json::parse(R"({"printers": {"label": {"language": "ZPL"}}})"), in_shop(owner));
     ASSERT_EQ(retail.status, 200) << retail.body;
     EXPECT_EQ(retail.data()["settings"]["shop"]["printers"]["label"]["language"], "ZPL");
     EXPECT_EQ(retail.data()["settings"]["shop"]["printers"]["receipt"]["host"], "192.168.1.50");

@@ -87,8 +87,9 @@ test('direct printers: the scheduler queues, this PC\'s choice across a restart,
     shell.execute(`const c = JSON.parse(localStorage.getItem('dravelle.printer.directConfig') || 'null'); return c && c.receipt.host;`));
   assert.equal(saved, '192.168.1.100');
   const log = await cloudCall(cloud, 'GET', '/_test/requests');
-  const patches = (Array.isArray(log) ? log : []).filter((entry) => entry.method === 'PATCH' && String(entry.path).includes('/invoices/settings'));
-  assert.equal(patches.length, 1, 'one save reached the cloud, the refused one did not');
+  const patches = (Array.isArray(log) ? log : []).filter((entry) => entry.method === 'PATCH' && /invoices\/settings$/.test(String(entry.path)));
+  const page = await shell.execute(`return document.querySelector('[data-testid="direct-printers-card"]')?.textContent + ' | ' + document.body.innerText.slice(-300);`);
+  assert.equal(patches.length, 1, `one save reached the cloud, the refused one did not: ${page}`);
   await photograph(shell, 'direct-printers-saved');
 });
 

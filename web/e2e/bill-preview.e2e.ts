@@ -35,10 +35,14 @@ describe('bill previews in Chromium', () => {
     const { page } = browser;
     mkdirSync(OUTPUT, { recursive: true });
     await page.goto('/login');
-    await page.addScriptTag({ content: script });
+    // The sign-in page may move on once it has looked at the session: mount on the page it settles on.
+    await page.waitForLoadState('networkidle');
+    await page.waitForTimeout(1500);
+    // Bundled libraries read a process object, which the export build provides and a page bundle does not.
+    await page.addScriptTag({ content: `var process = { env: { NODE_ENV: 'production' } };\n${script}` });
     for (const paper of ['58mm', '80mm', 'A4', 'A4_HALF']) {
       await page.evaluate(
-        ({ name, size }) => (window as unknown as Record<string, { show(p: string): void }>)[name]?.show(size),
+        ({ name, size }) => (window as unknown as Record<string, { show(p: string): void }>)[name]!.show(size),
         { name: GLOBAL, size: paper },
       );
       for (const [width, height] of [[1280, 800], [1024, 680]] as const) {
@@ -47,7 +51,7 @@ describe('bill previews in Chromium', () => {
         await page.screenshot({ path: path.join(OUTPUT, `bill-preview-${paper}-${width}x${height}.png`) });
       }
     }
-    await page.evaluate((name) => (window as unknown as Record<string, { show(p: string): void }>)[name]?.show('80mm'), GLOBAL);
+    await page.evaluate((name) => (window as unknown as Record<string, { show(p: string): void }>)[name]!.show('80mm'), GLOBAL);
     const result = await page.evaluate(
       (name) => (window as unknown as Record<string, { capture(): Promise<BillCapture> }>)[name]!.capture(),
       GLOBAL,

@@ -302,7 +302,7 @@ export function DirectPrintersCard({ invoiceKind = 'TAX', deviceOnly }: DirectPr
             </Field>
           </div>
           {config.receipt.connection === 'windows_spooler' ? (
-            <Field label="Printer name" note="Saved on this device only \u2014 receipt, label, and card printers stay separate.">
+            <Field label="Printer name" note={'Saved on this device only \u2014 receipt, label, and card printers stay separate.'}>
               <PrinterNameChoice
                 printers={printers}
                 value={ids.receipt}
@@ -401,7 +401,7 @@ export function DirectPrintersCard({ invoiceKind = 'TAX', deviceOnly }: DirectPr
             </Field>
           </div>
           {config.label.connection === 'windows_spooler' ? (
-            <Field label="Printer name" note="Use a dedicated label printer \u2014 never share the receipt printer profile.">
+            <Field label="Printer name" note={'Use a dedicated label printer \u2014 never share the receipt printer profile.'}>
               <PrinterNameChoice
                 printers={printers}
                 value={ids.label}
