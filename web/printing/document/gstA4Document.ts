@@ -5,7 +5,7 @@ import { isValidUpiVpa } from '@/counter/payment';
 import { DEFAULT_UPI_QR_LABEL, type ShopInvoiceTemplate } from '@/counter/settings';
 import { variantSubtitleForInvoice } from '@/inventory';
 import { invoiceUpiPayAmountRupees, receiptLinePayAmounts, reconciledReceiptPricing } from './billAmounts';
-import { buildReceiptUpiUri } from './paymentLink';
+import { buildUpiUri } from '@/counter/payment';
 import { ensureReceiptTermsIncludeEoe, rupeesInWords } from './receiptTexts';
 
 export interface GstA4DocumentInput {
@@ -224,7 +224,7 @@ export function buildGstA4Document(input: GstA4DocumentInput): GstA4Document {
   const renderQr = input.renderQrSvg;
   let paymentQr = '';
   if (renderQr && vpa && isValidUpiVpa(vpa) && invoice.showUpiQr !== false && invoice.documentKind !== 'CREDIT_NOTE') {
-    const uri = buildReceiptUpiUri({
+    const uri = buildUpiUri({
       vpa,
       payeeName: invoice.upiPayeeName?.trim() || invoice.orgName,
       amountRupees: invoiceUpiPayAmountRupees(invoice),

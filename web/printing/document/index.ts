@@ -10,6 +10,5 @@ export {
 } from './billAmounts';
 export * from './paperLayout';
 export * from './receiptTexts';
-export { buildReceiptUpiUri, type PaymentLinkInput } from './paymentLink';
 export * from './receiptDocument';
 export { buildGstA4Document, type GstA4Document, type GstA4DocumentInput } from './gstA4Document';

@@ -175,7 +175,7 @@ describe('buildReceiptDocument', () => {
       { label: 'Amount due', value: '₹100.00', bold: true, className: 'invoice-amount-due' },
     ]);
     expect(doc.upiQr).toMatchObject({ vpa: 'sharmastores@okaxis', amountText: '₹100.00', sizePx: 96, label: 'Pay via this' });
-    expect(doc.upiQr?.uri).toBe('upi://pay?pa=sharmastores%40okaxis&pn=Sharma%20Stores&am=100.00&cu=INR&tn=INV%2F25-26%2F000018');
+    expect(doc.upiQr?.uri).toBe('upi://pay?pa=sharmastores@okaxis&pn=Sharma%20Stores&am=100.00&cu=INR&tn=INV%2F25-26%2F000018');
     expect(documentOf({ ...invoice, documentKind: 'CREDIT_NOTE' }).upiQr).toBeNull();
   });
 });

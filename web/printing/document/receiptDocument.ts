@@ -23,7 +23,7 @@ import {
   invoiceUpiPayAmountRupees,
 } from './billAmounts';
 import { resolveLayoutProfile, type ReceiptLayoutProfile } from './paperLayout';
-import { buildReceiptUpiUri } from './paymentLink';
+import { buildUpiUri } from '@/counter/payment';
 import {
   aggregateGstByRateFromTaxLines,
   billNumberToBarcodeValue,
@@ -503,7 +503,7 @@ function upiQr(invoice: ShopInvoice, template: ShopInvoiceTemplate, large: boole
   if (creditNote || !vpa || !isValidUpiVpa(vpa) || invoice.showUpiQr === false) return null;
   const amount = invoiceUpiPayAmountRupees(invoice);
   return {
-    uri: buildReceiptUpiUri({
+    uri: buildUpiUri({
       vpa,
       payeeName: text(invoice.upiPayeeName) ?? text(invoice.orgName),
       amountRupees: amount,
