@@ -133,7 +133,8 @@ const readDevice = `async (lf, orgId) => {
   return {
     sales: sales.map((s) => ({ id: String(s.id), billNumber: s.billNumber ?? null, notes: s.notes ?? null, pending: s._pendingSync === true })),
     outbox: outbox.map((r) => ({ id: r.id, kind: r.kind, status: r.status, lastError: r.lastError ?? null })),
-    stock: (await db.getAll('inventory', orgId)).length,
+    // The rows this run wrote; the demo shop's own catalogue comes down beside them.
+    stock: (await db.getAll('inventory', orgId)).filter((row) => String(row.id).startsWith('inv-')).length,
   };
 }`;
 

@@ -101,7 +101,8 @@ describe('push outcomes against the stand-in', () => {
     await win.engine.runSync(ORG, { force: true });
     expect((await cloud.summary()).kinds['customer.upsert']).toEqual({ records: 2, applications: 2 });
     expect(await rowOf('edit-1')).toMatchObject({ status: 'DONE' });
-    const customers = await win.db.getAll<{ id: string; name: string }>('customers', ORG);
+    // The demo shop's own customers come down beside the one this test made.
+    const customers = (await win.db.getAll<{ id: string; name: string }>('customers', ORG)).filter((c) => !c.id.startsWith('demo-'));
     expect(customers.map((c) => [c.id, c.name])).toEqual([['cust-1', 'Ravi Kumar']]);
   });
 
@@ -118,7 +119,8 @@ describe('push outcomes against the stand-in', () => {
       '/api/v1/sync/pull',
       '/api/v1/sync/pull',
     ]);
-    expect(await win.db.getAll('inventory', ORG)).toHaveLength(1500);
+    const seeded = (await win.db.getAll<{ id: string }>('inventory', ORG)).filter((row) => row.id.startsWith('inv-'));
+    expect(seeded).toHaveLength(1500);
     expect(await win.db.getMeta(ORG)).toMatchObject({ catalogSynced: true, storeCode: 'SS', billSeq: 120 });
     expect(await win.db.getById('sales', 'sale-119')).toMatchObject({ billNumber: expect.stringMatching(/^SS\/\d\d-\d\d\/0120$/) });
     expect((await cloud.summary()).unposted).toBe(0);

@@ -58,7 +58,7 @@ describe.runIf(RUN)('sync benchmark', () => {
     let started = performance.now();
     await win.engine.pullFullCatalog(ORG);
     const pullMs = performance.now() - started;
-    expect(await win.db.getAll('inventory', ORG)).toHaveLength(PULL_ROWS);
+    expect((await win.db.getAll<{ id: string }>('inventory', ORG)).filter((row) => row.id.startsWith('inv-'))).toHaveLength(PULL_ROWS);
 
     const rows = await win.db.getAll<Record<string, unknown> & { id: string }>('inventory', ORG);
     const fresh = openShellWindow(newDevice());
