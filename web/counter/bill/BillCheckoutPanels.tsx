@@ -2,6 +2,7 @@
 
 import { useMemo, useState } from 'react';
 import { BRANCH_ALL } from '@/foundation/api';
+import { isModuleEnabled } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { useActiveBranch } from '@/foundation/shell';
 import { Button, Card, CardContent, useToast } from '@/foundation/ui';
@@ -23,7 +24,7 @@ import {
   TenderPanel,
   type TenderState,
 } from '@/counter/tender';
-import { useSaleSubmit, type SendFetch } from '@/counter/submit';
+import { useSaleSubmit } from '@/counter/submit';
 import type { CounterBillState } from './CounterBill';
 
 export const SAVE_BUTTON_TEXT = 'Save';
@@ -32,8 +33,6 @@ export const SAVING_BUTTON_TEXT = 'Saving…';
 export interface BillCheckoutPanelsProps {
   bill: CounterBillState;
   invoiceKind: 'TAX' | 'RETAIL';
-  /** The API call the save goes through; the app's own by default. */
-  fetch?: SendFetch;
 }
 
 function storedQuickCash(): boolean {
@@ -68,16 +67,16 @@ function tenderErrorOf(tender: TenderState, due: ReturnType<typeof computeCounte
 }
 
 /** How the bill is paid and the save that closes it, below the bill's total. */
-export function BillCheckoutPanels({ bill, invoiceKind, fetch }: BillCheckoutPanelsProps) {
+export function BillCheckoutPanels({ bill, invoiceKind }: BillCheckoutPanelsProps) {
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const shopName = useAuthStore((s) => s.activeOrganizationName);
   const settings = useAuthStore((s) => s.activeOrgSettings);
-  const modules = useAuthStore((s) => s.enabledModules) as Record<string, unknown>;
+  const modules = useAuthStore((s) => s.enabledModules);
   const { branchId } = useActiveBranch();
   const { toast } = useToast();
   const rules = useMemo(() => resolveShopCheckoutSettings(settings), [settings]);
   const template = useMemo(() => resolveShopInvoiceTemplate(shopName ?? '', settings, invoiceKind), [shopName, settings, invoiceKind]);
-  const creditEnabled = modules.shop_credit === true;
+  const creditEnabled = isModuleEnabled(modules, 'shop_udhaar');
 
   const [tender, setTender] = useState<TenderState>(() => initialTenderState(storedQuickCash()));
   const [feedback, setFeedback] = useState<string | null>(null);
@@ -155,7 +154,6 @@ export function BillCheckoutPanels({ bill, invoiceKind, fetch }: BillCheckoutPan
       if (tone === 'error') setFeedback(text);
       toast({ title: text, ...(tone === 'success' ? { variant: 'success' as const } : tone === 'error' ? { variant: 'destructive' as const } : {}) });
     },
-    ...(fetch ? { fetch } : {}),
   });
 
   const shownTender = refillSplitForDue(tender, due.tenderDueRupees);
