@@ -25,10 +25,16 @@ import {
   type TenderState,
 } from '@/counter/tender';
 import { useSaleSubmit } from '@/counter/submit';
+import { mergeLineIntoCart, type CartLine } from '@/counter/cart';
+import { applyResumedHold, canHold, HeldBillsPanel, useHeldBills, type HeldBill } from '@/counter/held';
 import type { CounterBillState } from './CounterBill';
 
 export const SAVE_BUTTON_TEXT = 'Save';
 export const SAVING_BUTTON_TEXT = 'Saving…';
+export const HOLD_BUTTON_TEXT = 'Hold';
+
+const mergeHeldLines = (cart: readonly CartLine[], lines: readonly CartLine[]): CartLine[] =>
+  lines.reduce<CartLine[]>((merged, line) => mergeLineIntoCart(merged, line), [...cart]);
 
 export interface BillCheckoutPanelsProps {
   bill: CounterBillState;
@@ -100,26 +106,30 @@ export function BillCheckoutPanels({ bill, invoiceKind }: BillCheckoutPanelsProp
     setFeedback(null);
   };
 
+  const singleBranch = branchId !== null && branchId !== BRANCH_ALL;
+  const held = useHeldBills({ holdBillMaxMinutes: rules.holdBillMaxMinutes, enabled: orgId !== null });
+  const customerFieldsError = () =>
+    validateInvoiceCustomerFields({
+      customerName: bill.customerName,
+      customerPhone: bill.customerPhone,
+      customerGstin: bill.customerGstin,
+      invoiceKind,
+      billingView: 'full',
+      resolvedCustomerName: bill.selectedCustomer?.name ?? null,
+      requireCustomerNameWhenPhone: rules.requireCustomerNameWhenPhone,
+    });
   const submit = useSaleSubmit({
     orgId: () => orgId,
     invoiceKind: () => invoiceKind,
     editId: () => null,
     checks: () => ({
-      singleBranch: branchId !== null && branchId !== BRANCH_ALL,
+      singleBranch,
       cart: bill.cart,
       paymentMethod: tender.paymentMethod,
       creditModuleOn: creditEnabled,
       offer: 'settled',
       tenderError: tenderErrorOf(tender, due, pricing.totalRupees, hasExchange),
-      customerFieldsError: validateInvoiceCustomerFields({
-        customerName: bill.customerName,
-        customerPhone: bill.customerPhone,
-        customerGstin: bill.customerGstin,
-        invoiceKind,
-        billingView: 'full',
-        resolvedCustomerName: bill.selectedCustomer?.name ?? null,
-        requireCustomerNameWhenPhone: rules.requireCustomerNameWhenPhone,
-      }),
+      customerFieldsError: customerFieldsError(),
       requireCustomerPhone: rules.requireCustomerPhone,
       customerName: bill.customerName,
       customerPhone: bill.customerPhone,
@@ -156,6 +166,45 @@ export function BillCheckoutPanels({ bill, invoiceKind }: BillCheckoutPanelsProp
     },
   });
 
+  const holdBill = async () => {
+    const parked = await held.hold({
+      cart: bill.cart,
+      customerId: bill.selectedCustomer?.id ?? null,
+      customerName: bill.selectedCustomer?.name ?? bill.customerName,
+      customerPhone: bill.customerPhone,
+      customerGstin: bill.customerGstin,
+      choices: { taxRatePercent: template.defaultTaxRatePercent, taxIncluded: template.defaultTaxIncluded },
+      customerFieldsError: customerFieldsError(),
+    });
+    if (parked) {
+      bill.resetBill();
+      submit.reset();
+    }
+  };
+  const resumeBill = async (hold: HeldBill) => {
+    const resumed = await held.resume(hold.id);
+    if (!resumed) return;
+    const next = applyResumedHold(
+      {
+        cart: bill.cart,
+        customerId: bill.selectedCustomer?.id ?? null,
+        customerName: bill.customerName,
+        customerPhone: bill.customerPhone,
+        customerGstin: bill.customerGstin,
+        salesBoyName: '',
+        discountMode: 'rupees',
+        discountRupees: '',
+        discountPercent: '',
+        taxRate: String(template.defaultTaxRatePercent),
+        selectedOfferId: null,
+        offerSelectionSettled: false,
+      },
+      resumed,
+      mergeHeldLines,
+    );
+    bill.loadBill({ cart: next.cart, customerName: next.customerName, customerPhone: next.customerPhone, customerGstin: next.customerGstin });
+  };
+
   const shownTender = refillSplitForDue(tender, due.tenderDueRupees);
   return (
     <Card>
@@ -169,9 +218,27 @@ export function BillCheckoutPanels({ bill, invoiceKind }: BillCheckoutPanelsProp
           creditEnabled={creditEnabled}
           feedback={feedback}
         />
-        <Button type="button" size="lg" disabled={submit.busy} onClick={() => void submit.save()}>
-          {submit.busy ? SAVING_BUTTON_TEXT : SAVE_BUTTON_TEXT}
-        </Button>
+        <div className="grid grid-cols-[auto_minmax(0,1fr)] gap-2">
+          <Button
+            type="button"
+            size="lg"
+            variant="outline"
+            disabled={held.holdPending || submit.busy || !canHold({ cart: bill.cart, singleBranch, editing: false })}
+            onClick={() => void holdBill()}
+          >
+            {HOLD_BUTTON_TEXT}
+          </Button>
+          <Button type="button" size="lg" disabled={submit.busy} onClick={() => void submit.save()}>
+            {submit.busy ? SAVING_BUTTON_TEXT : SAVE_BUTTON_TEXT}
+          </Button>
+        </div>
+        <HeldBillsPanel
+          summaries={held.summaries}
+          holdPending={held.holdPending}
+          holdBillMaxLabel={held.holdBillMaxLabel}
+          onResume={(hold) => void resumeBill(hold)}
+          onDiscard={(hold) => void held.discard(hold.id)}
+        />
       </CardContent>
     </Card>
   );

@@ -58,6 +58,8 @@ export interface CounterBillState {
   setCart: (cart: CartLine[]) => void;
   /** Starts a fresh bill: no lines, no customer, the scan box focused. */
   resetBill: () => void;
+  /** Puts a parked bill's lines and customer back on the counter. */
+  loadBill: (bill: { cart: CartLine[]; customerName: string; customerPhone: string; customerGstin: string }) => void;
 }
 
 export interface CounterBillProps {
@@ -247,6 +249,16 @@ export function CounterBill({ invoiceKind, renderPanels }: CounterBillProps) {
     setFreshBills((n) => n + 1);
   }, []);
 
+  const loadBill = useCallback((next: { cart: CartLine[]; customerName: string; customerPhone: string; customerGstin: string }) => {
+    setCart(next.cart);
+    setCustomerName(next.customerName);
+    setCustomerPhone(next.customerPhone);
+    setCustomerGstin(next.customerGstin);
+    setSelectedCustomer(null);
+    setMessage(null);
+    setFreshBills((n) => n + 1);
+  }, []);
+
   const warning = negativeStockWarning(cart, stockRows(), rules.allowNegativeStock);
   const totalQty = cartSaleLinesTotalQty(cart);
   const total = cart.reduce((sum, line) => sum + lineTotal(line), 0);
@@ -401,7 +413,7 @@ export function CounterBill({ invoiceKind, renderPanels }: CounterBillProps) {
           </CardContent>
         </Card>
         {/* Tender, offers, save and hold are added here by their own panels. */}
-        {renderPanels?.({ cart, customerName, customerPhone, customerGstin, selectedCustomer, setCart, resetBill })}
+        {renderPanels?.({ cart, customerName, customerPhone, customerGstin, selectedCustomer, setCart, resetBill, loadBill })}
       </div>
       {picker ? (
         <VariantPicker
