@@ -15,14 +15,28 @@ interface Sent {
 const cloud = vi.hoisted(() => ({
   sent: [] as { path: string; method: string; headers: Record<string, string>; body: Record<string, unknown> }[],
   pending: [] as (() => void)[],
+  holds: [] as Record<string, unknown>[],
 }));
 
 vi.mock('@/foundation/api', async (original) => ({
   ...(await original<typeof import('@/foundation/api')>()),
   apiFetch: vi.fn(async (path: string, init?: RequestInit) => {
     const method = init?.method ?? 'GET';
-    if (method === 'GET') return [];
     const body = JSON.parse(String(init?.body ?? '{}')) as Record<string, unknown>;
+    if (path === '/api/v1/shop/held-bills') {
+      if (method === 'POST') {
+        const at = new Date().toISOString();
+        const stored = { ...body, id: `hold-${cloud.holds.length + 1}`, holdNumber: cloud.holds.length + 1, createdAt: at, expiresAt: at };
+        cloud.holds.push(stored);
+        return stored;
+      }
+      if (method === 'PATCH') {
+        const at = cloud.holds.findIndex((h) => h.id === body.heldBillId);
+        return at < 0 ? null : cloud.holds.splice(at, 1)[0];
+      }
+      return cloud.holds;
+    }
+    if (method === 'GET') return [];
     cloud.sent.push({ path, method, headers: (init?.headers ?? {}) as Record<string, string>, body });
     await new Promise<void>((resolve) => cloud.pending.push(resolve));
     return { ...body, id: 'sale-1', billNumber: 'SS/25-26/0042' };
@@ -55,6 +69,7 @@ function answerSaves() {
 beforeEach(() => {
   cloud.sent.length = 0;
   cloud.pending.length = 0;
+  cloud.holds.length = 0;
   window.localStorage.clear();
   setActiveBranchId('branch-main');
 });
@@ -117,5 +132,24 @@ describe('paying and saving a new bill', () => {
     expect(await screen.findAllByText(/Cash received is ₹100.00 but ₹118.00 is due/)).not.toHaveLength(0);
     expect(cloud.sent).toHaveLength(0);
     expect(screen.getAllByTestId('cart-line')).toHaveLength(1);
+  });
+
+  it('parks a bill with Hold and puts it back on the counter from the held bills', async () => {
+    showNewBill();
+    addManualLine('Soap', '118');
+    fireEvent.change(screen.getByLabelText('Mobile'), { target: { value: '9876543210' } });
+    fireEvent.change(screen.getByLabelText('Name'), { target: { value: 'Ravi Kumar' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Hold' }));
+    await screen.findByText('Hold #1');
+    expect(screen.queryAllByTestId('cart-line')).toHaveLength(0);
+    expect(cloud.holds).toHaveLength(1);
+    expect(cloud.holds[0]).toMatchObject({ customerName: 'Ravi Kumar', customerPhone: '9876543210' });
+
+    fireEvent.click(screen.getByRole('button', { name: 'Held bills (1)' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Resume' }));
+    await waitFor(() => expect(screen.getAllByTestId('cart-line')).toHaveLength(1));
+    expect((screen.getByLabelText('Name') as HTMLInputElement).value).toBe('Ravi Kumar');
+    expect(cloud.holds).toHaveLength(0);
+    expect(cloud.sent).toHaveLength(0);
   });
 });

@@ -26,7 +26,7 @@ import {
 } from '@/counter/tender';
 import { useSaleSubmit } from '@/counter/submit';
 import { mergeLineIntoCart, type CartLine } from '@/counter/cart';
-import { applyResumedHold, canHold, HeldBillsPanel, useHeldBills, type HeldBill } from '@/counter/held';
+import { applyResumedHold, canHold, HeldBillsPanel, HOLD_TEXTS, useHeldBills, type HeldBill } from '@/counter/held';
 import type { CounterBillState } from './CounterBill';
 
 export const SAVE_BUTTON_TEXT = 'Save';
@@ -182,6 +182,7 @@ export function BillCheckoutPanels({ bill, invoiceKind }: BillCheckoutPanelsProp
     }
   };
   const resumeBill = async (hold: HeldBill) => {
+    if (bill.cart.length > 0 && !window.confirm(HOLD_TEXTS.resumeConfirm)) return;
     const resumed = await held.resume(hold.id);
     if (!resumed) return;
     const next = applyResumedHold(
