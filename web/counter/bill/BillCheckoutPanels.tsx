@@ -219,7 +219,8 @@ export function BillCheckoutPanels({ bill, invoiceKind }: BillCheckoutPanelsProp
           creditEnabled={creditEnabled}
           feedback={feedback}
         />
-        <div className="grid grid-cols-[auto_minmax(0,1fr)] gap-2">
+        {/* Save stays in reach while the tender panel runs below the window's edge. */}
+        <div className="sticky bottom-0 z-10 -mx-4 grid grid-cols-[auto_minmax(0,1fr)] gap-2 border-t bg-card px-4 py-3">
           <Button
             type="button"
             size="lg"
