@@ -56,6 +56,10 @@ export interface CounterBillState {
   customerGstin: string;
   selectedCustomer: LinkedCustomer | null;
   setCart: (cart: CartLine[]) => void;
+  /** Starts a fresh bill: no lines, no customer, the scan box focused. */
+  resetBill: () => void;
+  /** Puts a parked bill's lines and customer back on the counter. */
+  loadBill: (bill: { cart: CartLine[]; customerName: string; customerPhone: string; customerGstin: string }) => void;
 }
 
 export interface CounterBillProps {
@@ -229,6 +233,32 @@ export function CounterBill({ invoiceKind, renderPanels }: CounterBillProps) {
     if (customer.gstin) setCustomerGstin(customer.gstin);
   };
 
+  // A fresh bill puts the cashier back in the scan box, once the cleared bill is on screen.
+  const [freshBills, setFreshBills] = useState(0);
+  useEffect(() => {
+    if (freshBills > 0) refocusScanInput(scanRef);
+  }, [freshBills]);
+  const resetBill = useCallback(() => {
+    setCart([]);
+    setCustomerName('');
+    setCustomerPhone('');
+    setCustomerGstin('');
+    setSelectedCustomer(null);
+    setManual({ name: '', qty: '1', rate: '' });
+    setMessage(null);
+    setFreshBills((n) => n + 1);
+  }, []);
+
+  const loadBill = useCallback((next: { cart: CartLine[]; customerName: string; customerPhone: string; customerGstin: string }) => {
+    setCart(next.cart);
+    setCustomerName(next.customerName);
+    setCustomerPhone(next.customerPhone);
+    setCustomerGstin(next.customerGstin);
+    setSelectedCustomer(null);
+    setMessage(null);
+    setFreshBills((n) => n + 1);
+  }, []);
+
   const warning = negativeStockWarning(cart, stockRows(), rules.allowNegativeStock);
   const totalQty = cartSaleLinesTotalQty(cart);
   const total = cart.reduce((sum, line) => sum + lineTotal(line), 0);
@@ -383,7 +413,7 @@ export function CounterBill({ invoiceKind, renderPanels }: CounterBillProps) {
           </CardContent>
         </Card>
         {/* Tender, offers, save and hold are added here by their own panels. */}
-        {renderPanels?.({ cart, customerName, customerPhone, customerGstin, selectedCustomer, setCart })}
+        {renderPanels?.({ cart, customerName, customerPhone, customerGstin, selectedCustomer, setCart, resetBill, loadBill })}
       </div>
       {picker ? (
         <VariantPicker

@@ -1,6 +1,7 @@
 'use client';
 
 import { PageContainer, PageHeader } from '@/foundation/ui';
+import { BillCheckoutPanels } from './BillCheckoutPanels';
 import { CounterBill } from './CounterBill';
 
 /** A new tax invoice or retail bill: the bill with its heading. */
@@ -11,7 +12,7 @@ export function NewBillScreen({ invoiceKind }: { invoiceKind: 'TAX' | 'RETAIL' }
         title={invoiceKind === 'TAX' ? 'New invoice' : 'New retail bill'}
         description="Scan barcodes at the top — add customer, offers, and tax on the same bill"
       />
-      <CounterBill invoiceKind={invoiceKind} />
+      <CounterBill invoiceKind={invoiceKind} renderPanels={(bill) => <BillCheckoutPanels bill={bill} invoiceKind={invoiceKind} />} />
     </PageContainer>
   );
 }

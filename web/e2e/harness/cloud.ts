@@ -7,13 +7,13 @@
 //   await cloud.stop();
 import { spawn, type ChildProcess } from 'node:child_process';
 import { createHash, X509Certificate } from 'node:crypto';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { request as httpsRequest } from 'node:https';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 
-import { CLOUD_BINARY } from './paths';
+import { CLOUD_BINARY, WEB_OUT_DIR } from './paths';
 
 export interface CloudOptions {
   host?: string;
@@ -111,6 +111,8 @@ export class CloudStandIn {
     const dataDir = options.dataDir ?? mkdtempSync(path.join(tmpdir(), 'kx-cloud-'));
     const args = ['--listen', `${host}:${port}`, '--data', dataDir];
     if (options.testControls ?? true) args.push('--test-controls');
+    // This checkout's own built pages, not those of the checkout the binary was built from.
+    if (existsSync(path.join(WEB_OUT_DIR, 'index.html'))) args.push('--web', WEB_OUT_DIR);
     const child = spawn(CLOUD_BINARY, args, { stdio: ['ignore', 'pipe', 'pipe'] });
 
     let stderr = '';
