@@ -9,6 +9,8 @@ import {
   type MembershipProgram,
 } from '@/customers';
 import type { CartLine } from '@/counter/cart';
+import { isWalkInPlaceholderCustomerName } from '@/counter/customer';
+import { indianLocalMobileDigits } from '@/foundation/fields';
 import { formatInvoiceMoney, type InvoiceMoneyTemplate } from '@/counter/pricing';
 
 export type MembershipSaleMode = 'off' | 'enroll' | 'upgrade';
@@ -31,27 +33,16 @@ export const MEMBERSHIP_TEXTS = {
   upgrade: 'Upgrade to Exclusive',
 } as const;
 
-/** A blank name or one that only says walk-in (Walk-in, walkin, WALK IN customer). */
-const WALK_IN_NAME = /^walk[ -]?in(\s+customer)?$/i;
-
 export interface MembershipReadinessInput {
   customerPicked: boolean;
   customerPhone: string;
   customerName: string;
 }
 
-function tenDigits(phone: string): boolean {
-  let digits = phone.replace(/\D/g, '');
-  if (digits.length === 12 && digits.startsWith('91')) digits = digits.slice(2);
-  else if (digits.length === 11 && digits.startsWith('0')) digits = digits.slice(1);
-  return digits.length === 10;
-}
-
 /** Why the switch cannot be turned on for this customer, or null when the customer is ready. */
 export function membershipReadinessProblem(input: MembershipReadinessInput): string | null {
-  if (!input.customerPicked && !tenDigits(input.customerPhone)) return MEMBERSHIP_TEXTS.needMobile;
-  const name = input.customerName.trim();
-  if (!name || WALK_IN_NAME.test(name)) return MEMBERSHIP_TEXTS.needName;
+  if (!input.customerPicked && !indianLocalMobileDigits(input.customerPhone)) return MEMBERSHIP_TEXTS.needMobile;
+  if (isWalkInPlaceholderCustomerName(input.customerName)) return MEMBERSHIP_TEXTS.needName;
   return null;
 }
 
