@@ -28,9 +28,11 @@ export function readLinkedCustomer(value: unknown): LinkedCustomer | null {
 export function useCustomerByMobile(phone: string, enabled: boolean) {
   const settled = useDebouncedValue(phone, CUSTOMER_LOOKUP_DELAY_MS);
   const ready = enabled && settled === phone && /^\d{10}$/.test(settled);
+  // Keyed by the mobile on screen, not the settled one: while a new number settles, the answer
+  // for the number before it must not stand for it (it would link the previous customer).
   return useQuery({
-    queryKey: ['shop', 'customers', 'lookup', settled],
-    queryFn: async () => readLinkedCustomer(await apiFetch(`/api/v1/shop/customers/lookup?phone=${encodeURIComponent(settled)}`)),
+    queryKey: ['shop', 'customers', 'lookup', phone],
+    queryFn: async () => readLinkedCustomer(await apiFetch(`/api/v1/shop/customers/lookup?phone=${encodeURIComponent(phone)}`)),
     enabled: ready,
     staleTime: 60_000,
     retry: false,
