@@ -130,12 +130,12 @@ describe('computeCounterBillPricing', () => {
     expect(p.totalRupees).toBe(50);
   });
 
-  it('records a short spread as what the lines were given, so the bill adds up', () => {
-    // 0.29 over 0.10 × 3 and 0.01: the early shares round down and the last line cannot take the rest.
+  it('spreads the whole amount when the lines can take it, so the bill adds up', () => {
+    // 0.29 over 0.10 × 3 and 0.01: the shares round down and the two spare paise go to the largest remainders.
     const lines = [0.1, 0.1, 0.1, 0.01].map((p) => line(p, { gstRatePercent: 0 }));
     const p = price(lines, { offerDiscountRupees: 0.29, taxIncluded: true });
-    expect(p.lines.map((l) => l.offerLineDiscountRupees)).toEqual([0.09, 0.09, 0.09, 0.01]);
-    expect(p.offerDiscountRupees).toBe(0.28);
+    expect(p.lines.map((l) => l.offerLineDiscountRupees)).toEqual([0.09, 0.09, 0.1, 0.01]);
+    expect(p.offerDiscountRupees).toBe(0.29);
     expect(p.lines.every((l) => l.payAmountRupees >= 0)).toBe(true);
   });
 

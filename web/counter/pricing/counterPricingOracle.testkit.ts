@@ -56,18 +56,29 @@ const max = (a: bigint, b: bigint) => (a > b ? a : b);
 const min = (a: bigint, b: bigint) => (a < b ? a : b);
 const sum = (values: bigint[]) => values.reduce((a, b) => a + b, 0n);
 
+/**
+ * Largest remainder: the amount (capped at the bases) shared in proportion,
+ * each share rounded down, the paise left over one each to the largest
+ * remainders, the later line first on a tie.
+ */
 export function oracleSpread(bases: bigint[], amount: bigint, skip: boolean[]): bigint[] {
   const shares = bases.map(() => 0n);
   const open = bases.map((b, i) => ({ i, b: max(0n, b) })).filter(({ i }) => !skip[i]);
   const totalBase = sum(open.map((o) => o.b));
-  const total = max(0n, amount);
+  const total = min(totalBase, max(0n, amount));
   if (totalBase <= 0n || total <= 0n) return shares;
-  let running = 0n;
-  open.forEach(({ i, b }, position) => {
-    const proposal = position === open.length - 1 ? total - running : divHalfUp(b * total, totalBase);
-    const share = max(0n, min(b, proposal));
-    shares[i] = share;
-    running += share;
+  const parts = open.map(({ i, b }) => ({ i, floor: (b * total) / totalBase, rest: (b * total) % totalBase }));
+  let spare = total - sum(parts.map((p) => p.floor));
+  const byRemainder = [...parts].sort((a, b) => (a.rest === b.rest ? b.i - a.i : a.rest > b.rest ? -1 : 1));
+  for (const part of byRemainder) {
+    if (spare <= 0n) break;
+    if (part.rest > 0n) {
+      part.floor += 1n;
+      spare -= 1n;
+    }
+  }
+  parts.forEach((p) => {
+    shares[p.i] = p.floor;
   });
   return shares;
 }
