@@ -42,3 +42,27 @@ describe('a spread never gives more than its discount', () => {
   });
 });
 
+
+describe('the bill’s tax split is the sum of its lines’ splits', () => {
+  it('6 × ₹10.25 at 18 % prints columns that add up', () => {
+    const p = price(Array.from({ length: 6 }, () => line(10.25)));
+    const lineTax = taxOn(1025n, 1800n);
+    const central = divHalfUp(lineTax, 2n);
+    expect([paise(p.cgstRupees), paise(p.sgstRupees), paise(p.gstRupees)]).toEqual([6n * central, 6n * (lineTax - central), 6n * lineTax]);
+    expect(sumPaise(p.taxLines?.map((t) => t.cgstRupees) ?? [])).toBe(paise(p.cgstRupees));
+    expect(sumPaise(p.taxLines?.map((t) => t.sgstRupees) ?? [])).toBe(paise(p.sgstRupees));
+  });
+});
+
+describe('negative quantities and prices are floored', () => {
+  it.each([
+    { name: 'a qty −1 line', lines: [line(100), line(100, { qty: -1 })] },
+    { name: 'a price −100 line', lines: [line(100), line(-100)] },
+  ])('$name never lowers the bill', ({ lines }) => {
+    const p = price(lines, { useDecimalPlaces: true });
+    const expected = 10000n + taxOn(10000n, 1800n);
+    expect(paise(p.totalRupees)).toBe(expected);
+    expect(paise(p.subtotalBeforeDiscountRupees ?? 0)).toBe(10000n);
+    expect(p.lines.every((l) => l.grossLineRupees >= 0 && l.payAmountRupees >= 0)).toBe(true);
+  });
+});

@@ -139,11 +139,11 @@ describe('computeCounterBillPricing', () => {
     expect(p.lines.every((l) => l.payAmountRupees >= 0)).toBe(true);
   });
 
-  it('gives each tax line its own split, which may differ from the bill by a paisa', () => {
+  it('gives each tax line its own split and the bill the sum of them, so the columns add up', () => {
     const p = price([line(0.28, { gstRatePercent: 18 }), line(0.28, { gstRatePercent: 18 })]);
-    // 0.05 tax per line → 0.03 + 0.02 each; the bill's 0.10 → 0.05 + 0.05.
+    // 0.05 tax per line → 0.03 + 0.02 each; the bill's 0.10 → 0.06 + 0.04.
     expect(p.taxLines?.map((t) => [t.cgstRupees, t.sgstRupees])).toEqual([[0.03, 0.02], [0.03, 0.02]]);
-    expect([p.cgstRupees, p.sgstRupees]).toEqual([0.05, 0.05]);
+    expect([p.cgstRupees, p.sgstRupees]).toEqual([0.06, 0.04]);
     expect(p.taxLines?.[0]?.hsnSac).toBe('00');
   });
 

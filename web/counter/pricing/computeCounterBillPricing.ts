@@ -106,7 +106,8 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
   const supplyType: SupplyType = input.supplyType === 'INTER' ? 'INTER' : 'INTRA';
 
   const bases: LineBase[] = input.lines.map((line) => {
-    const gross = round2(multiplyAmount(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees)));
+    // A line never lowers the bill: a quantity or price below 0 is worth nothing.
+    const gross = round2(maxAmount(0, multiplyAmount(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees))));
     const skip = line.skipBillDiscounts === true;
     const asked = skip ? 0 : catalogNumberOrZero(line.catalogDiscountRupees);
     // Most lines carry no catalogue discount: nothing to work out for them.
@@ -165,7 +166,6 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
   });
 
   const taxableRupees = sum(lines.map((l) => l.taxableLineRupees));
-  const split = splitGstRupees(sum(lines.map((l) => l.gstLineRupees)), supplyType);
   const paySum = sum(lines.map((l) => l.payAmountRupees));
 
   let amount: number;
@@ -191,6 +191,14 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
       igstRupees: lineSplit.igstRupees,
     };
   });
+
+  // The bill's columns are the sums of its lines' columns, so the printed parts add up.
+  const split = {
+    gstRupees: sum(taxLines.map((t) => t.gstRupees)),
+    cgstRupees: sum(taxLines.map((t) => t.cgstRupees)),
+    sgstRupees: sum(taxLines.map((t) => t.sgstRupees)),
+    igstRupees: sum(taxLines.map((t) => t.igstRupees)),
+  };
 
   const pricing: CounterBillPricing = {
     subtotalBeforeDiscountRupees,

@@ -92,7 +92,7 @@ function allocate(bases: bigint[], skip: boolean[], total: bigint, perLine: bigi
 
 export function oraclePrice(input: OracleInput): OracleResult {
   const skip = input.lines.map((l) => l.skip);
-  const gross = input.lines.map((l) => divHalfUp(l.qtyMilli * l.pricePaise, 1000n));
+  const gross = input.lines.map((l) => max(0n, divHalfUp(l.qtyMilli * l.pricePaise, 1000n)));
   const after = input.lines.map((l, i) => {
     const g = gross[i] ?? 0n;
     return g - (l.skip ? 0n : min(g, max(0n, l.catalogPaise)));
@@ -135,7 +135,8 @@ export function oraclePrice(input: OracleInput): OracleResult {
     }
   });
   const gst = sum(tax);
-  const cgst = divHalfUp(gst, 2n);
+  // Each line splits its own tax, central half rounded up; the bill adds the lines' parts.
+  const cgst = sum(tax.map((t) => divHalfUp(t, 2n)));
   const paySum = sum(pay);
   const discount = sum(offer) + sum(membership) + storeTotal;
   let amount: bigint;

@@ -9,8 +9,8 @@ import { storedInvoiceTotalRupees } from './storedInvoiceTotal';
 const rupees = (paise: bigint) => Number(paise) / 100;
 
 const lineArb = fc.record({
-  qtyMilli: fc.oneof(fc.bigInt({ min: 1n, max: 20n }).map((q) => q * 1000n), fc.bigInt({ min: 1n, max: 25_000n })),
-  pricePaise: fc.oneof(fc.bigInt({ min: 0n, max: 50_000n }), fc.bigInt({ min: 0n, max: 5_000_000n })),
+  qtyMilli: fc.oneof(fc.bigInt({ min: 1n, max: 20n }).map((q) => q * 1000n), fc.bigInt({ min: 1n, max: 25_000n }), fc.bigInt({ min: -3000n, max: 0n })),
+  pricePaise: fc.oneof(fc.bigInt({ min: 0n, max: 50_000n }), fc.bigInt({ min: 0n, max: 5_000_000n }), fc.bigInt({ min: -10_000n, max: 0n })),
   catalogPaise: fc.oneof(fc.constant(0n), fc.bigInt({ min: 0n, max: 200_000n })),
   rateCenti: fc.constantFrom(0n, 25n, 300n, 500n, 1200n, 1800n, 2800n),
   skip: fc.integer({ min: 0, max: 9 }).map((n) => n < 2),
