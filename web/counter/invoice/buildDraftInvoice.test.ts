@@ -130,9 +130,9 @@ describe('buildDraftInvoice', () => {
       pricingJson: JSON.stringify(draft.pricing),
       totalPaise: draft.totalPaise,
     });
-    // 117.99 + 295.00 − 20 after tax = 392.99, charged as 393 in whole rupees.
-    expect(draft.totalPaise).toBe('39300');
-    expect(stored.totalPaise).toBe('39300');
-    expect(storedInvoiceTotalRupees(parsePricingJson(JSON.stringify(draft.pricing))!)).toBe(393);
+    // ₹20 off before tax: 5.71 and 14.29 off the lines, 94.28 + 16.97 + 235.71 + 42.43 = 389.39, charged as 389.
+    expect(draft.totalPaise).toBe('38900');
+    expect(stored.totalPaise).toBe('38900');
+    expect(storedInvoiceTotalRupees(parsePricingJson(JSON.stringify(draft.pricing))!)).toBe(389);
   });
 });

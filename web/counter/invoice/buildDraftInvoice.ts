@@ -177,6 +177,7 @@ export function buildDraftInvoice(input: DraftInvoiceInput): ShopInvoice {
   if (p.afterCatalogDiscountRupees !== undefined) pricing.afterCatalogDiscountRupees = p.afterCatalogDiscountRupees;
   if (p.storeDiscountRupees !== undefined) pricing.storeDiscountRupees = p.storeDiscountRupees;
   if (p.supplyType) pricing.supplyType = p.supplyType;
+  if (p.storeDiscountBeforeTax === true) pricing.storeDiscountBeforeTax = true;
   const catalogueLines = onSaleLines(input.cart, p.catalogLineDiscountRupees ?? [], 0);
   if (catalogueLines.some((amount) => amount > 0)) pricing.catalogLineDiscountRupees = catalogueLines;
   if (p.taxLines) pricing.taxLines = onSaleLines(input.cart, p.taxLines, EMPTY_TAX_LINE);

@@ -3,9 +3,12 @@
  * against a reckoning of its own in whole paise (big integers).
  */
 import { describe, expect, it } from 'vitest';
-import { paiseToRupees, rupeesToPaise } from '@/foundation/money';
+import { rupeesToPaise } from '@/foundation/money';
 import { computeOfflineMembershipPreview } from '@/customers';
 import { computeCounterBillPricing, type CounterBillPricingInput } from './computeCounterBillPricing';
+import { computeInvoicePricing, MANUAL_GST_TOO_LARGE_TEXT } from './computeInvoicePricing';
+import { parsePricingJson } from './parsePricingJson';
+import { storedInvoiceTotalRupees } from './storedInvoiceTotal';
 import { divHalfUp } from './counterPricingOracle.testkit';
 import type { BillPricingLine } from './pricingTypes';
 
@@ -64,5 +67,40 @@ describe('negative quantities and prices are floored', () => {
     expect(paise(p.totalRupees)).toBe(expected);
     expect(paise(p.subtotalBeforeDiscountRupees ?? 0)).toBe(10000n);
     expect(p.lines.every((l) => l.grossLineRupees >= 0 && l.payAmountRupees >= 0)).toBe(true);
+  });
+});
+
+describe('a rupee discount lowers the taxable value', () => {
+  it('₹118 off ₹1,000 + 18 % comes off before tax', () => {
+    const p = price([line(1000)], { manualDiscountMode: 'rupees', manualDiscountRupees: 118 });
+    const taxable = 100000n - 11800n;
+    const tax = taxOn(taxable, 1800n);
+    expect([paise(p.taxableRupees), paise(p.gstRupees), paise(p.storeDiscountRupees ?? 0)]).toEqual([taxable, tax, 11800n]);
+    expect(paise(p.totalRupees)).toBe(((taxable + tax) / 100n) * 100n);
+    expect(paise(p.totalRupees - p.roundOffRupees)).toBe(paise(p.taxableRupees + p.gstRupees));
+    expect(p.lineDiscountRupees).toEqual([118]);
+  });
+
+  it('₹118 off ₹1,180 with tax included leaves 1,062 = 900 + 162', () => {
+    const p = price([line(1180)], { manualDiscountMode: 'rupees', manualDiscountRupees: 118, taxIncluded: true });
+    const net = 118000n - 11800n;
+    const taxable = divHalfUp(net * 10000n, 11800n);
+    expect([paise(p.taxableRupees), paise(p.gstRupees), paise(p.totalRupees)]).toEqual([taxable, net - taxable, net]);
+  });
+
+  it('a discount larger than the bill is recorded as the bill, with no round-off', () => {
+    const p = price([line(118)], { manualDiscountMode: 'rupees', manualDiscountRupees: 150.3, taxIncluded: true });
+    expect([paise(p.totalRupees), paise(p.roundOffRupees), paise(p.storeDiscountRupees ?? 0), paise(p.discountRupees)]).toEqual([0n, 0n, 11800n, 11800n]);
+    expect([p.taxableRupees, p.gstRupees]).toEqual([0, 0]);
+  });
+
+  it('a hand-typed tax larger than a tax-included price is refused', () => {
+    expect(() => computeInvoicePricing({ items: [{ qty: 1, priceRupees: 100 }], taxIncluded: true, manualGstRupees: 120 })).toThrow(MANUAL_GST_TOO_LARGE_TEXT);
+    expect(computeInvoicePricing({ items: [{ qty: 1, priceRupees: 100 }], taxIncluded: true, manualGstRupees: 18 }).taxableRupees).toBe(82);
+  });
+
+  it('an older record whose rupee discount came off after tax still reads as charged', () => {
+    const old = parsePricingJson({ subtotalRupees: 100, afterCatalogDiscountRupees: 100, taxableRupees: 100, gstRupees: 18, storeDiscountRupees: 18, manualDiscountMode: 'rupees', taxLines: [] });
+    expect(old && storedInvoiceTotalRupees(old)).toBe(100);
   });
 });

@@ -102,16 +102,15 @@ export function oraclePrice(input: OracleInput): OracleResult {
   const membership = allocate(afterOffer, skip, input.membershipPaise, null);
   const afterMembership = afterOffer.map((a, i) => a - (membership[i] ?? 0n));
   const percentBase = sum(after.filter((_, i) => !skip[i]));
-  let store: bigint[];
-  let storeTotal: bigint;
-  if (input.mode === 'percent') {
-    const amount = input.percentCenti > 0n ? min(percentBase, divHalfUp(percentBase * input.percentCenti, 10000n)) : 0n;
-    store = oracleSpread(afterMembership, amount, skip);
-    storeTotal = sum(store);
-  } else {
-    store = after.map(() => 0n);
-    storeTotal = max(0n, input.storeRupeePaise);
-  }
+  // Percent or rupees, the store discount is spread over the lines before tax.
+  const asked =
+    input.mode === 'percent'
+      ? input.percentCenti > 0n
+        ? min(percentBase, divHalfUp(percentBase * input.percentCenti, 10000n))
+        : 0n
+      : max(0n, input.storeRupeePaise);
+  const store = oracleSpread(afterMembership, asked, skip);
+  const storeTotal = sum(store);
   const taxable: bigint[] = [];
   const tax: bigint[] = [];
   const pay: bigint[] = [];
@@ -139,10 +138,7 @@ export function oraclePrice(input: OracleInput): OracleResult {
   const cgst = sum(tax.map((t) => divHalfUp(t, 2n)));
   const paySum = sum(pay);
   const discount = sum(offer) + sum(membership) + storeTotal;
-  let amount: bigint;
-  if (input.included && !input.retail) amount = sum(after) - discount;
-  else if (input.mode === 'percent') amount = paySum;
-  else amount = max(0n, paySum - storeTotal);
+  const amount = input.included && !input.retail ? sum(after) - discount : paySum;
   let total: bigint;
   let roundOff: bigint;
   if (input.useDecimalPlaces) {

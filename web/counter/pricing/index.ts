@@ -26,7 +26,7 @@ export {
   type MembershipPricingPreview,
   type OfferPricingPreview,
 } from './priceCounterCart';
-export { computeInvoicePricing, type InvoicePricingInput, type SingleRatePricing } from './computeInvoicePricing';
+export { computeInvoicePricing, MANUAL_GST_TOO_LARGE_TEXT, type InvoicePricingInput, type SingleRatePricing } from './computeInvoicePricing';
 export {
   alignProductNumericArrayToCart,
   alignProductPricingArrayToCart,

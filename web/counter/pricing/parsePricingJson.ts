@@ -117,6 +117,7 @@ export function parsePricingJson(textOrObject: unknown): InvoicePricing | null {
     pricing.manualDiscountMode = source.manualDiscountMode as ManualDiscountMode;
   }
   if (typeof source.showUpiQrOnInvoice === 'boolean') pricing.showUpiQrOnInvoice = source.showUpiQrOnInvoice;
+  if (source.storeDiscountBeforeTax === true) pricing.storeDiscountBeforeTax = true;
   const upiVpa = readTrimmed(source.upiVpa);
   if (upiVpa !== undefined) pricing.upiVpa = upiVpa;
   const staffUpiId = readTrimmed(source.staffUpiId);

@@ -99,7 +99,8 @@ export function priceCounterCart(input: CounterCartPricingInput): CounterBillPri
     pricing.manualDiscountRupees = round2(minAmount(discountable, percentOf(discountable, percent)));
     if (percent > 0) pricing.manualDiscountPercent = percent;
   } else {
-    pricing.manualDiscountRupees = present(input.manualDiscountRupees);
+    // What the lines took: a discount larger than the bill is recorded as the bill.
+    pricing.manualDiscountRupees = Math.min(present(input.manualDiscountRupees), pricing.storeDiscountRupees ?? 0);
   }
 
   if (pricing.offerDiscountRupees !== undefined && input.offer?.offerDetails?.length) {

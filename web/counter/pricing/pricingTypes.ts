@@ -106,6 +106,11 @@ export interface InvoicePricing {
   /** Which way the store discount was given; readers take a rupee discount off only in "rupees" mode. */
   manualDiscountMode?: ManualDiscountMode;
   manualDiscountPercent?: number;
+  /**
+   * The store discount (rupees as well as percent) is inside the lines' taxable
+   * values. Records without it took a rupee discount off after tax.
+   */
+  storeDiscountBeforeTax?: boolean;
   splitPayments?: unknown[];
   terminalPayment?: Record<string, unknown>;
   showUpiQrOnInvoice?: boolean;
