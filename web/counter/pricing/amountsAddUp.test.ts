@@ -8,6 +8,8 @@ import { computeOfflineMembershipPreview } from '@/customers';
 import { computeCounterBillPricing, type CounterBillPricingInput } from './computeCounterBillPricing';
 import { computeInvoicePricing, MANUAL_GST_TOO_LARGE_TEXT } from './computeInvoicePricing';
 import { parsePricingJson } from './parsePricingJson';
+import { priceCounterCart } from './priceCounterCart';
+import { reconcileStoredPricingWithInvoiceLines } from './reconcileStoredPricing';
 import { storedInvoiceTotalRupees } from './storedInvoiceTotal';
 import { divHalfUp } from './counterPricingOracle.testkit';
 import type { BillPricingLine } from './pricingTypes';
@@ -102,5 +104,30 @@ describe('a rupee discount lowers the taxable value', () => {
   it('an older record whose rupee discount came off after tax still reads as charged', () => {
     const old = parsePricingJson({ subtotalRupees: 100, afterCatalogDiscountRupees: 100, taxableRupees: 100, gstRupees: 18, storeDiscountRupees: 18, manualDiscountMode: 'rupees', taxLines: [] });
     expect(old && storedInvoiceTotalRupees(old)).toBe(100);
+  });
+});
+
+describe('weighed goods are not "missing lines"', () => {
+  const cart = Array.from({ length: 8 }, (_, i) => ({ id: `l${i}`, name: 'Rice', qty: 0.125, priceRupees: 10.99 }));
+  const linePaise = divHalfUp(125n * 1099n, 1000n);
+
+  it.each([true, false])('8 × 0.125 kg × ₹10.99 at 5 %% (tax included: %s) charges what its lines add up to', (included) => {
+    const p = priceCounterCart({
+      cart,
+      invoiceKind: 'TAX',
+      billTaxRatePercent: 5,
+      template: { defaultTaxIncluded: included, useDecimalPlaces: true, discountBasis: 'subtotal' },
+    });
+    const pay = included ? linePaise : linePaise + taxOn(linePaise, 500n);
+    expect(paise(p.subtotalBeforeDiscountRupees ?? 0)).toBe(8n * linePaise);
+    expect(paise(p.totalRupees)).toBe(((8n * pay) / 100n) * 100n);
+    expect(paise(p.totalRupees - p.roundOffRupees)).toBe(sumPaise(p.lines.map((l) => l.payAmountRupees)));
+  });
+
+  it('a reprint of such a bill invents no membership fee', () => {
+    const stored = parsePricingJson({ subtotalRupees: 10.96, subtotalBeforeDiscountRupees: 10.96, afterCatalogDiscountRupees: 10.96, taxableRupees: 10.44, gstRupees: 0.52 });
+    const reconciled = reconcileStoredPricingWithInvoiceLines(stored!, cart, '1000');
+    expect(reconciled.membershipEnrollmentFeeRupees).toBeUndefined();
+    expect(reconciled.taxableRupees).toBe(10.44);
   });
 });

@@ -16,7 +16,7 @@ export { resolvePlaceOfSupply, type PlaceOfSupply, type PlaceOfSupplyInput } fro
 export { billLineHsnSac, EMPTY_HSN_SAC, normalizeHsnSac } from './normalizeHsnSac';
 export { spreadDiscountOverLines } from './spreadDiscountOverLines';
 export { isBillCartLine, isExchangeInCartLine, isProductCartLine, isSkipCartLine, type CartLineKindFields } from './cartLineKinds';
-export { lineGrossRupees, linesGrossRupees, type GrossLine } from './linesGross';
+export { lineGrossRupees, linesGrossRupees, pricedLinesGrossRupees, type GrossLine } from './linesGross';
 export { buildBillCatalogPricingLines, type BillCartLine, type BillCatalogPricingInput } from './buildBillCatalogPricingLines';
 export { computeCounterBillPricing, type CounterBillPricingInput } from './computeCounterBillPricing';
 export { extendCatalogPricingForLineItemsGross } from './extendCatalogPricingForLineItemsGross';

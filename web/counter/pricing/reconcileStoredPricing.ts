@@ -8,7 +8,7 @@ import {
   subtractAmount,
   sumAmounts,
 } from '@/foundation/money';
-import { linesGrossRupees, type GrossLine } from './linesGross';
+import { linesGrossRupees, pricedLinesGrossRupees, type GrossLine } from './linesGross';
 import type { InvoicePricing } from './pricingTypes';
 import { readStoredPaise } from './storedPaise';
 import { storedInvoiceTotalRupees } from './storedInvoiceTotal';
@@ -52,7 +52,8 @@ export function reconcileStoredPricingWithInvoiceLines(
   totalPaise?: unknown,
 ): InvoicePricing {
   const result: InvoicePricing = { ...pricing };
-  const gross = linesGrossRupees(lines);
+  // Line by line as priced, so loose goods rounded per line never read as a fee.
+  const gross = pricedLinesGrossRupees(lines);
   const reference = pricing.subtotalBeforeDiscountRupees ?? pricing.afterCatalogDiscountRupees ?? pricing.subtotalRupees;
   if (exceedsBy(gross, reference)) {
     const fee = round2(subtractAmount(gross, reference));
