@@ -7,7 +7,9 @@ import {
   isExchangeInCartLine,
   isSkipCartLine,
   linesGrossRupees,
+  membershipLineOf,
   resolveInvoiceLineAllocations,
+  withStoredMembershipLine,
   storedInvoiceTotalRupees,
   type AppliedOffer,
   type InvoicePricing,
@@ -148,8 +150,25 @@ function lineDiscountsOf(
   return allocations ? allocations.map((a) => a.discountRupees) : null;
 }
 
+/**
+ * A bill rebuilt from a saved answer's items lacks the membership line it was
+ * priced with: it goes back where it stood, so the record's per-line lists
+ * match the lines.
+ */
+function withMembershipLineOfRecord(input: DraftInvoiceInput): DraftInvoiceInput {
+  if (!input.pricing?.membershipSaleLine || input.cart.some((line) => isMembershipUpsellLine(line))) return input;
+  const exchange = input.cart.filter(isExchangeInCartLine);
+  const bill = withStoredMembershipLine<DraftInvoiceCartLine>(
+    input.cart.filter((line) => !isExchangeInCartLine(line)),
+    input.pricing,
+    membershipLineOf,
+  );
+  return { ...input, cart: [...bill, ...exchange] };
+}
+
 /** The invoice of the bill on the counter, before it is saved: what the preview shows. */
-export function buildDraftInvoice(input: DraftInvoiceInput): ShopInvoice {
+export function buildDraftInvoice(draft: DraftInvoiceInput): ShopInvoice {
+  const input = withMembershipLineOfRecord(draft);
   const saleLines = input.cart.filter((line) => !isExchangeInCartLine(line));
   const exchangeLines = input.cart.filter(isExchangeInCartLine);
   const p = input.pricing ?? singleRatePricing(input, saleLines);

@@ -7,6 +7,7 @@ export type {
   PricedBillLine,
   PricingMembershipSnapshot,
   PricingTotals,
+  StoredMembershipLine,
   SupplyType,
   TaxLine,
 } from './pricingTypes';
@@ -57,3 +58,4 @@ export {
   type InvoiceLineAllocation,
   type LineAllocationOptions,
 } from './lineAllocations';
+export { membershipLineOf, withStoredMembershipLine } from './storedMembershipLine';

@@ -9,7 +9,8 @@ import {
 import type { CartLine } from '@/counter/cart';
 import { productValuesForBillLines } from './alignToCart';
 import { buildBillCatalogPricingLines } from './buildBillCatalogPricingLines';
-import { isExchangeInCartLine, isProductCartLine } from './cartLineKinds';
+import { isBillCartLine, isExchangeInCartLine, isProductCartLine } from './cartLineKinds';
+import { isMembershipUpsellLine } from '@/customers';
 import { computeCounterBillPricing } from './computeCounterBillPricing';
 import { discountableAfterCatalogRupees } from './linePayAmounts';
 import { extendCatalogPricingForLineItemsGross } from './extendCatalogPricingForLineItemsGross';
@@ -116,6 +117,18 @@ export function priceCounterCart(input: CounterCartPricingInput): CounterBillPri
   }
   const wallet = present(input.walletPaymentRupees);
   if (wallet > 0) pricing.walletPaymentRupees = wallet;
+  const billLines = input.cart.filter(isBillCartLine);
+  const membershipIndex = billLines.findIndex((line) => isMembershipUpsellLine(line));
+  const membershipLine = billLines[membershipIndex];
+  if (membershipLine) {
+    pricing.membershipSaleLine = {
+      billLineIndex: membershipIndex,
+      name: membershipLine.name,
+      qty: catalogNumberOrZero(membershipLine.qty),
+      priceRupees: catalogNumberOrZero(membershipLine.priceRupees),
+    };
+    if (membershipLine.hsnSac) pricing.membershipSaleLine.hsnSac = membershipLine.hsnSac;
+  }
   const exchangeLines = input.cart.filter(isExchangeInCartLine);
   if (exchangeLines.length > 0) pricing.exchangeCreditRupees = linesGrossRupees(exchangeLines);
   return pricing;

@@ -82,14 +82,20 @@ export interface ReceiptBillTotalInput {
   linePayRupees?: readonly number[] | null;
 }
 
-/** The bill total a receipt prints. */
+/**
+ * The bill total a receipt prints: the stored total, which is what the bill
+ * charged (an exchange that charged nothing prints 0, a quote's ₹118.02 prints
+ * 118.02), unless it is an older gross-stored one; else what the record adds
+ * up to; and only for a bill with no stored total and a record that adds up to
+ * nothing, the sum of its lines.
+ */
 export function resolveReceiptBillTotalRupees(input: ReceiptBillTotalInput): number {
-  let total = input.pricing ? storedInvoiceTotalRupees(input.pricing) : 0;
+  const total = input.pricing ? storedInvoiceTotalRupees(input.pricing) : 0;
   const storedPaise = readStoredPaise(input.totalPaise);
   if (storedPaise !== null) {
     const stored = paiseToRupees(storedPaise);
     const grossStored = input.pricing ? isGrossStoredDiscountedBill(input.pricing, input.lines, stored) : false;
-    if (!amountsMatch(stored, total) && !grossStored) total = stored;
+    if (!grossStored) return stored;
   }
   if (!isAmountPresent(total)) {
     const linesTotal = round2(sumAmounts(input.linePayRupees ?? []));
