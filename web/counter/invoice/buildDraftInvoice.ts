@@ -9,6 +9,7 @@ import {
   linesGrossRupees,
   membershipLineOf,
   resolveInvoiceLineAllocations,
+  walletWithinBill,
   withStoredMembershipLine,
   storedInvoiceTotalRupees,
   type AppliedOffer,
@@ -218,11 +219,12 @@ export function buildDraftInvoice(draft: DraftInvoiceInput): ShopInvoice {
 
   const fee = input.cart.some((line) => isMembershipUpsellLine(line)) ? 0 : positive(input.membershipFeeRupees);
   const loyalty = positive(input.loyaltyRedeemValueRupees);
-  const wallet = positive(input.walletPaymentRupees);
   const exchangeCredit = linesGrossRupees(exchangeLines);
   // A record handed over without its total is charged what it adds up to.
   const pricedTotal = p.totalRupees ?? storedInvoiceTotalRupees({ ...p, loyaltyRedeemValueRupees: 0, exchangeCreditRupees: 0 });
+  const newItems = Math.max(0, round2(addAmounts(pricedTotal, fee)));
   const totalRupees = Math.max(0, round2(subtractAmount(addAmounts(pricedTotal, fee), addAmounts(loyalty, exchangeCredit))));
+  const wallet = walletWithinBill(input.walletPaymentRupees, totalRupees);
   if (fee > 0) {
     const withFee = (value: number) => round2(addAmounts(value, fee));
     // Only the amounts the record already has: a new one would change how readers add it up.
@@ -267,8 +269,9 @@ export function buildDraftInvoice(draft: DraftInvoiceInput): ShopInvoice {
     invoice.originalBillNumber = source;
     invoice.returnMeta = {
       returnValueRupees: exchangeCredit,
-      exchangeValueRupees: Math.max(0, round2(addAmounts(pricedTotal, fee))),
-      refundRupees: 0,
+      exchangeValueRupees: newItems,
+      // Credit worth more than the new items is money given back.
+      refundRupees: Math.max(0, round2(subtractAmount(exchangeCredit, newItems))),
       additionalPaidRupees: totalRupees,
       refundMethod: paymentMethod,
       netLabel: 'Total',

@@ -9,6 +9,7 @@ import { computeCounterBillPricing, type CounterBillPricingInput } from './compu
 import { computeInvoicePricing, MANUAL_GST_TOO_LARGE_TEXT } from './computeInvoicePricing';
 import { parsePricingJson } from './parsePricingJson';
 import { priceCounterCart } from './priceCounterCart';
+import { computeCounterAmountDue } from './counterAmountDue';
 import { reconcileStoredPricingWithInvoiceLines } from './reconcileStoredPricing';
 import { storedInvoiceTotalRupees } from './storedInvoiceTotal';
 import { divHalfUp } from './counterPricingOracle.testkit';
@@ -129,5 +130,26 @@ describe('weighed goods are not "missing lines"', () => {
     const reconciled = reconcileStoredPricingWithInvoiceLines(stored!, cart, '1000');
     expect(reconciled.membershipEnrollmentFeeRupees).toBeUndefined();
     expect(reconciled.taxableRupees).toBe(10.44);
+  });
+});
+
+describe('the wallet never pays more than the bill', () => {
+  const newShirt = { id: 'n', name: 'Shirt', qty: 1, priceRupees: 300 };
+  const returned = { id: 'o', name: 'Jeans', qty: 1, priceRupees: 500, lineRole: 'EXCHANGE_IN' };
+
+  it('₹100 of wallet on a −₹200 exchange pays nothing: ₹200 is still due back', () => {
+    const due = computeCounterAmountDue({ totalRupees: 300, cart: [newShirt, returned], walletPaymentRupees: 100 });
+    expect([paise(due.billTotalRupees), paise(due.tenderDueRupees), paise(due.walletPaymentRupees)]).toEqual([30000n - 50000n, 30000n - 50000n, 0n]);
+  });
+
+  it('₹500 of wallet on a ₹300 bill is recorded as ₹300', () => {
+    const p = priceCounterCart({
+      cart: [newShirt],
+      invoiceKind: 'RETAIL',
+      template: { defaultTaxIncluded: false, useDecimalPlaces: true, discountBasis: 'subtotal' },
+      walletPaymentRupees: 500,
+    });
+    expect(paise(p.walletPaymentRupees ?? 0)).toBe(30000n);
+    expect(paise(computeCounterAmountDue({ totalRupees: p.totalRupees, cart: [newShirt], walletPaymentRupees: 500 }).tenderDueRupees)).toBe(0n);
   });
 });

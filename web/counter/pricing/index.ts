@@ -50,7 +50,7 @@ export {
   resolveReceiptBillTotalRupees,
   type ReceiptBillTotalInput,
 } from './reconcileStoredPricing';
-export { computeCounterAmountDue, type CounterAmountDue, type CounterAmountDueInput, type CounterQuote } from './counterAmountDue';
+export { computeCounterAmountDue, walletWithinBill, type CounterAmountDue, type CounterAmountDueInput, type CounterQuote } from './counterAmountDue';
 export { formatInvoiceMoney, formatLineDiscountHint, type InvoiceMoneyTemplate, type LineDiscountHintInput } from './invoiceMoney';
 export {
   resolveInvoiceLineAllocations,

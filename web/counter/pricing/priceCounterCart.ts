@@ -1,4 +1,4 @@
-import { maxAmount, minAmount, percentOf, round2 } from '@/foundation/money';
+import { addAmounts, maxAmount, minAmount, percentOf, round2, subtractAmount } from '@/foundation/money';
 import type { DiscountBasis, ShopInvoiceKind } from '@/counter/settings';
 import {
   buildClientCatalogPricingLines,
@@ -12,6 +12,7 @@ import { buildBillCatalogPricingLines } from './buildBillCatalogPricingLines';
 import { isBillCartLine, isExchangeInCartLine, isProductCartLine } from './cartLineKinds';
 import { isMembershipUpsellLine } from '@/customers';
 import { computeCounterBillPricing } from './computeCounterBillPricing';
+import { walletWithinBill } from './counterAmountDue';
 import { discountableAfterCatalogRupees } from './linePayAmounts';
 import { extendCatalogPricingForLineItemsGross } from './extendCatalogPricingForLineItemsGross';
 import { linesGrossRupees } from './linesGross';
@@ -115,8 +116,6 @@ export function priceCounterCart(input: CounterCartPricingInput): CounterBillPri
     pricing.loyaltyRedeemedPoints = points;
     pricing.loyaltyRedeemValueRupees = loyalty;
   }
-  const wallet = present(input.walletPaymentRupees);
-  if (wallet > 0) pricing.walletPaymentRupees = wallet;
   const billLines = input.cart.filter(isBillCartLine);
   const membershipIndex = billLines.findIndex((line) => isMembershipUpsellLine(line));
   const membershipLine = billLines[membershipIndex];
@@ -131,5 +130,8 @@ export function priceCounterCart(input: CounterCartPricingInput): CounterBillPri
   }
   const exchangeLines = input.cart.filter(isExchangeInCartLine);
   if (exchangeLines.length > 0) pricing.exchangeCreditRupees = linesGrossRupees(exchangeLines);
+  const billTotal = round2(subtractAmount(pricing.totalRupees, addAmounts(loyalty, pricing.exchangeCreditRupees ?? 0)));
+  const wallet = walletWithinBill(input.walletPaymentRupees, billTotal);
+  if (wallet > 0) pricing.walletPaymentRupees = wallet;
   return pricing;
 }

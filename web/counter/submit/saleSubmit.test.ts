@@ -147,12 +147,18 @@ describe('the body of a save', () => {
     expect(only.body.deliveryAddress).toBe('MG Road');
   });
 
+  it('sends no wallet payment on an exchange that gives money back', () => {
+    const exchangeIn: CartLine = { id: 'x1', name: 'Old jeans', qty: 1, priceRupees: 500, lineRole: 'EXCHANGE_IN' };
+    const body = buildSaleSubmission({ ...quickCashBill([soap, exchangeIn]), benefits: { walletPaymentRupees: 100 } });
+    expect(body).not.toHaveProperty('walletPaymentRupees');
+  });
+
   it('adds the optional fields only when they apply', () => {
     const exchangeIn: CartLine = {
       id: 'x1',
       name: 'Old shirt',
       qty: 1,
-      priceRupees: 300,
+      priceRupees: 50,
       lineRole: 'EXCHANGE_IN',
       exchangeSource: { shopSaleId: 'sale-1', lineKey: 'inv:i1:300' },
     };
@@ -181,11 +187,11 @@ describe('the body of a save', () => {
       customerGstin: '08AABCR1234M1Z5',
       paymentMethod: 'CARD',
       walletPaymentRupees: 25,
-      exchangeCreditRupees: 300,
+      exchangeCreditRupees: 50,
       billSequence: 7,
     });
     expect(body.exchangeInLines).toEqual([
-      { name: 'Old shirt', qty: 1, priceRupees: 300, inventoryItemId: null, exchangeSource: { shopSaleId: 'sale-1', lineKey: 'inv:i1:300' } },
+      { name: 'Old shirt', qty: 1, priceRupees: 50, inventoryItemId: null, exchangeSource: { shopSaleId: 'sale-1', lineKey: 'inv:i1:300' } },
     ]);
     expect(body.items.map((item) => item.name)).toEqual(['Soap']);
     for (const key of ['discountRupees', 'loyaltyRedeemPoints', 'giftCardCode', 'courierShipment', 'deliveryAddress']) {
