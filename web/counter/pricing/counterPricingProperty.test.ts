@@ -2,6 +2,7 @@ import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { rupeesToPaise } from '@/foundation/money';
 import { computeCounterBillPricing } from './computeCounterBillPricing';
+import { PROPERTY_TIMEOUT_MS, propertyRuns } from './counterCarts.testkit';
 import { oraclePrice, type OracleInput } from './counterPricingOracle.testkit';
 import { parsePricingJson } from './parsePricingJson';
 import { storedInvoiceTotalRupees } from './storedInvoiceTotal';
@@ -75,9 +76,9 @@ describe('counter pricing against an exact paise reference', () => {
         }).toEqual(expected);
         expect(p.totalPaise).toBe(expected.total.toString());
       }),
-      { numRuns: 400 },
+      propertyRuns(400),
     );
-  });
+  }, PROPERTY_TIMEOUT_MS);
 
   it('charges whole rupees, never below zero, and reads back from its record as charged', () => {
     fc.assert(
@@ -89,7 +90,7 @@ describe('counter pricing against an exact paise reference', () => {
         const stored = parsePricingJson(JSON.stringify(p));
         expect(stored && storedInvoiceTotalRupees(stored)).toBe(p.totalRupees);
       }),
-      { numRuns: 400 },
+      propertyRuns(400),
     );
-  });
+  }, PROPERTY_TIMEOUT_MS);
 });
