@@ -135,3 +135,20 @@ describe('whole-rupee bills print parts that add up', () => {
     expect(printedPaise(totalRow(doc))).toBe(2100n);
   });
 });
+
+describe('a line whose tax makes up its discount', () => {
+  it('₹118 at 18 % on top with 15.25 % off prints what it pays, 118, not 100', () => {
+    const cart: CartLine[] = [{ id: 'a', name: 'Cap', qty: 1, priceRupees: 118 }];
+    const pricing = priceCounterCart({
+      cart,
+      invoiceKind: 'TAX',
+      billTaxRatePercent: 18,
+      template: { defaultTaxIncluded: false, useDecimalPlaces: true, discountBasis: 'subtotal' },
+      manualDiscountMode: 'percent',
+      manualDiscountPercent: 15.25,
+    });
+    const net = 11800n - half(11800n * 1525n, 10000n);
+    const doc = documentOf(buildDraftInvoice({ cart, pricing, now }));
+    expect(doc.lineItems.map((l) => printedPaise(l.amount))).toEqual([net + taxOn(net, 1800n)]);
+  });
+});

@@ -310,9 +310,11 @@ function lineItems(invoice: ShopInvoice, template: ShopInvoiceTemplate, amounts:
       amount = pay;
     } else {
       const allocation = allocations?.[index];
+      // A line priced with its tax pays what its tax line says, even when that happens to be its gross.
+      const priced = pricing.taxLines?.length === invoice.items.length;
       const payDiffers = abs(subtractAmount(pay, gross)) > 0.004;
       const allocated = allocation !== undefined && allocation.discountRupees > 0.004;
-      amount = payDiffers ? pay : allocated ? allocation.discountedLineRupees : gross;
+      amount = payDiffers || priced ? pay : allocated ? allocation.discountedLineRupees : gross;
       rate = payDiffers || allocated ? item.priceRupees : item.qty ? round2(toDecimal(pay).dividedBy(item.qty)) : item.priceRupees;
       if (allocated) {
         hint =
