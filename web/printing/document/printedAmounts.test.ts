@@ -10,7 +10,7 @@ type CartLine = DraftInvoiceCartLine & { id: string };
 import { isProductCartLine, priceCounterCart } from '@/counter/pricing';
 import { resolveShopInvoiceTemplate } from '@/counter/settings';
 import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers';
-import { buildReceiptDocument, invoiceUpiPayAmountRupees, receiptBillTotalRupees } from '@/printing';
+import { buildGstA4Document, buildReceiptDocument, invoiceUpiPayAmountRupees, receiptBillTotalRupees } from '@/printing';
 
 const now = () => new Date('2026-06-01T10:00:00.000Z');
 const settings = (useDecimalPlaces: boolean) => ({ shop: { taxInvoice: { gstin: '08AAKFS4321M1ZV', useDecimalPlaces }, retailInvoice: { useDecimalPlaces } } });
@@ -150,5 +150,26 @@ describe('a line whose tax makes up its discount', () => {
     const net = 11800n - half(11800n * 1525n, 10000n);
     const doc = documentOf(buildDraftInvoice({ cart, pricing, now }));
     expect(doc.lineItems.map((l) => printedPaise(l.amount))).toEqual([net + taxOn(net, 1800n)]);
+  });
+});
+
+describe('the A4 bill adds up as the receipt does', () => {
+  it('a rupee discount inside the taxable value is not taken off again, and the stored total is the grand total', () => {
+    const cart: CartLine[] = [{ id: 'a', name: 'Blazer', qty: 1, priceRupees: 1000 }];
+    const pricing = priceCounterCart({
+      cart,
+      invoiceKind: 'TAX',
+      billTaxRatePercent: 18,
+      template: { defaultTaxIncluded: false, useDecimalPlaces: true, discountBasis: 'subtotal' },
+      manualDiscountMode: 'rupees',
+      manualDiscountRupees: 118,
+    });
+    const invoice = buildDraftInvoice({ cart, pricing, now });
+    const a4 = buildGstA4Document({ invoice, template: templateOf('TAX') });
+    const taxable = 100000n - 11800n;
+    expect(rupeesToPaise(a4.grandTotalRupees)).toBe(((taxable + taxOn(taxable, 1800n)) / 100n) * 100n);
+    expect(a4.html).not.toContain('>Less<');
+    const quoted = saleToShopInvoice(storedSale([{ id: 's', name: 'Soap', qty: 1, priceRupees: 118 }], priced([{ id: 's', name: 'Soap', qty: 1, priceRupees: 118 }], { included: true }), '11802'));
+    expect(buildGstA4Document({ invoice: quoted, template: templateOf('TAX') }).grandTotalRupees).toBe(118.02);
   });
 });
