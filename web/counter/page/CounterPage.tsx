@@ -165,12 +165,13 @@ function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, re
       />
       <div ref={bannerRef} className="grid gap-2 empty:hidden" />
       {branchLine}
-      <div className={previewShown ? 'grid gap-4 2xl:grid-cols-[minmax(0,1fr)_auto]' : 'grid gap-4'}>
+      <div className={previewShown ? 'grid grid-cols-1 gap-4 2xl:grid-cols-[minmax(0,1fr)_auto]' : 'grid grid-cols-1 gap-4'}>
         <CounterBill
           invoiceKind={invoiceKind}
           view={view}
           branchBlock={branch.actionBlock}
           scanInputRef={scanRef}
+          showTotal={false}
           onEmptyEnter={() => {
             if (!counter) setCheckoutOpen(true);
           }}
