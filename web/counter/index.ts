@@ -11,3 +11,4 @@ export * from './scan';
 export * from './customer';
 export * from './search';
 export * from './bill';
+export * from './share';
