@@ -77,6 +77,10 @@ describe('the counter page', () => {
     const saved = (await banner.textContent())!.replace('Bill saved — ', '');
     expect(saved).not.toBe('');
     expect(await page.getByTestId('cart-line').count()).toBe(0);
+    const savedBill = page.getByRole('region', { name: 'Saved bill' });
+    for (const name of ['Next bill', 'WhatsApp', 'Download PDF', 'Return / exchange', 'Open invoice']) {
+      await savedBill.getByRole('button', { name, exact: true }).waitFor();
+    }
     await photograph(page, 'counter-saved-banner');
     const posts = await invoicePosts();
     expect(posts).toHaveLength(1);
@@ -93,6 +97,8 @@ describe('the counter page', () => {
     const previewDialog = page.getByRole('dialog', { name: 'Bill preview' });
     await previewDialog.getByText('Draft bill — same as print layout').waitFor();
     await previewDialog.getByText('Toor Dal').first().waitFor();
+    // The draft carries the number the bill will get.
+    await previewDialog.getByText(/SS\/\d{2}-\d{2}\/\d+/).first().waitFor({ timeout: 10_000 });
     await photograph(page, 'bill-preview');
     await page.keyboard.press('Escape');
     await previewDialog.waitFor({ state: 'hidden' });

@@ -40,13 +40,13 @@ function rowsOf(cart: readonly CartLine[]): Row[] {
 function QtyStepper({ line, onStep }: { line: CartLine; onStep: CartTableProps['onStep'] }) {
   return (
     <div className="flex items-center justify-center gap-1">
-      <Button type="button" variant="outline" size="sm" aria-label={`One less ${line.name}`} onClick={() => onStep(line, -1)}>
+      <Button type="button" variant="outline" size="sm" className="h-8 w-8 p-0" aria-label={`One less ${line.name}`} onClick={() => onStep(line, -1)}>
         <Minus aria-hidden />
       </Button>
-      <span className="min-w-10 text-center tabular-nums" data-testid="line-qty">
+      <span className="min-w-8 text-center tabular-nums" data-testid="line-qty">
         {line.qty}
       </span>
-      <Button type="button" variant="outline" size="sm" aria-label={`One more ${line.name}`} onClick={() => onStep(line, 1)}>
+      <Button type="button" variant="outline" size="sm" className="h-8 w-8 p-0" aria-label={`One more ${line.name}`} onClick={() => onStep(line, 1)}>
         <Plus aria-hidden />
       </Button>
     </div>
