@@ -12,3 +12,4 @@ export * from './customer';
 export * from './search';
 export * from './bill';
 export * from './share';
+export * from './page';
