@@ -17,6 +17,7 @@ import { resolveBillingBranch } from './branchRule';
 import { CounterWorkspace, type CounterPageSlots, type CounterSavedBill } from './CounterWorkspace';
 import { isShopCounterLivePreviewEnabled, isShopFullInvoiceLivePreviewEnabled } from './livePreview';
 import { COUNTER_PAGE_TEXTS, counterModeLabel, moduleOffText, shortcutsHintSuffix } from './pageTexts';
+import { InvoiceShareButtons } from '../share';
 import { RecentBillsMenu } from './RecentBillsMenu';
 import { invoiceDetailPath } from './routes';
 
@@ -51,7 +52,11 @@ export function CounterPage(props: CounterPageProps) {
   );
 }
 
-function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, renderShare }: CounterPageProps) {
+function savedBillShare(saved: CounterSavedBill): ReactNode {
+  return <InvoiceShareButtons invoice={saved.invoice} cashTender={saved.cashTender} className="contents" />;
+}
+
+function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, renderShare = savedBillShare }: CounterPageProps) {
   const params = useSearchParams();
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const role = useAuthStore((s) => s.role);
