@@ -23,7 +23,8 @@ inline constexpr const char* kMainBranchId = "41c4ff31-b3bf-479f-aae1-1d36c96943
 // The built service, started on 127.0.0.2 at a free port with its own data folder.
 class CloudProcess {
 public:
-    explicit CloudProcess(bool test_controls);
+    // `seed`: a demo data file of the test's own instead of the shipped one.
+    explicit CloudProcess(bool test_controls, const std::filesystem::path& seed = {});
     CloudProcess(const CloudProcess&) = delete;
     CloudProcess& operator=(const CloudProcess&) = delete;
     ~CloudProcess();
@@ -67,6 +68,9 @@ protected:
     Answer post(const std::string& path, const nlohmann::json& body, const httplib::Headers& headers = {}) {
         return send("POST", path, body, headers);
     }
+    // The same request to another started service.
+    static Answer send_to(CloudProcess& process, const std::string& method, const std::string& path,
+                          const std::optional<nlohmann::json>& body = {}, const httplib::Headers& headers = {});
     // Sends a raw body with its own content type.
     Answer send_raw(const std::string& method, const std::string& path, const std::string& body,
                     const std::string& content_type, const httplib::Headers& headers = {});
