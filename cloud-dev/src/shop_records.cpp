@@ -190,7 +190,8 @@ std::string client_id_of(const Json& body) {
 
 Json apply_change(Call& call, const ShopCaller& caller, const std::string& kind, const std::string& client_id,
                   const Json& payload, bool allow_bill_sequence) {
-    SyncContext ctx{call.db(), caller.org.org_id, caller.org.branch_id, call.service.now_ms(), allow_bill_sequence};
+    SyncContext ctx{call.db(), caller.org.org_id, caller.org.branch_id, call.service.now_ms(), allow_bill_sequence,
+                    user_creator(call.db(), caller.org.who.user_id)};
     // The same checks as a device's push of this change: one path for both.
     ctx.held_branch = caller.org.held_branch;
     ctx.admit = change_gate(call.db(), caller.org);

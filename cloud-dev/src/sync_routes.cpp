@@ -16,7 +16,8 @@ constexpr size_t kMaxInventoryIds = 5000;
 // A synchronisation call of a member: its changes checked one by one as their online routes
 // check them, and only what it could read online handed back.
 SyncContext context_for(Call& call, const OrgContext& org) {
-    SyncContext ctx{call.db(), org.org_id, org.branch_id, call.service.now_ms()};
+    SyncContext ctx{call.db(), org.org_id, org.branch_id, call.service.now_ms(), false,
+                    user_creator(call.db(), org.who.user_id)};
     ctx.held_branch = org.held_branch;
     ctx.admit = shop::change_gate(call.db(), org);
     ctx.view = shop::record_view(call.db(), org);

@@ -26,6 +26,8 @@ struct SyncContext {
     // A bill may carry the owner's own `billSequence` (checked by the caller against the
     // organisation's policy); device pushes never may.
     bool allow_bill_sequence = false;
+    // Who sends the change ({"id", "name"}); a new bill records it as its creator.
+    nlohmann::json creator = nullptr;
     // Who asks, when a caller does (unset: the service's own work, which sees everything).
     // The one branch the caller is held to: a change of another branch's record is refused.
     std::optional<std::string> held_branch;

@@ -123,7 +123,7 @@ TEST_F(IdempotencyTest, OneUserInTwoOrganisationsHasAKeyPerOrganisation) {
                                                  shop("shop-two", "Mehta Medicals", "branch-two")}}}
                    .dump();
     }
-    CloudProcess two_shops(false, seed);
+    CloudProcess two_shops(false, {"--seed", seed.string()});
     const Answer login = send_to(two_shops, "POST", "/api/v1/auth/login",
                                  nlohmann::json{{"email", "anil@example.com"}, {"password", "Anil@2025x"}},
                                  {{"X-Kalvendrix-Client", "native"}});
