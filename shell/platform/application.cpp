@@ -72,6 +72,18 @@ void trust_test_cloud_certificate(WebKitWebContext* context, const std::string& 
 #endif
 }
 
+// Hands a finished command's answer to the window's thread, from the command worker.
+void post_to_main_loop(std::function<void()> deliver) {
+    auto* task = new std::function<void()>(std::move(deliver));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
 }  // namespace
 
 struct Application::Impl final : MainWindow {
@@ -371,7 +383,8 @@ Application::Application(bundle::AppContext context, std::vector<std::unique_ptr
     : m_context(std::move(context)),
       m_plugins(std::move(plugins)),
       m_channel(m_context.authority, std::move(handler), m_plugins),
-      m_impl(std::make_unique<Impl>()) {
+      m_impl(std::make_unique<Impl>()),
+      m_worker(&post_to_main_loop) {
     m_impl->app = this;
 }
 
@@ -453,6 +466,9 @@ Status Application::create_main_window() {
 
 int Application::run() {
     if (m_impl->window_open) gtk_main();
+    // A save the page started before the window went (the close-time flush may have run out
+    // of time while it was being written) completes before the process ends or restarts.
+    m_worker.finish();
     if (m_exit_action == ExitAction::Restart) {
         if (m_impl->window) {
             g_signal_handlers_disconnect_by_data(m_impl->window, m_impl.get());
