@@ -190,6 +190,46 @@ struct Application::Impl final : MainWindow {
         return true;
     }
 
+    // A page message is the bridge's text, or [text, long texts...] when some arguments are
+    // long: the text then names, in order, the argument each long text is ("attached"). Those
+    // are taken as they are, never quoted and parsed, so a snapshot of many megabytes costs
+    // the window a copy instead of seconds of parsing.
+    static Result<Json> read_page_message(JSCValue* message) {
+        JSCValue* text_value = message;
+        GObjectPtr<JSCValue> first;
+        const bool with_bytes = jsc_value_is_array(message);
+        if (with_bytes) {
+            first = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property_at_index(message, 0));
+            text_value = first.get();
+        }
+        GString_ text(text_value && jsc_value_is_string(text_value) ? jsc_value_to_string(text_value) : nullptr);
+        if (!text) return fail(kMessageNotText);
+        auto parsed = parse_page_message(text.get());
+        if (!parsed || !with_bytes) return parsed;
+
+        Json msg = std::move(parsed).value();
+        auto names = msg.is_object() ? msg.find("attached") : msg.end();
+        auto args = msg.is_object() ? msg.find("args") : msg.end();
+        if (names == msg.end() || !names->is_array() || args == msg.end() || !args->is_object()) {
+            return fail(kMessageNotText);
+        }
+        auto count = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(message, "length"));
+        if (!count || !jsc_value_is_number(count.get()) ||
+            jsc_value_to_double(count.get()) != static_cast<double>(names->size() + 1)) {
+            return fail(kMessageNotText);
+        }
+        for (std::size_t i = 0; i < names->size(); ++i) {
+            const Json& name = (*names)[i];
+            if (!name.is_string() || args->contains(name.get_ref<const std::string&>())) return fail(kMessageNotText);
+            auto value = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property_at_index(message, i + 1));
+            GString_ long_text(value && jsc_value_is_string(value.get()) ? jsc_value_to_string(value.get()) : nullptr);
+            if (!long_text) return fail(kMessageNotText);
+            (*args)[name.get_ref<const std::string&>()] = std::string(long_text.get());
+        }
+        msg.erase("attached");
+        return msg;
+    }
+
     static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                       gpointer data) {
         auto* self = static_cast<Impl*>(data);
@@ -208,12 +248,7 @@ struct Application::Impl final : MainWindow {
             answer_with({{"ok", false}, {"error", kPageMayNotCall}});
             return TRUE;
         }
-        GString_ text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr);
-        if (!text) {
-            answer_with({{"ok", false}, {"error", kMessageNotText}});
-            return TRUE;
-        }
-        auto parsed = parse_page_message(text.get());
+        auto parsed = read_page_message(message);
         if (!parsed) {
             answer_with({{"ok", false}, {"error", parsed.error()}});
             return TRUE;
