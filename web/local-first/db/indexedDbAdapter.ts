@@ -121,7 +121,7 @@ export function createIndexedDbAdapter(options: IndexedDbAdapterOptions = {}): B
       ),
     readOrg: (names, orgId) =>
       withDb((db) =>
-        runStoresTransaction(db, names, 'readonly', (storeOf) => {
+        runStoresTransaction(db, names, 'readonly', (storeOf, guard) => {
           const found = new Map<(typeof names)[number], StoredRecord[]>();
           for (const name of names) {
             const store = storeOf(name);
@@ -132,8 +132,15 @@ export function createIndexedDbAdapter(options: IndexedDbAdapterOptions = {}): B
                 found.set(name, record ? [record] : []);
               };
             } else {
-              const request = store.index(ORG_INDEX_NAME).getAll(orgId);
-              request.onsuccess = () => found.set(name, request.result as StoredRecord[]);
+              // When every record of the store is the organisation's (one shop on this device,
+              // the usual case), the store is read whole in key order, which the web view does
+              // about twice as fast as the same records through the organisation index.
+              const all = store.count();
+              const own = store.index(ORG_INDEX_NAME).count(orgId);
+              own.onsuccess = guard(() => {
+                const request = own.result === all.result ? store.getAll() : store.index(ORG_INDEX_NAME).getAll(orgId);
+                request.onsuccess = () => found.set(name, request.result as StoredRecord[]);
+              });
             }
           }
           return () => found;
