@@ -22,6 +22,11 @@ constexpr const char* kOrgColumns =
 
 }  // namespace
 
+nlohmann::json user_creator(Database& db, const std::string& user_id) {
+    auto user = db.row("SELECT name FROM users WHERE id = ?", {user_id});
+    return {{"id", user_id}, {"name", user ? user->text(0) : std::string()}};
+}
+
 nlohmann::json session_user_json(Database& db, const std::string& user_id) {
     auto user = db.row("SELECT id, name, email, phone, is_platform_admin FROM users WHERE id = ?", {user_id});
     if (!user) throw ApiFailure{401, "SESSION_STALE", "User not found"};

@@ -12,6 +12,9 @@ namespace kx::cloud {
 
 inline constexpr int kMaxOrganizations = 3;
 
+// A user as the records they make name them: {"id", "name"}.
+nlohmann::json user_creator(Database& db, const std::string& user_id);
+
 // The answer of "/api/v1/auth/me" for a user.
 nlohmann::json session_user_json(Database& db, const std::string& user_id);
 // One entry of the organisation list, as the user sees it (role, linked staff).

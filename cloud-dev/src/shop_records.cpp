@@ -239,7 +239,8 @@ std::string client_id_of(const Json& body) {
 
 Json apply_change(Call& call, const ShopCaller& caller, const std::string& kind, const std::string& client_id,
                   const Json& payload, bool allow_bill_sequence) {
-    SyncContext ctx{call.db(), caller.org.org_id, caller.org.branch_id, call.service.now_ms(), allow_bill_sequence};
+    SyncContext ctx{call.db(), caller.org.org_id, caller.org.branch_id, call.service.now_ms(), allow_bill_sequence,
+                    user_creator(call.db(), caller.org.who.user_id)};
     const Json pushed = sync_push(ctx, {{"items", Json::array({{{"id", client_id}, {"kind", kind}, {"payload", payload}}})}});
     const Json& result = pushed["results"].at(0);
     if (result.value("status", "") == "error") {

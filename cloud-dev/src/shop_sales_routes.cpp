@@ -51,7 +51,16 @@ struct SaleFilter {
     bool hide_retail = true;
     std::optional<std::string> customer_id;
     std::optional<std::string> query;
+    // Only the bills this user made today (the India day): the cashier's own counter.
+    std::optional<std::string> made_today_by;
 };
+
+bool made_today(const Json& sale, const std::string& user_id, int64_t now_ms) {
+    if (id_of(member(member(sale, "createdBy"), "id")) != user_id) return false;
+    const auto at = time_ms(member(sale, "createdAt"));
+    const int64_t start = ist_day_start(now_ms);
+    return at && *at >= start && *at < start + kDayMs;
+}
 
 std::vector<Json> listed_sales(Call& call, const ShopCaller& caller, const SaleFilter& filter) {
     std::vector<Json> rows;
@@ -63,6 +72,7 @@ std::vector<Json> listed_sales(Call& call, const ShopCaller& caller, const SaleF
         const std::string branch = id_of(member(sale, "branchId"));
         if (caller.branch && !branch.empty() && branch != *caller.branch) continue;
         if (filter.customer_id && id_of(member(sale, "customerId")) != *filter.customer_id) continue;
+        if (filter.made_today_by && !made_today(sale, *filter.made_today_by, now)) continue;
         Json row = sale_list_row(sale, now);
         if (filter.query) {
             const std::string q = lower(*filter.query);
@@ -78,8 +88,9 @@ std::vector<Json> listed_sales(Call& call, const ShopCaller& caller, const SaleF
 
 Reply sales_list(Call& call) {
     const ShopCaller caller = require_shop(call, Need::ShopRead);
-    const SaleFilter filter{kind_of_path(call.params.at(0)), !retail_unlocked(call, caller), param(call, "customerId"),
-                            param(call, "q")};
+    SaleFilter filter{kind_of_path(call.params.at(0)), !retail_unlocked(call, caller), param(call, "customerId"),
+                      param(call, "q")};
+    if (param(call, "cashierToday") == std::optional<std::string>("1")) filter.made_today_by = caller.org.who.user_id;
     return Reply::data(cursor_page(call, listed_sales(call, caller, filter), limit_param(call, 25, 1, 100)));
 }
 

@@ -130,6 +130,8 @@ Applied apply_sale(SyncContext& ctx, const std::string& id, nlohmann::json paylo
     payload["billNumber"] = *out.bill_number;
     payload["status"] = "COMPLETED";
     payload["createdAt"] = sync_iso_time(created);
+    // The signed-in sender made the bill, whatever the device wrote; "my bills" rest on it.
+    if (!ctx.creator.is_null()) payload["createdBy"] = ctx.creator;
     if (!payload.contains("branchId") && ctx.branch_id && *ctx.branch_id != "all") payload["branchId"] = *ctx.branch_id;
     // The bill's totals in paise, as every reader of a stored bill expects them.
     for (const char* key : {"total", "gst"}) {

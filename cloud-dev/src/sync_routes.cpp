@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kMaxInventoryIds = 5000;
 
 SyncContext context_for(Call& call, const OrgContext& org) {
-    return SyncContext{call.db(), org.org_id, org.branch_id, call.service.now_ms()};
+    return SyncContext{call.db(), org.org_id, org.branch_id, call.service.now_ms(), false, user_creator(call.db(), org.who.user_id)};
 }
 
 int int_param(Call& call, const char* name, int fallback, int lo, int hi) {

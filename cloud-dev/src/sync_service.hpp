@@ -25,6 +25,8 @@ struct SyncContext {
     // A bill may carry the owner's own `billSequence` (checked by the caller against the
     // organisation's policy); device pushes never may.
     bool allow_bill_sequence = false;
+    // Who sends the change ({"id", "name"}); a new bill records it as its creator.
+    nlohmann::json creator = nullptr;
 };
 
 void ensure_sync_schema(Database& db);

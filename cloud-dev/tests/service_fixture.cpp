@@ -38,7 +38,7 @@ std::string read_ready_line(int fd) {
 
 }  // namespace
 
-CloudProcess::CloudProcess(bool test_controls) {
+CloudProcess::CloudProcess(bool test_controls, const std::vector<std::string>& extra_args) {
     char pattern[] = "/tmp/kx-cloud-test-XXXXXX";
     if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     m_dir = pattern;
@@ -51,6 +51,7 @@ CloudProcess::CloudProcess(bool test_controls) {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<std::string> args = {KX_CLOUD_DEV_BINARY, "--listen", m_host + ":0", "--data", m_dir.string()};
     if (test_controls) args.emplace_back("--test-controls");
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

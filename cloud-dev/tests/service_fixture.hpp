@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -23,7 +24,7 @@ inline constexpr const char* kMainBranchId = "41c4ff31-b3bf-479f-aae1-1d36c96943
 // The built service, started on 127.0.0.2 at a free port with its own data folder.
 class CloudProcess {
 public:
-    explicit CloudProcess(bool test_controls);
+    explicit CloudProcess(bool test_controls, const std::vector<std::string>& extra_args = {});
     CloudProcess(const CloudProcess&) = delete;
     CloudProcess& operator=(const CloudProcess&) = delete;
     ~CloudProcess();
@@ -60,7 +61,9 @@ class CloudTest : public ::testing::Test {
 protected:
     void SetUp() override;
 
-    CloudProcess& cloud() { return CloudProcess::shared(); }
+    virtual ~CloudTest() = default;
+    // The service this test talks to; a test needing other start options gives its own.
+    virtual CloudProcess& cloud() { return CloudProcess::shared(); }
     Answer send(const std::string& method, const std::string& path, const std::optional<nlohmann::json>& body = {},
                 const httplib::Headers& headers = {});
     Answer get(const std::string& path, const httplib::Headers& headers = {}) { return send("GET", path, {}, headers); }

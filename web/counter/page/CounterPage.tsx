@@ -29,7 +29,7 @@ export interface CounterPageProps {
   renderShare?: (saved: CounterSavedBill) => ReactNode;
 }
 
-const standardShare = (saved: CounterSavedBill): ReactNode => <InvoiceShareButtons invoice={saved.invoice} cashTender={saved.cashTender} />;
+const standardShare = (saved: CounterSavedBill): ReactNode => <InvoiceShareButtons invoice={saved.invoice} cashTender={saved.cashTender} className="contents" />;
 
 function subscribeUnlock(onChange: () => void): () => void {
   window.addEventListener(DEV_MODE_EVENT, onChange);
