@@ -1,4 +1,5 @@
 import { round2, subtractAmount, sumAmounts, toDecimal } from '@/foundation/money';
+import { orgTimezone } from '@/foundation/format';
 import type { InvoicePricing } from '@/counter/pricing';
 import type { ShopInvoice, ShopInvoiceItem } from '@/counter/invoice';
 import { isValidUpiVpa } from '@/counter/payment';
@@ -47,7 +48,7 @@ function qtyText(qty: number): string {
 
 function datedText(iso: string): string {
   const date = new Date(iso);
-  return Number.isNaN(date.getTime()) ? '' : date.toLocaleDateString('en-IN', { day: '2-digit', month: '2-digit', year: 'numeric' });
+  return Number.isNaN(date.getTime()) ? '' : date.toLocaleDateString('en-IN', { timeZone: orgTimezone(null), day: '2-digit', month: '2-digit', year: 'numeric' });
 }
 
 interface A4Line {

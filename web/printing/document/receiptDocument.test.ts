@@ -4,6 +4,7 @@ import { resolveShopInvoiceTemplate } from '@/counter/settings';
 import {
   aggregateGstByRateFromTaxLines,
   billNumberToBarcodeValue,
+  buildGstA4Document,
   buildReceiptDocument,
   ensureReceiptTermsIncludeEoe,
   hasMultipleGstRates,
@@ -177,5 +178,27 @@ describe('buildReceiptDocument', () => {
     expect(doc.upiQr).toMatchObject({ vpa: 'sharmastores@okaxis', amountText: '₹100.00', sizePx: 96, label: 'Pay via this' });
     expect(doc.upiQr?.uri).toBe('upi://pay?pa=sharmastores@okaxis&pn=Sharma%20Stores&am=100.00&cu=INR&tn=INV%2F25-26%2F000018');
     expect(documentOf({ ...invoice, documentKind: 'CREDIT_NOTE' }).upiQr).toBeNull();
+  });
+});
+
+describe('the printed date and time', () => {
+  // A bill made at half past midnight in the shop is still that day's bill, whatever zone the counter PC keeps.
+  const lateNight = () => new Date('2026-12-16T19:00:00.000Z');
+
+  it.each([
+    ['the shop zone by default', undefined, /17 Dec 2026/, /12:30\s*am/i],
+    ['an organisation zone when given', 'UTC', /16 Dec 2026/, /07:00\s*pm/i],
+    ['the shop zone when the given one is unknown', 'Mars/Olympus', /17 Dec 2026/, /12:30\s*am/i],
+  ])('a receipt prints %s', (_case, timeZone, day, time) => {
+    const doc = documentOf(taxBill({ now: lateNight }), { timeZone });
+    const date = doc.metaRows?.find((row) => row.label === 'Date')?.value ?? '';
+    expect(date).toMatch(day);
+    expect(date).toMatch(time);
+  });
+
+  it('an A4 bill is dated on the shop day', () => {
+    const invoice = taxBill({ now: lateNight });
+    const template = resolveShopInvoiceTemplate('Sharma Stores', settings, invoice.invoiceKind);
+    expect(buildGstA4Document({ invoice, template }).bodyHtml).toContain('17/12/2026');
   });
 });

@@ -1,3 +1,4 @@
+import { orgTimezone } from '@/foundation/format';
 import { apportionWholeRupees, isAmountPresent, round2, subtractAmount, sumAmounts, toDecimal, toNumber, type AmountInput } from '@/foundation/money';
 import {
   formatInvoiceMoney,
@@ -126,6 +127,8 @@ export interface BuildReceiptDocumentInput {
   layout?: ReceiptLayoutProfile;
   printMarginMm?: number;
   orgSettings?: unknown;
+  /** The shop's time zone; the printed time never follows the counter PC's own clock zone. */
+  timeZone?: string | null;
 }
 
 /** A minus sign, not a hyphen, before amounts taken off. */
@@ -149,10 +152,11 @@ function words(value: string): string {
   return value.replace(/_/g, ' ');
 }
 
-function formatCreatedAt(iso: string): string | null {
+function formatCreatedAt(iso: string, timeZone: string): string | null {
   const date = new Date(iso);
   if (Number.isNaN(date.getTime())) return null;
   return date.toLocaleString('en-IN', {
+    timeZone,
     day: '2-digit',
     month: 'short',
     year: 'numeric',
@@ -245,13 +249,13 @@ function paymentText(invoice: ShopInvoice): string {
   return split.length ? split.join(' + ') : words(invoice.paymentMethod);
 }
 
-function metaRows(invoice: ShopInvoice, template: ShopInvoiceTemplate, isTaxBill: boolean): ReceiptMetaRow[] {
+function metaRows(invoice: ShopInvoice, template: ShopInvoiceTemplate, isTaxBill: boolean, timeZone: string): ReceiptMetaRow[] {
   const rows: ReceiptMetaRow[] = [];
   const push = (label: string, value: string | null | undefined, shown = true) => {
     const clean = text(value);
     if (shown && clean) rows.push({ label, value: clean });
   };
-  push('Date', formatCreatedAt(invoice.createdAt));
+  push('Date', formatCreatedAt(invoice.createdAt, timeZone));
   const name = text(invoice.customerName) ?? 'Walk-in';
   const membership = membershipName(invoice);
   push('Customer', isMember(invoice) ? ['MEMBER', membership, name].filter(Boolean).join(' \u00b7 ') : name);
@@ -576,7 +580,7 @@ export function buildReceiptDocument(input: BuildReceiptDocumentInput): ReceiptD
     headerBillNumber: billNumber,
     billNumber,
     originalBillNumber: text(invoice.originalBillNumber),
-    metaRows: metaRows(invoice, template, isTaxBill),
+    metaRows: metaRows(invoice, template, isTaxBill, orgTimezone(input.timeZone)),
     customerIsMember: isMember(invoice),
     membershipLabel: membershipName(invoice),
     lineItems: lineItems(invoice, template, amounts, retail, creditNote),
