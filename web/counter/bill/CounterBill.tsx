@@ -309,10 +309,11 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     <div className="grid gap-4 lg:grid-cols-[minmax(0,1fr)_20rem]" data-testid="counter-bill" data-invoice-kind={invoiceKind}>
       <div className="grid min-w-0 content-start gap-3">
         {top}
-        <div className="relative flex gap-2">
+        <div className="relative flex flex-wrap gap-2">
           <Input
             ref={scanRef}
             autoFocus
+            className="min-w-[16rem] flex-1"
             aria-label="Scan or search"
             placeholder={SCAN_PLACEHOLDER}
             value={scanText}
@@ -338,8 +339,10 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
               } else scan(scanText);
             }}
           />
-          <CameraScanButton scanInputRef={scanRef} onCode={scan} onNothingFound={() => setMessage('No barcode found in the picture')} />
-          {scanAside}
+          <div className="flex shrink-0 gap-2">
+            <CameraScanButton scanInputRef={scanRef} onCode={scan} onNothingFound={() => setMessage('No barcode found in the picture')} />
+            {scanAside}
+          </div>
           {hits.length > 0 ? (
             <ul role="listbox" aria-label="Products" className="absolute top-12 z-20 max-h-72 w-full overflow-auto rounded-md border bg-background p-1 shadow">
               {hits.map((hit) => (
