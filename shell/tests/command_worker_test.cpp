@@ -128,8 +128,10 @@ TEST(CommandWorker, TheOwnerLoopKeepsTurningWhileALongCommandRuns) {
     ASSERT_TRUE(owner.run_until([&] { return answered; }));
     g_source_destroy(clock);
     g_source_unref(clock);
-    EXPECT_GE(ticks.count, 30);
-    EXPECT_LT(ticks.longest, 100ms);
+    // A loop held by the command would tick once, after a gap of the whole 600 ms; the bounds
+    // leave room for a machine busy with other work.
+    EXPECT_GE(ticks.count, 10);
+    EXPECT_LT(ticks.longest, 300ms);
 }
 
 TEST(CommandWorker, FinishWaitsForTheRunningAndQueuedCommands) {

@@ -11,7 +11,7 @@ import { inPageLong, loadEngine } from './localFirstProbe.mjs';
 const FULL = process.env.KX_FULL === '1';
 const CATALOGUE_ROWS = FULL ? 50_000 : 5_000;
 const SALES = FULL ? 10_000 : 1_000;
-const RUNS = FULL ? 5 : 3;
+const RUNS = Number(process.env.KX_BENCH_RUNS ?? (FULL ? 5 : 3));
 const ORG = 'org-bench';
 
 const fillShop = `async (lf, orgId, catalogueRows, sales) => {
@@ -56,9 +56,14 @@ const measureOnce = `async (lf, orgId, run) => {
   const exportMs = t() - at;
 
   at = t();
-  const text = JSON.stringify(snapshot);
-  const dataBase64 = lf.utf8ToBase64(text);
+  const dataBase64 = await lf.encodeSnapshotBase64(snapshot);
   const encodeMs = t() - at;
+  const text = JSON.stringify(snapshot);
+  // The argument's way into the shell alone: a command that ignores the key it is sent.
+  at = t();
+  await bridge.invoke('local_data_dir', { unused: dataBase64 });
+  const passMs = t() - at;
+
   at = t();
   await bridge.invoke('save_shop_db', { orgId, dataBase64 });
   const saveMs = t() - at;
@@ -88,8 +93,44 @@ const measureOnce = `async (lf, orgId, run) => {
   at = t();
   await lf.createDesktopStoreAdapter({ page: {} }).getMeta(orgId);
   const pageStartMs = t() - at;
-  return { exportMs, encodeMs, saveMs, loadMs, importMs, mergeMs, pageStartMs, restored, jsonBytes: new TextEncoder().encode(text).length, base64Chars: dataBase64.length };
+  return { exportMs, encodeMs, passMs, saveMs, loadMs, importMs, mergeMs, pageStartMs, restored, jsonBytes: new TextEncoder().encode(text).length, base64Chars: dataBase64.length };
 }`;
+
+// The adapter's own save of the whole organisation, as after a sale: the page keeps a 10 ms
+// clock whose longest gap is the page's longest stall, and the test meanwhile asks the window
+// for a trivial answer over and over (through the window's thread), whose slowest answer is
+// the window's longest stall.
+const startMirrorSave = `async (lf, orgId, run) => {
+  const desk = lf.createDesktopStoreAdapter();
+  await desk.getMeta(orgId);
+  await desk.putOne('customers', { id: 'cust-save-' + run, orgId, data: { name: 'Asha ' + run } });
+  const state = (window.__kxSaveRun = { done: false, ms: 0, longestGapMs: 0 });
+  let last = performance.now();
+  const clock = setInterval(() => {
+    const now = performance.now();
+    state.longestGapMs = Math.max(state.longestGapMs, now - last);
+    last = now;
+  }, 10);
+  const at = performance.now();
+  window.__kxFlushShopSnapshots().then(() => {
+    state.ms = performance.now() - at;
+    state.done = true;
+    clearInterval(clock);
+  });
+  return true;
+}`;
+
+async function measureMirrorSave(shell, run) {
+  await inPageLong(shell, startMirrorSave, [ORG, run]);
+  let slowestAnswerMs = 0;
+  for (;;) {
+    const at = Date.now();
+    const state = await shell.execute('return window.__kxSaveRun');
+    slowestAnswerMs = Math.max(slowestAnswerMs, Date.now() - at);
+    if (state.done) return { mirrorMs: state.ms, pageGapMs: state.longestGapMs, windowAnswerMs: slowestAnswerMs };
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  }
+}
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -105,11 +146,15 @@ async function main() {
     const filled = await inPageLong(shell, fillShop, [ORG, CATALOGUE_ROWS, SALES]);
     if (filled !== CATALOGUE_ROWS) throw new Error(`filled ${filled} catalogue rows`);
 
+    // The adapter's saves first, while the database holds this one shop only (as a shop's
+    // device does); the step measures below add restored copies beside it.
+    const saves = [];
+    for (let run = 0; run < RUNS; run += 1) saves.push(await measureMirrorSave(shell, run));
     const runs = [];
     for (let run = 0; run < RUNS; run += 1) {
       const result = await inPageLong(shell, measureOnce, [ORG, run]);
       if (result.restored !== CATALOGUE_ROWS) throw new Error(`restored ${result.restored} catalogue rows`);
-      runs.push(result);
+      runs.push({ ...result, ...saves[run] });
     }
     const orgFolder = path.join(shell.home.XDG_DATA_HOME, 'Tessaron', ORG);
     const size = (file) => statSync(path.join(orgFolder, file)).size;
@@ -119,11 +164,15 @@ async function main() {
     console.log(`Snapshot of ${CATALOGUE_ROWS.toLocaleString('en')} catalogue rows and ${SALES.toLocaleString('en')} sales, median of ${RUNS} runs`);
     console.log(`  export (IndexedDB to snapshot)        ${ms('exportMs')}`);
     console.log(`  JSON text and Base64                  ${ms('encodeMs')}`);
+    console.log(`  the argument's way into the shell     ${ms('passMs')}`);
     console.log(`  save_shop_db (protect, SQLite, file)  ${ms('saveMs')}`);
     console.log(`  load_shop_db and decode               ${ms('loadMs')}`);
     console.log(`  import into an empty organisation     ${ms('importMs')}`);
     console.log(`  import over the same organisation     ${ms('mergeMs')}`);
     console.log(`  page start (stored copy read, already held) ${ms('pageStartMs')}`);
+    console.log(`  full mirror save (the adapter's own path)   ${ms('mirrorMs')}`);
+    console.log(`    longest page stall meanwhile (10 ms clock) ${ms('pageGapMs')}`);
+    console.log(`    slowest window answer meanwhile             ${ms('windowAnswerMs')}`);
     console.log(`  snapshot JSON ${mb(runs[0].jsonBytes)}, Base64 ${mb(runs[0].base64Chars)}, shop.sqlite ${mb(size('shop.sqlite'))}, shop.db ${mb(size('shop.db'))}`);
   } finally {
     const home = shell.home;
