@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "bill_pricing.hpp"
 #include "checkout_benefits.hpp"
 #include "secrets.hpp"
 #include "shop_records.hpp"
@@ -121,25 +122,16 @@ bool offer_running(const Json& offer, const ShopCaller& caller, int64_t now_ms) 
     return true;
 }
 
-// Spreads an amount over the reached lines in proportion to what they cost; the last takes the rest.
+// Spreads an amount over the reached lines in proportion to what they cost, by largest remainder.
 std::vector<double> spread(const std::vector<OfferLine>& lines, const std::vector<bool>& reached, double amount) {
-    std::vector<double> shares(lines.size(), 0);
-    double base = 0;
-    size_t last = lines.size();
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (reached[i] && lines[i].gross > 0) {
-            base += lines[i].gross;
-            last = i;
-        }
-    if (base <= 0 || amount <= 0) return shares;
-    amount = std::min(round2(amount), round2(base));
-    double running = 0;
+    std::vector<int64_t> bases;
+    std::vector<bool> skip;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (!reached[i] || lines[i].gross <= 0) continue;
-        const double proposal = i == last ? round2(amount - running) : round2(lines[i].gross * amount / base);
-        shares[i] = std::max(0.0, std::min(lines[i].gross, proposal));
-        running = round2(running + shares[i]);
+        bases.push_back(pricing::paise_of(lines[i].gross));
+        skip.push_back(!reached[i]);
     }
+    std::vector<double> shares;
+    for (int64_t share : pricing::spread_paise(bases, pricing::paise_of(std::max(0.0, amount)), skip)) shares.push_back(rupees(share));
     return shares;
 }
 
@@ -298,11 +290,6 @@ std::optional<GiftCard> gift_card(Database& db, const std::string& org_id, const
 
 // ---- the quote ----
 
-struct QuoteLine {
-    double gross = 0, catalogue = 0, after_catalogue = 0, rate = 0;
-    bool skip = false;
-};
-
 double catalogue_discount(const Json& item, double gross, double qty) {
     const std::string kind = field_text(item, "catalogDiscountKind").value_or("");
     const double value = std::max(0.0, field_number(item, "catalogDiscountValue").value_or(0));
@@ -314,28 +301,6 @@ double catalogue_discount(const Json& item, double gross, double qty) {
     }
     if (kind == "FIXED") return round2(std::min(gross, value * qty));
     return 0;
-}
-
-std::vector<double> spread_over(const std::vector<double>& bases, const std::vector<bool>& skip, double amount) {
-    std::vector<double> shares(bases.size(), 0);
-    double total_base = 0;
-    size_t last = bases.size();
-    for (size_t i = 0; i < bases.size(); ++i)
-        if (!skip[i]) {
-            total_base += std::max(0.0, bases[i]);
-            last = i;
-        }
-    total_base = round2(total_base);
-    if (total_base <= 0 || amount <= 0) return shares;
-    double running = 0;
-    for (size_t i = 0; i < bases.size(); ++i) {
-        if (skip[i]) continue;
-        const double base = std::max(0.0, bases[i]);
-        const double proposal = i == last ? amount - running : base * amount / total_base;
-        shares[i] = round2(std::max(0.0, std::min(base, proposal)));
-        running = round2(running + shares[i]);
-    }
-    return shares;
 }
 
 bool use_decimal_places(const Json& settings, bool retail) {
@@ -354,42 +319,44 @@ Reply quote(Call& call) {
     const auto stock = stock_rows(call, caller.org.org_id);
     const Json settings = shop_settings(call, caller.org.org_id);
 
-    std::vector<QuoteLine> lines;
+    pricing::BillPricingInput bill;
     Json products = Json::array();
     std::vector<size_t> product_index;
     for (size_t i = 0; i < items.size(); ++i) {
         const Json& item = items[i];
-        QuoteLine line;
-        const double qty = field_number(item, "qty").value_or(0);
-        line.gross = round2(qty * field_number(item, "priceRupees").value_or(0));
+        pricing::BillLine line;
+        line.qty = field_number(item, "qty").value_or(0);
+        line.price_rupees = field_number(item, "priceRupees").value_or(0);
+        const int64_t gross = pricing::line_gross_paise(line.qty, line.price_rupees);
         line.skip = member(item, "skipBillDiscounts") == true || member(item, "id") == kMembershipLineId;
-        line.catalogue = line.skip ? 0 : catalogue_discount(item, line.gross, qty);
-        line.after_catalogue = round2(std::max(0.0, line.gross - line.catalogue));
+        line.catalogue_paise = line.skip ? 0 : std::clamp<int64_t>(pricing::paise_of(catalogue_discount(item, rupees(gross), line.qty)), 0, gross);
         const Json& row = stock_row(stock, item);
         auto rate = field_number(row, "gstRatePercent");
         if (!rate) rate = field_number(item, "gstRatePercent");
-        line.rate = retail ? 0 : std::max(0.0, rate.value_or(bill_rate));
+        line.rate_percent = retail ? 0 : std::max(0.0, rate.value_or(bill_rate));
         if (!line.skip) {
             Json priced = item;
-            priced["priceRupees"] = qty > 0 ? round2(line.after_catalogue / qty) : field_number(item, "priceRupees").value_or(0);
+            const double after = rupees(gross - line.catalogue_paise);
+            priced["priceRupees"] = line.qty > 0 ? round2(after / line.qty) : std::max(0.0, line.price_rupees);
             products.push_back(priced);
             product_index.push_back(i);
         }
-        lines.push_back(line);
+        bill.lines.push_back(line);
     }
-    std::vector<bool> skip;
-    std::vector<double> after_catalogue;
-    for (const auto& line : lines) {
-        skip.push_back(line.skip);
-        after_catalogue.push_back(line.after_catalogue);
-    }
+    const auto after_catalogue = [&](size_t i) {
+        const auto& line = bill.lines[i];
+        return pricing::line_gross_paise(line.qty, line.price_rupees) - line.catalogue_paise;
+    };
 
     // The one offer, then the customer's membership rule, per line.
-    std::vector<double> offer(lines.size(), 0), membership(lines.size(), 0);
+    bill.offer_paise.assign(items.size(), 0);
+    bill.membership_paise.assign(items.size(), 0);
     const OfferResult offers =
         evaluate_offers(call, caller, products, member(body, "selectedOfferId"), member(body, "skipOffer") == true, stock);
-    for (size_t k = 0; k < product_index.size(); ++k)
-        offer[product_index[k]] = std::min(after_catalogue[product_index[k]], offers.line_discounts.at(k));
+    for (size_t k = 0; k < product_index.size(); ++k) {
+        const size_t i = product_index[k];
+        bill.offer_paise[i] = std::clamp<int64_t>(pricing::paise_of(offers.line_discounts.at(k)), 0, after_catalogue(i));
+    }
     const auto customer_id = field_text(body, "customerId");
     if (customer_id) {
         if (auto customer = doc(call.db(), caller.org.org_id, "customers", *customer_id)) {
@@ -399,62 +366,31 @@ Reply quote(Call& call) {
             for (size_t k = 0; k < product_index.size(); ++k) {
                 Json line = items[product_index[k]];
                 const size_t i = product_index[k];
-                line["lineTotalRupees"] = round2(after_catalogue[i] - offer[i]);
+                line["lineTotalRupees"] = rupees(after_catalogue(i) - bill.offer_paise[i]);
                 member_lines.push_back(line);
             }
             const Json preview = membership_preview_of(&engagement, member_lines, stock);
             for (size_t k = 0; k < product_index.size(); ++k) {
-                const size_t i = product_index[k];
                 const double share = number_of(preview["lineDiscountRupees"].at(k)).value_or(0);
-                membership[i] = std::min(round2(after_catalogue[i] - offer[i]), std::max(0.0, share));
+                bill.membership_paise[product_index[k]] = pricing::paise_of(std::max(0.0, share));
             }
         }
     }
 
-    // The store discount: a percentage spread over the lines before tax, rupees off the end.
-    double percent_base = 0;
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (!skip[i]) percent_base += after_catalogue[i];
-    percent_base = round2(percent_base);
+    // The store discount, a percentage or rupees, is spread over the lines before tax.
     const auto percent = field_number(body, "discountPercent");
-    const bool percent_mode = percent.has_value();
-    std::vector<double> store(lines.size(), 0);
-    double store_rupees = 0;
-    if (percent_mode) {
-        const double amount = round2(std::min(percent_base, percent_base * std::max(0.0, *percent) / 100));
-        std::vector<double> after_benefits;
-        for (size_t i = 0; i < lines.size(); ++i)
-            after_benefits.push_back(round2(std::max(0.0, after_catalogue[i] - offer[i] - membership[i])));
-        store = spread_over(after_benefits, skip, amount);
-        for (double share : store) store_rupees += share;
-        store_rupees = round2(store_rupees);
-    } else {
-        store_rupees = round2(std::max(0.0, field_number(body, "discountRupees").value_or(0)));
-    }
-
-    double pay_sum = 0, discounts = 0, after_total = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const double net = round2(std::max(0.0, after_catalogue[i] - offer[i] - membership[i] - store[i]));
-        discounts += offer[i] + membership[i];
-        after_total += after_catalogue[i];
-        const double rate = lines[i].rate;
-        double pay = net;
-        if (!included && rate > 0) pay = round2(net + round2(net * rate / 100));
-        pay_sum += pay;
-    }
-    double amount;
-    if (included) amount = round2(after_total - round2(discounts) - store_rupees);
-    else if (percent_mode) amount = round2(pay_sum);
-    else amount = round2(std::max(0.0, pay_sum - store_rupees));
-    double total;
-    if (use_decimal_places(settings, retail)) total = std::max(0.0, std::floor(amount + 1e-9));
-    else total = std::max(0.0, std::floor(std::max(0.0, amount) + 0.5 + 1e-9));
+    bill.store = percent ? pricing::StoreDiscount{true, std::max(0.0, *percent)}
+                         : pricing::StoreDiscount{false, std::max(0.0, field_number(body, "discountRupees").value_or(0))};
+    bill.tax_included = included;
+    bill.retail = retail;
+    bill.use_decimal_places = use_decimal_places(settings, retail);
+    const pricing::BillPricing priced = pricing::price_bill(bill);
 
     // Points, then the wallet and a gift card, within their balances.
     const Balances balances = balances_of(call.db(), caller.org.org_id, customer_id);
     const int64_t asked_points = std::max<int64_t>(0, whole(std::floor(field_number(body, "loyaltyRedeemPoints").value_or(0))));
     const int64_t points = std::min(asked_points, balances.points);
-    int64_t total_paise = to_paise(total);
+    const int64_t total_paise = priced.total;
     const int64_t exchange_paise = to_paise(std::max(0.0, field_number(body, "exchangeCreditRupees").value_or(0)));
     const int64_t loyalty_paise = std::min(points * balances.point_value_paise, std::max<int64_t>(0, total_paise));
     int64_t bill_paise = total_paise - loyalty_paise - exchange_paise;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "bill_pricing.hpp"
 #include "checkout_benefits.hpp"
 #include "secrets.hpp"
 #include "shop_records.hpp"
@@ -256,22 +257,19 @@ Json membership_preview_of(const Json* engagement, const Json& lines, const std:
         discount = round2(std::min(base, std::max(0.0, field_number(rules, "discountValuePaise").value_or(0) / 100)));
     }
     if (weight <= 0 || discount <= 0) return none;
-    size_t last = 0;
-    for (size_t i = 0; i < in_scope.size(); ++i)
-        if (in_scope[i]) last = i;
-    double running = 0;
+    // Shares by largest remainder: they add up to the discount (capped at what the lines can
+    // take) and no line is discounted below zero.
+    std::vector<int64_t> weights;
+    for (size_t i = 0; i < completed.size(); ++i)
+        weights.push_back(in_scope[i] ? std::max<int64_t>(0, pricing::paise_of(completed[i].net)) : 0);
+    const int64_t total = std::min(pricing::paise_of(weight), pricing::paise_of(discount));
     Json shares = Json::array();
-    for (size_t i = 0; i < completed.size(); ++i) {
-        if (!in_scope[i]) {
-            shares.push_back(0);
-            continue;
-        }
-        const double proposal = i == last ? round2(discount - running) : round2(completed[i].net * discount / weight);
-        // A share never exceeds its line, and a line with nothing to pay takes nothing.
-        const double share = std::max(0.0, round2(std::min(completed[i].net, std::max(0.0, proposal))));
-        running = round2(running + share);
-        shares.push_back(share);
+    int64_t given = 0;
+    for (int64_t share : pricing::apportion_paise(weights, total)) {
+        shares.push_back(static_cast<double>(share) / 100);
+        given += share;
     }
+    const double running = static_cast<double>(given) / 100;
     return {{"membershipDiscountRupees", running}, {"lineDiscountRupees", shares}};
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "bill_pricing.hpp"
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
 #include "validation.hpp"
@@ -430,10 +431,10 @@ std::vector<Json> sale_items(const Json& sale) {
 std::string sale_total_paise(const Json& sale) {
     if (auto stored = field_number(sale, "totalPaise")) return std::to_string(std::llround(*stored));
     if (auto rupees = field_number(sale, "totalRupees")) return std::to_string(std::llround(*rupees * 100));
-    double gross = 0;
+    int64_t gross = 0;
     for (const auto& line : sale_items(sale))
-        gross += field_number(line, "qty").value_or(0) * field_number(line, "priceRupees").value_or(0);
-    return std::to_string(std::llround(gross * 100));
+        gross += pricing::line_gross_paise(field_number(line, "qty").value_or(0), field_number(line, "priceRupees").value_or(0));
+    return std::to_string(gross);
 }
 
 Json sale_list_row(const Json& sale, int64_t now_ms) {

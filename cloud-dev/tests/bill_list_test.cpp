@@ -114,6 +114,27 @@ TEST_F(BillListTest, TheListShowsTheBranchWorkedInAndEveryBranchOnlyForAll) {
     EXPECT_EQ(get(std::string(kTaxInvoices) + "?limit=15", cashier(kStationBranchId)).status, 403);
 }
 
+TEST_F(BillListTest, ABillStoredWithoutItsTotalIsWorthItsLinesAndALineBelowNothingIsWorthNothing) {
+    nlohmann::json sale = bill("no-total", 0);
+    for (const char* key : {"clientId", "idempotencyKey", "totalRupees", "gstRupees"}) sale.erase(key);
+    sale["id"] = "no-total";
+    sale["billNumber"] = "SS/OLD/no-total";
+    sale["branchId"] = kMainBranchId;
+    sale["createdAt"] = sync_iso_time(now_ms() - 30'000);
+    sale["items"] = {{{"name", "Toor Dal"}, {"qty", 2}, {"priceRupees", 50.25}}, {{"name", "Sugar"}, {"qty", 1}, {"priceRupees", -30}}};
+    const Answer written = post("/_test/shop/records", {{"orgId", kShopId}, {"records", {{"sales", {sale}}}}});
+    ASSERT_EQ(written.status, 201) << written.body;
+    const Answer list = get(std::string(kTaxInvoices) + "?limit=15", owner());
+    ASSERT_EQ(list.status, 200) << list.body;
+    bool found = false;
+    for (const auto& row : list.data()["items"])
+        if (row.value("id", "") == "no-total") {
+            found = true;
+            EXPECT_EQ(row["totalPaise"], "10050");
+        }
+    EXPECT_TRUE(found);
+}
+
 // The demo shop as `scripts/run` starts it: this week's bills and Station Road's own shelves.
 class DemoWeekTest : public BillListTest {
 protected:

@@ -161,6 +161,34 @@ TEST_F(CheckoutCalls, TheQuoteTakesMembershipPointsWalletAndGiftCardWithinTheirB
     EXPECT_EQ(shop_get(std::string("/api/v1/shop/customers/") + kAsha + "/engagement").data()["wallet"]["balanceRupees"], 500);
 }
 
+TEST_F(CheckoutCalls, TheQuoteTakesARupeeDiscountOffBeforeTaxOnTopAndTheWalletWithinTheBill) {
+    nlohmann::json body = {{"customerId", kAsha},
+                           {"invoiceKind", "TAX"},
+                           {"discountRupees", 118},
+                           {"taxRatePercent", 18},
+                           {"taxIncluded", false},
+                           {"paymentMethod", "CASH"},
+                           {"selectedOfferId", nullptr},
+                           {"skipOffer", true},
+                           {"loyaltyRedeemPoints", 0},
+                           {"walletPaymentRupees", 900},
+                           {"giftCardCode", nullptr},
+                           {"items", {{{"name", "Pressure Cooker 5 L"}, {"qty", 1}, {"priceRupees", 1000}}}}};
+    auto quote = [&](const nlohmann::json& sent) {
+        const Answer answer = shop_post("/api/v1/shop/invoices/quote", sent);
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        return answer.data()["quote"];
+    };
+    // 1,000 less 5 % for the member and ₹118 before 18 % tax: 832 + 149.76, down to 981; the
+    // wallet gives what it holds.
+    EXPECT_EQ(quote(body), (nlohmann::json{{"billTotalRupees", 981}, {"tenderDueRupees", 481}, {"loyaltyRedeemValueRupees", 0}}));
+    // A wallet larger than the bill pays the bill and no more.
+    body["discountRupees"] = 18;
+    body["items"] = {{{"name", "Pressure Cooker 5 L"}, {"qty", 1}, {"priceRupees", 300}}};
+    // 300 less 15 and 18: 267 + 48.06, down to 315.
+    EXPECT_EQ(quote(body), (nlohmann::json{{"billTotalRupees", 315}, {"tenderDueRupees", 0}, {"loyaltyRedeemValueRupees", 0}}));
+}
+
 TEST_F(CheckoutCalls, GiftCardsAreFoundByCodeWithoutRevealingIt) {
     const Answer found = shop_get("/api/v1/shop/engagement/gift-cards/lookup?code=%20ssgc-2025-4321%20");
     ASSERT_EQ(found.status, 200) << found.body;
