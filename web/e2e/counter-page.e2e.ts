@@ -130,5 +130,11 @@ describe('the counter page', () => {
     const body = JSON.parse(second?.body ?? '{}') as Record<string, unknown>;
     expect(body.discountPercent).toBe(10);
     expect(Number(body.gstRupees)).toBeGreaterThan(0);
+
+    // The recent-bills menu names what each bill held: the counter bill had 2 atta and 1 dal.
+    await page.getByRole('button', { name: 'Recent invoices' }).click();
+    await page.getByText('3 pcs · 2 lines').first().waitFor({ timeout: 10_000 });
+    await page.getByText(/Kesar Gold Chakki Atta.* ×2, Toor Dal.* ×1/).first().waitFor();
+    await photograph(page, 'recent-bills-menu');
   });
 });
