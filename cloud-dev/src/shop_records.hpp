@@ -141,6 +141,8 @@ std::string client_id_of(const Json& body);
 // and the list of one caller's bills it may see.
 std::vector<Json> sale_items(const Json& sale);
 Json sale_list_row(const Json& sale, int64_t now_ms);
+// The bill's lines as the bill list shows them: name, quantity and what tells the variant apart.
+Json sale_list_items(const Json& sale);
 std::string sale_total_paise(const Json& sale);
 // Midnight in Indian Standard Time of the day holding `ms`.
 int64_t ist_day_start(int64_t ms);

@@ -75,6 +75,7 @@ std::vector<Json> listed_sales(Call& call, const ShopCaller& caller, const SaleF
         if (filter.customer_id && id_of(member(sale, "customerId")) != *filter.customer_id) continue;
         if (filter.made_today_by && !made_today(sale, *filter.made_today_by, now)) continue;
         Json row = sale_list_row(sale, now);
+        row["items"] = sale_list_items(sale);
         if (filter.query) {
             const std::string q = lower(*filter.query);
             if (!contains_text(row["billNumber"], q) && !contains_text(row["customerName"], q) &&
@@ -212,7 +213,9 @@ Reply dashboard(Call& call) {
         cost += std::llround(field_number(sale, "totalCostPaise").value_or(0));
         const std::string method = field_text(sale, "paymentMethod").value_or("OTHER");
         split[method] = split.value(method, 0) + 1;
-        recent.push_back(sale_list_row(sale, now));
+        Json row = sale_list_row(sale, now);
+        row["items"] = sale_list_items(sale);
+        recent.push_back(std::move(row));
     }
     sort_newest_first(recent, "createdAt");
     if (recent.size() > 10) recent.resize(10);
@@ -435,6 +438,19 @@ std::string sale_total_paise(const Json& sale) {
     for (const auto& line : sale_items(sale))
         gross += pricing::line_gross_paise(field_number(line, "qty").value_or(0), field_number(line, "priceRupees").value_or(0));
     return std::to_string(gross);
+}
+
+Json sale_list_items(const Json& sale) {
+    // Enough of each line for a list to name the bill's goods, without prices or pricing.
+    static constexpr const char* kListedFields[] = {"name", "qty", "size", "color", "variantLabel", "unit", "lineRole"};
+    Json items = Json::array();
+    for (const auto& line : sale_items(sale)) {
+        Json item = Json::object();
+        for (const char* key : kListedFields)
+            if (line.contains(key) && !line[key].is_null()) item[key] = line[key];
+        items.push_back(std::move(item));
+    }
+    return items;
 }
 
 Json sale_list_row(const Json& sale, int64_t now_ms) {

@@ -1,5 +1,6 @@
 #include "service_fixture.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include "sync_service.hpp"
@@ -93,6 +94,33 @@ TEST_F(BillListTest, CashierTodayKeepsOnlyTheCallersOwnBillsOfTheIndianDay) {
     const auto cashiers = ids("?limit=15&cashierToday=1", cashier());
     EXPECT_EQ(std::set<std::string>(cashiers.begin(), cashiers.end()),
               (std::set<std::string>{"cashier-today", "pushed-by-cashier"}));
+}
+
+TEST_F(BillListTest, ListRowsNameEachLinesGoodsWithoutItsPrices) {
+    nlohmann::json sale = bill("three-lines", 640);
+    sale["items"] = nlohmann::json::array({
+        {{"name", "Cotton Kurta"}, {"qty", 2}, {"priceRupees", 250}, {"size", "M"}, {"hsnSac", "6109"}},
+        {{"name", "Loose Sugar"}, {"qty", 1.5}, {"priceRupees", 40}, {"unit", "kg"}},
+        {{"name", "Toor Dal"}, {"qty", 1}, {"priceRupees", 80}, {"variantLabel", "1 kg pack"}},
+    });
+    ASSERT_EQ(post(kTaxInvoices, sale, owner()).status, 201);
+    const Answer list = get(std::string(kTaxInvoices) + "?limit=15", owner());
+    ASSERT_EQ(list.status, 200) << list.body;
+    const auto& rows = list.data()["items"];
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.value("id", "") == "three-lines"; });
+    ASSERT_NE(row, rows.end()) << list.body;
+    EXPECT_EQ((*row)["items"], nlohmann::json::parse(R"([
+        {"name": "Cotton Kurta", "qty": 2, "size": "M"},
+        {"name": "Loose Sugar", "qty": 1.5, "unit": "kg"},
+        {"name": "Toor Dal", "qty": 1, "variantLabel": "1 kg pack"}
+    ])"));
+    // The row's own fields stay as they were.
+    EXPECT_EQ((*row)["totalPaise"], "64000");
+    EXPECT_EQ((*row)["billNumber"].get<std::string>().empty(), false);
+    // The bill itself still answers with its whole lines.
+    const Answer detail = get(std::string(kTaxInvoices) + "/three-lines", owner());
+    ASSERT_EQ(detail.status, 200) << detail.body;
+    EXPECT_EQ(detail.data()["items"][0]["priceRupees"], 250);
 }
 
 TEST_F(BillListTest, TheListShowsTheBranchWorkedInAndEveryBranchOnlyForAll) {

@@ -81,6 +81,8 @@ describe('the counter page', () => {
     for (const name of ['Next bill', 'WhatsApp', 'Download PDF', 'Return / exchange', 'Open invoice']) {
       await savedBill.getByRole('button', { name, exact: true }).waitFor();
     }
+    // The receipt went through the browser's print; headless Chromium signals no end, yet the notice clears.
+    await page.getByText('Printing bill…').waitFor({ state: 'hidden', timeout: 10_000 });
     await photograph(page, 'counter-saved-banner');
     const posts = await invoicePosts();
     expect(posts).toHaveLength(1);
@@ -106,10 +108,33 @@ describe('the counter page', () => {
     const pane = page.getByRole('dialog', { name: 'Checkout' });
     await pane.waitFor();
     await pane.getByRole('button', { name: /^Save & print · ₹/ }).waitFor();
+    // Toor Dal is a 5 % item: its GST shows in the pane at its own rate.
+    const taxRows = pane.getByRole('region', { name: 'Discount & tax' });
+    await taxRows.getByText('CGST 2.5%').waitFor();
+    await taxRows.getByText('SGST 2.5%').waitFor();
     await photograph(page, 'checkout-pane');
     await page.keyboard.press('Escape');
     await pane.waitFor({ state: 'hidden' });
     expect(await page.evaluate(() => localStorage.getItem('tessaron:invoice-billing-view'))).toBe('full');
     expect(await invoicePosts()).toHaveLength(1);
+
+    // A store discount chosen in the pane is what the saved bill carries.
+    await page.getByLabel('Scan or search').press('Enter');
+    await pane.waitFor();
+    await pane.getByRole('button', { name: '10%' }).click();
+    await pane.getByText('Applied − ₹16.50').waitFor();
+    await photograph(page, 'checkout-pane-discount');
+    await pane.getByRole('button', { name: 'Save only · F8' }).click();
+    await page.getByText(/^Bill saved — .+$/).waitFor({ timeout: 30_000 });
+    const [, second] = await invoicePosts();
+    const body = JSON.parse(second?.body ?? '{}') as Record<string, unknown>;
+    expect(body.discountPercent).toBe(10);
+    expect(Number(body.gstRupees)).toBeGreaterThan(0);
+
+    // The recent-bills menu names what each bill held: the counter bill had 2 atta and 1 dal.
+    await page.getByRole('button', { name: 'Recent invoices' }).click();
+    await page.getByText('3 pcs · 2 lines').first().waitFor({ timeout: 10_000 });
+    await page.getByText(/Kesar Gold Chakki Atta.* ×2, Toor Dal.* ×1/).first().waitFor();
+    await photograph(page, 'recent-bills-menu');
   });
 });

@@ -25,6 +25,7 @@ import {
 import { useSaleSubmit, type KitchenTicket, type SavedBill, type SendFetch, type UseSaleSubmit } from '@/counter/submit';
 import { mergeLineIntoCart, type CartLine } from '@/counter/cart';
 import { applyResumedHold, HOLD_TEXTS, useHeldBills, type HeldBill } from '@/counter/held';
+import { NO_STORE_DISCOUNT, storeDiscountInput, type StoreDiscountState } from '@/counter/checkout';
 import type { CounterBillState } from './CounterBill';
 
 const mergeHeldLines = (cart: readonly CartLine[], lines: readonly CartLine[]): CartLine[] =>
@@ -100,6 +101,9 @@ export interface BillCheckout {
   pricing: InvoicePricing;
   due: ReturnType<typeof computeCounterAmountDue>;
   template: ShopInvoiceTemplate;
+  /** The store discount as typed; the pricing, the save and a hold all take it. */
+  storeDiscount: StoreDiscountState;
+  setStoreDiscount: (next: StoreDiscountState) => void;
   creditEnabled: boolean;
   singleBranch: boolean;
   submit: UseSaleSubmit;
@@ -128,10 +132,19 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
   const [feedback, setFeedback] = useState<string | null>(null);
   const requestedPrint = useRef<boolean | undefined>(undefined);
 
+  const [storeDiscount, setStoreDiscount] = useState<StoreDiscountState>(NO_STORE_DISCOUNT);
   const pricing = useMemo(
-    () => priceCounterCart({ cart: bill.cart, invoiceKind, billTaxRatePercent: template.defaultTaxRatePercent, template }),
-    [bill.cart, invoiceKind, template],
+    () =>
+      priceCounterCart({
+        cart: bill.cart,
+        invoiceKind,
+        billTaxRatePercent: template.defaultTaxRatePercent,
+        template,
+        ...storeDiscountInput(storeDiscount),
+      }),
+    [bill.cart, invoiceKind, template, storeDiscount],
   );
+  const discountText = storeDiscount.discountMode === 'percent' ? storeDiscount.discountPercent : storeDiscount.discountRupees;
   const due = computeCounterAmountDue({ totalRupees: pricing.totalRupees, cart: bill.cart });
   const hasExchange = bill.cart.some(isExchangeInCartLine);
 
@@ -186,8 +199,8 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
       customerPhone: bill.customerPhone,
       customerGstin: invoiceKind === 'TAX' ? bill.customerGstin : null,
       invoiceKind,
-      discountMode: 'rupees',
-      discountValue: '',
+      discountMode: storeDiscount.discountMode,
+      discountValue: discountText,
       taxRate: template.defaultTaxRatePercent,
       defaultTaxIncluded: template.defaultTaxIncluded,
       paymentMethod: recordedPaymentMethod(tenderRef.current),
@@ -213,6 +226,7 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
         customerGstin: bill.customerGstin,
       });
       bill.resetBill();
+      setStoreDiscount(NO_STORE_DISCOUNT);
       changeTender({ ...initialTenderState(atSave.quickCash), paymentMethod: atSave.paymentMethod === 'CREDIT' ? 'CASH' : atSave.paymentMethod });
     },
     notify: (text, tone) => {
@@ -239,11 +253,18 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
       customerName: bill.selectedCustomer?.name ?? bill.customerName,
       customerPhone: bill.customerPhone,
       customerGstin: bill.customerGstin,
-      choices: { taxRatePercent: template.defaultTaxRatePercent, taxIncluded: template.defaultTaxIncluded },
+      choices: {
+        taxRatePercent: template.defaultTaxRatePercent,
+        taxIncluded: template.defaultTaxIncluded,
+        discountMode: storeDiscount.discountMode,
+        discountRupees: storeDiscount.discountRupees,
+        discountPercent: storeDiscount.discountPercent,
+      },
       customerFieldsError: customerFieldsError(),
     });
     if (parked) {
       bill.resetBill();
+      setStoreDiscount(NO_STORE_DISCOUNT);
       submit.reset();
     }
   };
@@ -259,9 +280,9 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
         customerPhone: bill.customerPhone,
         customerGstin: bill.customerGstin,
         salesBoyName: '',
-        discountMode: 'rupees',
-        discountRupees: '',
-        discountPercent: '',
+        discountMode: storeDiscount.discountMode,
+        discountRupees: storeDiscount.discountRupees,
+        discountPercent: storeDiscount.discountPercent,
         taxRate: String(template.defaultTaxRatePercent),
         selectedOfferId: null,
         offerSelectionSettled: false,
@@ -270,7 +291,12 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
       mergeHeldLines,
     );
     bill.loadBill({ cart: next.cart, customerName: next.customerName, customerPhone: next.customerPhone, customerGstin: next.customerGstin });
+    setStoreDiscount({
+      discountMode: next.discountMode === 'percent' ? 'percent' : 'rupees',
+      discountRupees: next.discountRupees,
+      discountPercent: next.discountPercent,
+    });
   };
 
-  return { tender, changeTender, feedback, setFeedback, pricing, due, template, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill };
+  return { tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill };
 }

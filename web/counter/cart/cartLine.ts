@@ -45,6 +45,8 @@ export interface CartLine {
   /** MRP; on an exchange-in line the cap of the credit. */
   listPriceRupees?: number | null;
   hsnSac?: string | null;
+  /** The item's GST rate as the catalogue set it when the line was added; absent: the bill's rate. */
+  gstRatePercent?: number | null;
   lineRole?: typeof EXCHANGE_IN_LINE_ROLE | string | null;
   /** An exchange-in line without an original bill. */
   goodwillExchange?: boolean | null;

@@ -2,6 +2,7 @@ import { paiseToRupees } from '@/foundation/money';
 import {
   cartCatalogDiscountSnapshot,
   enrichBillingProductCatalog,
+  resolveCatalogPricing,
   type CatalogPricingInput,
   type InventoryItem,
 } from '@/inventory';
@@ -32,7 +33,7 @@ export function billingProductOf(
   return enrichBillingProductCatalog<CatalogPricingInput & { name?: string; itemKind?: string | null }>(item.product, listed);
 }
 
-/** One unit of a stock item as a cart line, with the catalogue discount copied at this moment. */
+/** One unit of a stock item as a cart line, with the catalogue discount and GST rate copied at this moment. */
 export function cartLineFromInventoryItem(
   item: InventoryItem,
   products?: ReadonlyMap<string, BillingProduct> | null,
@@ -40,6 +41,7 @@ export function cartLineFromInventoryItem(
 ): CartLine {
   const product = billingProductOf(item, products);
   const productName = item.product?.name?.trim() || product?.name?.trim() || '';
+  const gstRatePercent = resolveCatalogPricing(item, product).gstRatePercent;
   return {
     id: (options.makeId ?? newLineId)(),
     name: productName || item.name,
@@ -55,5 +57,6 @@ export function cartLineFromInventoryItem(
     unit: item.unit,
     itemKind: item.product?.itemKind ?? product?.itemKind ?? 'PRODUCT',
     ...cartCatalogDiscountSnapshot(item, product),
+    ...(gstRatePercent !== null ? { gstRatePercent } : {}),
   };
 }

@@ -5,6 +5,7 @@ import { Button, Dialog, DialogContent, DialogDescription, DialogTitle } from '@
 import type { computeCounterAmountDue, InvoicePricing } from '@/counter/pricing';
 import type { ShopInvoiceTemplate } from '@/counter/settings';
 import { TenderPanel, type TenderState } from '@/counter/tender';
+import { StoreDiscountPresets, storeDiscountNote, type StoreDiscountState } from '@/counter/checkout';
 import { taxByRate } from './billSummary';
 import { COUNTER_PAGE_TEXTS, saveAndPrintLabel } from './pageTexts';
 
@@ -16,6 +17,8 @@ export interface CheckoutPaneProps {
   template: ShopInvoiceTemplate;
   tender: TenderState;
   onTenderChange: (next: TenderState) => void;
+  storeDiscount: StoreDiscountState;
+  onStoreDiscountChange: (next: StoreDiscountState) => void;
   creditEnabled: boolean;
   feedback: string | null;
   busy: boolean;
@@ -45,6 +48,13 @@ export function CheckoutPane(props: CheckoutPaneProps) {
         <DialogDescription className="sr-only">{COUNTER_PAGE_TEXTS.discountAndTax}</DialogDescription>
         <section aria-label={COUNTER_PAGE_TEXTS.discountAndTax} className="grid gap-1.5 rounded-md border p-3">
           <h3 className="text-sm font-semibold">{COUNTER_PAGE_TEXTS.discountAndTax}</h3>
+          <StoreDiscountPresets
+            state={props.storeDiscount}
+            onChange={props.onStoreDiscountChange}
+            appliedRupees={pricing.manualDiscountRupees ?? 0}
+            template={props.template}
+          />
+          <p className="text-xs text-muted-foreground">{storeDiscountNote(props.template.discountBasis, pricing.taxIncluded === true)}</p>
           <Row label="Taxable" value={formatRupees(pricing.taxableRupees)} />
           {rates.map((rate) =>
             rate.igstRupees > 0 ? (

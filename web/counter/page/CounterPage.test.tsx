@@ -332,6 +332,30 @@ describe('the full view', () => {
     expect(cloud.printed).toHaveLength(1);
   });
 
+  it('a discount chosen in "Discount & tax" prices the pane and goes out with the bill', async () => {
+    showPage('mode=full');
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    const pane = await screen.findByRole('dialog', { name: 'Checkout' });
+    fireEvent.click(within(pane).getByRole('button', { name: '10%' }));
+    expect(within(pane).getByText(/^Applied − ₹4\.50$/)).toBeTruthy();
+    fireEvent.click(within(pane).getByRole('button', { name: 'Save only · F8' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    const body = cloud.posts[0]?.body ?? {};
+    // ₹45 less 10 % is ₹40.50, rounded down to the whole rupee.
+    expect(body).toMatchObject({ discountPercent: 10, totalRupees: 40 });
+    expect(JSON.stringify(body.pricingJson ?? body.pricing)).toContain('"manualDiscountRupees":4.5');
+    await answerSaves();
+    await screen.findByText('Bill saved — SS/25-26/0042');
+    // The next bill starts without it.
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    const next = await screen.findByRole('dialog', { name: 'Checkout' });
+    expect(within(next).getByRole('button', { name: '10%' }).getAttribute('aria-pressed')).toBe('false');
+  });
+
   it('a bill of 500 lines keeps few rows in the page and totals all of them', async () => {
     // The page has no layout here: the bill's scroll box gets a window's height.
     const height = vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(function (this: HTMLElement) {

@@ -34,6 +34,7 @@ import {
 import { canHold, HeldBillsPanel } from '@/counter/held';
 import { chooseTenderMethod, computeCashTender, refillSplitForDue, setSplitPayment, TenderPanel, type TenderState } from '@/counter/tender';
 import type { PaymentMethod } from '@/counter/invoice';
+import { NO_STORE_DISCOUNT } from '@/counter/checkout';
 import { useBillCheckout, type CheckoutSaved, type CounterBillState } from '../bill';
 import type { BillingView } from './billingView';
 import type { BillingBranch } from './branchRule';
@@ -216,6 +217,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
   const cancelBill = () => {
     if (hasEntries(bill) && !window.confirm(COUNTER_PAGE_TEXTS.cancelConfirm)) return;
     bill.resetBill();
+    checkout.setStoreDiscount(NO_STORE_DISCOUNT);
     checkout.submit.reset();
     setStaff({ staffId: null, typedName: '' });
     props.onCheckoutOpenChange(false);
@@ -519,6 +521,8 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
             template={template}
             tender={shownTender}
             onTenderChange={changeTender}
+            storeDiscount={checkout.storeDiscount}
+            onStoreDiscountChange={checkout.setStoreDiscount}
             creditEnabled={checkout.creditEnabled}
             feedback={checkout.feedback}
             busy={busy}

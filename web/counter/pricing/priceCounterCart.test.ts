@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { CartLine } from '@/counter/cart';
+import { cartLineFromInventoryItem, type CartLine } from '@/counter/cart';
+import { readInventoryItem } from '@/inventory';
 import type { CatalogPricedItem } from '@/inventory/pricing';
 import { alignProductPricingArrayToCart, pricedLineIndexForCartRow, productIndexByLineId } from './alignToCart';
 import { cartLinePayAmounts } from './linePayAmounts';
@@ -83,6 +84,34 @@ describe('priceCounterCart', () => {
     });
     expect(p.taxLines?.map((t) => t.taxRatePercent)).toEqual([5, 18]);
     expect(p).toMatchObject({ gstRupees: 23, taxRatePercent: 5, totalRupees: 223 });
+  });
+});
+
+describe('each line at its own rate at the counter', () => {
+  // The counter prices its cart without the catalogue at hand: the rate must travel on the line.
+  const item = (id: string, gst: number | null, sell = 10000) =>
+    readInventoryItem({ id, name: id, sellPaise: sell, product: { id: `p-${id}`, name: id, gstRatePercent: gst } });
+  const line = (id: string, gst: number | null, sell?: number) => {
+    const stock = item(id, gst, sell);
+    if (!stock) throw new Error('fixture');
+    return cartLineFromInventoryItem(stock, null, { makeId: () => id });
+  };
+
+  it.each([
+    { name: 'on top of the price', included: false, gst: 5, taxable: 100, total: 105 },
+    { name: 'inside a tax-inclusive MRP', included: true, gst: 4.76, taxable: 95.24, total: 100 },
+  ])('taxes a 5 % item $name with the bill rate at 0', ({ included, gst, taxable, total }) => {
+    const p = priceCart([line('atta', 5)], { template: { ...template, defaultTaxIncluded: included } });
+    expect(p.taxLines?.map((t) => t.taxRatePercent)).toEqual([5]);
+    expect(p).toMatchObject({ gstRupees: gst, taxableRupees: taxable, totalRupees: total });
+  });
+
+  it('keeps a 0 % item untaxed, gives an item without a rate the bill rate, and taxes nothing on a retail bill', () => {
+    const cart = [line('salt', 0), line('loose', null), line('oil', 5, 20000)];
+    const p = priceCart(cart, { billTaxRatePercent: 18 });
+    expect(p.taxLines?.map((t) => t.taxRatePercent)).toEqual([0, 18, 5]);
+    expect(p.gstRupees).toBe(28);
+    expect(priceCart(cart, { invoiceKind: 'RETAIL' }).gstRupees).toBe(0);
   });
 });
 

@@ -7,7 +7,7 @@ import {
   type CatalogDiscountKind,
   type CatalogPricingInput,
 } from './resolveCatalogPricing';
-import { catalogNumberOrZero } from './readNumber';
+import { catalogNumberOrZero, readCatalogNumber } from './readNumber';
 
 /** The cart line fields that catalogue pricing reads. */
 export interface CatalogPricingCartLine {
@@ -20,6 +20,8 @@ export interface CatalogPricingCartLine {
   /** The percentage granted at the counter, within the catalogue's. */
   catalogDiscountPercentApplied?: number | null;
   lineExtraDiscountRupees?: number | null;
+  /** The item's rate copied onto the line when it was added. */
+  gstRatePercent?: number | string | null;
   /** "EXCHANGE_IN" for a returned item taken back in an exchange. */
   lineRole?: string | null;
 }
@@ -69,9 +71,10 @@ function resolveLine(line: CatalogPricingCartLine, item: CatalogPricedItem | und
     const resolved = resolveCatalogPricing(item, item.product, billDefaultRate(billDefaultGst));
     return { kind: resolved.discountKind, value: resolved.discountValue, rate: resolved.gstRatePercent };
   }
-  // An item the page no longer knows keeps the discount copied onto the line when it was added.
+  // An item the page does not hold keeps the discount and rate copied onto the line when it was added.
   const snapshot = countedCatalogDiscount(line.catalogDiscountKind, line.catalogDiscountValue);
-  return { kind: snapshot?.kind ?? null, value: snapshot?.value ?? 0, rate: billDefaultRate(billDefaultGst) };
+  const ownRate = readCatalogNumber(line.gstRatePercent);
+  return { kind: snapshot?.kind ?? null, value: snapshot?.value ?? 0, rate: ownRate !== null && ownRate >= 0 ? ownRate : billDefaultRate(billDefaultGst) };
 }
 
 /** One catalogue line per cart line, in cart order, for the counter's bill pricing. */

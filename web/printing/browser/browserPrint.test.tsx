@@ -72,30 +72,58 @@ describe('printReceiptViaBrowser', () => {
   });
 
   it.each([
-    ['the dialog signals its end', async (advance: (ms: number) => Promise<unknown>) => {
-      window.dispatchEvent(new Event('afterprint'));
-      await advance(0);
-    }],
-    ['two minutes pass', async (advance: (ms: number) => Promise<unknown>) => {
-      await advance(120_000);
-    }],
+    ['the dialog signals its end', () => window.dispatchEvent(new Event('afterprint'))],
+    ['the print call returns without a signal (headless Chromium)', () => undefined],
   ])('prints the bill alone and restores the page when %s', async (_name, end) => {
     fakeTimers();
     const host = document.createElement('section');
     document.body.appendChild(host);
-    const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
+    const during: { printMode: boolean; pageSize: string }[] = [];
+    const print = vi.spyOn(window, 'print').mockImplementation(() => {
+      during.push({
+        printMode: document.body.classList.contains('printing-shop-invoice'),
+        pageSize: document.documentElement.style.getPropertyValue('--invoice-page-size'),
+      });
+      end();
+    });
     const onComplete = vi.fn();
     const done = printReceiptViaBrowser({ invoice, template, paperSize: '80mm' }, { onComplete });
     await vi.advanceTimersByTimeAsync(5_000);
-    expect(print).toHaveBeenCalledTimes(1);
-    expect(document.body.classList.contains('printing-shop-invoice')).toBe(true);
-    expect(document.documentElement.style.getPropertyValue('--invoice-page-size')).toBe('80mm auto');
-    await end((ms) => vi.advanceTimersByTimeAsync(ms));
     await done;
+    expect(print).toHaveBeenCalledTimes(1);
+    expect(during).toEqual([{ printMode: true, pageSize: '80mm auto' }]);
     expect(onComplete).toHaveBeenCalledTimes(1);
     expect(document.body.classList.contains('printing-shop-invoice')).toBe(false);
     expect(document.documentElement.style.getPropertyValue('--invoice-page-size')).toBe('');
     expect(document.getElementById('thermal-receipt-capture-mount')).toBeNull();
+    print.mockRestore();
+  });
+
+  it('lets go of the page at once when the dialog cannot open', async () => {
+    fakeTimers();
+    const print = vi.spyOn(window, 'print').mockImplementation(() => {
+      throw new Error('the dialog could not open');
+    });
+    const onComplete = vi.fn();
+    const done = printReceiptViaBrowser({ invoice, template, paperSize: '80mm' }, { onComplete });
+    await vi.advanceTimersByTimeAsync(5_000);
+    await done;
+    expect(onComplete).toHaveBeenCalledTimes(1);
+    expect(document.body.classList.contains('printing-shop-invoice')).toBe(false);
+    print.mockRestore();
+  });
+
+  it('opens a second dialog once the first has ended', async () => {
+    fakeTimers();
+    const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
+    const first = printReceiptViaBrowser({ invoice, template, paperSize: '80mm' });
+    await vi.advanceTimersByTimeAsync(5_000);
+    await first;
+    const second = printReceiptViaBrowser({ invoice, template, paperSize: '80mm' });
+    await vi.advanceTimersByTimeAsync(5_000);
+    await second;
+    expect(print).toHaveBeenCalledTimes(2);
+    expect(document.body.classList.contains('printing-shop-invoice')).toBe(false);
     print.mockRestore();
   });
 });

@@ -61,8 +61,8 @@ function liftPrintMount(element: HTMLElement): () => void {
 
 /**
  * Prints a bill through the web view's print dialog: its preview alone, on its paper. Finishes on
- * whichever comes first of the dialog's end signals or two minutes, so the page never stays in
- * print mode.
+ * whichever comes first of the dialog's end signals, the print call returning, or two minutes, so
+ * the page never stays in print mode.
  */
 export async function printReceiptViaBrowser(input: BrowserPrintInput, options: BrowserPrintOptions = {}): Promise<void> {
   let completed = false;
@@ -125,6 +125,9 @@ export async function printReceiptViaBrowser(input: BrowserPrintInput, options: 
         window.addEventListener('afterprint', finish);
         try {
           window.print();
+          // A dialog holds the page inside print() until it closes; a browser without one (headless
+          // Chromium) returns at once and never signals an end. Either way the page is printed by now.
+          setTimeout(finish, 0);
         } catch {
           finish();
         }
