@@ -11,3 +11,5 @@ export * from './scan';
 export * from './customer';
 export * from './search';
 export * from './bill';
+export * from './bills';
+export * from './returns';
