@@ -310,6 +310,9 @@ Reply create_return(Call& call) {
     // they name the stock row of the bill's line even when the request names only its key.
     Json change = request;
     change["clientId"] = id;
+    // The replacement of an exchange billed on a new bill left the shelf with that bill.
+    const auto linked_sale = field_text(request, "linkedExchangeSaleId");
+    if (linked_sale) change.erase("exchangeItems");
     change["lines"] = Json::array();
     for (const auto& line : lines)
         if (line["isExchangeIn"] == false) change["lines"].push_back(line);
@@ -337,6 +340,11 @@ Reply create_return(Call& call) {
     record["createdAt"] = stored ? member(*stored, "createdAt") : Json(sync_iso_time(call.service.now_ms()));
     record.erase("_pendingSync");
     record.erase("exchangeItems");
+    if (linked_sale) {
+        const auto exchange_sale = doc(call.db(), caller.org.org_id, "sales", *linked_sale);
+        record["exchangeSale"] = {{"id", *linked_sale},
+                                  {"billNumber", exchange_sale ? text_or_null(*exchange_sale, "billNumber") : Json()}};
+    }
     put_sync_doc(call.db(), caller.org.org_id, "returns", id, record,
                  time_ms(record["createdAt"]).value_or(call.service.now_ms()),
                  sync_stamp(call.db(), call.service.now_ms()));

@@ -155,7 +155,9 @@ Applied apply_return(SyncContext& ctx, const std::string& id, nlohmann::json pay
                 line["inventoryItemId"] = key.substr(4, end - 4);
         }
     move_lines(ctx, stamp, payload.value("lines", nlohmann::json::array()), "returnQty", +1, out);
-    move_lines(ctx, stamp, payload.value("exchangeItems", nlohmann::json::array()), "qty", -1, out);
+    // An exchange billed on a new bill: that bill took the replacement off the shelf already.
+    if (text_of(payload, "linkedExchangeSaleId").empty())
+        move_lines(ctx, stamp, payload.value("exchangeItems", nlohmann::json::array()), "qty", -1, out);
     const int64_t created = client_created_ms(payload, ctx.now_ms);
     payload.erase("_pendingSync");
     payload["createdAt"] = sync_iso_time(created);
