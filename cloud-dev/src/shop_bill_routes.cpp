@@ -147,6 +147,9 @@ Reply bulk_delete(Call& call) {
             Json sale = visible_sale(call, caller, call.params.at(0), id);
             if (!inside_window(policy, sale, now))
                 throw ApiFailure{403, "FORBIDDEN", "This bill is older than the invoice settings allow"};
+            // Its returns gave stock back already: deleting it would give the same units back twice.
+            if (!returns_of(call, caller.org.org_id, id).empty())
+                throw ApiFailure{409, "INVALID_STATE", "This bill has returns and cannot be deleted"};
             const int64_t stamp = sync_stamp(call.db(), now);
             std::map<std::string, double> units;
             for (const auto& line : sale_items(sale))
@@ -395,7 +398,7 @@ Json bill_detail_extras(Call& call, const ShopCaller& caller, const Json& sale) 
             {"paidAmountPaise", paid.is_null() ? Json(total) : paid},
             {"canEditInvoice", !blocked},
             {"editBlockedReason", blocked ? Json(*blocked) : Json()},
-            {"canDeletePermanently", caller.org.role == "OWNER" && policy.value("allowEdit", false) == true && within},
+            {"canDeletePermanently", caller.org.role == "OWNER" && policy.value("allowEdit", false) == true && within && !returned},
             {"canReassignStaff", hours > 0 && now - created_ms_of(sale, now) <= hours * kHourMs},
             {"staffReassignWindowHours", hours == 0 ? 24 : hours},
             {"staffCorrection", member(sale, "staffCorrection")},

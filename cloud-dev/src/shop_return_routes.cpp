@@ -265,20 +265,25 @@ Reply create_return(Call& call) {
         const int64_t unit = known != returnable.end() ? whole_paise(source["unitPriceRupees"].get<double>()) : 0;
         const int64_t refund = std::llround(qty * static_cast<double>(unit));
         returned_value += refund;
+        // A line sent by its key alone is described as the bill's line is.
+        const auto or_bill = [&source](const Json& asked_line, const char* key) {
+            Json own = text_or_null(asked_line, key);
+            return own.is_null() ? text_or_null(source, key) : own;
+        };
         Json inventory = text_or_null(source, "inventoryItemId");
         if (inventory.is_null()) inventory = text_or_null(line, "inventoryItemId");
         lines.push_back({{"id", id + "-line-" + std::to_string(n)},
                          {"lineKey", key},
                          {"inventoryItemId", inventory},
-                         {"productId", text_or_null(line, "productId")},
-                         {"productName", field_text(line, "productName").value_or("Item")},
-                         {"size", text_or_null(line, "size")},
-                         {"color", text_or_null(line, "color")},
-                         {"variantLabel", text_or_null(line, "variantLabel")},
-                         {"sku", text_or_null(line, "sku")},
-                         {"barcode", text_or_null(line, "barcode")},
-                         {"unitLabel", text_or_null(line, "unit")},
-                         {"originalQty", field_number(line, "originalQty").value_or(qty)},
+                         {"productId", or_bill(line, "productId")},
+                         {"productName", field_text(line, "productName").value_or(field_text(source, "productName").value_or("Item"))},
+                         {"size", or_bill(line, "size")},
+                         {"color", or_bill(line, "color")},
+                         {"variantLabel", or_bill(line, "variantLabel")},
+                         {"sku", or_bill(line, "sku")},
+                         {"barcode", or_bill(line, "barcode")},
+                         {"unitLabel", text_or_null(line, "unit").is_null() ? text_or_null(source, "unit") : text_or_null(line, "unit")},
+                         {"originalQty", field_number(line, "originalQty").value_or(field_number(source, "originalQty").value_or(qty))},
                          {"returnQty", qty},
                          {"unitPricePaise", std::to_string(unit)},
                          {"lineRefundPaise", std::to_string(refund)},
@@ -338,6 +343,8 @@ Reply create_return(Call& call) {
         record[key] = value;
     }
     record["createdAt"] = stored ? member(*stored, "createdAt") : Json(sync_iso_time(call.service.now_ms()));
+    if (auto maker = call.db().row("SELECT name FROM users WHERE id = ?", {caller.org.who.user_id}))
+        record["createdBy"] = {{"id", caller.org.who.user_id}, {"name", maker->text(0)}};
     record.erase("_pendingSync");
     record.erase("exchangeItems");
     if (linked_sale) {

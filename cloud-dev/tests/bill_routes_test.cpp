@@ -102,6 +102,14 @@ TEST_F(BillRoutesTest, TheDetailTellsWhatTheCallerMayDoAndAReturnEndsEditing) {
     const Answer after = get(path, owner());
     EXPECT_EQ(after.data()["canEditInvoice"], false);
     EXPECT_EQ(after.data()["editBlockedReason"], "This bill has returns and can no longer be edited");
+    EXPECT_EQ(after.data()["canDeletePermanently"], false);
+    const Answer refused = post(std::string(kTaxInvoices) + "/bulk-delete", {{"ids", {"detail-1"}}}, owner());
+    EXPECT_EQ(refused.data()["errors"][0]["error"], "This bill has returns and cannot be deleted");
+    EXPECT_DOUBLE_EQ(stock("inv-kurta"), 9);
+    const Answer receipts = get(std::string(kReturns) + "?shopSaleId=detail-1", owner());
+    ASSERT_EQ(receipts.data()["items"].size(), 1u);
+    EXPECT_EQ(receipts.data()["items"][0]["lines"][0]["productName"], "kurta");  // named as on the bill
+    EXPECT_EQ(receipts.data()["items"][0]["createdBy"]["name"], "Rajesh Sharma");
     const Answer lines = get(std::string(kReturns) + "/returnable/detail-1", owner());
     EXPECT_DOUBLE_EQ(lines.data()[0]["remainingQty"].get<double>(), 1);
     (void)sale;

@@ -225,8 +225,6 @@ function InvoiceDetail({ kind }: { kind: ShopInvoiceKind }) {
               <ShopNavLink href={`${shopPath(paths.newBill)}?edit=${encodeURIComponent(bill.id)}`} className="inline-flex h-10 items-center rounded-md border px-4 text-sm">
                 Edit
               </ShopNavLink>
-            ) : bill.editBlockedReason ? (
-              <span className="max-w-xs text-xs text-muted-foreground">{bill.editBlockedReason}</span>
             ) : null}
             {bill.canDeletePermanently ? (
               <Button variant="destructive" onClick={() => setDeleting(true)}>
@@ -237,6 +235,11 @@ function InvoiceDetail({ kind }: { kind: ShopInvoiceKind }) {
         </div>
       </div>
 
+      {!bill.canEditInvoice && bill.editBlockedReason ? (
+        <p className="-mt-2 text-xs text-muted-foreground" data-testid="edit-blocked">
+          {bill.editBlockedReason}
+        </p>
+      ) : null}
       <div className="grid items-start gap-4 lg:grid-cols-[minmax(0,1fr)_22rem]">
         <div className="overflow-x-auto rounded-lg border bg-muted/30 p-4" data-testid="bill-preview">
           <div className="mx-auto w-fit">

@@ -31,6 +31,7 @@ import { invoiceKindApiBase, invoiceKindSubpaths, type SaleListRow } from '@/cou
 import { resolveInvoiceAdminPolicy, type ShopInvoiceKind } from '@/counter/settings';
 import { failureTextOf } from '@/counter/submit';
 import { billListEmptyTexts, billListHeading, billListLoadingText, billListUrl, methodLabel, rowsOfKind } from './billList';
+import { billDetailSubpath } from './billPaths';
 import { formatBillTime } from './billTime';
 import { CashierSummary } from './CashierSummary';
 import { bulkDeleteOutcome, bulkDeleteTexts, canBulkDelete, isInsideDeleteWindow, isInvoiceHardDeleteConfirmed } from './invoiceDelete';
@@ -333,7 +334,7 @@ function InvoicesList({ kind }: { kind: ShopInvoiceKind }) {
                   {!access.cashier ? <td className="px-3 py-2">{row.salesBoyName || '—'}</td> : null}
                   <td className="px-3 py-2 text-right tabular-nums">{formatINR(row.totalPaise)}</td>
                   <td className="px-3 py-2 text-right">
-                    <ShopNavLink href={shopPath(paths.detail(row.id))} className="text-sm font-medium text-primary hover:underline">
+                    <ShopNavLink href={shopPath(billDetailSubpath(kind, row.id))} className="text-sm font-medium text-primary hover:underline">
                       {access.cashier ? 'View items' : 'View / Print'}
                     </ShopNavLink>
                   </td>

@@ -48,13 +48,15 @@ export function WhatsAppButton({ kind, bill }: { kind: ShopInvoiceKind; bill: { 
   }, []);
   if (!enabled) return null;
   const action = whatsappAction(delivery.data);
-  const cooldown = whatsappCooldownText(delivery.data, now);
+  // The time of the latest answer counts too: the half-minute tick may be older than it.
+  const cooldown = whatsappCooldownText(delivery.data, Math.max(now, delivery.dataUpdatedAt));
   const send = async () => {
     setBusy(true);
     const before = delivery.data;
     try {
       await apiFetch(url, { method: 'POST', body: JSON.stringify(action.body) });
       await delivery.refetch();
+      setNow(Date.now());
       toast({ ...whatsappQueuedToast(before), variant: 'success' });
     } catch (error) {
       toast({ title: 'Could not send on WhatsApp', description: failureTextOf(error, 'Try again'), variant: 'destructive' });

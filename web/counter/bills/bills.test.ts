@@ -5,6 +5,7 @@ import { bulkDeleteOutcome, bulkDeleteTexts, isInsideDeleteWindow, isInvoiceHard
 import { staffCorrectionBody, staffWindowText } from './salesStaff';
 import { whatsappAction, whatsappCooldownText, whatsappQueuedToast } from './whatsappDelivery';
 import { billReturnPath } from './index';
+import { billDetailSubpath, returnReceiptSubpath } from './billPaths';
 
 const NOW = Date.parse('2026-12-16T10:00:00Z');
 const daysAgo = (days: number) => new Date(NOW - days * 86_400_000).toISOString();
@@ -77,6 +78,12 @@ describe('the bill list', () => {
     expect(cashierSummaryTiles(summary, 'today').map((tile) => tile.label)).toEqual(['Bills', 'Items sold', 'Total', 'Cash', 'UPI', 'Card']);
     expect(cashierSummaryTiles({ ...summary, otherPaise: '5' }, '7d').at(-1)).toMatchObject({ label: 'Other' });
     expect(cashierSummaryTiles(summary, '7d')[0]!.hint).toBe('on your bills in this period');
+  });
+
+  it('opens a bill by its identifier in the path, or in the query when it has no identifier shape', () => {
+    expect(billDetailSubpath('RETAIL', '0b3c2a1e-5f6d-4c7b-8a9e-112233445566')).toBe('/invoices/retail/0b3c2a1e-5f6d-4c7b-8a9e-112233445566');
+    expect(billDetailSubpath('TAX', 'sale-1765880000000')).toBe('/invoices/_?nativeId=sale-1765880000000');
+    expect(returnReceiptSubpath('ret 1')).toBe('/returns/_?nativeId=ret%201');
   });
 
   it('opens the return panel of a bill from its address', () => {

@@ -27,6 +27,7 @@ export { CASHIER_PERIODS, cashierSummaryTiles, cashierSummaryUrl, DEFAULT_CASHIE
 export { whatsappAction, whatsappCooldownText, whatsappQueuedToast, WHATSAPP_POLL_MS, type WhatsAppDelivery } from './whatsappDelivery';
 export { staffCorrectionBody, staffHistoryTitle, staffHistoryUrl, staffWindowText, type StaffHistoryAnswer } from './salesStaff';
 export { formatBillTime } from './billTime';
+export { billDetailSubpath, recordSubpath, returnReceiptSubpath } from './billPaths';
 export { useBillAccess, type BillAccess } from './useBillAccess';
 
 /** The bill detail's address with its return panel open, as the saved-bill banner links it. */

@@ -5,6 +5,7 @@ import { apiFetch, queryKeys, type CursorPage } from '@/foundation/api';
 import { useAuthStore } from '@/foundation/session';
 import { useShopPath } from '@/foundation/shell';
 import { Badge, Button, Card, CardContent, CardHeader, CardTitle, ShopNavLink } from '@/foundation/ui';
+import { returnReceiptSubpath } from '../bills/billPaths';
 import { formatBillTime } from '../bills/billTime';
 import { ReturnExchangeWizard } from './ReturnExchangeWizard';
 import { panelLinesText, panelMoneyText, replacementLinesOf, returnedLinesOf } from './returnTexts';
@@ -55,7 +56,7 @@ export function InvoiceReturnPanel({ saleId, billNumber, customerName, hideActio
         {items.map((receipt) => (
           <div key={receipt.id} className="rounded-md border p-2" data-testid="bill-return">
             <div className="flex flex-wrap items-center gap-2">
-              <ShopNavLink href={shopPath(`/returns/${encodeURIComponent(receipt.id)}`)} className="font-medium text-primary hover:underline">
+              <ShopNavLink href={shopPath(returnReceiptSubpath(receipt.id))} className="font-medium text-primary hover:underline">
                 {receipt.returnNumber}
               </ShopNavLink>
               <Badge variant={receipt.type === 'EXCHANGE' ? 'secondary' : 'outline'}>{receipt.type === 'EXCHANGE' ? 'Exchange' : 'Return'}</Badge>

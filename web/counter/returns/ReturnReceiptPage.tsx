@@ -10,8 +10,8 @@ import { useAuthStore } from '@/foundation/session';
 import { useNativeRouteParam, useShopPath, useShopRouter } from '@/foundation/shell';
 import { Button, Card, CardContent, EmptyState, PageContainer, ShopNavLink } from '@/foundation/ui';
 import { InvoicePreviewRoot, receiptPrintIdentity, ShopInvoicePrint, useShopInvoicePrint, useShopInvoiceTemplate } from '@/printing';
-import { invoiceKindSubpaths } from '@/counter/invoice';
 import { failureTextOf } from '@/counter/submit';
+import { billDetailSubpath } from '../bills/billPaths';
 import { formatBillTime } from '../bills/billTime';
 import { receiptNetLabel, returnReceiptToShopInvoice } from './receiptInvoice';
 import { replacementLinesOf, returnedLinesOf } from './returnTexts';
@@ -132,7 +132,7 @@ function ReturnReceiptView() {
                 Original bill {data.shopSale?.billNumber || '—'} on {formatBillTime(data.shopSale?.createdAt, timeZone)}
               </h2>
               {saleId ? (
-                <ShopNavLink href={shopPath(invoiceKindSubpaths('TAX').detail(saleId))} className="text-primary hover:underline">
+                <ShopNavLink href={shopPath(billDetailSubpath('TAX', saleId))} className="text-primary hover:underline">
                   {data.shopSale?.billNumber || saleId.slice(0, 8)}
                 </ShopNavLink>
               ) : null}
@@ -179,7 +179,7 @@ function ReturnReceiptView() {
               {exchangeSaleId ? (
                 <div>
                   Linked exchange invoice:{' '}
-                  <ShopNavLink href={shopPath(invoiceKindSubpaths('TAX').detail(exchangeSaleId))} className="text-primary hover:underline">
+                  <ShopNavLink href={shopPath(billDetailSubpath('TAX', exchangeSaleId))} className="text-primary hover:underline">
                     {data.exchangeSale?.billNumber || exchangeSaleId.slice(0, 8)}
                   </ShopNavLink>
                 </div>

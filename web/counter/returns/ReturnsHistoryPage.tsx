@@ -8,8 +8,8 @@ import { ModuleGate } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { useShopPath } from '@/foundation/shell';
 import { Badge, Button, Card, CardContent, EmptyState, Input, LoadMoreTrigger, PageContainer, PageHeader, ShopNavLink } from '@/foundation/ui';
-import { invoiceKindSubpaths } from '@/counter/invoice';
 import { failureTextOf } from '@/counter/submit';
+import { billDetailSubpath, returnReceiptSubpath } from '../bills/billPaths';
 import { formatBillTime } from '../bills/billTime';
 import { useBillAccess } from '../bills/useBillAccess';
 import { ReturnExchangeWizard } from './ReturnExchangeWizard';
@@ -111,7 +111,7 @@ function ReturnsHistory() {
   const shown = list.items.filter((receipt) => (filter === 'ALL' || receipt.type === filter) && receiptMatches(receipt, search));
   const billPath = (receipt: ReturnReceipt) => {
     const id = receipt.shopSale?.id;
-    return id ? shopPath(invoiceKindSubpaths('TAX').detail(id)) : null;
+    return id ? shopPath(billDetailSubpath('TAX', id)) : null;
   };
 
   return (
@@ -181,7 +181,7 @@ function ReturnsHistory() {
             return (
               <li key={receipt.id} className="rounded-lg border p-3 text-sm">
                 <div className="flex flex-wrap items-center gap-2">
-                  <ShopNavLink href={shopPath(`/returns/${encodeURIComponent(receipt.id)}`)} className="font-medium text-primary hover:underline">
+                  <ShopNavLink href={shopPath(returnReceiptSubpath(receipt.id))} className="font-medium text-primary hover:underline">
                     {receipt.returnNumber}
                   </ShopNavLink>
                   <Badge variant={receipt.type === 'EXCHANGE' ? 'secondary' : 'outline'}>{receipt.type === 'EXCHANGE' ? 'Exchange' : 'Return'}</Badge>
