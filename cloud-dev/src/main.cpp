@@ -55,6 +55,9 @@ int run(const kx::cloud::Options& options) {
         std::cerr << "cloud-dev: " << options.seed_file << " is not a JSON object\n";
         return 1;
     }
+    if (!options.demo_week && seed.contains("organizations") && seed["organizations"].is_array())
+        for (auto& org : seed["organizations"])
+            if (org.is_object()) org.erase("weekBills");
     auto store = Store::open(options.data_dir, seed, options.test_controls);
     if (!store) {
         std::cerr << "cloud-dev: " << store.error() << "\n";

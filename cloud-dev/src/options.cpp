@@ -18,6 +18,8 @@ Result<Options> parse_options(const std::vector<std::string>& args, const std::f
         };
         if (a == "--test-controls") {
             o.test_controls = true;
+        } else if (a == "--demo-week") {
+            o.demo_week = true;
         } else if (a == "--listen") {
             auto v = value();
             if (!v) return std::move(v).take_error();

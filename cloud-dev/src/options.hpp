@@ -15,10 +15,12 @@ struct Options {
     std::filesystem::path web_dir;
     std::filesystem::path seed_file;
     bool test_controls = false;
+    // The demo shop's bills of the past week (its "weekBills"), dated back from the start.
+    bool demo_week = false;
 };
 
 inline constexpr const char* kUsage =
-    "usage: cloud-dev --listen HOST:PORT --data DIR [--test-controls] [--web DIR] [--seed FILE]\n";
+    "usage: cloud-dev --listen HOST:PORT --data DIR [--test-controls] [--demo-week] [--web DIR] [--seed FILE]\n";
 
 // Reads the command line; defaults for --web and --seed come from the build.
 Result<Options> parse_options(const std::vector<std::string>& args, const std::filesystem::path& default_web,

@@ -44,6 +44,9 @@ std::string user_name(Call& call, const std::string& user_id) {
     return row ? row->text(0) : std::string();
 }
 
+// The member who made a bill, as the bill records its creator.
+std::string maker_of(const Json& sale) { return id_of(member(member(sale, "createdBy"), "id")); }
+
 int64_t created_ms_of(const Json& sale, int64_t fallback) { return time_ms(member(sale, "createdAt")).value_or(fallback); }
 
 std::optional<int> window_days(const Json& policy) {
@@ -84,7 +87,7 @@ Json visible_sale(Call& call, const ShopCaller& caller, const std::string& segme
 // the member who made the bill 24 hours, anyone else never (0).
 int staff_window_hours(const ShopCaller& caller, const Json& sale) {
     if (owner_or_partner(caller)) return 72;
-    if (field_text(sale, "createdByUserId") == std::optional<std::string>(caller.org.who.user_id)) return 24;
+    if (maker_of(sale) == caller.org.who.user_id) return 24;
     return 0;
 }
 
@@ -101,7 +104,7 @@ Reply cashier_summary(Call& call) {
     int64_t bills = 0, total = 0, cash = 0, upi = 0, card = 0, other = 0;
     double items = 0;
     for (const auto& sale : docs(call.db(), caller.org.org_id, "sales")) {
-        if (sale_deleted(sale) || field_text(sale, "createdByUserId") != std::optional<std::string>(caller.org.who.user_id)) continue;
+        if (sale_deleted(sale) || maker_of(sale) != caller.org.who.user_id) continue;
         const std::string branch = id_of(member(sale, "branchId"));
         if (caller.branch && !branch.empty() && branch != *caller.branch) continue;
         const int64_t at = created_ms_of(sale, 0);
@@ -248,7 +251,7 @@ Reply whatsapp_test_control(Call& call) {
 
 Json staff_history(Call& call, const ShopCaller& caller, const Json& sale, const std::string& sale_id) {
     Json history = Json::array();
-    const std::string creator = field_text(sale, "createdByUserId").value_or("");
+    const std::string creator = maker_of(sale);
     history.push_back({{"id", sale_id + "-created"},
                        {"action", "shop.sale.created"},
                        {"staffName", member(sale, "originalSalesBoyName").is_null() ? text_or_null(sale, "salesBoyName")

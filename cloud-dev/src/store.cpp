@@ -1,10 +1,12 @@
 #include "store.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "accounts.hpp"
 #include "checkout_benefits.hpp"
 #include "kx_shell_constants.hpp"
 #include "secrets.hpp"
@@ -64,8 +66,9 @@ CREATE TABLE google_codes(
   token_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES users(id), callback_url TEXT NOT NULL,
   expires_at INTEGER NOT NULL, used_at INTEGER);
 CREATE TABLE idempotency(
-  scope TEXT NOT NULL, key TEXT NOT NULL, method TEXT NOT NULL, path TEXT NOT NULL, status INTEGER NOT NULL,
-  content_type TEXT NOT NULL, body TEXT NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY(scope, key));
+  caller TEXT NOT NULL, org_id TEXT NOT NULL, key TEXT NOT NULL, method TEXT NOT NULL, path TEXT NOT NULL,
+  body_hash TEXT NOT NULL, status INTEGER NOT NULL, content_type TEXT NOT NULL, body TEXT NOT NULL,
+  created_at INTEGER NOT NULL, PRIMARY KEY(caller, org_id, key));
 CREATE TABLE attempts(bucket TEXT NOT NULL, at INTEGER NOT NULL);
 CREATE INDEX attempts_by_bucket ON attempts(bucket, at);
 CREATE TABLE mail(
@@ -108,6 +111,34 @@ bool flag(const nlohmann::json& j, const char* key) {
 std::string object_text(const nlohmann::json& j, const char* key) {
     auto it = j.find(key);
     return it != j.end() && it->is_object() ? it->dump() : "{}";
+}
+
+// Bills of the days before the start, each `minutesAgo` back, made by the user `createdBy`: they
+// go through the same push a device's bill takes, so they are numbered in the series, take their
+// stock and come down to devices like any other bill.
+Status seed_week_bills(Database& db, const std::string& org, const nlohmann::json& bills, int64_t now_ms) {
+    if (!bills.is_array() || bills.empty()) return ok_status();
+    ensure_sync_schema(db);
+    std::vector<const nlohmann::json*> oldest_first;
+    for (const auto& bill : bills) oldest_first.push_back(&bill);
+    std::stable_sort(oldest_first.begin(), oldest_first.end(), [](const auto* a, const auto* b) {
+        return a->value("minutesAgo", 0) > b->value("minutesAgo", 0);
+    });
+    for (const nlohmann::json* bill : oldest_first) {
+        const std::string id = str(*bill, "id");
+        const std::string user = str(*bill, "createdBy");
+        if (id.empty() || user.empty()) return fail("a seeded bill needs an id and its maker (createdBy)");
+        nlohmann::json payload = *bill;
+        for (const char* key : {"id", "minutesAgo", "createdBy"}) payload.erase(key);
+        const int64_t at = now_ms - bill->value("minutesAgo", int64_t{0}) * 60'000;
+        payload["clientCreatedAt"] = sync_iso_time(at);
+        SyncContext ctx{db, org, opt_str(*bill, "branchId"), at, false, user_creator(db, user)};
+        const nlohmann::json pushed =
+            sync_push(ctx, {{"items", nlohmann::json::array({{{"id", id}, {"kind", "sale.create"}, {"payload", payload}}})}});
+        const nlohmann::json& result = pushed["results"].at(0);
+        if (result.value("status", "") == "error") return fail("seeded bill " + id + ": " + result.value("error", ""));
+    }
+    return ok_status();
 }
 
 }  // namespace
@@ -202,6 +233,10 @@ Status seed_database(Database& db, const nlohmann::json& seed) {
                 str(v, "notes")});
     }
     tx.commit();
+    // After the shop is in place: each bill is pushed in its own transaction, as a device's is.
+    for (const auto& o : seed.value("organizations", nlohmann::json::array()))
+        if (auto s = seed_week_bills(db, str(o, "id"), o.value("weekBills", nlohmann::json::array()), now * 1000); !s)
+            return s;
     return ok_status();
 }
 

@@ -38,7 +38,7 @@ std::string read_ready_line(int fd) {
 
 }  // namespace
 
-CloudProcess::CloudProcess(bool test_controls) {
+CloudProcess::CloudProcess(bool test_controls, const std::vector<std::string>& extra_args) {
     char pattern[] = "/tmp/kx-cloud-test-XXXXXX";
     if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     m_dir = pattern;
@@ -51,6 +51,7 @@ CloudProcess::CloudProcess(bool test_controls) {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<std::string> args = {KX_CLOUD_DEV_BINARY, "--listen", m_host + ":0", "--data", m_dir.string()};
     if (test_controls) args.emplace_back("--test-controls");
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -100,10 +101,12 @@ void CloudTest::SetUp() {
     ASSERT_EQ(reset.status, 200) << reset.body;
 }
 
-Answer CloudTest::send_raw(const std::string& method, const std::string& path, const std::string& body,
-                           const std::string& content_type, const httplib::Headers& headers) {
-    httplib::SSLClient client(cloud().host(), cloud().port());
-    client.set_ca_cert_path(cloud().certificate().c_str());
+namespace {
+
+Answer send_raw_to(CloudProcess& process, const std::string& method, const std::string& path, const std::string& body,
+                   const std::string& content_type, const httplib::Headers& headers) {
+    httplib::SSLClient client(process.host(), process.port());
+    client.set_ca_cert_path(process.certificate().c_str());
     client.enable_server_certificate_verification(true);
     client.set_read_timeout(60);
     httplib::Request request;
@@ -123,6 +126,18 @@ Answer CloudTest::send_raw(const std::string& method, const std::string& path, c
     answer.json = nlohmann::json::parse(answer.body, nullptr, false);
     if (answer.json.is_discarded()) answer.json = nullptr;
     return answer;
+}
+
+}  // namespace
+
+Answer CloudTest::send_raw(const std::string& method, const std::string& path, const std::string& body,
+                           const std::string& content_type, const httplib::Headers& headers) {
+    return send_raw_to(cloud(), method, path, body, content_type, headers);
+}
+
+Answer CloudTest::send_to(CloudProcess& process, const std::string& method, const std::string& path,
+                          const std::optional<nlohmann::json>& body, const httplib::Headers& headers) {
+    return send_raw_to(process, method, path, body ? body->dump() : std::string(), "application/json", headers);
 }
 
 Answer CloudTest::send(const std::string& method, const std::string& path, const std::optional<nlohmann::json>& body,

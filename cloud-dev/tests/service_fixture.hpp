@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -23,7 +24,7 @@ inline constexpr const char* kMainBranchId = "41c4ff31-b3bf-479f-aae1-1d36c96943
 // The built service, started on 127.0.0.2 at a free port with its own data folder.
 class CloudProcess {
 public:
-    explicit CloudProcess(bool test_controls);
+    explicit CloudProcess(bool test_controls, const std::vector<std::string>& extra_args = {});
     CloudProcess(const CloudProcess&) = delete;
     CloudProcess& operator=(const CloudProcess&) = delete;
     ~CloudProcess();
@@ -60,13 +61,18 @@ class CloudTest : public ::testing::Test {
 protected:
     void SetUp() override;
 
-    CloudProcess& cloud() { return CloudProcess::shared(); }
+    virtual ~CloudTest() = default;
+    // The service this test talks to; a test needing other start options gives its own.
+    virtual CloudProcess& cloud() { return CloudProcess::shared(); }
     Answer send(const std::string& method, const std::string& path, const std::optional<nlohmann::json>& body = {},
                 const httplib::Headers& headers = {});
     Answer get(const std::string& path, const httplib::Headers& headers = {}) { return send("GET", path, {}, headers); }
     Answer post(const std::string& path, const nlohmann::json& body, const httplib::Headers& headers = {}) {
         return send("POST", path, body, headers);
     }
+    // The same request to another started service.
+    static Answer send_to(CloudProcess& process, const std::string& method, const std::string& path,
+                          const std::optional<nlohmann::json>& body = {}, const httplib::Headers& headers = {});
     // Sends a raw body with its own content type.
     Answer send_raw(const std::string& method, const std::string& path, const std::string& body,
                     const std::string& content_type, const httplib::Headers& headers = {});

@@ -11,8 +11,8 @@ import { BUILD_DIR } from './lib.mjs';
 export const CLOUD_ORIGIN = 'https://127.0.0.2:8443';
 
 /** `port` 0 takes a free port (its origin is then `origin`), away from anything else running. */
-export async function startCloud({ testControls = true, port = 8443 } = {}) {
-  const data = mkdtempSync(path.join(tmpdir(), 'kx-cloud-'));
+/** `data` starts it again on the folder of an earlier instance stopped with `keepData`. */
+export async function startCloud({ testControls = true, port = 8443, data = mkdtempSync(path.join(tmpdir(), 'kx-cloud-')) } = {}) {
   const args = ['--listen', `127.0.0.2:${port}`, '--data', data];
   if (testControls) args.push('--test-controls');
   const child = spawn(path.join(BUILD_DIR, 'cloud-dev', 'cloud-dev'), args, { stdio: ['ignore', 'pipe', 'pipe'] });
@@ -32,10 +32,11 @@ export async function startCloud({ testControls = true, port = 8443 } = {}) {
     certificate: path.join(data, 'tls', 'cert.pem'),
     /** Environment for a shell that must trust this instance. */
     shellEnv() { return { KALVENDRIX_CLOUD_CERT: path.join(data, 'tls', 'cert.pem') }; },
-    async stop() {
+    data,
+    async stop({ keepData = false } = {}) {
       child.kill('SIGTERM');
       await new Promise((r) => (child.exitCode !== null ? r() : child.once('exit', r)));
-      rmSync(data, { recursive: true, force: true });
+      if (!keepData) rmSync(data, { recursive: true, force: true });
     },
   };
 }

@@ -11,5 +11,7 @@ export * from './scan';
 export * from './customer';
 export * from './search';
 export * from './bill';
+export * from './share';
+export * from './page';
 export * from './bills';
 export * from './returns';

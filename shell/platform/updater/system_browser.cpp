@@ -18,6 +18,20 @@ bool asked_by_user_on_local_page(WebKitWebView* view, WebKitNavigationAction* ac
     return page != nullptr && guard.authority->is_local(page) && webkit_navigation_action_is_user_gesture(action);
 }
 
+// A link followed, or a script or form sending the window elsewhere because of the user's click
+// or key: either would take the shell's only window away from the application.
+bool followed_on_purpose(WebKitNavigationAction* action) {
+    switch (webkit_navigation_action_get_navigation_type(action)) {
+        case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+            return true;
+        case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+        case WEBKIT_NAVIGATION_TYPE_OTHER:
+            return webkit_navigation_action_is_user_gesture(action) && !webkit_navigation_action_is_redirect(action);
+        default:
+            return false;
+    }
+}
+
 void open_if_web_address(const gchar* uri) {
     if (uri == nullptr || !is_system_browser_address(uri)) return;
     if (auto opened = open_in_system_browser(uri); !opened) g_warning("%s", opened.error().c_str());
@@ -36,7 +50,7 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
     const auto& guard = *static_cast<const BrowserGuard*>(data);
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return FALSE;
+    if (!followed_on_purpose(action)) return FALSE;
     const gchar* page = webkit_web_view_get_uri(view);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const gchar* target = request ? webkit_uri_request_get_uri(request) : nullptr;

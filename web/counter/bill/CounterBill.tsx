@@ -1,8 +1,9 @@
 'use client';
 
-import { Minus, Plus } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useQueryClient } from '@tanstack/react-query';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { BRANCH_ALL } from '@/foundation/api';
+import { subscribeBranchChanged } from '@/foundation/branch';
 import { formatRupees } from '@/foundation/format';
 import { useAuthStore } from '@/foundation/session';
 import { useActiveBranch } from '@/foundation/shell';
@@ -21,7 +22,6 @@ import {
   mergeLineIntoCart,
   negativeStockWarning,
   readInvoiceDraft,
-  saleLineDisplayName,
   stockProblemForNewLine,
   takeRestorableInvoiceDraft,
   takeScanHandOffLine,
@@ -42,6 +42,8 @@ import {
 } from '../scan';
 import { filterInventoryByProduct, filterProductHits, formatVariantCount, groupInventoryProducts, searchesLocally, SEARCH_TEXTS, type ProductHit } from '../search';
 import { resolveShopCheckoutSettings } from '../settings';
+import { forgetBillNumberPreviews } from '../submit';
+import { CartTable } from './CartTable';
 import { fetchProductVariants, lookupBarcodeOnline, useBillingCatalog } from './useBillingCatalog';
 import { VariantPicker } from './VariantPicker';
 
@@ -60,23 +62,42 @@ export interface CounterBillState {
   resetBill: () => void;
   /** Puts a parked bill's lines and customer back on the counter. */
   loadBill: (bill: { cart: CartLine[]; customerName: string; customerPhone: string; customerGstin: string }) => void;
+  /** Empties the scan box. */
+  clearScan: () => void;
+  /** The catalogue answered in search mode (too large to hold on the counter). */
+  catalogueSearchMode: boolean;
+  inventoryEnabled: boolean;
 }
 
 export interface CounterBillProps {
   invoiceKind: 'TAX' | 'RETAIL';
   /** Tender, offers, save and hold panels render here with the bill's state. */
   renderPanels?: (bill: CounterBillState) => ReactNode;
+  /** "counter": product, variant, rate, qty, amount; "full": item, staff, qty, rate, amount. */
+  view?: 'counter' | 'full';
+  /** The warning every add shows while billing is blocked; without it only "All branches" blocks. */
+  branchBlock?: string | null;
+  /** The page's handle on the scan box, for its shortcuts. */
+  scanInputRef?: RefObject<HTMLInputElement | null>;
+  /** Enter on an empty scan box. */
+  onEmptyEnter?: () => void;
+  /** Shown above the scan box. */
+  top?: ReactNode;
+  /** Buttons beside the scan box. */
+  scanAside?: ReactNode;
+  /** The pieces and total under the customer; off when the panels show their own. */
+  showTotal?: boolean;
 }
 
 /** The bill being made: scan box, lines, the manual row and the customer. */
-export function CounterBill({ invoiceKind, renderPanels }: CounterBillProps) {
+export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBlock, scanInputRef, onEmptyEnter, top, scanAside, showTotal = true }: CounterBillProps) {
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const modules = useAuthStore((s) => s.enabledModules);
   const settings = useAuthStore((s) => s.activeOrgSettings);
   const rules = useMemo(() => resolveShopCheckoutSettings(settings), [settings]);
   const { branchId } = useActiveBranch();
   const inventoryEnabled = (modules as Record<string, unknown>).shop_inventory !== false;
-  const branchMessage = branchId === BRANCH_ALL ? ALL_BRANCHES_SCAN_TEXT : null;
+  const branchMessage = branchBlock !== undefined ? branchBlock : branchId === BRANCH_ALL ? ALL_BRANCHES_SCAN_TEXT : null;
   const { inventory, products } = useBillingCatalog(branchId, inventoryEnabled && orgId !== null);
   const items = useMemo(() => inventory.data?.items ?? [], [inventory.data]);
 
@@ -89,7 +110,8 @@ export function CounterBill({ invoiceKind, renderPanels }: CounterBillProps) {
   const [scanText, setScanText] = useState('');
   const [picker, setPicker] = useState<{ title: string; variants: InventoryItem[]; query: string } | null>(null);
   const [manual, setManual] = useState({ name: '', qty: '1', rate: '' });
-  const scanRef = useRef<HTMLInputElement>(null);
+  const ownScanRef = useRef<HTMLInputElement>(null);
+  const scanRef = scanInputRef ?? ownScanRef;
   const cartRef = useRef(cart);
   useEffect(() => {
     cartRef.current = cart;
@@ -145,7 +167,7 @@ export function CounterBill({ invoiceKind, renderPanels }: CounterBillProps) {
       setScanText('');
       refocusScanInput(scanRef);
     },
-    [addItem, branchMessage, index, inventoryEnabled, items, openProduct],
+    [addItem, branchMessage, index, inventoryEnabled, items, openProduct, scanRef],
   );
   // One queue for the page's life, so a later scan never overtakes an earlier one.
   const latestScan = useRef(handleScan);
@@ -210,6 +232,10 @@ export function CounterBill({ invoiceKind, renderPanels }: CounterBillProps) {
   };
 
   const addManual = () => {
+    if (branchMessage) {
+      setMessage(branchMessage);
+      return;
+    }
     const result = buildManualLine({
       name: manual.name,
       qtyText: manual.qty,
@@ -237,7 +263,7 @@ export function CounterBill({ invoiceKind, renderPanels }: CounterBillProps) {
   const [freshBills, setFreshBills] = useState(0);
   useEffect(() => {
     if (freshBills > 0) refocusScanInput(scanRef);
-  }, [freshBills]);
+  }, [freshBills, scanRef]);
   const resetBill = useCallback(() => {
     setCart([]);
     setCustomerName('');
@@ -258,6 +284,22 @@ export function CounterBill({ invoiceKind, renderPanels }: CounterBillProps) {
     setMessage(null);
     setFreshBills((n) => n + 1);
   }, []);
+  const clearScan = useCallback(() => setScanText(''), []);
+
+  // Another branch: its stock, numbers and payment accounts, and a bill started afresh.
+  const queryClient = useQueryClient();
+  useEffect(
+    () =>
+      subscribeBranchChanged(() => {
+        setRemembered(new Map());
+        resetBill();
+        forgetBillNumberPreviews();
+        void queryClient.invalidateQueries({ queryKey: ['shop', 'inventory'] });
+        void queryClient.invalidateQueries({ queryKey: ['shop', 'staff-upi'] });
+        void queryClient.invalidateQueries({ queryKey: ['shop', 'bill-counter'] });
+      }),
+    [queryClient, resetBill],
+  );
 
   const warning = negativeStockWarning(cart, stockRows(), rules.allowNegativeStock);
   const totalQty = cartSaleLinesTotalQty(cart);
@@ -265,11 +307,13 @@ export function CounterBill({ invoiceKind, renderPanels }: CounterBillProps) {
 
   return (
     <div className="grid gap-4 lg:grid-cols-[minmax(0,1fr)_20rem]" data-testid="counter-bill" data-invoice-kind={invoiceKind}>
-      <div className="grid content-start gap-3">
-        <div className="relative flex gap-2">
+      <div className="grid min-w-0 content-start gap-3">
+        {top}
+        <div className="relative flex flex-wrap gap-2">
           <Input
             ref={scanRef}
             autoFocus
+            className="min-w-[16rem] flex-1"
             aria-label="Scan or search"
             placeholder={SCAN_PLACEHOLDER}
             value={scanText}
@@ -285,14 +329,20 @@ export function CounterBill({ invoiceKind, renderPanels }: CounterBillProps) {
               if (event.key === 'Escape') setScanText('');
               if (event.key !== 'Enter') return;
               event.preventDefault();
-              if (scanText.trim() === '') return;
+              if (scanText.trim() === '') {
+                onEmptyEnter?.();
+                return;
+              }
               if (!barcodeLike && hits.length === 1) {
                 setScanText('');
                 void openProduct(hits[0]!);
               } else scan(scanText);
             }}
           />
-          <CameraScanButton scanInputRef={scanRef} onCode={scan} onNothingFound={() => setMessage('No barcode found in the picture')} />
+          <div className="flex shrink-0 gap-2">
+            <CameraScanButton scanInputRef={scanRef} onCode={scan} onNothingFound={() => setMessage('No barcode found in the picture')} />
+            {scanAside}
+          </div>
           {hits.length > 0 ? (
             <ul role="listbox" aria-label="Products" className="absolute top-12 z-20 max-h-72 w-full overflow-auto rounded-md border bg-background p-1 shadow">
               {hits.map((hit) => (
@@ -324,46 +374,7 @@ export function CounterBill({ invoiceKind, renderPanels }: CounterBillProps) {
         {warning ? <p className="text-sm text-amber-700">{warning}</p> : null}
         <Card>
           <CardContent className="p-0">
-            <table className="w-full text-sm" aria-label="Bill items">
-              <thead className="border-b text-left text-muted-foreground">
-                <tr>
-                  <th className="px-3 py-2 font-medium">Item</th>
-                  <th className="px-3 py-2 text-right font-medium">Rate</th>
-                  <th className="px-3 py-2 text-center font-medium">Qty</th>
-                  <th className="px-3 py-2 text-right font-medium">Amt</th>
-                </tr>
-              </thead>
-              <tbody data-testid="cart-lines">
-                {cart.length === 0 ? (
-                  <tr>
-                    <td colSpan={4} className="px-3 py-6 text-center text-muted-foreground">
-                      Scan a barcode or type a product name to add items.
-                    </td>
-                  </tr>
-                ) : (
-                  cart.map((line) => (
-                    <tr key={line.id} className="border-b last:border-0" data-testid="cart-line">
-                      <td className="px-3 py-2">{saleLineDisplayName(line)}</td>
-                      <td className="px-3 py-2 text-right tabular-nums">{formatRupees(line.priceRupees)}</td>
-                      <td className="px-3 py-2">
-                        <div className="flex items-center justify-center gap-1">
-                          <Button type="button" variant="outline" size="sm" aria-label={`One less ${line.name}`} onClick={() => stepQty(line, -1)}>
-                            <Minus aria-hidden />
-                          </Button>
-                          <span className="min-w-10 text-center tabular-nums" data-testid="line-qty">
-                            {line.qty}
-                          </span>
-                          <Button type="button" variant="outline" size="sm" aria-label={`One more ${line.name}`} onClick={() => stepQty(line, 1)}>
-                            <Plus aria-hidden />
-                          </Button>
-                        </div>
-                      </td>
-                      <td className="px-3 py-2 text-right tabular-nums">{formatRupees(lineTotal(line))}</td>
-                    </tr>
-                  ))
-                )}
-              </tbody>
-            </table>
+            <CartTable cart={cart} columns={view} onStep={stepQty} />
           </CardContent>
         </Card>
         <form
@@ -402,18 +413,32 @@ export function CounterBill({ invoiceKind, renderPanels }: CounterBillProps) {
             />
           </CardContent>
         </Card>
-        <Card>
-          <CardContent className="flex items-baseline justify-between p-4">
-            <span className="text-sm text-muted-foreground" data-testid="bill-qty">
-              {formatCartTotalQtyLabel(totalQty)}
-            </span>
-            <span className="text-xl font-semibold tabular-nums" data-testid="bill-total">
-              {formatRupees(total)}
-            </span>
-          </CardContent>
-        </Card>
+        {showTotal ? (
+          <Card>
+            <CardContent className="flex items-baseline justify-between p-4">
+              <span className="text-sm text-muted-foreground" data-testid="bill-qty">
+                {formatCartTotalQtyLabel(totalQty)}
+              </span>
+              <span className="text-xl font-semibold tabular-nums" data-testid="bill-total">
+                {formatRupees(total)}
+              </span>
+            </CardContent>
+          </Card>
+        ) : null}
         {/* Tender, offers, save and hold are added here by their own panels. */}
-        {renderPanels?.({ cart, customerName, customerPhone, customerGstin, selectedCustomer, setCart, resetBill, loadBill })}
+        {renderPanels?.({
+          cart,
+          customerName,
+          customerPhone,
+          customerGstin,
+          selectedCustomer,
+          setCart,
+          resetBill,
+          loadBill,
+          clearScan,
+          catalogueSearchMode: inventory.data?.searchMode === true,
+          inventoryEnabled,
+        })}
       </div>
       {picker ? (
         <VariantPicker

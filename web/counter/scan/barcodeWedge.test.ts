@@ -52,6 +52,30 @@ describe('the keyboard wedge', () => {
     expect(document.activeElement).toBe(scanBox);
   });
 
+  it('times the keys by when they were pressed, so a page busy between them keeps the code whole', () => {
+    dispose();
+    const wedge = createBarcodeWedge({ getScanInput: () => scanBox, onScan: (code) => scans.push(code) });
+    window.addEventListener('keydown', wedge.onKeyDown, true);
+    dispose = () => {
+      window.removeEventListener('keydown', wedge.onKeyDown, true);
+      wedge.dispose();
+    };
+    const pressedAt = (key: string, at: number) => {
+      const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'timeStamp', { value: at });
+      document.body.dispatchEvent(event);
+      // The page gets to the next key only 200 ms later, with the keys already waiting.
+      vi.setSystemTime(Date.now() + 200);
+    };
+    [...'8906104500014'].forEach((key, i) => pressedAt(key, 1000 + i * 6));
+    pressedAt('Enter', 1000 + 13 * 6);
+    expect(scans).toEqual(['8906104500014']);
+    [...'12'].forEach((key, i) => pressedAt(key, 5000 + i * 6));
+    [...'3456'].forEach((key, i) => pressedAt(key, 5200 + i * 6));
+    pressedAt('Enter', 5230);
+    expect(scans).toEqual(['8906104500014', '3456']);
+  });
+
   it('starts a new code after a pause longer than 85 ms', () => {
     typeFast('12');
     vi.advanceTimersByTime(100);

@@ -9,6 +9,7 @@ export interface BarcodeWedgeOptions {
   /** The scan box: keys typed there are its own. */
   getScanInput: () => HTMLElement | null;
   onScan: (code: string) => void;
+  /** The clock of the gaps; by default the moment each key was pressed. */
   now?: () => number;
 }
 
@@ -47,7 +48,11 @@ function copyOf(event: KeyboardEvent): KeyboardEvent {
  * the page's number keys, "?" and two-key moves keep working beside the wedge.
  */
 export function createBarcodeWedge(options: BarcodeWedgeOptions): BarcodeWedge {
-  const now = options.now ?? (() => Date.now());
+  // When a key was pressed, not when the page got round to it: a page busy for a moment (the
+  // line of the scan before being drawn) hands on a scanner's keys late and together, and timing
+  // them on arrival would break one code into pieces and lose the first.
+  const pressedAt = (event: KeyboardEvent): number =>
+    options.now ? options.now() : event.timeStamp > 0 ? event.timeStamp : performance.now();
   let buffer = '';
   let lastKeyAt = 0;
   let lone: { event: KeyboardEvent; target: EventTarget | null; timer: ReturnType<typeof setTimeout> } | null = null;
@@ -65,7 +70,7 @@ export function createBarcodeWedge(options: BarcodeWedgeOptions): BarcodeWedge {
     if (scanInput && event.target === scanInput) return;
     if (isTypingTarget(event.target)) return;
     if (event.key === ' ' && isPlainButtonTarget(event.target)) return;
-    const at = now();
+    const at = pressedAt(event);
     if (buffer !== '' && at - lastKeyAt > WEDGE_KEY_GAP_MS) buffer = '';
     cancelLone();
     if (event.key === 'Enter') {

@@ -23,9 +23,14 @@ export function invoicePdfFileName(name: string | null | undefined): string {
   return `${base.replace(/\.pdf$/i, '')}.pdf`;
 }
 
-/** The bill preview on the page as a one-page PDF exactly as large as the paper it shows. */
-export async function generateInvoicePdfBlob(options: { fileName?: string | null } = {}): Promise<{ blob: Blob; fileName: string }> {
-  const element = typeof document === 'undefined' ? null : document.getElementById(SHOP_INVOICE_PREVIEW_ID);
+/**
+ * The bill preview on the page as a one-page PDF exactly as large as the paper it shows. Give
+ * the preview of the bill meant when the page may show another one (the next bill's draft).
+ */
+export async function generateInvoicePdfBlob(
+  options: { fileName?: string | null; element?: HTMLElement | null } = {},
+): Promise<{ blob: Blob; fileName: string }> {
+  const element = options.element ?? (typeof document === 'undefined' ? null : document.getElementById(SHOP_INVOICE_PREVIEW_ID));
   if (!element) throw new Error(PDF_PREVIEW_NOT_FOUND);
   const raster = await rasterizeInvoicePreview(element, 203);
   const image = await loadImageFromDataUrl(raster.dataUrl);

@@ -111,7 +111,7 @@ export const standardPrintRuntimeServices: PrintRuntimeServices = {
       { onComplete },
     ),
   async buildInvoicePdf(job) {
-    const { cleanup } = await ensureCapturablePreviewElement({
+    const { element, cleanup } = await ensureCapturablePreviewElement({
       invoice: job.invoice,
       template: template(job.template),
       paperSize: paper(job.paperSize),
@@ -120,7 +120,7 @@ export const standardPrintRuntimeServices: PrintRuntimeServices = {
       duplicateCopy: job.duplicateCopy,
     });
     try {
-      return (await generateInvoicePdfBlob({ fileName: job.invoice.billNumber })).blob;
+      return (await generateInvoicePdfBlob({ fileName: job.invoice.billNumber, element })).blob;
     } finally {
       cleanup();
     }

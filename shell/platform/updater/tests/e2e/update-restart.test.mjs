@@ -152,8 +152,15 @@ test('a shell page sends new windows and outside links to the desktop browser, a
     assert.equal(await waitForFile(opened), download);
     await click('#kx-link');
     await until('the link in the browser', () => readFileSync(opened, 'utf8').split('\n').includes(help));
+    // A script sending the window elsewhere after the click (a chat link opened "here") goes out too.
+    const chat = 'https://wa.me/919876543210?text=Bill%20%231';
+    await shell.execute(`const b = document.createElement('button'); b.id = 'kx-go'; b.textContent = 'kx-go';
+      b.onclick = () => location.assign(arguments[0]);
+      b.style.cssText = 'position:fixed;z-index:99999;left:10px;top:110px;font-size:30px'; document.body.appendChild(b);`, [chat]);
+    await click('#kx-go');
+    await until('the chat in the browser', () => readFileSync(opened, 'utf8').split('\n').includes(chat));
     await sleep(500);
-    assert.equal(readFileSync(opened, 'utf8'), `${download}\n${help}\n`);
+    assert.equal(readFileSync(opened, 'utf8'), `${download}\n${help}\n${chat}\n`);
     assert.match(await shell.url(), /^kalvendrix:\/\/app\.localhost\/login/);
   } finally {
     await shell.close();

@@ -1,9 +1,9 @@
-import { NewBillScreen } from '@/counter';
+import { CounterPage } from '@/counter';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function NewRetailBillPage() {
-  return <NewBillScreen invoiceKind="RETAIL" />;
+  return <CounterPage invoiceKind="RETAIL" />;
 }

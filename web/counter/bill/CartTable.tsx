@@ -1,0 +1,151 @@
+'use client';
+
+import { useVirtualizer } from '@tanstack/react-virtual';
+import { Minus, Plus } from 'lucide-react';
+import { useRef, type ReactNode } from 'react';
+import { formatRupees } from '@/foundation/format';
+import { Button } from '@/foundation/ui';
+import { lineTotal, saleLineDisplayName, type CartLine } from '../cart';
+import { isExchangeInCartLine } from '../pricing';
+
+/** From this many lines on, only the rows in sight are in the page. */
+export const CART_VIRTUAL_FROM_LINES = 15;
+const ROW_HEIGHT_PX = 44;
+const EXCHANGE_HEADING = 'Exchange (returned)';
+export const EMPTY_CART_TEXT = 'Scan a barcode or type a product name to add items.';
+
+export type CartTableColumns = 'counter' | 'full';
+
+export interface CartTableProps {
+  cart: readonly CartLine[];
+  columns: CartTableColumns;
+  onStep: (line: CartLine, change: number) => void;
+}
+
+type Row = { kind: 'line'; line: CartLine } | { kind: 'heading' };
+
+function variantOf(line: CartLine): string {
+  return [line.variantLabel ?? line.size, line.color].filter((part) => typeof part === 'string' && part.trim() !== '').join(' · ');
+}
+
+/** Sold lines first, then the returned ones under their own heading. */
+function rowsOf(cart: readonly CartLine[]): Row[] {
+  const sold = cart.filter((line) => !isExchangeInCartLine(line));
+  const returned = cart.filter(isExchangeInCartLine);
+  const rows: Row[] = sold.map((line) => ({ kind: 'line', line }));
+  if (returned.length > 0) rows.push({ kind: 'heading' }, ...returned.map((line) => ({ kind: 'line' as const, line })));
+  return rows;
+}
+
+function QtyStepper({ line, onStep }: { line: CartLine; onStep: CartTableProps['onStep'] }) {
+  return (
+    <div className="flex items-center justify-center gap-1">
+      <Button type="button" variant="outline" size="sm" className="h-8 w-8 p-0" aria-label={`One less ${line.name}`} onClick={() => onStep(line, -1)}>
+        <Minus aria-hidden />
+      </Button>
+      <span className="min-w-8 text-center tabular-nums" data-testid="line-qty">
+        {line.qty}
+      </span>
+      <Button type="button" variant="outline" size="sm" className="h-8 w-8 p-0" aria-label={`One more ${line.name}`} onClick={() => onStep(line, 1)}>
+        <Plus aria-hidden />
+      </Button>
+    </div>
+  );
+}
+
+function LineCells({ line, columns, onStep }: { line: CartLine; columns: CartTableColumns; onStep: CartTableProps['onStep'] }) {
+  if (columns === 'counter') {
+    return (
+      <>
+        <td className="px-3 py-2">
+          {line.name}
+          {/* On a narrow counter the variant goes under the name. */}
+          {variantOf(line) ? <span className="block text-xs text-muted-foreground xl:hidden">{variantOf(line)}</span> : null}
+        </td>
+        <td className="hidden px-3 py-2 text-muted-foreground xl:table-cell">{variantOf(line)}</td>
+        <td className="px-3 py-2 text-right tabular-nums">{formatRupees(line.priceRupees)}</td>
+        <td className="px-3 py-2">
+          <QtyStepper line={line} onStep={onStep} />
+        </td>
+        <td className="px-3 py-2 text-right tabular-nums">{formatRupees(lineTotal(line))}</td>
+      </>
+    );
+  }
+  return (
+    <>
+      <td className="px-3 py-2">{saleLineDisplayName(line)}</td>
+      <td className="px-3 py-2 text-muted-foreground">{line.staffName ?? ''}</td>
+      <td className="px-3 py-2">
+        <QtyStepper line={line} onStep={onStep} />
+      </td>
+      <td className="px-3 py-2 text-right tabular-nums">{formatRupees(line.priceRupees)}</td>
+      <td className="px-3 py-2 text-right tabular-nums">{formatRupees(lineTotal(line))}</td>
+    </>
+  );
+}
+
+function headingsOf(columns: CartTableColumns): ReactNode {
+  const names = columns === 'counter' ? ['Product', 'Variant', 'Rate', 'Qty', 'Amount'] : ['Item', 'Staff', 'Qty', 'Rate', 'Amt'];
+  return names.map((name) => (
+    <th
+      key={name}
+      className={`px-3 py-2 font-medium ${name === 'Rate' || name === 'Amt' || name === 'Amount' ? 'text-right' : name === 'Qty' ? 'text-center' : ''} ${name === 'Variant' ? 'hidden xl:table-cell' : ''}`}
+    >
+      {name}
+    </th>
+  ));
+}
+
+/** The bill's lines; a long bill scrolls inside its own box and keeps only the rows in sight in the page. */
+export function CartTable({ cart, columns, onStep }: CartTableProps) {
+  const rows = rowsOf(cart);
+  const virtual = cart.length >= CART_VIRTUAL_FROM_LINES;
+  const scrollRef = useRef<HTMLDivElement>(null);
+  // The library hands back functions the compiler cannot see through; the rows are read every render.
+  // eslint-disable-next-line react-hooks/incompatible-library
+  const virtualizer = useVirtualizer({
+    count: virtual ? rows.length : 0,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: () => ROW_HEIGHT_PX,
+    overscan: 6,
+    initialRect: { width: 800, height: 480 },
+  });
+  const shown = virtual ? virtualizer.getVirtualItems().map((item) => ({ row: rows[item.index]!, index: item.index, start: item.start, end: item.end })) : rows.map((row, index) => ({ row, index, start: 0, end: 0 }));
+  const colSpan = 5;
+  const top = virtual && shown.length > 0 ? shown[0]!.start : 0;
+  const bottom = virtual && shown.length > 0 ? virtualizer.getTotalSize() - shown[shown.length - 1]!.end : 0;
+
+  return (
+    <div ref={scrollRef} className={virtual ? 'max-h-[28rem] overflow-auto' : undefined} data-testid="cart-scroll">
+      <table className="w-full text-sm" aria-label="Bill items" data-virtual={virtual ? 'true' : 'false'}>
+        <thead className="sticky top-0 z-[1] border-b bg-card text-left text-muted-foreground">
+          <tr>{headingsOf(columns)}</tr>
+        </thead>
+        <tbody data-testid="cart-lines">
+          {cart.length === 0 ? (
+            <tr>
+              <td colSpan={colSpan} className="px-3 py-6 text-center text-muted-foreground">
+                {EMPTY_CART_TEXT}
+              </td>
+            </tr>
+          ) : null}
+          {top > 0 ? <tr aria-hidden style={{ height: top }} /> : null}
+          {shown.map(({ row, index }) =>
+            row.kind === 'heading' ? (
+              <tr key="exchange-heading" className="border-b bg-muted/40">
+                <td colSpan={colSpan} className="px-3 py-1.5 text-xs font-semibold uppercase text-muted-foreground">
+                  {EXCHANGE_HEADING}
+                </td>
+              </tr>
+            ) : (
+              <tr key={row.line.id} className="border-b last:border-0" data-testid="cart-line" data-index={index} style={virtual ? { height: ROW_HEIGHT_PX } : undefined}>
+                <LineCells line={row.line} columns={columns} onStep={onStep} />
+              </tr>
+            ),
+          )}
+          {bottom > 0 ? <tr aria-hidden style={{ height: bottom }} /> : null}
+        </tbody>
+      </table>
+    </div>
+  );
+}

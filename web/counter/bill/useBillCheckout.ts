@@ -1,0 +1,276 @@
+'use client';
+
+import { useCallback, useMemo, useRef, useState } from 'react';
+import { BRANCH_ALL } from '@/foundation/api';
+import { isModuleEnabled } from '@/foundation/org';
+import { useAuthStore } from '@/foundation/session';
+import { useActiveBranch } from '@/foundation/shell';
+import { useToast } from '@/foundation/ui';
+import { isExchangeInCartLine, computeCounterAmountDue, priceCounterCart, type InvoicePricing } from '@/counter/pricing';
+import { resolveShopCheckoutSettings, resolveShopInvoiceTemplate, type ShopInvoiceTemplate } from '@/counter/settings';
+import { validateInvoiceCustomerFields } from '@/counter/customer';
+import {
+  checkBillDue,
+  checkCashTender,
+  checkSplitPayment,
+  initialTenderState,
+  QUICK_CASH_STORAGE_KEY,
+  readQuickCash,
+  readSplitParts,
+  recordedPaidRupees,
+  recordedPaymentMethod,
+  recordedSplitPayments,
+  type TenderState,
+} from '@/counter/tender';
+import { useSaleSubmit, type KitchenTicket, type SavedBill, type SendFetch, type UseSaleSubmit } from '@/counter/submit';
+import { mergeLineIntoCart, type CartLine } from '@/counter/cart';
+import { applyResumedHold, HOLD_TEXTS, useHeldBills, type HeldBill } from '@/counter/held';
+import type { CounterBillState } from './CounterBill';
+
+const mergeHeldLines = (cart: readonly CartLine[], lines: readonly CartLine[]): CartLine[] =>
+  lines.reduce<CartLine[]>((merged, line) => mergeLineIntoCart(merged, line), [...cart]);
+
+function storedQuickCash(): boolean {
+  try {
+    return readQuickCash(window.localStorage.getItem(QUICK_CASH_STORAGE_KEY));
+  } catch {
+    return true;
+  }
+}
+
+/** The first tender refusal of a bill: nothing due, then the cash check, then the split check. */
+export function tenderErrorOf(tender: TenderState, due: ReturnType<typeof computeCounterAmountDue>, pricedTotal: number, hasExchange: boolean): string | null {
+  const verdict = checkBillDue({
+    billTotalRupees: due.billTotalRupees,
+    tenderDueRupees: due.tenderDueRupees,
+    pricedTotalRupees: pricedTotal,
+    hasExchangeLines: hasExchange,
+  });
+  if (verdict.kind === 'refuse') return verdict.text;
+  const cash = checkCashTender({
+    paymentMethod: tender.paymentMethod,
+    splitPayment: tender.splitPayment,
+    quickCash: tender.quickCash,
+    tenderDueRupees: due.tenderDueRupees,
+    cashReceivedRupees: tender.cashReceivedRupees,
+  });
+  if (cash) return cash;
+  if (tender.splitPayment && tender.paymentMethod !== 'CREDIT') {
+    return checkSplitPayment(due.tenderDueRupees, readSplitParts(tender.splitCashRupees, tender.splitUpiRupees));
+  }
+  return null;
+}
+
+/** What a save hands to the page beside the saver's own record. */
+export interface CheckoutSaved extends SavedBill {
+  /** The print choice the save was asked with; undefined when it was not asked. */
+  requestedPrint: boolean | undefined;
+  /** The tender as it was at the save (for the receipt's cash lines). */
+  tender: TenderState;
+  tenderDueRupees: number;
+  pricing: InvoicePricing;
+  cart: CartLine[];
+  customerName: string;
+  customerPhone: string;
+  customerGstin: string;
+}
+
+export interface UseBillCheckoutOptions {
+  bill: CounterBillState;
+  invoiceKind: 'TAX' | 'RETAIL';
+  /** The invoice this page edits, else null. */
+  editId?: string | null;
+  /** The bill's sales staff. */
+  staffId?: string | null;
+  salesBoyName?: string | null;
+  /** Refuses every save while billing is blocked (no single branch); undefined: only "All branches" blocks. */
+  billingBlocked?: boolean;
+  onSaved?: (saved: CheckoutSaved) => void;
+  /** Prints the kitchen ticket of a bill saved with printing; answers a text to show, or null. */
+  printKitchenTicket?: (ticket: KitchenTicket) => string | null;
+  fetch?: SendFetch;
+}
+
+export interface BillCheckout {
+  tender: TenderState;
+  /** Changes the tender at once, so a save in the same event sees it. */
+  changeTender: (next: TenderState) => void;
+  feedback: string | null;
+  setFeedback: (text: string | null) => void;
+  pricing: InvoicePricing;
+  due: ReturnType<typeof computeCounterAmountDue>;
+  template: ShopInvoiceTemplate;
+  creditEnabled: boolean;
+  singleBranch: boolean;
+  submit: UseSaleSubmit;
+  /** Saves with the print choice; the page decides what printing follows. */
+  save: (options?: { print?: boolean }) => Promise<'saved' | 'refused' | 'ignored'>;
+  held: ReturnType<typeof useHeldBills>;
+  holdBill: () => Promise<void>;
+  resumeBill: (hold: HeldBill) => Promise<void>;
+}
+
+/** The tender, save and hold of the bill on the counter, for the panels and the page's keys. */
+export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = null, salesBoyName = null, billingBlocked, onSaved, printKitchenTicket, fetch }: UseBillCheckoutOptions): BillCheckout {
+  const orgId = useAuthStore((s) => s.activeOrganizationId);
+  const shopName = useAuthStore((s) => s.activeOrganizationName);
+  const settings = useAuthStore((s) => s.activeOrgSettings);
+  const modules = useAuthStore((s) => s.enabledModules);
+  const { branchId } = useActiveBranch();
+  const { toast } = useToast();
+  const rules = useMemo(() => resolveShopCheckoutSettings(settings), [settings]);
+  const template = useMemo(() => resolveShopInvoiceTemplate(shopName ?? '', settings, invoiceKind), [shopName, settings, invoiceKind]);
+  const creditEnabled = isModuleEnabled(modules, 'shop_udhaar');
+
+  const [tender, setTender] = useState<TenderState>(() => initialTenderState(storedQuickCash()));
+  // The keys change the method and pay in one press: the save reads the tender from here.
+  const tenderRef = useRef(tender);
+  const [feedback, setFeedback] = useState<string | null>(null);
+  const requestedPrint = useRef<boolean | undefined>(undefined);
+
+  const pricing = useMemo(
+    () => priceCounterCart({ cart: bill.cart, invoiceKind, billTaxRatePercent: template.defaultTaxRatePercent, template }),
+    [bill.cart, invoiceKind, template],
+  );
+  const due = computeCounterAmountDue({ totalRupees: pricing.totalRupees, cart: bill.cart });
+  const hasExchange = bill.cart.some(isExchangeInCartLine);
+
+  const changeTender = useCallback((next: TenderState) => {
+    if (next.quickCash !== tenderRef.current.quickCash) {
+      try {
+        window.localStorage.setItem(QUICK_CASH_STORAGE_KEY, String(next.quickCash));
+      } catch {
+        // A private window keeps the switch for this page only.
+      }
+    }
+    tenderRef.current = next;
+    setTender(next);
+    setFeedback(null);
+  }, []);
+
+  const singleBranch = billingBlocked !== undefined ? !billingBlocked : branchId !== null && branchId !== BRANCH_ALL;
+  const held = useHeldBills({ holdBillMaxMinutes: rules.holdBillMaxMinutes, enabled: orgId !== null });
+  const customerFieldsError = () =>
+    validateInvoiceCustomerFields({
+      customerName: bill.customerName,
+      customerPhone: bill.customerPhone,
+      customerGstin: bill.customerGstin,
+      invoiceKind,
+      billingView: 'full',
+      resolvedCustomerName: bill.selectedCustomer?.name ?? null,
+      requireCustomerNameWhenPhone: rules.requireCustomerNameWhenPhone,
+    });
+  const submit = useSaleSubmit({
+    orgId: () => orgId,
+    invoiceKind: () => invoiceKind,
+    editId: () => editId,
+    checks: () => ({
+      singleBranch,
+      cart: bill.cart,
+      paymentMethod: tenderRef.current.paymentMethod,
+      creditModuleOn: creditEnabled,
+      offer: 'settled',
+      tenderError: tenderErrorOf(tenderRef.current, due, pricing.totalRupees, hasExchange),
+      customerFieldsError: customerFieldsError(),
+      requireCustomerPhone: rules.requireCustomerPhone,
+      customerName: bill.customerName,
+      customerPhone: bill.customerPhone,
+      collectCustomerAddress: rules.collectCustomerAddress,
+      requireCustomerAddress: rules.requireCustomerAddress,
+      billingAddress: null,
+    }),
+    submission: () => ({
+      cart: bill.cart,
+      customerId: bill.selectedCustomer?.id ?? null,
+      customerName: bill.selectedCustomer?.name ?? bill.customerName,
+      customerPhone: bill.customerPhone,
+      customerGstin: invoiceKind === 'TAX' ? bill.customerGstin : null,
+      invoiceKind,
+      discountMode: 'rupees',
+      discountValue: '',
+      taxRate: template.defaultTaxRatePercent,
+      defaultTaxIncluded: template.defaultTaxIncluded,
+      paymentMethod: recordedPaymentMethod(tenderRef.current),
+      paidRupees: recordedPaidRupees(tenderRef.current, due.tenderDueRupees) ?? null,
+      splitPayments: recordedSplitPayments(tenderRef.current, due.tenderDueRupees) ?? null,
+      totalRupees: pricing.totalRupees,
+      pricing,
+      staffId,
+      salesBoyName,
+    }),
+    confirm: (text) => window.confirm(text),
+    onSaved: (saved) => {
+      const atSave = tenderRef.current;
+      onSaved?.({
+        ...saved,
+        requestedPrint: requestedPrint.current,
+        tender: atSave,
+        tenderDueRupees: due.tenderDueRupees,
+        pricing,
+        cart: bill.cart,
+        customerName: bill.selectedCustomer?.name ?? bill.customerName,
+        customerPhone: bill.customerPhone,
+        customerGstin: bill.customerGstin,
+      });
+      bill.resetBill();
+      changeTender({ ...initialTenderState(atSave.quickCash), paymentMethod: atSave.paymentMethod === 'CREDIT' ? 'CASH' : atSave.paymentMethod });
+    },
+    notify: (text, tone) => {
+      if (tone === 'error') setFeedback(text);
+      toast({ title: text, ...(tone === 'success' ? { variant: 'success' as const } : tone === 'error' ? { variant: 'destructive' as const } : {}) });
+    },
+    ...(printKitchenTicket ? { printKitchenTicket } : {}),
+    ...(fetch ? { fetch } : {}),
+  });
+
+  const save = useCallback(
+    (options: { print?: boolean } = {}) => {
+      if (submit.busy) return Promise.resolve('ignored' as const);
+      requestedPrint.current = options.print;
+      return submit.save(options);
+    },
+    [submit],
+  );
+
+  const holdBill = async () => {
+    const parked = await held.hold({
+      cart: bill.cart,
+      customerId: bill.selectedCustomer?.id ?? null,
+      customerName: bill.selectedCustomer?.name ?? bill.customerName,
+      customerPhone: bill.customerPhone,
+      customerGstin: bill.customerGstin,
+      choices: { taxRatePercent: template.defaultTaxRatePercent, taxIncluded: template.defaultTaxIncluded },
+      customerFieldsError: customerFieldsError(),
+    });
+    if (parked) {
+      bill.resetBill();
+      submit.reset();
+    }
+  };
+  const resumeBill = async (hold: HeldBill) => {
+    if (bill.cart.length > 0 && !window.confirm(HOLD_TEXTS.resumeConfirm)) return;
+    const resumed = await held.resume(hold.id);
+    if (!resumed) return;
+    const next = applyResumedHold(
+      {
+        cart: bill.cart,
+        customerId: bill.selectedCustomer?.id ?? null,
+        customerName: bill.customerName,
+        customerPhone: bill.customerPhone,
+        customerGstin: bill.customerGstin,
+        salesBoyName: '',
+        discountMode: 'rupees',
+        discountRupees: '',
+        discountPercent: '',
+        taxRate: String(template.defaultTaxRatePercent),
+        selectedOfferId: null,
+        offerSelectionSettled: false,
+      },
+      resumed,
+      mergeHeldLines,
+    );
+    bill.loadBill({ cart: next.cart, customerName: next.customerName, customerPhone: next.customerPhone, customerGstin: next.customerGstin });
+  };
+
+  return { tender, changeTender, feedback, setFeedback, pricing, due, template, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill };
+}

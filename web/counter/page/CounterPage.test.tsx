@@ -1,0 +1,350 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { setActiveBranchId } from '@/foundation/api';
+import { dispatchBranchChanged } from '@/foundation/branch';
+import { useAuthStore } from '@/foundation/session';
+import { ToastProvider } from '@/foundation/ui';
+import { writeInvoiceDraft, readInvoiceDraft } from '@/counter/cart';
+import { readLastCompletedBillId } from '@/counter/invoice';
+import { BILLING_VIEW_STORAGE_KEY } from './billingView';
+
+const ORG = 'org-sharma';
+const ITEM = { id: 'inv-soap', name: 'Lux Soap', barcode: '8901234567890', sellPaise: '4500', quantity: 50, isUnlimited: false };
+
+// The cloud behind the page: saves wait until the test lets them answer.
+const cloud = vi.hoisted(() => ({
+  posts: [] as { path: string; body: Record<string, unknown> }[],
+  pending: [] as (() => void)[],
+  query: '' as string,
+  printed: [] as unknown[],
+  lists: [] as string[],
+  recent: [] as Record<string, unknown>[],
+}));
+
+vi.mock('next/navigation', () => ({
+  useSearchParams: () => new URLSearchParams(cloud.query),
+  usePathname: () => '/shop/b/main/invoices/new',
+  useRouter: () => ({ push: vi.fn(), replace: vi.fn() }),
+}));
+
+vi.mock('@/foundation/api', async (original) => ({
+  ...(await original<typeof import('@/foundation/api')>()),
+  apiFetch: vi.fn(async (path: string, init?: RequestInit) => {
+    const method = init?.method ?? 'GET';
+    if (method === 'GET') {
+      if (path.startsWith('/api/v1/shop/inventory?for=billing')) return [ITEM];
+      if (path.startsWith('/api/v1/shop/inventory/lookup')) return ITEM;
+      if (path === '/api/v1/shop/billing-staff') return [{ id: 'st-1', name: 'Priya Verma', roleTitle: 'Cashier' }];
+      if (path.startsWith('/api/v1/shop/tax-invoices?')) {
+        cloud.lists.push(path);
+        return { items: cloud.recent, nextCursor: null, hasMore: false };
+      }
+      return [];
+    }
+    const body = JSON.parse(String(init?.body ?? '{}')) as Record<string, unknown>;
+    cloud.posts.push({ path, body });
+    await new Promise<void>((resolve) => cloud.pending.push(resolve));
+    return { ...body, id: `sale-${cloud.posts.length}`, billNumber: `SS/25-26/00${41 + cloud.posts.length}` };
+  }),
+}));
+
+vi.mock('@/printing', async (original) => ({
+  ...(await original<typeof import('@/printing')>()),
+  useShopInvoicePrint: () => ({
+    printInvoice: async (overrides: unknown) => {
+      cloud.printed.push(overrides);
+      return null;
+    },
+    printing: false,
+    PrintLayer: () => null,
+  }),
+}));
+
+const { CounterPage } = await import('./CounterPage');
+
+function showPage(query = '', settings: Record<string, unknown> | null = null, kind: 'TAX' | 'RETAIL' = 'TAX') {
+  cloud.query = query;
+  useAuthStore.setState({
+    activeOrganizationId: ORG,
+    activeOrganizationName: 'Sharma Stores',
+    activeBusinessType: 'SHOPKEEPER',
+    enabledModules: { shop_sales: true, shop_inventory: true },
+    activeOrgSettings: settings,
+    role: 'CASHIER',
+  });
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  return render(
+    <QueryClientProvider client={client}>
+      <ToastProvider>
+        <CounterPage invoiceKind={kind} />
+      </ToastProvider>
+    </QueryClientProvider>,
+  );
+}
+
+const page = () => screen.getByTestId('counter-page');
+const scanBox = () => screen.getByLabelText('Scan or search') as HTMLInputElement;
+const lines = () => screen.queryAllByTestId('cart-line');
+const pressed = (method: string) => screen.getByRole('group', { name: 'Pay' }).querySelector(`[data-method="${method}"]`)?.getAttribute('aria-pressed');
+
+function scanInBox(code: string) {
+  fireEvent.change(scanBox(), { target: { value: code } });
+  fireEvent.keyDown(scanBox(), { key: 'Enter' });
+}
+
+/** A scanner wedge: keys a few ms apart on the page, then Enter. */
+function wedgeScan(code: string) {
+  for (const key of code) fireEvent.keyDown(document.body, { key });
+  fireEvent.keyDown(document.body, { key: 'Enter' });
+}
+
+async function answerSaves() {
+  await act(async () => {
+    for (const resolve of cloud.pending.splice(0)) resolve();
+  });
+}
+
+beforeEach(() => {
+  cloud.posts.length = 0;
+  cloud.pending.length = 0;
+  cloud.printed.length = 0;
+  cloud.lists.length = 0;
+  cloud.recent = [];
+  window.localStorage.clear();
+  window.sessionStorage.clear();
+  setActiveBranchId('branch-main');
+});
+
+afterEach(() => setActiveBranchId(null));
+
+describe('which view the counter page opens with', () => {
+  it.each([
+    { name: 'the address wins over the device', query: 'mode=counter', stored: 'full', org: null, view: 'counter' },
+    { name: "the shop's default without anything stored", query: '', stored: null, org: 'counter', view: 'counter' },
+    { name: 'the device over the shop', query: '', stored: 'full', org: 'counter', view: 'full' },
+    { name: 'the full view when nothing says', query: '', stored: null, org: null, view: 'full' },
+    { name: 'a mode that is no view is ignored', query: 'mode=compact', stored: 'counter', org: null, view: 'counter' },
+  ])('$name', async ({ query, stored, org, view }) => {
+    if (stored) window.localStorage.setItem(BILLING_VIEW_STORAGE_KEY, stored);
+    showPage(query, org ? { shop: { defaultInvoiceBillingView: org } } : null);
+    expect(page().dataset.view).toBe(view);
+    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe(view === 'counter' ? 'Counter' : 'New invoice');
+    await waitFor(() => expect(window.localStorage.getItem(BILLING_VIEW_STORAGE_KEY)).toBe(view));
+  });
+
+  it('stores each switch of view', async () => {
+    showPage('mode=counter');
+    fireEvent.click(screen.getByRole('button', { name: 'Full invoice' }));
+    expect(page().dataset.view).toBe('full');
+    await waitFor(() => expect(window.localStorage.getItem(BILLING_VIEW_STORAGE_KEY)).toBe('full'));
+    fireEvent.click(screen.getByRole('button', { name: 'Counter mode' }));
+    await waitFor(() => expect(window.localStorage.getItem(BILLING_VIEW_STORAGE_KEY)).toBe('counter'));
+  });
+});
+
+describe('the page around the bill', () => {
+  it('a retail page without the retail unlock is the tax page', () => {
+    showPage('', null, 'RETAIL');
+    expect(page().dataset.invoiceKind).toBe('TAX');
+  });
+
+  it('asks for recent bills only while the menu is open, and lists them', async () => {
+    cloud.recent = [
+      {
+        id: 'sale-9',
+        billNumber: 'SS/25-26/0009',
+        customerName: 'Asha Rao',
+        totalPaise: '118000',
+        createdAt: '2026-12-16T04:30:00.000Z',
+        items: [
+          { name: 'Toor Dal', size: '1 kg', qty: 2, priceRupees: 165 },
+          { name: 'Lux Soap', qty: 1, priceRupees: 45 },
+          { name: 'Atta', size: '5 kg', qty: 1, priceRupees: 285 },
+        ],
+      },
+    ];
+    showPage('mode=counter');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(cloud.lists).toHaveLength(0);
+    fireEvent.click(screen.getByRole('button', { name: 'Recent invoices' }));
+    const menu = await screen.findByRole('dialog', { name: 'Recent invoices' });
+    await within(menu).findByText('SS/25-26/0009');
+    expect(cloud.lists).toEqual(['/api/v1/shop/tax-invoices?limit=15']);
+    expect(within(menu).getByText('Asha Rao · 4 pcs · 3 lines')).toBeTruthy();
+    expect(within(menu).getByText('Toor Dal (1 kg) ×2, Lux Soap ×1, +1 more')).toBeTruthy();
+    expect(within(menu).getByRole('button', { name: 'View all invoices' })).toBeTruthy();
+  });
+
+  it('says so when there are no bills yet', async () => {
+    showPage('mode=counter');
+    fireEvent.click(screen.getByRole('button', { name: 'Recent invoices' }));
+    expect(await screen.findByText('No bills yet.')).toBeTruthy();
+  });
+
+  it('another branch chosen in the header starts the bill afresh', async () => {
+    showPage('mode=counter');
+    scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    act(() => {
+      setActiveBranchId('branch-station');
+      dispatchBranchChanged('branch-station');
+    });
+    await waitFor(() => expect(lines()).toHaveLength(0));
+  });
+});
+
+describe('the branch rule', () => {
+  it('with "All branches" a scan warns and adds nothing', async () => {
+    setActiveBranchId('all');
+    showPage('mode=counter');
+    expect(screen.getByTestId('branch-notice').textContent).toBe(
+      'Select a single branch from the header to add items and checkout. All branches view is read-only for billing.',
+    );
+    await waitFor(() => expect(screen.queryByText('Lux Soap')).toBeNull());
+    await scanInBox(ITEM.barcode);
+    expect(await screen.findByText('Select a single branch from the header — billing is disabled while viewing All branches.')).toBeTruthy();
+    expect(lines()).toHaveLength(0);
+  });
+});
+
+describe('paying at the counter', () => {
+  async function counterWithLine() {
+    showPage('mode=counter');
+    // The catalogue arrives, then the code is scanned.
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+  }
+
+  it('F9 with an empty cart does nothing', async () => {
+    showPage('mode=counter');
+    fireEvent.keyDown(document.body, { key: 'F9' });
+    await new Promise((resolve) => setTimeout(resolve, 120));
+    expect(cloud.posts).toHaveLength(0);
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it('F9 with quick cash off opens "Cash received", and "Print receipt" saves and prints once', async () => {
+    await counterWithLine();
+    fireEvent.click(screen.getByRole('switch', { name: 'Quick cash' }));
+    fireEvent.keyDown(scanBox(), { key: 'F9' });
+    const dialog = await screen.findByRole('dialog', { name: 'Cash received' });
+    expect(cloud.posts).toHaveLength(0);
+    fireEvent.change(within(dialog).getByLabelText('Cash received (₹)'), { target: { value: '100' } });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Print receipt' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    await answerSaves();
+    expect(await screen.findByText('Bill saved — SS/25-26/0042')).toBeTruthy();
+    expect(cloud.printed).toHaveLength(1);
+    expect(cloud.printed[0]).toMatchObject({ cashTender: { receivedRupees: 100, changeRupees: 55 } });
+  });
+
+  it('F9 twice at once sends one bill, then shows the banner with a fresh bill', async () => {
+    await counterWithLine();
+    act(() => {
+      fireEvent.keyDown(document.body, { key: 'F9' });
+      fireEvent.keyDown(document.body, { key: 'F9' });
+    });
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    fireEvent.keyDown(document.body, { key: 'F9' });
+    await answerSaves();
+    expect(await screen.findByText('Bill saved — SS/25-26/0042')).toBeTruthy();
+    expect(cloud.posts).toHaveLength(1);
+    expect(cloud.posts[0]).toMatchObject({ path: '/api/v1/shop/tax-invoices', body: { paymentMethod: 'CASH' } });
+    expect(lines()).toHaveLength(0);
+    expect(cloud.printed).toHaveLength(1);
+    expect(readLastCompletedBillId()).toBe('sale-1');
+  });
+
+  it('"Save without print" shows the banner and prints nothing; "Next bill" clears it', async () => {
+    await counterWithLine();
+    fireEvent.click(screen.getByRole('button', { name: 'Save without print' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    await answerSaves();
+    expect(await screen.findByText('Bill saved — SS/25-26/0042')).toBeTruthy();
+    expect(cloud.printed).toHaveLength(0);
+    fireEvent.click(screen.getByRole('button', { name: 'Next bill' }));
+    expect(screen.queryByText('Bill saved — SS/25-26/0042')).toBeNull();
+  });
+
+  it('number keys pick the method outside fields and through the wedge, not while split is on, and a wedge scan leaves it alone', async () => {
+    await counterWithLine();
+    expect(pressed('CASH')).toBe('true');
+    fireEvent.keyDown(document.body, { key: '2' });
+    await waitFor(() => expect(pressed('UPI')).toBe('true'));
+
+    // A wedge scan holding the digits 1 to 4 adds a line and keeps UPI.
+    wedgeScan(ITEM.barcode);
+    await waitFor(() => expect(screen.getAllByTestId('line-qty')[0]!.textContent).toBe('2'));
+    await new Promise((resolve) => setTimeout(resolve, 150));
+    expect(pressed('UPI')).toBe('true');
+
+    // Typed into the scan box, a digit is text.
+    fireEvent.keyDown(scanBox(), { key: '1' });
+    await new Promise((resolve) => setTimeout(resolve, 150));
+    expect(pressed('UPI')).toBe('true');
+
+    fireEvent.click(screen.getByRole('switch', { name: 'Split payment' }));
+    fireEvent.keyDown(document.body, { key: '1' });
+    await new Promise((resolve) => setTimeout(resolve, 150));
+    expect(pressed('UPI')).toBe('true');
+  });
+});
+
+describe('the full view', () => {
+  it('Enter on an empty scan box opens the checkout pane, Escape closes it, and "Cancel bill" clears the bill', async () => {
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
+    showPage('mode=full');
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    fireEvent.keyDown(scanBox(), { key: 'Enter' });
+    const pane = await screen.findByRole('dialog', { name: 'Checkout' });
+    expect(within(pane).getByRole('button', { name: /^Save & print · ₹45(\.00)?$/ })).toBeTruthy();
+    fireEvent.keyDown(pane, { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Checkout' })).toBeNull());
+
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Cancel bill' }));
+    expect(confirm).toHaveBeenCalledWith('Cancel this bill? All items and details will be cleared.');
+    expect((await screen.findAllByText('Bill cancelled')).length).toBeGreaterThan(0);
+    expect(lines()).toHaveLength(0);
+    confirm.mockRestore();
+  });
+
+  it('"Save only · F8" saves without printing; the full view prints "Save & print"', async () => {
+    showPage('mode=full');
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Save only · F8' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    await answerSaves();
+    await screen.findByText('Bill saved — SS/25-26/0042');
+    expect(cloud.printed).toHaveLength(0);
+
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    fireEvent.click(await screen.findByRole('button', { name: /^Save & print/ }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(2));
+    await answerSaves();
+    await screen.findByText('Bill saved — SS/25-26/0043');
+    expect(cloud.printed).toHaveLength(1);
+  });
+
+  it('a bill of 500 lines keeps few rows in the page and totals all of them', async () => {
+    // The page has no layout here: the bill's scroll box gets a window's height.
+    const height = vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(function (this: HTMLElement) {
+      return this.dataset.testid === 'cart-scroll' ? 480 : 0;
+    });
+    const cart = Array.from({ length: 500 }, (_, i) => ({ id: `line-${i}`, name: `Item ${i}`, qty: 1, priceRupees: 10 }));
+    writeInvoiceDraft(ORG, { ...readInvoiceDraft({}), cart, savedAt: Date.now() });
+    showPage('mode=full');
+    await waitFor(() => expect(screen.getByTestId('full-total').textContent).toBe('₹5,000'));
+    const rows = lines().length;
+    expect(rows).toBeGreaterThan(0);
+    expect(rows).toBeLessThan(40);
+    expect(screen.getByRole('table', { name: 'Bill items' }).dataset.virtual).toBe('true');
+    height.mockRestore();
+  });
+});

@@ -1,0 +1,553 @@
+'use client';
+
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from 'react';
+import { createPortal } from 'react-dom';
+import { apiFetch } from '@/foundation/api';
+import { formatRupees } from '@/foundation/format';
+import { useAuthStore } from '@/foundation/session';
+import { useShortcutPreferences } from '@/foundation/shortcuts';
+import { Button, Card, CardContent, Dialog, DialogContent, DialogDescription, DialogTitle, Switch, useToast } from '@/foundation/ui';
+import {
+  buildReceiptDocument,
+  ensureInvoiceStyles,
+  InvoicePreviewRoot,
+  preloadReceiptAssets,
+  ShopInvoicePrint,
+  useShopInvoicePrint,
+  type CashTenderInput,
+} from '@/printing';
+import { cartSaleLinesTotalQty, formatCartTotalQtyLabel } from '@/counter/cart';
+import { buildDraftInvoice, writeLastCompletedBillId, type ShopInvoice } from '@/counter/invoice';
+import type { SavedSale } from '@/counter/submit';
+import {
+  buildSavedInvoice,
+  editingBillBanner,
+  fetchBillNumberPreview,
+  forgetBillNumberPreviews,
+  KITCHEN_TICKET_CLOSE_MS,
+  loadReopenedBill,
+  printKitchenTicket,
+  type KitchenTicket,
+  type SendFetch,
+} from '@/counter/submit';
+import { canHold, HeldBillsPanel } from '@/counter/held';
+import { chooseTenderMethod, computeCashTender, refillSplitForDue, setSplitPayment, TenderPanel, type TenderState } from '@/counter/tender';
+import type { PaymentMethod } from '@/counter/invoice';
+import { useBillCheckout, type CheckoutSaved, type CounterBillState } from '../bill';
+import type { BillingView } from './billingView';
+import type { BillingBranch } from './branchRule';
+import { discountOf } from './billSummary';
+import { CashReceivedDialog } from './CashReceivedDialog';
+import { CheckoutPane } from './CheckoutPane';
+import { counterShortcutOf, type CounterShortcut } from './counterShortcuts';
+import { COUNTER_PAGE_TEXTS } from './pageTexts';
+import { SalesStaffField, readBillingStaff, salesStaffName, type SalesStaff } from './SalesStaffField';
+import { SavedBillBanner } from './SavedBillBanner';
+
+/** The bill just saved, kept for the banner until "Next bill". */
+export interface CounterSavedBill {
+  sale: SavedSale;
+  invoice: ShopInvoice;
+  cashTender: CashTenderInput | null;
+}
+
+export interface CounterPageSlots {
+  tools: HTMLElement | null;
+  banner: HTMLElement | null;
+  preview: HTMLElement | null;
+}
+
+export interface CounterWorkspaceProps {
+  bill: CounterBillState;
+  invoiceKind: 'TAX' | 'RETAIL';
+  view: BillingView;
+  onViewChange: (view: BillingView) => void;
+  editId: string | null;
+  duplicateId: string | null;
+  branch: BillingBranch;
+  scanRef: RefObject<HTMLInputElement | null>;
+  checkoutOpen: boolean;
+  onCheckoutOpenChange: (open: boolean) => void;
+  slots: CounterPageSlots;
+  /** The live preview is shown beside the bill. */
+  previewShown: boolean;
+  /** WhatsApp and PDF buttons of the saved bill. */
+  renderShare?: (saved: CounterSavedBill) => ReactNode;
+  onOpenInvoice: (saved: CounterSavedBill) => void;
+  onReturn: (saved: CounterSavedBill) => void;
+  fetch?: SendFetch;
+}
+
+const METHOD_OF: Partial<Record<CounterShortcut, PaymentMethod>> = {
+  payment_cash: 'CASH',
+  payment_upi: 'UPI',
+  payment_card: 'CARD',
+  payment_bank: 'BANK',
+};
+
+function cashTenderOf(saved: CheckoutSaved): CashTenderInput | null {
+  const { tender } = saved;
+  if (tender.paymentMethod !== 'CASH' || tender.splitPayment || tender.quickCash) return null;
+  return computeCashTender(tender.cashReceivedRupees, saved.tenderDueRupees);
+}
+
+function hasEntries(bill: CounterBillState): boolean {
+  return bill.cart.length > 0 || bill.customerName.trim() !== '' || bill.customerPhone.trim() !== '' || bill.customerGstin.trim() !== '';
+}
+
+/** Everything of the page that works on the bill: tender, saves, keys, preview, banner and header tools. */
+export function CounterWorkspace(props: CounterWorkspaceProps) {
+  const { bill, invoiceKind, view, branch, scanRef, slots } = props;
+  const orgId = useAuthStore((s) => s.activeOrganizationId);
+  const orgName = useAuthStore((s) => s.activeOrganizationName);
+  const cashierName = useAuthStore((s) => s.user?.name ?? null);
+  const settings = useAuthStore((s) => s.activeOrgSettings);
+  const { toast } = useToast();
+  const shortcuts = useShortcutPreferences();
+  const queryClient = useQueryClient();
+
+  const [staff, setStaff] = useState<SalesStaff>({ staffId: null, typedName: '' });
+  const staffList = useQuery({
+    queryKey: ['shop', 'billing-staff', orgId],
+    queryFn: async () => readBillingStaff(await apiFetch('/api/v1/shop/billing-staff')),
+    enabled: orgId !== null && view === 'full',
+    staleTime: 60_000,
+  });
+  const staffName = salesStaffName(staff, staffList.data ?? []);
+  const [lastSaved, setLastSaved] = useState<CounterSavedBill | null>(null);
+  const [cashDialog, setCashDialog] = useState(false);
+  const [previewOpen, setPreviewOpen] = useState(false);
+  const [editingNumber, setEditingNumber] = useState<string | null>(null);
+  const kitchenUntil = useRef(0);
+
+  const { printInvoice, printing, PrintLayer } = useShopInvoicePrint({
+    invoice: lastSaved?.invoice ?? null,
+    invoiceKind,
+    cashTender: lastSaved?.cashTender ?? null,
+  });
+
+  const onSaved = (saved: CheckoutSaved) => {
+    const invoice = buildSavedInvoice({
+      sale: saved.sale,
+      orgName,
+      cashierName,
+      customerName: saved.customerName || null,
+      customerPhone: saved.customerPhone || null,
+      customerGstin: saved.customerGstin || null,
+      salesBoyName: staffName,
+      paymentMethod: saved.body.paymentMethod,
+      invoiceKind,
+      pricing: saved.pricing,
+      cart: saved.cart,
+    });
+    const cashTender = cashTenderOf(saved);
+    const kept: CounterSavedBill = { sale: saved.sale, invoice, cashTender };
+    setLastSaved(kept);
+    if (saved.sale.id) writeLastCompletedBillId(String(saved.sale.id));
+    forgetBillNumberPreviews();
+    void queryClient.invalidateQueries({ queryKey: ['shop', 'bill-counter'] });
+    setCashDialog(false);
+    props.onCheckoutOpenChange(false);
+    setStaff({ staffId: null, typedName: '' });
+    setEditingNumber(null);
+    const print = view === 'counter' ? saved.requestedPrint === true : saved.requestedPrint !== false;
+    if (print) void printInvoice({ invoice, cashTender });
+  };
+
+  const checkout = useBillCheckout({
+    bill,
+    invoiceKind,
+    editId: editingNumber !== null ? props.editId : null,
+    staffId: staff.staffId,
+    salesBoyName: staffName,
+    billingBlocked: branch.actionBlock !== null,
+    onSaved,
+    printKitchenTicket: (ticket: KitchenTicket) => {
+      kitchenUntil.current = Date.now() + KITCHEN_TICKET_CLOSE_MS;
+      return printKitchenTicket(ticket);
+    },
+    ...(props.fetch ? { fetch: props.fetch } : {}),
+  });
+  const { tender, changeTender, due, pricing, template } = checkout;
+
+  // A duplicate or an edit fills the bill once, from the stored bill.
+  const reopened = useRef(false);
+  useEffect(() => {
+    if (reopened.current || !orgId) return;
+    const mode = props.editId ? 'edit' : props.duplicateId ? 'duplicate' : null;
+    const id = props.editId ?? props.duplicateId;
+    if (!mode || !id) return;
+    reopened.current = true;
+    void loadReopenedBill({ mode, id, invoiceKind }).then((outcome) => {
+      if (!outcome.ok) {
+        toast({ title: outcome.message, variant: 'destructive' });
+        return;
+      }
+      const { bill: stored } = outcome;
+      bill.loadBill({ cart: stored.cart, customerName: stored.customerName, customerPhone: stored.customerPhone, customerGstin: stored.customerGstin });
+      setStaff({ staffId: stored.staffId, typedName: stored.staffId ? '' : stored.salesBoyName });
+      if (mode === 'edit') setEditingNumber(stored.billNumber ?? '');
+      toast({ title: outcome.title, description: outcome.description });
+    });
+  }, [bill, invoiceKind, orgId, props.duplicateId, props.editId, toast]);
+
+  const warnBlocked = useCallback(() => {
+    if (!branch.actionBlock) return false;
+    checkout.setFeedback(branch.actionBlock);
+    toast({ title: branch.actionBlock, variant: 'destructive' });
+    return true;
+  }, [branch.actionBlock, checkout, toast]);
+
+  const save = (options: { print: boolean }) => {
+    if (warnBlocked()) return;
+    void checkout.save(options);
+  };
+  const payWith = (method: PaymentMethod) => {
+    if (bill.cart.length === 0 || warnBlocked()) return;
+    const next = tender.splitPayment ? tender : chooseTenderMethod(tender, method);
+    changeTender(next);
+    if (method === 'CASH' && view === 'counter' && !next.quickCash && !next.splitPayment) {
+      setCashDialog(true);
+      return;
+    }
+    void checkout.save({ print: true });
+  };
+  const cancelBill = () => {
+    if (hasEntries(bill) && !window.confirm(COUNTER_PAGE_TEXTS.cancelConfirm)) return;
+    bill.resetBill();
+    checkout.submit.reset();
+    setStaff({ staffId: null, typedName: '' });
+    props.onCheckoutOpenChange(false);
+    toast({ title: COUNTER_PAGE_TEXTS.billCancelled });
+  };
+
+  // The page's keys, after the scanner wedge (which listens first) has had its say.
+  type KeyHandlers = { run: (id: CounterShortcut) => void; context: () => Parameters<typeof counterShortcutOf>[1] };
+  const latest = useRef<KeyHandlers | null>(null);
+  const handlers: KeyHandlers = {
+    run: (id: CounterShortcut) => {
+      const method = METHOD_OF[id];
+      if (method) {
+        changeTender(chooseTenderMethod(tender, method));
+        return;
+      }
+      switch (id) {
+        case 'leave_scan':
+          scanRef.current?.blur();
+          return;
+        case 'save_bill':
+        case 'save_no_print':
+          save({ print: false });
+          return;
+        case 'clear_scan':
+          bill.clearScan();
+          return;
+        case 'focus_scan':
+          scanRef.current?.focus({ preventScroll: true });
+          return;
+        case 'hold_bill':
+          if (!warnBlocked()) void checkout.holdBill();
+          return;
+        case 'clear_cart':
+          bill.setCart([]);
+          return;
+        case 'full_invoice':
+          props.onViewChange('full');
+          return;
+        case 'pay_card':
+          payWith('CARD');
+          return;
+        case 'pay_cash':
+          payWith('CASH');
+          return;
+        case 'pay_upi':
+          payWith('UPI');
+          return;
+        default:
+          return;
+      }
+    },
+    context: () => ({
+      matches: shortcuts.matches,
+      scanInput: scanRef.current,
+      view,
+      splitPayment: tender.splitPayment,
+      cartEmpty: bill.cart.length === 0,
+      kitchenTicketPrinting: Date.now() < kitchenUntil.current,
+    }),
+  };
+  useLayoutEffect(() => {
+    latest.current = handlers;
+  });
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      const current = latest.current;
+      if (event.defaultPrevented || !current) return;
+      const id = counterShortcutOf(event, current.context());
+      if (!id) return;
+      // Escape stays with an open dialog; the page only clears its scan text.
+      if (id !== 'clear_scan') event.preventDefault();
+      current.run(id);
+    };
+    window.addEventListener('keydown', onKeyDown);
+    return () => window.removeEventListener('keydown', onKeyDown);
+  }, []);
+
+  // The first receipt of the day prints as fast as the next: styles, logo and QR codes are ready.
+  const warm = view === 'counter' || props.previewShown;
+  useEffect(() => {
+    if (!warm || !orgName) return;
+    ensureInvoiceStyles();
+    try {
+      const blank = buildDraftInvoice({ orgName, cart: [], invoiceKind });
+      void preloadReceiptAssets(buildReceiptDocument({ invoice: blank, template, orgSettings: settings })).catch(() => undefined);
+    } catch {
+      // Warming up is a courtesy: the print itself loads whatever is missing.
+    }
+  }, [warm, orgName, invoiceKind, template, settings]);
+
+  // The coming bill number, for the preview.
+  const comingNumber = useQuery({
+    queryKey: ['shop', 'bill-counter', orgId, invoiceKind, staff.staffId],
+    queryFn: () => fetchBillNumberPreview({ invoiceKind, staffId: staff.staffId }),
+    enabled: orgId !== null && branch.actionBlock === null && (props.previewShown || previewOpen),
+    staleTime: 30_000,
+  });
+  const draft = useMemo(
+    () =>
+      props.previewShown || previewOpen
+        ? buildDraftInvoice({
+            orgName,
+            cashierName,
+            customerName: bill.selectedCustomer?.name ?? bill.customerName,
+            customerPhone: bill.customerPhone,
+            customerGstin: invoiceKind === 'TAX' ? bill.customerGstin : null,
+            salesBoyName: staffName,
+            paymentMethod: tender.paymentMethod,
+            cart: bill.cart,
+            billNumber: comingNumber.data ?? null,
+            invoiceKind,
+            pricing,
+          })
+        : null,
+    [props.previewShown, previewOpen, orgName, cashierName, bill, invoiceKind, staffName, tender.paymentMethod, comingNumber.data, pricing],
+  );
+  const preview = draft ? (
+    <InvoicePreviewRoot paperSize={template.paperSize} printMarginMm={template.printMarginMm} framed receiptPreviewRoot={false} invoiceKind={invoiceKind}>
+      <ShopInvoicePrint invoice={draft} template={template} orgSettings={settings} />
+    </InvoicePreviewRoot>
+  ) : null;
+
+  const empty = bill.cart.length === 0;
+  const busy = checkout.submit.busy;
+  const shownTender: TenderState = refillSplitForDue(tender, due.tenderDueRupees);
+  const pieces = formatCartTotalQtyLabel(cartSaleLinesTotalQty(bill.cart));
+  const refund = due.tenderDueRupees < -0.004;
+  const discount = discountOf(pricing);
+  const hint = (id: string) => shortcuts.hint(id);
+
+  const tools = (
+    <>
+      <Button type="button" variant="outline" size="sm" onClick={() => setPreviewOpen(true)} className={props.previewShown ? '2xl:hidden' : undefined}>
+        {COUNTER_PAGE_TEXTS.previewBill}
+      </Button>
+      <HeldBillsPanel
+        summaries={checkout.held.summaries}
+        holdPending={checkout.held.holdPending}
+        holdBillMaxLabel={checkout.held.holdBillMaxLabel}
+        onResume={(hold) => void checkout.resumeBill(hold)}
+        onDiscard={(hold) => void checkout.held.discard(hold.id)}
+      />
+    </>
+  );
+
+  const banner = (
+    <>
+      {editingNumber !== null && editingNumber !== '' ? (
+        <p role="status" className="rounded-md border border-sky-300 bg-sky-50 px-3 py-2 text-sm text-sky-950">
+          {editingBillBanner(editingNumber)}
+        </p>
+      ) : null}
+      {lastSaved ? (
+        <SavedBillBanner
+          billNumber={String(lastSaved.sale.billNumber ?? lastSaved.invoice.billNumber ?? '')}
+          printing={printing}
+          onNextBill={() => {
+            setLastSaved(null);
+            bill.resetBill();
+          }}
+          onPrint={() => void printInvoice({ invoice: lastSaved.invoice, cashTender: lastSaved.cashTender })}
+          onReturn={() => props.onReturn(lastSaved)}
+          onOpenInvoice={() => props.onOpenInvoice(lastSaved)}
+          share={props.renderShare?.(lastSaved)}
+        />
+      ) : null}
+    </>
+  );
+
+  const feedback = checkout.feedback ? (
+    <p role="alert" className="text-sm text-destructive" data-testid="checkout-feedback">
+      {checkout.feedback}
+    </p>
+  ) : null;
+
+  return (
+    <>
+      {slots.tools ? createPortal(tools, slots.tools) : null}
+      {slots.banner ? createPortal(banner, slots.banner) : null}
+      {slots.preview && props.previewShown && preview ? createPortal(preview, slots.preview) : null}
+      {view === 'counter' ? (
+        <Card>
+          <CardContent className="grid gap-3 p-4">
+            <dl className="grid gap-1 text-sm">
+              <div className="flex justify-between">
+                <dt className="text-muted-foreground">Subtotal</dt>
+                <dd className="tabular-nums">{formatRupees(pricing.subtotalRupees)}</dd>
+              </div>
+              {discount > 0 ? (
+                <div className="flex justify-between">
+                  <dt className="text-muted-foreground">Discount</dt>
+                  <dd className="tabular-nums">{formatRupees(-discount)}</dd>
+                </div>
+              ) : null}
+              {pricing.gstRupees > 0.004 ? (
+                <div className="flex justify-between">
+                  <dt className="text-muted-foreground">GST</dt>
+                  <dd className="tabular-nums">{formatRupees(pricing.gstRupees)}</dd>
+                </div>
+              ) : null}
+              <div className="flex items-baseline justify-between border-t pt-2 text-base font-semibold">
+                <dt>
+                  {refund ? 'Refund' : 'Payable'} <span className="text-xs font-normal text-muted-foreground">{pieces}</span>
+                </dt>
+                <dd className="text-xl tabular-nums" data-testid="counter-payable">
+                  {formatRupees(Math.abs(due.tenderDueRupees))}
+                </dd>
+              </div>
+            </dl>
+            <div className="flex flex-wrap items-center gap-4 text-sm">
+              <label className="flex items-center gap-2">
+                <Switch checked={tender.quickCash} onCheckedChange={(quickCash) => changeTender({ ...tender, quickCash })} aria-label={COUNTER_PAGE_TEXTS.quickCash} />
+                {COUNTER_PAGE_TEXTS.quickCash}
+              </label>
+              <label className="flex items-center gap-2">
+                <Switch
+                  checked={tender.splitPayment}
+                  onCheckedChange={(on) => changeTender(setSplitPayment(tender, on, due.tenderDueRupees))}
+                  aria-label="Split payment"
+                />
+                Split payment
+              </label>
+            </div>
+            {tender.splitPayment ? (
+              <TenderPanel
+                state={shownTender}
+                onChange={changeTender}
+                tenderDueRupees={due.tenderDueRupees}
+                billTotalRupees={due.billTotalRupees}
+                template={template}
+                creditEnabled={checkout.creditEnabled}
+              />
+            ) : null}
+            <div role="group" aria-label="Pay" className="grid grid-cols-3 gap-2">
+              {(
+                [
+                  ['CASH', 'Cash', 'pay_cash'],
+                  ['UPI', 'UPI', 'pay_upi'],
+                  ['CARD', 'Card', 'pay_card'],
+                ] as const
+              ).map(([method, label, id]) => (
+                <Button
+                  key={method}
+                  type="button"
+                  size="lg"
+                  variant={tender.paymentMethod === method ? 'default' : 'outline'}
+                  aria-pressed={tender.paymentMethod === method}
+                  data-method={method}
+                  disabled={busy || empty}
+                  onClick={() => payWith(method)}
+                  className="flex-col gap-0"
+                >
+                  <span>{label}</span>
+                  {hint(id) ? <span className="text-[10px] font-normal opacity-70">{hint(id)}</span> : null}
+                </Button>
+              ))}
+            </div>
+            {feedback}
+            <div className="grid grid-cols-2 gap-2">
+              <Button
+                type="button"
+                variant="outline"
+                disabled={checkout.held.holdPending || busy || !canHold({ cart: bill.cart, singleBranch: checkout.singleBranch, editing: editingNumber !== null })}
+                onClick={() => void checkout.holdBill()}
+              >
+                {COUNTER_PAGE_TEXTS.hold}
+              </Button>
+              <Button type="button" variant="secondary" disabled={busy || empty} onClick={() => save({ print: false })}>
+                {COUNTER_PAGE_TEXTS.saveWithoutPrint}
+              </Button>
+            </div>
+          </CardContent>
+        </Card>
+      ) : (
+        <>
+          <Card>
+            <CardContent className="p-4">
+              <SalesStaffField value={staff} onChange={setStaff} />
+            </CardContent>
+          </Card>
+          <Card className="sticky bottom-0 z-10">
+            <CardContent className="grid gap-2 p-4">
+              <div className="flex items-baseline justify-between">
+                <span className="text-sm text-muted-foreground">{pieces}</span>
+                <span className="text-xl font-semibold tabular-nums" data-testid="full-total">
+                  {formatRupees(due.billTotalRupees)}
+                </span>
+              </div>
+              {feedback}
+              <Button type="button" size="lg" disabled={empty} onClick={() => props.onCheckoutOpenChange(true)}>
+                {COUNTER_PAGE_TEXTS.checkout}
+              </Button>
+            </CardContent>
+          </Card>
+          <CheckoutPane
+            open={props.checkoutOpen}
+            onClose={() => props.onCheckoutOpenChange(false)}
+            pricing={pricing}
+            due={due}
+            template={template}
+            tender={shownTender}
+            onTenderChange={changeTender}
+            creditEnabled={checkout.creditEnabled}
+            feedback={checkout.feedback}
+            busy={busy}
+            onCancelBill={cancelBill}
+            onSaveOnly={() => save({ print: false })}
+            onSaveAndPrint={() => save({ print: true })}
+          />
+        </>
+      )}
+      <CashReceivedDialog
+        open={cashDialog}
+        tender={shownTender}
+        onTenderChange={changeTender}
+        billTotalRupees={due.billTotalRupees}
+        tenderDueRupees={due.tenderDueRupees}
+        template={template}
+        feedback={checkout.feedback}
+        busy={busy}
+        onCancel={() => setCashDialog(false)}
+        onPrint={() => save({ print: true })}
+      />
+      <Dialog open={previewOpen} onOpenChange={setPreviewOpen}>
+        <DialogContent className="max-h-[92vh] max-w-md overflow-y-auto">
+          <DialogTitle>{COUNTER_PAGE_TEXTS.billPreview}</DialogTitle>
+          <DialogDescription>{COUNTER_PAGE_TEXTS.billPreviewDescription}</DialogDescription>
+          <div className="flex justify-center">{preview}</div>
+        </DialogContent>
+      </Dialog>
+      <PrintLayer />
+    </>
+  );
+}

@@ -1,0 +1,15 @@
+export * from './pageTexts';
+export { BILLING_VIEW_STORAGE_KEY, readStoredBillingView, resolveBillingView, storeBillingView } from './billingView';
+export * from './branchRule';
+export * from './livePreview';
+export * from './counterShortcuts';
+export * from './recentBills';
+export * from './billSummary';
+export { invoiceDetailPath } from './routes';
+export { CounterPage, type CounterPageProps } from './CounterPage';
+export { CounterWorkspace, type CounterPageSlots, type CounterSavedBill, type CounterWorkspaceProps } from './CounterWorkspace';
+export { RecentBillsMenu, type RecentBillsMenuProps } from './RecentBillsMenu';
+export { SavedBillBanner, type SavedBillBannerProps } from './SavedBillBanner';
+export { CheckoutPane, type CheckoutPaneProps } from './CheckoutPane';
+export { CashReceivedDialog, type CashReceivedDialogProps } from './CashReceivedDialog';
+export { SalesStaffField, readBillingStaff, salesStaffName, staffOptionLabel, type BillingStaffMember, type SalesStaff } from './SalesStaffField';
