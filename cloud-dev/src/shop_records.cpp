@@ -1,6 +1,7 @@
 // Shared reading of the shop's records, the caller checks of the shop calls, and the test
 // control that fills a shop with records.
 #include "shop_records.hpp"
+#include "shop_bill_routes.hpp"
 #include "checkout_benefits.hpp"
 
 #include <algorithm>
@@ -274,6 +275,7 @@ void add_shop_routes(Router& router) {
     router.add("POST", "/api/v1/shop/retail-unlock", retail_unlock);
     add_shop_checkout_routes(router);
     add_shop_settings_routes(router);
+    add_shop_bill_routes(router);
     add_shop_sales_routes(router);
     add_shop_return_routes(router);
     add_shop_stock_routes(router);
@@ -284,6 +286,7 @@ void add_shop_routes(Router& router) {
 void add_shop_test_routes(Router& router) {
     router.add("POST", "/_test/shop/records", seed_records);
     add_shop_checkout_test_routes(router);
+    add_shop_bill_test_routes(router);
 }
 
 }  // namespace kx::cloud::shop

@@ -247,6 +247,8 @@ Reply create_return(Call& call) {
     if (auto existing = earlier_change(call, caller, "return.create", "returns", id)) return Reply::data(*existing, 201);
     Json change = request;
     change["clientId"] = id;
+    if (auto maker = call.db().row("SELECT name FROM users WHERE id = ?", {caller.org.who.user_id}))
+        change["createdBy"] = {{"id", caller.org.who.user_id}, {"name", maker->text(0)}};
     apply_change(call, caller, "return.create", id, change);
     auto stored = doc(call.db(), caller.org.org_id, "returns", id);
     if (!stored) throw ApiFailure{500, "INTERNAL_ERROR", "The return was not stored"};
@@ -293,6 +295,11 @@ Json work_out_return(Database& db, const std::string& org_id, const std::optiona
         const int64_t unit = known != returnable.end() ? whole_paise(source["unitPriceRupees"].get<double>()) : 0;
         const int64_t refund = std::llround(qty * static_cast<double>(unit));
         returned_value += refund;
+        // A line sent by its key alone is described as the bill's line is.
+        const auto or_bill = [&source](const Json& asked_line, const char* key) {
+            Json own = text_or_null(asked_line, key);
+            return own.is_null() ? text_or_null(source, key) : own;
+        };
         Json inventory = text_or_null(source, "inventoryItemId");
         if (inventory.is_null()) inventory = text_or_null(line, "inventoryItemId");
         // A line taken from the bill may name its stock row only in its key ("inv:<row>:<price>").
@@ -302,15 +309,15 @@ Json work_out_return(Database& db, const std::string& org_id, const std::optiona
         lines.push_back({{"id", id + "-line-" + std::to_string(n)},
                          {"lineKey", key},
                          {"inventoryItemId", inventory},
-                         {"productId", text_or_null(line, "productId")},
-                         {"productName", field_text(line, "productName").value_or("Item")},
-                         {"size", text_or_null(line, "size")},
-                         {"color", text_or_null(line, "color")},
-                         {"variantLabel", text_or_null(line, "variantLabel")},
-                         {"sku", text_or_null(line, "sku")},
-                         {"barcode", text_or_null(line, "barcode")},
-                         {"unitLabel", text_or_null(line, "unit")},
-                         {"originalQty", field_number(line, "originalQty").value_or(qty)},
+                         {"productId", or_bill(line, "productId")},
+                         {"productName", field_text(line, "productName").value_or(field_text(source, "productName").value_or("Item"))},
+                         {"size", or_bill(line, "size")},
+                         {"color", or_bill(line, "color")},
+                         {"variantLabel", or_bill(line, "variantLabel")},
+                         {"sku", or_bill(line, "sku")},
+                         {"barcode", or_bill(line, "barcode")},
+                         {"unitLabel", text_or_null(line, "unit").is_null() ? text_or_null(source, "unit") : text_or_null(line, "unit")},
+                         {"originalQty", field_number(line, "originalQty").value_or(field_number(source, "originalQty").value_or(qty))},
                          {"returnQty", qty},
                          {"unitPricePaise", std::to_string(unit)},
                          {"lineRefundPaise", std::to_string(refund)},
@@ -363,6 +370,10 @@ Json work_out_return(Database& db, const std::string& org_id, const std::optiona
     record.erase("_pendingSync");
     record.erase("exchangeItems");
     record.erase("clientCreatedAt");
+    if (const auto linked = field_text(request, "linkedExchangeSaleId")) {
+        const auto exchange_sale = doc(db, org_id, "sales", *linked);
+        record["exchangeSale"] = {{"id", *linked}, {"billNumber", exchange_sale ? text_or_null(*exchange_sale, "billNumber") : Json()}};
+    }
     return record;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "bill_pricing.hpp"
+#include "shop_bill_routes.hpp"
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
 #include "validation.hpp"
@@ -52,6 +53,8 @@ struct SaleFilter {
     bool hide_retail = true;
     std::optional<std::string> customer_id;
     std::optional<std::string> query;
+    // A cashier's list: only the bills this member made.
+    std::optional<std::string> created_by;
     // Only the bills this user made today (the India day): the cashier's own counter.
     std::optional<std::string> made_today_by;
 };
@@ -68,6 +71,8 @@ std::vector<Json> listed_sales(Call& call, const ShopCaller& caller, const SaleF
     const int64_t now = call.service.now_ms();
     for (const auto& sale : docs(call.db(), caller.org.org_id, "sales")) {
         const std::string kind = kind_of(sale);
+        if (sale_deleted(sale)) continue;
+        if (filter.created_by && id_of(member(member(sale, "createdBy"), "id")) != *filter.created_by) continue;
         if (filter.kind && kind != *filter.kind) continue;
         if (filter.hide_retail && kind == "RETAIL") continue;
         const std::string branch = id_of(member(sale, "branchId"));
@@ -92,6 +97,10 @@ Reply sales_list(Call& call) {
     const ShopCaller caller = require_shop(call, Need::ShopRead);
     SaleFilter filter{kind_of_path(call.params.at(0)), !retail_unlocked(call, caller), param(call, "customerId"),
                       param(call, "q")};
+    if (caller.org.role == "CASHIER") {
+        filter.created_by = caller.org.who.user_id;
+        filter.customer_id.reset();
+    }
     if (param(call, "cashierToday") == std::optional<std::string>("1")) filter.made_today_by = caller.org.who.user_id;
     return Reply::data(cursor_page(call, listed_sales(call, caller, filter), limit_param(call, 25, 1, 100)));
 }
@@ -112,19 +121,27 @@ Json normalized(Json sale) {
 Reply sale_detail(Call& call) {
     const ShopCaller caller = require_shop(call, Need::ShopRead);
     auto sale = doc(call.db(), caller.org.org_id, "sales", call.params.at(1));
-    if (!sale || !in_caller_branches(caller.org, *sale) || !visible(call, caller, *sale, call.params.at(0)))
+    if (!sale || sale_deleted(*sale) || !in_caller_branches(caller.org, *sale) || !visible(call, caller, *sale, call.params.at(0)))
         throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
-    return Reply::data(normalized(*sale));
+    Json answer = normalized(*sale);
+    answer.update(bill_detail_extras(call, caller, *sale));
+    return Reply::data(answer);
 }
 
 Reply sale_lookup(Call& call) {
     const ShopCaller caller = require_shop(call, Need::ShopRead);
     const auto bill = param(call, "bill");
+    if (!bill) {
+        if (const auto barcode = param(call, "barcode")) {
+            if (auto by_item = sale_lookup_by_barcode(call, caller, *barcode)) return Reply::data(*by_item);
+            throw ApiFailure{404, "NOT_FOUND", "Could not find a retail bill for this item"};
+        }
+    }
     std::optional<Json> found;
     // Only the caller's own branches are searched: another branch's bill is not found here.
     if (bill)
         for (auto& sale : docs(call.db(), caller.org.org_id, "sales"))
-            if (lower(field_text(sale, "billNumber").value_or("")) == lower(*bill) && in_caller_branches(caller.org, sale)) {
+            if (!sale_deleted(sale) && lower(field_text(sale, "billNumber").value_or("")) == lower(*bill) && in_caller_branches(caller.org, sale)) {
                 found = std::move(sale);
                 break;
             }
@@ -202,7 +219,7 @@ Reply dashboard(Call& call) {
         const std::string branch = id_of(member(sale, "branchId"));
         if (caller.branch && !branch.empty() && branch != *caller.branch) continue;
         const std::string status = field_text(sale, "status").value_or("COMPLETED");
-        if (status == "DRAFT" || status == "VOID") continue;
+        if (status == "DRAFT" || status == "VOID" || status == "DELETED") continue;
         in_scope.push_back(std::move(sale));
     }
     int64_t total = 0, cost = 0;
@@ -467,7 +484,8 @@ Json sale_list_row(const Json& sale, int64_t now_ms) {
             {"createdAt", field_text(sale, "createdAt").value_or(sync_iso_time(now_ms))},
             {"salesBoyName", text_or_null(sale, "salesBoyName")},
             {"_pendingSync", false},
-            {"isExchangeBill", exchange_bill(sale)}};
+            {"isExchangeBill", exchange_bill(sale)},
+            {"staffCorrection", member(sale, "staffCorrection")}};
 }
 
 void add_shop_sales_routes(Router& router) {

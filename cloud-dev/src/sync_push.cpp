@@ -160,8 +160,11 @@ Applied apply_sale(SyncContext& ctx, const std::string& id, nlohmann::json paylo
 Applied apply_return(SyncContext& ctx, const std::string& id, const nlohmann::json& payload, int64_t stamp) {
     Applied out;
     nlohmann::json record = shop::work_out_return(ctx.db, ctx.org_id, ctx.held_branch, id, payload, ctx.now_ms);
+    // An exchange billed on a new bill: that bill took the replacement off the shelf already.
+    const bool replacement_billed = !text_of(payload, "linkedExchangeSaleId").empty();
     for (const auto& line : record["lines"]) {
         const bool incoming = line.value("isExchangeIn", false);
+        if (incoming && replacement_billed) continue;
         nlohmann::json one = nlohmann::json::array({line});
         move_lines(ctx, stamp, one, "returnQty", incoming ? -1 : +1, out);
     }

@@ -135,7 +135,8 @@ TEST_F(BillListTest, TheListShowsTheBranchWorkedInAndEveryBranchOnlyForAll) {
         {"owner at Main Bazaar", owner(), {"at-main"}},
         {"owner at Station Road", owner(kStationBranchId), {"at-station"}},
         {"owner on all branches", owner("all"), {"at-main", "at-station"}},
-        {"cashier held to Main Bazaar", cashier(""), {"at-main"}},
+        // A cashier's list holds only the bills they made: the owner's bill at their branch is not one.
+        {"cashier held to Main Bazaar", cashier(""), {}},
     };
     for (const auto& c : cases) EXPECT_EQ(ids("?limit=15", c.who), c.expected) << c.label;
     EXPECT_EQ(ids("?limit=15&cashierToday=1", owner("all")), (std::vector<std::string>{"at-main", "at-station"}));

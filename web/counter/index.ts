@@ -13,3 +13,5 @@ export * from './search';
 export * from './bill';
 export * from './share';
 export * from './page';
+export * from './bills';
+export * from './returns';

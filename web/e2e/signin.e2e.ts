@@ -89,7 +89,7 @@ describe('sign-in page', () => {
     await page.getByRole('heading', { name: 'Dashboard' }).waitFor();
     await photograph(page, 'dashboard');
     await open(page, '/shop/b/main/invoices');
-    await page.getByRole('heading', { name: 'Invoices' }).waitFor({ timeout: SETTLE_MS });
+    await page.getByRole('heading', { name: 'Tax invoices', exact: true }).waitFor({ timeout: SETTLE_MS });
     await expect(navigation.isVisible()).resolves.toBe(true);
     await photograph(page, 'shop-invoices');
 

@@ -29,7 +29,8 @@ function movesOf(row: OutboxRow): [string, Move][] {
     case 'sale.create':
       return lines(payload.items, 'qty', -1);
     case 'return.create':
-      return [...lines(payload.lines, 'returnQty', 1), ...lines(payload.exchangeItems, 'qty', -1)];
+      // An exchange billed on a new bill: that bill took the replacement off the shelf.
+      return [...lines(payload.lines, 'returnQty', 1), ...(typeof payload.linkedExchangeSaleId === 'string' && payload.linkedExchangeSaleId !== '' ? [] : lines(payload.exchangeItems, 'qty', -1))];
     case 'stock.adjust': {
       const id = typeof payload.inventoryItemId === 'string' ? payload.inventoryItemId : '';
       const quantity = numberOf(payload.quantity);

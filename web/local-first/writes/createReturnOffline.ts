@@ -122,9 +122,13 @@ async function storeReturn(context: WriteContext, orgId: string, request: LocalR
   const additionalPaid = exchangeValue > returnValue ? exchangeValue - returnValue : 0n;
   const refundAmount = returnValue > exchangeValue ? returnValue - exchangeValue : 0n;
 
+  // The replacement of an exchange billed on a new bill left the shelf with that bill.
+  const replacementTaken = textOf(request.linkedExchangeSaleId) !== null;
   const moves: StockMove[] = [
     ...returned.flatMap((line) => (line.inventoryItemId && line.returnQty > 0 ? [{ inventoryItemId: line.inventoryItemId, difference: line.returnQty }] : [])),
-    ...incoming.flatMap((line) => (line.inventoryItemId && line.returnQty > 0 ? [{ inventoryItemId: line.inventoryItemId, difference: -line.returnQty }] : [])),
+    ...(replacementTaken ? [] : incoming).flatMap((line) =>
+      line.inventoryItemId && line.returnQty > 0 ? [{ inventoryItemId: line.inventoryItemId, difference: -line.returnQty }] : [],
+    ),
   ];
   const reads = stockReads(moves.map((move) => move.inventoryItemId));
 

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { InvoicesListPage } from '@/counter';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function InvoicesPage() {
-  return <RoutePlaceholder title="Invoices" />;
+  return <InvoicesListPage fixedKind="TAX" />;
 }

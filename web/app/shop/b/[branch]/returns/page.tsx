@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ReturnsHistoryPage } from '@/counter';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function ReturnsExchangesPage() {
-  return <RoutePlaceholder title="Returns & exchanges" />;
+  return <ReturnsHistoryPage />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { InvoiceDetailPage } from '@/counter';
 
 export function generateStaticParams() {
   return [{ branch: '_', id: '_' }];
 }
 
 export default function InvoicePage() {
-  return <RoutePlaceholder title="Invoice" identifiers={['id']} />;
+  return <InvoiceDetailPage fixedKind="TAX" />;
 }

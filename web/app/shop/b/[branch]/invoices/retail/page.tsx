@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { InvoicesListPage } from '@/counter';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function RetailInvoicesPage() {
-  return <RoutePlaceholder title="Retail invoices" />;
+  return <InvoicesListPage fixedKind="RETAIL" />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ReturnReceiptPage } from '@/counter';
 
 export function generateStaticParams() {
   return [{ branch: '_', id: '_' }];
 }
 
-export default function ReturnReceiptPage() {
-  return <RoutePlaceholder title="Return receipt" identifiers={['id']} />;
+export default function ReturnReceiptRoute() {
+  return <ReturnReceiptPage />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { InvoiceDetailPage } from '@/counter';
 
 export function generateStaticParams() {
   return [{ branch: '_', id: '_' }];
 }
 
 export default function RetailInvoicePage() {
-  return <RoutePlaceholder title="Retail invoice" identifiers={['id']} />;
+  return <InvoiceDetailPage fixedKind="RETAIL" />;
 }

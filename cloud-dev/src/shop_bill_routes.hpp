@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "shop_records.hpp"
+
+namespace kx::cloud::shop {
+
+// A bill deleted for good: kept as a record so devices learn of it, shown nowhere.
+bool sale_deleted(const Json& sale);
+// What the bill detail may offer the caller on this bill: payment status, editing, permanent
+// deletion and the staff correction with its window.
+Json bill_detail_extras(Call& call, const ShopCaller& caller, const Json& sale);
+// The latest retail bill that can still take back the item with this barcode, as the bill
+// look-up answers it; nothing without the retail unlock or such a bill.
+std::optional<Json> sale_lookup_by_barcode(Call& call, const ShopCaller& caller, const std::string& code);
+
+// Registered before the bill routes: their catch-all paths would answer these first.
+void add_shop_bill_routes(Router& router);
+void add_shop_bill_test_routes(Router& router);
+
+}  // namespace kx::cloud::shop
