@@ -1,5 +1,7 @@
 #include "dispatcher.hpp"
 
+#include "command_worker.hpp"
+
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -20,10 +22,15 @@ using ArgValue = std::variant<std::string, std::optional<std::string>, std::uint
 using Args = std::vector<ArgValue>;
 using Runner = CommandResult (*)(const Args&, AppHandle&);
 
+// Where a command runs: the window's own commands on its thread, everything that waits on a
+// disk, a printer or another process on the command worker.
+enum class RunsOn { Window, Worker };
+
 struct CommandSpec {
     std::string_view name;
     std::vector<ArgSpec> args;
     Runner run;
+    RunsOn runs_on = RunsOn::Worker;
 };
 
 const std::string& str(const Args& a, std::size_t i) { return std::get<std::string>(a[i]); }
@@ -43,14 +50,15 @@ std::string describe(const Json& v) {
     }
 }
 
-Result<ArgValue> decode_value(const Json& v, ArgKind kind) {
+// Strings are moved out of the call's arguments: a snapshot argument is tens of megabytes.
+Result<ArgValue> decode_value(Json& v, ArgKind kind) {
     switch (kind) {
         case ArgKind::OptionalString:
             if (v.is_null()) return ArgValue{std::optional<std::string>{}};
-            if (v.is_string()) return ArgValue{std::optional<std::string>{v.get<std::string>()}};
+            if (v.is_string()) return ArgValue{std::optional<std::string>{std::move(v.get_ref<std::string&>())}};
             return fail("invalid type: " + describe(v) + ", expected a string");
         case ArgKind::String:
-            if (v.is_string()) return ArgValue{v.get<std::string>()};
+            if (v.is_string()) return ArgValue{std::move(v.get_ref<std::string&>())};
             return fail("invalid type: " + describe(v) + ", expected a string");
         case ArgKind::Port:
             if (v.is_number_unsigned()) {
@@ -64,7 +72,7 @@ Result<ArgValue> decode_value(const Json& v, ArgKind kind) {
     return fail("unsupported argument kind");
 }
 
-Result<Args> decode_args(const CommandSpec& spec, const CallPayload& payload) {
+Result<Args> decode_args(const CommandSpec& spec, CallPayload& payload) {
     Args out;
     out.reserve(spec.args.size());
     for (const auto& arg : spec.args) {
@@ -76,8 +84,8 @@ Result<Args> decode_args(const CommandSpec& spec, const CallPayload& payload) {
             return refuse("command " + std::string(spec.name) + " expected a value for key " + std::string(arg.key) +
                           " but the IPC call used a bytes payload");
         }
-        const Json& obj = std::get<Json>(payload);
-        const Json* value = nullptr;
+        Json& obj = std::get<Json>(payload);
+        Json* value = nullptr;
         if (obj.is_object()) {
             auto it = obj.find(arg.key);
             if (it != obj.end()) value = &*it;
@@ -123,7 +131,8 @@ const std::vector<CommandSpec>& command_table() {
         {"load_native_tokens", {}, [](const Args&, AppHandle&) { return commands::load_native_tokens(); }},
         {"clear_native_tokens", {}, [](const Args&, AppHandle&) { return commands::clear_native_tokens(); }},
         {"navigate_bundled_path", {{"path", K::String}},
-         [](const Args& a, AppHandle& app) { return commands::navigate_bundled_path(app, str(a, 0)); }},
+         [](const Args& a, AppHandle& app) { return commands::navigate_bundled_path(app, str(a, 0)); },
+         RunsOn::Window},
     };
     return table;
 }
@@ -149,19 +158,21 @@ bool handle_invoke(CommandCall& call, AppHandle& app) {
     }
     if (spec == nullptr) return false;
 
-    auto args = decode_args(*spec, call.payload);
-    if (!args) {
-        call.answer(std::move(args).take_error());
+    // Decoding runs where the command runs, so a refusal keeps its place among the answers.
+    auto decode_and_run = [spec, &app](CallPayload& payload) -> CommandResult {
+        auto args = decode_args(*spec, payload);
+        if (!args) return std::move(args).take_error();
+        return spec->run(*args, app);
+    };
+    CommandWorker* worker = spec->runs_on == RunsOn::Worker ? app.command_worker() : nullptr;
+    if (worker == nullptr) {
+        call.answer(run_guarded([&] { return decode_and_run(call.payload); }, spec->name));
         return true;
     }
-    // A command must never take the process down: anything thrown below becomes its text.
-    try {
-        call.answer(spec->run(*args, app));
-    } catch (const std::exception& e) {
-        call.answer(fail(e.what()));
-    } catch (...) {
-        call.answer(fail("command " + std::string(spec->name) + " failed"));
-    }
+    // The worker's commands never use the window, so `app` is not touched off its thread.
+    auto payload = std::make_shared<CallPayload>(std::move(call.payload));
+    worker->submit([decode_and_run, payload, spec] { return run_guarded([&] { return decode_and_run(*payload); }, spec->name); },
+                   std::move(call.answer));
     return true;
 }
 

@@ -76,7 +76,7 @@ int membership_count(Database& db, const std::string& user_id) {
 }
 
 OrgContext require_organization(Call& call, BranchHeader branch_header) {
-    OrgContext ctx{require_principal(call), {}, {}, std::nullopt};
+    OrgContext ctx{require_principal(call), {}, {}, std::nullopt, std::nullopt};
     const std::string sent = call.header("X-Organization-Id");
     if (!sent.empty()) {
         ctx.org_id = sent;
@@ -88,15 +88,16 @@ OrgContext require_organization(Call& call, BranchHeader branch_header) {
     auto role = member_role(call.db(), ctx.org_id, ctx.who.user_id);
     if (!role) throw ApiFailure{403, "FORBIDDEN", "Not a member of this organization"};
     ctx.role = *role;
+    auto assigned = call.db().row("SELECT branch_id FROM members WHERE org_id = ? AND user_id = ?",
+                                  {ctx.org_id, ctx.who.user_id});
+    if (assigned && !assigned->is_null(0)) ctx.held_branch = assigned->text(0);
     if (branch_header == BranchHeader::Ignored) return ctx;
     const std::string branch = call.header("X-Branch-Id");
     if (!branch.empty() && branch != "all" &&
         !call.db().row("SELECT 1 FROM branches WHERE id = ? AND org_id = ?", {branch, ctx.org_id}))
         throw ApiFailure{400, "INVALID_BRANCH", "Branch not found"};
-    auto assigned = call.db().row("SELECT branch_id FROM members WHERE org_id = ? AND user_id = ?",
-                                  {ctx.org_id, ctx.who.user_id});
-    if (assigned && !assigned->is_null(0)) {
-        const std::string own = assigned->text(0);
+    if (ctx.held_branch) {
+        const std::string own = *ctx.held_branch;
         if (branch == "all") throw ApiFailure{403, "BRANCH_NOT_ALLOWED", "All branches view is not allowed."};
         if (!branch.empty() && branch != own)
             throw ApiFailure{403, "BRANCH_NOT_ALLOWED", "You are assigned to a different branch."};

@@ -30,6 +30,8 @@ struct OrgContext {
     std::string org_id;
     std::string role;
     std::optional<std::string> branch_id;  // "X-Branch-Id": a branch of the organisation or "all"
+    // The one branch a member is held to (their records and changes stay in it); none: every branch.
+    std::optional<std::string> held_branch;
 };
 // Most calls work in the branch "X-Branch-Id" names, and a member held to one branch works in
 // that branch only (never in "all"). Reading the branch configuration is about the organisation

@@ -7,6 +7,7 @@
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 
+#include "secrets.hpp"
 #include "sessions.hpp"
 #include "shop_records.hpp"
 #include "storage_routes.hpp"
@@ -139,27 +140,35 @@ Reply HttpFront::replay_or_run(Call& call, const Router::Handler& handler) {
     if (key.size() > kIdempotencyKeyMax)
         throw ApiFailure{400, "VALIDATION_ERROR", "Idempotency-Key is too long"};
 
+    // A key belongs to one caller in one organisation: a signed-in caller by its session; a
+    // caller without one by the request itself, so that two strangers choosing the same key
+    // never receive each other's answer.
+    const std::string body_hash = secrets::sha256_hex(call.request.body);
     const auto who = peek_principal(call);
-    const std::string scope = who ? who->user_id : "anonymous";
+    const std::string caller = who ? "session:" + who->session_id : "anonymous:" + body_hash;
+    std::string org = call.header("X-Organization-Id");
+    if (org.empty() && who) org = session_organization(call, *who).value_or("");
     Database& db = call.db();
-    if (auto stored = db.row("SELECT method, path, status, content_type, body FROM idempotency WHERE scope = ? AND key = ?",
-                             {scope, key})) {
-        if (stored->text(0) != call.request.method || stored->text(1) != call.request.path)
+    if (auto stored = db.row("SELECT method, path, body_hash, status, content_type, body FROM idempotency "
+                             "WHERE caller = ? AND org_id = ? AND key = ?",
+                             {caller, org, key})) {
+        if (stored->text(0) != call.request.method || stored->text(1) != call.request.path ||
+            stored->text(2) != body_hash)
             throw ApiFailure{422, "VALIDATION_ERROR", "This Idempotency-Key was already used for another request"};
         Reply replay;
-        replay.status = static_cast<int>(stored->integer(2));
-        replay.content_type = stored->text(3);
-        replay.body = stored->text(4);
+        replay.status = static_cast<int>(stored->integer(3));
+        replay.content_type = stored->text(4);
+        replay.body = stored->text(5);
         replay.header("Idempotent-Replayed", "true");
         return replay;
     }
     Reply reply = handler(call);
     // Only a success is kept: a refused call created nothing, so trying again may run afresh.
     if (reply.status >= 200 && reply.status < 300 && !reply.holds_secret && reply.replayable) {
-        db.run("INSERT INTO idempotency(scope, key, method, path, status, content_type, body, created_at) "
-               "VALUES(?,?,?,?,?,?,?,?)",
-               {scope, key, call.request.method, call.request.path, reply.status, reply.content_type, reply.body,
-                call.now()});
+        db.run("INSERT INTO idempotency(caller, org_id, key, method, path, body_hash, status, content_type, body, "
+               "created_at) VALUES(?,?,?,?,?,?,?,?,?,?)",
+               {caller, org, key, call.request.method, call.request.path, body_hash, reply.status, reply.content_type,
+                reply.body, call.now()});
     }
     return reply;
 }

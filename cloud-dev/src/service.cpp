@@ -60,12 +60,19 @@ std::string Call::cookie(const std::string& name) const {
 
 struct Router::Route {
     std::string method;
+    std::string source;
     std::regex pattern;
     Handler handler;
 };
 
 void Router::add(const std::string& method, const std::string& pattern, Handler handler) {
-    m_routes.push_back(std::make_shared<Route>(Route{method, std::regex(pattern), std::move(handler)}));
+    m_routes.push_back(std::make_shared<Route>(Route{method, pattern, std::regex(pattern), std::move(handler)}));
+}
+
+std::vector<std::pair<std::string, std::string>> Router::routes() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& route : m_routes) out.emplace_back(route->method, route->source);
+    return out;
 }
 
 Router::Match Router::find(const std::string& method, const std::string& path) const {

@@ -103,6 +103,9 @@ public:
     };
     Match find(const std::string& method, const std::string& path) const;
 
+    // Every registered route as its method and pattern, in the order they are tried.
+    std::vector<std::pair<std::string, std::string>> routes() const;
+
 private:
     struct Route;
     std::vector<std::shared_ptr<Route>> m_routes;

@@ -19,60 +19,11 @@ constexpr const char* kShopSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS shop_retail_codes(org_id TEXT PRIMARY KEY, code_hash TEXT NOT NULL);
 )SQL";
 
-const std::vector<std::string> kBackOffice = {"OWNER", "PARTNER", "ACCOUNTANT"};
-
-struct Rule {
-    std::vector<std::string> roles;
-    // A cashier may do this when its staff record's access holds this flag ("" : never,
-    // "*": always).
-    std::string cashier_flag;
-};
-
-Rule rule_of(Need need) {
-    switch (need) {
-        case Need::ShopRead: return {kBackOffice, "*"};
-        case Need::Bill: return {kBackOffice, "canBill"};
-        case Need::Return: return {kBackOffice, "canProcessReturns"};
-        case Need::StockManage: return {kBackOffice, ""};
-        case Need::Dashboard: return {kBackOffice, ""};
-        case Need::PurchaseView: return {kBackOffice, ""};
-        case Need::PurchaseManage: return {{"OWNER"}, ""};
-        case Need::ExpenseCreate: return {kBackOffice, ""};
-        case Need::PaymentCreate: return {kBackOffice, ""};
-        case Need::ActivityView: return {{"OWNER"}, ""};
-        case Need::StaffView: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, ""};
-        case Need::AttendanceView: return {{"OWNER", "ACCOUNTANT"}, ""};
-        case Need::AttendanceMark: return {{"OWNER", "ACCOUNTANT"}, "canMarkAttendance"};
-        case Need::MembershipView: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, "*"};
-        case Need::MembershipSell: return {{"OWNER", "PARTNER"}, "*"};
-        case Need::AnyMember: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, "*"};
-    }
-    return {};
-}
-
-bool cashier_may(Call& call, const OrgContext& org, const std::string& flag) {
-    if (flag.empty()) return false;
-    if (flag == "*") return true;
-    auto row = call.db().row("SELECT s.access FROM members m JOIN staff s ON s.id = m.staff_id "
-                             "WHERE m.org_id = ? AND m.user_id = ?",
-                             {org.org_id, org.who.user_id});
-    if (!row) return false;
-    const auto access = Json::parse(row->text(0), nullptr, false);
-    return member(access, flag.c_str()) == true;
-}
-
 }  // namespace
 
-ShopCaller require_shop(Call& call, Need need) {
-    ShopCaller caller{require_organization(call), std::nullopt};
-    const Rule rule = rule_of(need);
-    const bool by_role = std::find(rule.roles.begin(), rule.roles.end(), caller.org.role) != rule.roles.end();
-    if (!by_role && !(caller.org.role == "CASHIER" && cashier_may(call, caller.org, rule.cashier_flag)))
-        throw ApiFailure{403, "FORBIDDEN", "You do not have permission to do this"};
-    if (caller.org.branch_id && *caller.org.branch_id != "all") caller.branch = caller.org.branch_id;
-    ensure_sync_schema(call.db());
-    call.db().exec(kShopSchema);
-    return caller;
+void ensure_shop_tables(Database& db) {
+    ensure_sync_schema(db);
+    db.exec(kShopSchema);
 }
 
 std::vector<Json> docs(Database& db, const std::string& org_id, const std::string& store) {
@@ -241,11 +192,17 @@ Json apply_change(Call& call, const ShopCaller& caller, const std::string& kind,
                   const Json& payload, bool allow_bill_sequence) {
     SyncContext ctx{call.db(), caller.org.org_id, caller.org.branch_id, call.service.now_ms(), allow_bill_sequence,
                     user_creator(call.db(), caller.org.who.user_id)};
+    // The same checks as a device's push of this change: one path for both.
+    ctx.held_branch = caller.org.held_branch;
+    ctx.admit = change_gate(call.db(), caller.org);
     const Json pushed = sync_push(ctx, {{"items", Json::array({{{"id", client_id}, {"kind", kind}, {"payload", payload}}})}});
     const Json& result = pushed["results"].at(0);
     if (result.value("status", "") == "error") {
         const std::string code = result.value("code", "ERROR");
-        const int status = code == "NOT_FOUND" ? 404 : code == "STOCK_CONFLICT" || code == "CONFLICT" ? 409 : 400;
+        const int status = code == "NOT_FOUND"                                      ? 404
+                           : code == "FORBIDDEN" || code == "BRANCH_NOT_ALLOWED"    ? 403
+                           : code == "STOCK_CONFLICT" || code == "CONFLICT" || code == "CLIENT_ID_IN_USE" ? 409
+                                                                                    : 400;
         throw ApiFailure{status, code, result.value("error", "Please check your input and try again.")};
     }
     return result;
@@ -259,8 +216,7 @@ Reply seed_records(Call& call) {
     const Json& records = member(body, "records");
     if (!records.is_null() && !records.is_object())
         throw ApiFailure{400, "VALIDATION_ERROR", "records must map store names to lists"};
-    ensure_sync_schema(call.db());
-    call.db().exec(kShopSchema);
+    ensure_shop_tables(call.db());
     Transaction tx(call.db());
     int written = 0;
     const int64_t now = call.service.now_ms();

@@ -32,7 +32,9 @@ enum class Need {
     Dashboard,        // takings and profit
     PurchaseView,
     PurchaseManage,
+    ExpenseView,
     ExpenseCreate,
+    CreditView,       // udhaar accounts and their entries
     PaymentCreate,    // an udhaar payment
     ActivityView,
     StaffView,
@@ -50,7 +52,36 @@ struct ShopCaller {
 };
 
 // Checks the organisation, branch and permission of the caller, and makes the shop tables.
+// Every shop call starts here, before it reads its body: no session is 401, a role without the
+// right 403, and only then is the request itself judged.
 ShopCaller require_shop(Call& call, Need need);
+void ensure_shop_tables(Database& db);
+// Whether the caller holds what `need` asks, without refusing.
+bool holds(Database& db, const OrgContext& org, Need need);
+
+// Branches. A member held to one branch uses only that branch's records; a record that names
+// no branch belongs to the whole shop. Everyone else uses every branch.
+bool branch_allowed(const OrgContext& org, const std::optional<std::string>& branch_id);
+bool in_caller_branches(const OrgContext& org, const Json& record);  // by its branchId
+// A return belongs to its own branch, else to its bill's.
+std::optional<std::string> return_branch(Database& db, const std::string& org_id, const Json& receipt);
+// A bill the caller may open: in its branches, and a retail one only with the unlock code.
+bool sale_visible(Call& call, const ShopCaller& caller, const Json& sale);
+
+// The check of one change, pushed or made online, before it is applied: the permission its
+// online route needs and the branch of what it touches (its own, its stock rows', its staff
+// member's); a record naming no branch gets the one the caller works in. Refuses with
+// ApiFailure.
+std::function<void(const std::string& kind, Json& payload)> change_gate(Database& db, const OrgContext& org);
+// A record of a synchronised store as the caller may read it online (nothing when it may not):
+// what a pull and the change list hand out. Empty for a caller who reads every record as it is.
+std::function<std::optional<Json>(const std::string& store, Json record)> record_view(Database& db,
+                                                                                   const OrgContext& org);
+// The record an earlier change with this client identifier made in `store`, when the caller may
+// see it; a change the caller may not see, or one of another kind, is refused (409). Nothing when
+// the identifier is new.
+std::optional<Json> earlier_change(Call& call, const ShopCaller& caller, const std::string& kind,
+                                   const std::string& store, const std::string& client_id);
 
 // Every record of one store of the organisation in identifier order: the order a device keeps
 // them in, and the catalogue pull's, so "stored order" means the same on both sides.
@@ -94,6 +125,15 @@ bool is_retail(const Json& sale);
 // checked that this bill may carry the owner's own sequence.
 Json apply_change(Call& call, const ShopCaller& caller, const std::string& kind, const std::string& client_id,
                   const Json& payload, bool allow_bill_sequence = false);
+// Work that a change does the same way whether a device pushed it or an online call made it.
+// A bill's customer: the one it names when the shop has it, else the one of its mobile number,
+// else a new customer of that number (under the named identifier, as the device made it).
+void settle_bill_customer(Database& db, const std::string& org_id, Json& bill, int64_t now_ms, int64_t stamp);
+// A return as it is stored: its lines priced from the bill's returnable lines (no more units
+// than are left: refused), the refund or the extra payment, the customer from the bill. A bill
+// outside the caller's branch (`held_branch`) is not found.
+Json work_out_return(Database& db, const std::string& org_id, const std::optional<std::string>& held_branch,
+                     const std::string& id, const Json& request, int64_t now_ms);
 // The body's clientId when it is a usable text, else a new identifier.
 std::string client_id_of(const Json& body);
 

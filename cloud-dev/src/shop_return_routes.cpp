@@ -63,9 +63,9 @@ std::string sale_id_of(const Json& receipt) {
     return id_of(member(member(receipt, "shopSale"), "id"));
 }
 
-std::vector<Json> returns_of_sale(Call& call, const ShopCaller& caller, const std::string& sale_id) {
+std::vector<Json> returns_of_sale(Database& db, const std::string& org_id, const std::string& sale_id) {
     std::vector<Json> out;
-    for (auto& receipt : docs(call.db(), caller.org.org_id, "returns"))
+    for (auto& receipt : docs(db, org_id, "returns"))
         if (sale_id_of(receipt) == sale_id) out.push_back(std::move(receipt));
     return out;
 }
@@ -170,9 +170,12 @@ Json return_list_row(const Json& receipt, const std::optional<Json>& sale) {
 Reply returnable(Call& call) {
     const ShopCaller caller = require_shop(call, Need::ShopRead);
     auto sale = doc(call.db(), caller.org.org_id, "sales", call.params.at(0));
-    if (!sale || (is_retail(*sale) && !retail_unlocked(call, caller)))
-        throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
-    return Reply::data(returnable_lines(*sale, returns_of_sale(call, caller, call.params.at(0))));
+    if (!sale || !sale_visible(call, caller, *sale)) throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
+    return Reply::data(returnable_lines(*sale, returns_of_sale(call.db(), caller.org.org_id, call.params.at(0))));
+}
+
+bool return_visible(Call& call, const ShopCaller& caller, const Json& receipt) {
+    return branch_allowed(caller.org, return_branch(call.db(), caller.org.org_id, receipt));
 }
 
 Reply returns_page(Call& call) {
@@ -180,7 +183,8 @@ Reply returns_page(Call& call) {
     const auto sale_id = param(call, "shopSaleId");
     std::vector<Json> receipts;
     for (auto& receipt : docs(call.db(), caller.org.org_id, "returns"))
-        if (!sale_id || sale_id_of(receipt) == *sale_id) receipts.push_back(std::move(receipt));
+        if ((!sale_id || sale_id_of(receipt) == *sale_id) && return_visible(call, caller, receipt))
+            receipts.push_back(std::move(receipt));
     sort_newest_first(receipts, "createdAt");
     std::vector<Json> rows;
     for (const auto& receipt : receipts)
@@ -223,7 +227,7 @@ Json receipt_of(Call& call, const ShopCaller& caller, const Json& receipt) {
 Reply return_receipt(Call& call) {
     const ShopCaller caller = require_shop(call, Need::ShopRead);
     auto receipt = doc(call.db(), caller.org.org_id, "returns", call.params.at(0));
-    if (!receipt) throw ApiFailure{404, "NOT_FOUND", "Return receipt not found"};
+    if (!receipt || !return_visible(call, caller, *receipt)) throw ApiFailure{404, "NOT_FOUND", "Return receipt not found"};
     return Reply::data(receipt_of(call, caller, *receipt));
 }
 
@@ -240,19 +244,35 @@ Reply create_return(Call& call) {
     // A repeated request (same client identifier) answers the return it made the first time:
     // worked out again, it would count itself as an earlier return of the same lines.
     const std::string id = client_id_of(request);
-    if (auto existing = doc(call.db(), caller.org.org_id, "returns", id)) return Reply::data(*existing, 201);
+    if (auto existing = earlier_change(call, caller, "return.create", "returns", id)) return Reply::data(*existing, 201);
+    Json change = request;
+    change["clientId"] = id;
+    apply_change(call, caller, "return.create", id, change);
+    auto stored = doc(call.db(), caller.org.org_id, "returns", id);
+    if (!stored) throw ApiFailure{500, "INTERNAL_ERROR", "The return was not stored"};
+    return Reply::data(*stored, 201);
+}
+
+}  // namespace
+
+Json work_out_return(Database& db, const std::string& org_id, const std::optional<std::string>& held_branch,
+                     const std::string& id, const Json& request, int64_t now_ms) {
     const std::string sale_id = id_of(member(request, "shopSaleId").is_null() ? member(request, "saleId")
                                                                                : member(request, "shopSaleId"));
     std::optional<Json> sale;
-    if (!sale_id.empty()) sale = doc(call.db(), caller.org.org_id, "sales", sale_id);
-    if (!sale_id.empty() && !sale) throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
+    if (!sale_id.empty()) sale = doc(db, org_id, "sales", sale_id);
+    const auto sale_branch = sale ? field_text(*sale, "branchId") : std::nullopt;
+    if (!sale_id.empty() && (!sale || (held_branch && sale_branch && *sale_branch != *held_branch)))
+        throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
     std::map<std::string, Json> returnable;
     if (sale)
-        for (const auto& line : returnable_lines(*sale, returns_of_sale(call, caller, sale_id)))
-            returnable[line["lineKey"].get<std::string>()] = line;
+        for (const auto& line : returnable_lines(*sale, returns_of_sale(db, org_id, sale_id)))
+            returnable.emplace(line["lineKey"].get<std::string>(), line);
 
     Json lines = Json::array();
     int64_t returned_value = 0, exchange_value = 0;
+    // Lines of this same return that name one bill line share what is left on it.
+    std::map<std::string, double> taken;
     const Json asked = member(request, "lines").is_array() ? member(request, "lines") : Json::array();
     for (size_t n = 0; n < asked.size(); ++n) {
         const Json& line = asked[n];
@@ -260,13 +280,25 @@ Reply create_return(Call& call) {
         const std::string key = field_text(line, "lineKey").value_or("");
         const auto known = returnable.find(key);
         const Json source = known != returnable.end() ? known->second : Json::object();
-        if (known != returnable.end() && qty > known->second["remainingQty"].get<double>() + 1e-9)
-            throw ApiFailure{400, "VALIDATION_ERROR", "Return quantity is more than what is left on the bill"};
+        if (known != returnable.end()) {
+            const double remaining = known->second["remainingQty"].get<double>();
+            const double after = taken[key] + qty;
+            if (after > remaining + 1e-9)
+                throw ApiFailure{400, "VALIDATION_ERROR",
+                                 "Only " + js_number(remaining) + " of " +
+                                     field_text(source, "productName").value_or("this item") +
+                                     " can still be returned on this bill."};
+            taken[key] = after;
+        }
         const int64_t unit = known != returnable.end() ? whole_paise(source["unitPriceRupees"].get<double>()) : 0;
         const int64_t refund = std::llround(qty * static_cast<double>(unit));
         returned_value += refund;
         Json inventory = text_or_null(source, "inventoryItemId");
         if (inventory.is_null()) inventory = text_or_null(line, "inventoryItemId");
+        // A line taken from the bill may name its stock row only in its key ("inv:<row>:<price>").
+        const size_t end = key.rfind(':');
+        if (inventory.is_null() && key.rfind("inv:", 0) == 0 && end != std::string::npos && end > 4)
+            inventory = key.substr(4, end - 4);
         lines.push_back({{"id", id + "-line-" + std::to_string(n)},
                          {"lineKey", key},
                          {"inventoryItemId", inventory},
@@ -306,21 +338,13 @@ Reply create_return(Call& call) {
                          {"lineRefundPaise", std::to_string(value)},
                          {"isExchangeIn", true}});
     }
-    // The stock moves as a pushed return moves it, by the returned lines as worked out here:
-    // they name the stock row of the bill's line even when the request names only its key.
-    Json change = request;
-    change["clientId"] = id;
-    change["lines"] = Json::array();
-    for (const auto& line : lines)
-        if (line["isExchangeIn"] == false) change["lines"].push_back(line);
-    apply_change(call, caller, "return.create", id, change);
 
     const bool is_exchange = member(request, "type") == "EXCHANGE";
     std::string prefix = is_exchange ? "EX-" : "RET-";
     for (char c : id.substr(0, 8)) prefix += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     Json record = request;
-    auto stored = doc(call.db(), caller.org.org_id, "returns", id);
     record["id"] = id;
+    record["clientId"] = id;
     record["type"] = is_exchange ? "EXCHANGE" : "RETURN";
     record["shopSaleId"] = sale_id.empty() ? Json() : Json(sale_id);
     record["returnNumber"] = field_text(request, "returnNumber").value_or(prefix);
@@ -334,16 +358,13 @@ Reply create_return(Call& call) {
         if (value.is_null() && sale) value = text_or_null(*sale, key);
         record[key] = value;
     }
-    record["createdAt"] = stored ? member(*stored, "createdAt") : Json(sync_iso_time(call.service.now_ms()));
+    const auto created = field_text(request, "clientCreatedAt");
+    record["createdAt"] = sync_iso_time(created ? sync_parse_time(*created).value_or(now_ms) : now_ms);
     record.erase("_pendingSync");
     record.erase("exchangeItems");
-    put_sync_doc(call.db(), caller.org.org_id, "returns", id, record,
-                 time_ms(record["createdAt"]).value_or(call.service.now_ms()),
-                 sync_stamp(call.db(), call.service.now_ms()));
-    return Reply::data(record, 201);
+    record.erase("clientCreatedAt");
+    return record;
 }
-
-}  // namespace
 
 void add_shop_return_routes(Router& router) {
     router.add("GET", "/api/v1/shop/returns/returnable/([^/]+)", returnable);

@@ -110,7 +110,7 @@ Json normalized(Json sale) {
 Reply sale_detail(Call& call) {
     const ShopCaller caller = require_shop(call, Need::ShopRead);
     auto sale = doc(call.db(), caller.org.org_id, "sales", call.params.at(1));
-    if (!sale || !visible(call, caller, *sale, call.params.at(0)))
+    if (!sale || !in_caller_branches(caller.org, *sale) || !visible(call, caller, *sale, call.params.at(0)))
         throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
     return Reply::data(normalized(*sale));
 }
@@ -119,9 +119,10 @@ Reply sale_lookup(Call& call) {
     const ShopCaller caller = require_shop(call, Need::ShopRead);
     const auto bill = param(call, "bill");
     std::optional<Json> found;
+    // Only the caller's own branches are searched: another branch's bill is not found here.
     if (bill)
         for (auto& sale : docs(call.db(), caller.org.org_id, "sales"))
-            if (lower(field_text(sale, "billNumber").value_or("")) == lower(*bill)) {
+            if (lower(field_text(sale, "billNumber").value_or("")) == lower(*bill) && in_caller_branches(caller.org, sale)) {
                 found = std::move(sale);
                 break;
             }
@@ -258,21 +259,6 @@ std::optional<std::string> known_customer(Call& call, const ShopCaller& caller, 
     return std::nullopt;
 }
 
-// The bill's customer: the one the records know, else a new one of the bill's mobile number.
-std::optional<std::string> bill_customer(Call& call, const ShopCaller& caller, const Json& body,
-                                         const std::optional<std::string>& known) {
-    if (known) return known;
-    const auto digits = mobile_digits(member(body, "customerPhone"));
-    if (!digits) return std::nullopt;
-    const std::string id = client_id_of(Json::object());
-    apply_change(call, caller, "customer.upsert", id,
-                 {{"name", field_text(body, "customerName").value_or("Walk-in")},
-                  {"phone", *digits},
-                  {"gstin", text_or_null(body, "customerGstin")},
-                  {"clientId", id}});
-    return id;
-}
-
 Reply create_sale(Call& call) {
     const ShopCaller caller = require_shop(call, Need::Bill);
     Json body = call.body();
@@ -281,6 +267,13 @@ Reply create_sale(Call& call) {
     const Json items = stored_lines(body);
     if (items.empty()) throw ApiFailure{400, "VALIDATION_ERROR", "Add at least one item to the bill"};
     const std::string client_id = client_id_of(body);
+    // A bill sent again (a lost answer) is answered as stored, to a caller who may open it.
+    if (auto earlier = earlier_change(call, caller, "sale.create", "sales", client_id)) {
+        Json answer = normalized(*earlier);
+        answer.update(sale_list_row(*earlier, call.service.now_ms()));
+        answer["paymentMethod"] = field_text(*earlier, "paymentMethod").value_or("CASH");
+        return Reply::data(answer, 201);
+    }
     const auto known = known_customer(call, caller, body);
     const CounterBillPlan plan = plan_counter_bill(call, caller, body, kind, known);
     if (plan.tcs_question) {
@@ -297,7 +290,7 @@ Reply create_sale(Call& call) {
     body["items"] = items;
     body["itemsJson"] = items;
     body["branchId"] = billing_branch(call, caller);
-    if (auto customer = bill_customer(call, caller, body, known)) body["customerId"] = *customer;
+    if (known) body["customerId"] = *known;
     for (const char* key : {"total", "gst"}) {
         const auto rupees = field_number(body, (std::string(key) + "Rupees").c_str());
         if (rupees && !body.contains(std::string(key) + "Paise"))
@@ -399,6 +392,27 @@ Reply edit_sale(Call& call) {
 }
 
 }  // namespace
+
+void settle_bill_customer(Database& db, const std::string& org_id, Json& bill, int64_t now_ms, int64_t stamp) {
+    const auto named = field_text(bill, "customerId");
+    if (named && get_sync_doc(db, org_id, "customers", *named)) return;
+    const auto digits = mobile_digits(member(bill, "customerPhone"));
+    if (!digits) return;
+    for (const auto& customer : docs(db, org_id, "customers"))
+        if (mobile_digits(member(customer, "phone")) == digits) {
+            bill["customerId"] = id_of(member(customer, "id"));
+            return;
+        }
+    const std::string id = named.value_or(client_id_of(Json::object()));
+    put_sync_doc(db, org_id, "customers", id,
+                 {{"name", field_text(bill, "customerName").value_or("Walk-in")},
+                  {"phone", *digits},
+                  {"gstin", text_or_null(bill, "customerGstin")},
+                  {"clientId", id},
+                  {"updatedAt", sync_iso_time(now_ms)}},
+                 now_ms, stamp);
+    bill["customerId"] = id;
+}
 
 int64_t ist_day_start(int64_t ms) { return ((ms + kIstOffsetMs) / kDayMs) * kDayMs - kIstOffsetMs; }
 

@@ -370,6 +370,7 @@ Reply patch_stock_row(Call& call) { return stock_count(call, call.params.at(0));
 
 // The stock list's step names the row in the body.
 Reply patch_stock_by_body(Call& call) {
+    require_shop(call, Need::StockManage);
     const auto id = field_text(call.body(), "itemId");
     if (!id) throw ApiFailure{400, "VALIDATION_ERROR", "itemId is required"};
     return stock_count(call, *id);

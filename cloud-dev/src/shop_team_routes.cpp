@@ -44,12 +44,16 @@ Json staff_row(const Row& row, const Json& extra) {
             {"notes", text_or_null(extra, "notes")}};
 }
 
+// The staff of the caller's branches (a member held to one branch sees its branch's, and those
+// of no branch).
 std::vector<Json> staff_rows(Call& call, const ShopCaller& caller) {
     std::vector<Json> out;
     for (const auto& row : call.db().rows(
              "SELECT id, name, email, phone, designation, branch_id, user_id FROM staff WHERE org_id = ? ORDER BY name, id",
-             {caller.org.org_id}))
+             {caller.org.org_id})) {
+        if (!branch_allowed(caller.org, row.optional_text(5))) continue;
         out.push_back(staff_row(row, doc(call.db(), caller.org.org_id, "staff", row.text(0)).value_or(Json::object())));
+    }
     std::stable_sort(out.begin(), out.end(),
                      [](const Json& a, const Json& b) { return a["name"].get<std::string>() < b["name"].get<std::string>(); });
     return out;
@@ -280,9 +284,11 @@ Reply purchases_page(Call& call) {
     return Reply::data(cursor_page(call, rows, limit_param(call, 25, 1, 100)));
 }
 
-// A write answered with the identifier it was stored under and the body.
-Reply recorded(Call& call, Need need, const char* kind) {
+// A write answered with the identifier it was stored under and the body. The caller is checked
+// before the body is judged.
+Reply recorded(Call& call, Need need, const char* kind, const std::function<void(const Json&)>& validate) {
     const ShopCaller caller = require_shop(call, need);
+    validate(call.body());
     Json body = call.body();
     const std::string id = client_id_of(body);
     body["clientId"] = id;
@@ -293,21 +299,24 @@ Reply recorded(Call& call, Need need, const char* kind) {
 }
 
 Reply create_purchase(Call& call) {
-    if (!member(call.body(), "items").is_array() || call.body()["items"].empty())
-        throw ApiFailure{400, "VALIDATION_ERROR", "Add at least one item to the purchase"};
-    return recorded(call, Need::PurchaseManage, "purchase.create");
+    return recorded(call, Need::PurchaseManage, "purchase.create", [](const Json& body) {
+        if (!member(body, "items").is_array() || body["items"].empty())
+            throw ApiFailure{400, "VALIDATION_ERROR", "Add at least one item to the purchase"};
+    });
 }
 
 Reply create_expense(Call& call) {
-    const auto amount = field_number(call.body(), "amountRupees");
-    if (amount && *amount < 0) throw ApiFailure{400, "VALIDATION_ERROR", "Amount cannot be negative"};
-    return recorded(call, Need::ExpenseCreate, "expense.create");
+    return recorded(call, Need::ExpenseCreate, "expense.create", [](const Json& body) {
+        const auto amount = field_number(body, "amountRupees");
+        if (amount && *amount < 0) throw ApiFailure{400, "VALIDATION_ERROR", "Amount cannot be negative"};
+    });
 }
 
 Reply create_udhaar_payment(Call& call) {
-    const auto amount = field_number(call.body(), "amountRupees");
-    if (!amount || *amount <= 0) throw ApiFailure{400, "VALIDATION_ERROR", "Enter an amount above zero"};
-    return recorded(call, Need::PaymentCreate, "udhaar.payment");
+    return recorded(call, Need::PaymentCreate, "udhaar.payment", [](const Json& body) {
+        const auto amount = field_number(body, "amountRupees");
+        if (!amount || *amount <= 0) throw ApiFailure{400, "VALIDATION_ERROR", "Enter an amount above zero"};
+    });
 }
 
 struct Entry {
@@ -421,8 +430,13 @@ Reply activity(Call& call) {
 
 Reply sync_status(Call& call) {
     const ShopCaller caller = require_shop(call, Need::AnyMember);
-    const auto pending = call.db().row("SELECT COUNT(*), MAX(last_ms) FROM sync_pushed WHERE org_id = ? AND posted = 0",
-                                       {caller.org.org_id});
+    // A member held to one branch counts its branch's changes waiting (and the whole shop's).
+    const auto pending =
+        caller.org.held_branch
+            ? call.db().row("SELECT COUNT(*) FROM sync_pushed WHERE org_id = ? AND posted = 0 AND "
+                            "(branch_id IS NULL OR branch_id = ?)",
+                            {caller.org.org_id, *caller.org.held_branch})
+            : call.db().row("SELECT COUNT(*) FROM sync_pushed WHERE org_id = ? AND posted = 0", {caller.org.org_id});
     const auto last = call.db().row("SELECT MAX(last_ms) FROM sync_pushed WHERE org_id = ?", {caller.org.org_id});
     const int64_t used = call.db()
                              .row("SELECT COALESCE(SUM(LENGTH(data)), 0) FROM sync_docs WHERE org_id = ?", {caller.org.org_id})

@@ -66,8 +66,9 @@ CREATE TABLE google_codes(
   token_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES users(id), callback_url TEXT NOT NULL,
   expires_at INTEGER NOT NULL, used_at INTEGER);
 CREATE TABLE idempotency(
-  scope TEXT NOT NULL, key TEXT NOT NULL, method TEXT NOT NULL, path TEXT NOT NULL, status INTEGER NOT NULL,
-  content_type TEXT NOT NULL, body TEXT NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY(scope, key));
+  caller TEXT NOT NULL, org_id TEXT NOT NULL, key TEXT NOT NULL, method TEXT NOT NULL, path TEXT NOT NULL,
+  body_hash TEXT NOT NULL, status INTEGER NOT NULL, content_type TEXT NOT NULL, body TEXT NOT NULL,
+  created_at INTEGER NOT NULL, PRIMARY KEY(caller, org_id, key));
 CREATE TABLE attempts(bucket TEXT NOT NULL, at INTEGER NOT NULL);
 CREATE INDEX attempts_by_bucket ON attempts(bucket, at);
 CREATE TABLE mail(

@@ -17,13 +17,19 @@ const std::vector<std::pair<const char*, bool>> kLists = {
     {"creditEntries", true}, {"purchases", true}, {"expenses", true},  {"attendance", true},
 };
 
+// The record as the caller may read it, or nothing.
+std::optional<nlohmann::json> seen_by_caller(SyncContext& ctx, const std::string& store, nlohmann::json record) {
+    if (!ctx.view) return record;
+    return ctx.view(store, std::move(record));
+}
+
 nlohmann::json docs_since(SyncContext& ctx, const std::string& store, const SyncPullQuery& query, bool windowed) {
     const int64_t window_start = ctx.now_ms - static_cast<int64_t>(query.window_days) * kDayMs;
     nlohmann::json out = nlohmann::json::array();
     for (const auto& row : ctx.db.rows("SELECT data FROM sync_docs WHERE org_id = ? AND store = ? AND updated_ms > ? "
                                        "AND created_ms >= ? ORDER BY updated_ms, id",
                                        {ctx.org_id, store, query.since_ms.value_or(-1), windowed ? window_start : INT64_MIN}))
-        out.push_back(stored_object(row.text(0)));
+        if (auto record = seen_by_caller(ctx, store, stored_object(row.text(0)))) out.push_back(std::move(*record));
     return out;
 }
 
@@ -43,7 +49,10 @@ nlohmann::json staff_list(SyncContext& ctx) {
         if (auto extra = get_sync_doc(ctx.db, ctx.org_id, "staff", member["id"].get<std::string>()))
             for (auto& [key, value] : extra->data.items())
                 if (key != "id" && key != "orgId") member[key] = value;
-    return out;
+    nlohmann::json seen = nlohmann::json::array();
+    for (auto& member : out)
+        if (auto record = seen_by_caller(ctx, "staff", std::move(member))) seen.push_back(std::move(*record));
+    return seen;
 }
 
 nlohmann::json shop_settings(SyncContext& ctx) {
@@ -64,14 +73,24 @@ int64_t tax_bill_seq(SyncContext& ctx) {
 nlohmann::json sync_changes(SyncContext& ctx, const SyncPullQuery& query) {
     ensure_sync_schema(ctx.db);
     const int64_t since = query.since_ms.value_or(-1);
-    const bool any = ctx.db.row("SELECT 1 FROM sync_docs WHERE org_id = ? AND updated_ms > ? LIMIT 1",
-                                {ctx.org_id, since})
-                         .has_value();
+    bool any = false;
+    if (!ctx.view) {
+        any = ctx.db.row("SELECT 1 FROM sync_docs WHERE org_id = ? AND updated_ms > ? LIMIT 1", {ctx.org_id, since})
+                  .has_value();
+    } else {
+        // Only what the caller could read counts as a change for it.
+        for (const auto& row : ctx.db.rows("SELECT store, data FROM sync_docs WHERE org_id = ? AND updated_ms > ?",
+                                           {ctx.org_id, since}))
+            if (seen_by_caller(ctx, row.text(0), stored_object(row.text(1)))) {
+                any = true;
+                break;
+            }
+    }
     nlohmann::json inventory = nlohmann::json::array();
-    for (const auto& row : ctx.db.rows("SELECT id FROM sync_docs WHERE org_id = ? AND store = 'inventory' AND "
+    for (const auto& row : ctx.db.rows("SELECT id, data FROM sync_docs WHERE org_id = ? AND store = 'inventory' AND "
                                        "updated_ms > ? ORDER BY id",
                                        {ctx.org_id, since}))
-        inventory.push_back(row.text(0));
+        if (!ctx.view || seen_by_caller(ctx, "inventory", stored_object(row.text(1)))) inventory.push_back(row.text(0));
     return {{"hasChanges", any}, {"inventoryIds", inventory}, {"cursor", sync_iso_time(sync_stamp(ctx.db, ctx.now_ms))}};
 }
 
@@ -94,7 +113,9 @@ nlohmann::json sync_pull(SyncContext& ctx, const SyncPullQuery& query) {
                                 {ctx.org_id, query.inventory_cursor.value_or(""), limit + 1});
         const bool more = static_cast<int>(rows.size()) > limit;
         if (more) rows.pop_back();
-        for (const auto& row : rows) inventory.push_back(stored_object(row.text(1)));
+        for (const auto& row : rows)
+            if (auto record = seen_by_caller(ctx, "inventory", stored_object(row.text(1))))
+                inventory.push_back(std::move(*record));
         page["inventoryHasMore"] = more;
         page["inventoryNextCursor"] = more && !rows.empty() ? nlohmann::json(rows.back().text(0)) : nlohmann::json();
     } else {
@@ -103,7 +124,8 @@ nlohmann::json sync_pull(SyncContext& ctx, const SyncPullQuery& query) {
         std::set<std::string> seen;
         for (const auto& id : query.inventory_ids) {
             if (!seen.insert(id).second) continue;
-            if (auto doc = get_sync_doc(ctx.db, ctx.org_id, "inventory", id)) inventory.push_back(doc->data);
+            if (auto doc = get_sync_doc(ctx.db, ctx.org_id, "inventory", id))
+                if (auto record = seen_by_caller(ctx, "inventory", doc->data)) inventory.push_back(std::move(*record));
         }
         if (query.since_ms)
             for (const auto& doc : docs_since(ctx, "inventory", query, false))
@@ -123,16 +145,18 @@ nlohmann::json sync_pull(SyncContext& ctx, const SyncPullQuery& query) {
 
 nlohmann::json books_status(SyncContext& ctx) {
     ensure_sync_schema(ctx.db);
-    const auto unposted = [&](const char* kind) {
-        return ctx.db.row("SELECT COUNT(*) FROM sync_pushed WHERE org_id = ? AND kind = ? AND posted = 0",
-                          {ctx.org_id, kind})
+    // A member held to one branch counts its branch's changes (and those of the whole shop).
+    const std::string in_branch = ctx.held_branch ? " AND (branch_id IS NULL OR branch_id = ?)" : "";
+    const auto count = [&](const std::string& where, std::vector<Arg> args) {
+        if (ctx.held_branch) args.emplace_back(*ctx.held_branch);
+        return ctx.db.row("SELECT COUNT(*) FROM sync_pushed WHERE org_id = ? AND posted = 0" + where + in_branch, args)
             ->integer(0);
     };
+    const auto unposted = [&](const char* kind) { return count(" AND kind = ?", {ctx.org_id, kind}); };
     const int64_t sales = unposted("sale.create");
     const int64_t purchases = unposted("purchase.create");
     const int64_t expenses = unposted("expense.create");
-    const int64_t queued =
-        ctx.db.row("SELECT COUNT(*) FROM sync_pushed WHERE org_id = ? AND posted = 0", {ctx.org_id})->integer(0);
+    const int64_t queued = count("", {ctx.org_id});
 
     const auto shop = shop_settings(ctx);
     std::string gstin;

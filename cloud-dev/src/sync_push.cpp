@@ -4,6 +4,7 @@
 #include <set>
 
 #include "checkout_benefits.hpp"
+#include "shop_records.hpp"
 #include "reply.hpp"
 #include "sync_docs.hpp"
 #include "sync_service.hpp"
@@ -26,7 +27,13 @@ struct RowRefusal {
 struct Applied {
     std::optional<std::string> bill_number;
     std::set<std::string> inventory_ids;
+    // The branch the change's record belongs to (none: the whole shop's).
+    std::optional<std::string> branch;
 };
+
+std::optional<std::string> branch_of(const nlohmann::json& record) {
+    return shop::field_text(record, "branchId");
+}
 
 std::string text_of(const nlohmann::json& object, const char* key) {
     auto it = object.find(key);
@@ -133,6 +140,9 @@ Applied apply_sale(SyncContext& ctx, const std::string& id, nlohmann::json paylo
     // The signed-in sender made the bill, whatever the device wrote; "my bills" rest on it.
     if (!ctx.creator.is_null()) payload["createdBy"] = ctx.creator;
     if (!payload.contains("branchId") && ctx.branch_id && *ctx.branch_id != "all") payload["branchId"] = *ctx.branch_id;
+    out.branch = branch_of(payload);
+    // The bill's customer exists at the cloud too, whether the bill was made online or offline.
+    shop::settle_bill_customer(ctx.db, ctx.org_id, payload, ctx.now_ms, stamp);
     // The bill's totals in paise, as every reader of a stored bill expects them.
     for (const char* key : {"total", "gst"}) {
         const std::string paise = std::string(key) + "Paise";
@@ -145,23 +155,19 @@ Applied apply_sale(SyncContext& ctx, const std::string& id, nlohmann::json paylo
     return out;
 }
 
-Applied apply_return(SyncContext& ctx, const std::string& id, nlohmann::json payload, int64_t stamp) {
+// A return is worked out from its bill as the counter's online call works it out: the refund
+// from what the bill's lines are worth, never more units than the bill has left.
+Applied apply_return(SyncContext& ctx, const std::string& id, const nlohmann::json& payload, int64_t stamp) {
     Applied out;
-    // A returned line taken from the bill may name its stock row only in its key
-    // ("inv:<row>:<price>"); the row still gets its units back.
-    if (payload.contains("lines") && payload["lines"].is_array())
-        for (auto& line : payload["lines"]) {
-            const std::string key = line.is_object() ? text_of(line, "lineKey") : std::string();
-            const size_t end = key.rfind(':');
-            if (text_of(line, "inventoryItemId").empty() && key.rfind("inv:", 0) == 0 && end != std::string::npos && end > 4)
-                line["inventoryItemId"] = key.substr(4, end - 4);
-        }
-    move_lines(ctx, stamp, payload.value("lines", nlohmann::json::array()), "returnQty", +1, out);
-    move_lines(ctx, stamp, payload.value("exchangeItems", nlohmann::json::array()), "qty", -1, out);
-    const int64_t created = client_created_ms(payload, ctx.now_ms);
-    payload.erase("_pendingSync");
-    payload["createdAt"] = sync_iso_time(created);
-    put_sync_doc(ctx.db, ctx.org_id, "returns", id, std::move(payload), created, stamp);
+    nlohmann::json record = shop::work_out_return(ctx.db, ctx.org_id, ctx.held_branch, id, payload, ctx.now_ms);
+    for (const auto& line : record["lines"]) {
+        const bool incoming = line.value("isExchangeIn", false);
+        nlohmann::json one = nlohmann::json::array({line});
+        move_lines(ctx, stamp, one, "returnQty", incoming ? -1 : +1, out);
+    }
+    out.branch = shop::return_branch(ctx.db, ctx.org_id, record);
+    const int64_t created = sync_parse_time(text_of(record, "createdAt")).value_or(ctx.now_ms);
+    put_sync_doc(ctx.db, ctx.org_id, "returns", id, std::move(record), created, stamp);
     return out;
 }
 
@@ -183,6 +189,7 @@ Applied apply_stock_adjust(SyncContext& ctx, const nlohmann::json& payload, int6
     put_sync_doc(ctx.db, ctx.org_id, "inventory", inventory_id, doc->data, doc->created_ms, stamp);
     Applied out;
     out.inventory_ids.insert(inventory_id);
+    out.branch = branch_of(doc->data);
     return out;
 }
 
@@ -207,8 +214,10 @@ Applied apply_record(SyncContext& ctx, const char* store, const std::string& id,
     const int64_t created = client_created_ms(payload, ctx.now_ms);
     payload.erase("_pendingSync");
     if (!payload.contains("createdAt")) payload["createdAt"] = sync_iso_time(created);
+    Applied out;
+    out.branch = branch_of(payload);
     put_sync_doc(ctx.db, ctx.org_id, store, id, std::move(payload), created, stamp);
-    return {};
+    return out;
 }
 
 // Attendance is one record per staff member and day (Indian Standard Time): the check-in opens
@@ -310,30 +319,41 @@ private:
 
 // One item's result, or nothing when a test asked for the result to go missing.
 std::optional<nlohmann::json> push_item(SyncContext& ctx, const std::string& id, const std::string& kind,
-                                        const nlohmann::json& payload, const std::optional<std::string>& device_id,
+                                        const nlohmann::json& given, const std::optional<std::string>& device_id,
                                         std::set<std::string>& affected) {
     const auto fault = take_fault(ctx.db, id, kind);
     const bool missing = fault && fault->outcome == "MISSING";
     if (fault && !missing) return fault_result(id, *fault);
     if (missing && !fault->applied) return std::nullopt;
-    if (!payload.is_object()) return failure_result(id, "VALIDATION_ERROR", "Please check your input and try again.");
+    if (!given.is_object()) return failure_result(id, "VALIDATION_ERROR", "Please check your input and try again.");
 
+    nlohmann::json payload = given;
     Savepoint item(ctx.db);
-    const int64_t stamp = sync_stamp(ctx.db, ctx.now_ms);
-    const bool first = ctx.db.run("INSERT INTO sync_pushed(org_id, client_id, kind, device_id, first_ms, last_ms) "
-                                  "VALUES(?,?,?,?,?,?) ON CONFLICT(org_id, client_id) DO NOTHING",
-                                  {ctx.org_id, id, kind, device_id, ctx.now_ms, ctx.now_ms}) == 1;
-    if (!first) {
-        auto stored = ctx.db.row("SELECT result FROM sync_pushed WHERE org_id = ? AND client_id = ?", {ctx.org_id, id});
-        item.release();
-        auto result = nlohmann::json::parse(stored ? stored->text(0) : "{}", nullptr, false);
-        if (!result.is_object()) result = nlohmann::json::object();
-        result["id"] = id;
-        result["status"] = "duplicate";
-        if (missing) return std::nullopt;
-        return result;
-    }
     try {
+        // The caller may make this change, in this branch, as its online route would let it.
+        if (ctx.admit) ctx.admit(kind, payload);
+        const int64_t stamp = sync_stamp(ctx.db, ctx.now_ms);
+        const bool first = ctx.db.run("INSERT INTO sync_pushed(org_id, client_id, kind, device_id, first_ms, last_ms) "
+                                      "VALUES(?,?,?,?,?,?) ON CONFLICT(org_id, client_id) DO NOTHING",
+                                      {ctx.org_id, id, kind, device_id, ctx.now_ms, ctx.now_ms}) == 1;
+        if (!first) {
+            auto stored = ctx.db.row("SELECT result, kind, branch_id FROM sync_pushed WHERE org_id = ? AND client_id = ?",
+                                     {ctx.org_id, id});
+            item.release();
+            // The identifier is the organisation's: an earlier change of another kind, or of a
+            // branch this caller may not use, is not answered to it.
+            const bool same_kind = stored && stored->text(1) == kind;
+            const bool visible = !ctx.held_branch || !stored || stored->is_null(2) || stored->text(2) == *ctx.held_branch;
+            if (!same_kind || !visible)
+                return failure_result(id, "CLIENT_ID_IN_USE",
+                                      "This change's identifier is already used by a record you cannot open.");
+            auto result = nlohmann::json::parse(stored ? stored->text(0) : "{}", nullptr, false);
+            if (!result.is_object()) result = nlohmann::json::object();
+            result["id"] = id;
+            result["status"] = "duplicate";
+            if (missing) return std::nullopt;
+            return result;
+        }
         const Applied applied = apply_item(ctx, kind, id, payload, stamp);
         const nlohmann::json result = {{"id", id},
                                        {"status", "applied"},
@@ -341,14 +361,16 @@ std::optional<nlohmann::json> push_item(SyncContext& ctx, const std::string& id,
                                        {"error", nullptr},
                                        {"billNumber", applied.bill_number ? nlohmann::json(*applied.bill_number)
                                                                           : nlohmann::json()}};
-        ctx.db.run("UPDATE sync_pushed SET result = ?, bill_number = ?, kind = ?, last_ms = ?, "
-                   "applied_count = applied_count + ? WHERE org_id = ? AND client_id = ?",
-                   {result.dump(), applied.bill_number, kind, ctx.now_ms, first ? 0 : 1, ctx.org_id, id});
+        ctx.db.run("UPDATE sync_pushed SET result = ?, bill_number = ?, kind = ?, branch_id = ?, last_ms = ? "
+                   "WHERE org_id = ? AND client_id = ?",
+                   {result.dump(), applied.bill_number, kind, applied.branch, ctx.now_ms, ctx.org_id, id});
         item.release();
         affected.insert(applied.inventory_ids.begin(), applied.inventory_ids.end());
         if (missing) return std::nullopt;
         return result;
     } catch (const RowRefusal& refusal) {
+        return failure_result(id, refusal.code, refusal.message);
+    } catch (const ApiFailure& refusal) {
         return failure_result(id, refusal.code, refusal.message);
     }
 }
@@ -402,7 +424,13 @@ nlohmann::json sync_push(SyncContext& ctx, const nlohmann::json& body) {
 
 nlohmann::json sync_drain(SyncContext& ctx) {
     ensure_sync_schema(ctx.db);
-    const int drained = ctx.db.run("UPDATE sync_pushed SET posted = 1 WHERE org_id = ? AND posted = 0", {ctx.org_id});
+    // A member held to one branch posts its branch's changes (and the whole shop's), no other's.
+    const int drained =
+        ctx.held_branch
+            ? ctx.db.run("UPDATE sync_pushed SET posted = 1 WHERE org_id = ? AND posted = 0 AND "
+                         "(branch_id IS NULL OR branch_id = ?)",
+                         {ctx.org_id, *ctx.held_branch})
+            : ctx.db.run("UPDATE sync_pushed SET posted = 1 WHERE org_id = ? AND posted = 0", {ctx.org_id});
     return {{"drained", drained}};
 }
 

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "accounts.hpp"
+#include "shop_records.hpp"
 #include "sync_docs.hpp"
 #include "sync_service.hpp"
 #include "validation.hpp"
@@ -12,8 +13,15 @@ namespace {
 
 constexpr size_t kMaxInventoryIds = 5000;
 
+// A synchronisation call of a member: its changes checked one by one as their online routes
+// check them, and only what it could read online handed back.
 SyncContext context_for(Call& call, const OrgContext& org) {
-    return SyncContext{call.db(), org.org_id, org.branch_id, call.service.now_ms(), false, user_creator(call.db(), org.who.user_id)};
+    SyncContext ctx{call.db(), org.org_id, org.branch_id, call.service.now_ms(), false,
+                    user_creator(call.db(), org.who.user_id)};
+    ctx.held_branch = org.held_branch;
+    ctx.admit = shop::change_gate(call.db(), org);
+    ctx.view = shop::record_view(call.db(), org);
+    return ctx;
 }
 
 int int_param(Call& call, const char* name, int fallback, int lo, int hi) {

@@ -18,7 +18,7 @@ CREATE INDEX IF NOT EXISTS sync_docs_by_update ON sync_docs(org_id, store, updat
 CREATE TABLE IF NOT EXISTS sync_pushed(
   org_id TEXT NOT NULL, client_id TEXT NOT NULL, kind TEXT NOT NULL, device_id TEXT,
   result TEXT NOT NULL DEFAULT '{}', bill_number TEXT, applied_count INTEGER NOT NULL DEFAULT 1,
-  posted INTEGER NOT NULL DEFAULT 0, first_ms INTEGER NOT NULL, last_ms INTEGER NOT NULL);
+  posted INTEGER NOT NULL DEFAULT 0, first_ms INTEGER NOT NULL, last_ms INTEGER NOT NULL, branch_id TEXT);
 CREATE UNIQUE INDEX IF NOT EXISTS sync_pushed_by_client ON sync_pushed(org_id, client_id);
 CREATE TABLE IF NOT EXISTS sync_bill_counters(
   org_id TEXT NOT NULL, series TEXT NOT NULL, fiscal_year TEXT NOT NULL, last_seq INTEGER NOT NULL,

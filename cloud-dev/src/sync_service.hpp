@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ struct SyncContext {
     bool allow_bill_sequence = false;
     // Who sends the change ({"id", "name"}); a new bill records it as its creator.
     nlohmann::json creator = nullptr;
+    // Who asks, when a caller does (unset: the service's own work, which sees everything).
+    // The one branch the caller is held to: a change of another branch's record is refused.
+    std::optional<std::string> held_branch;
+    // Checks one change before it is applied, as its online route checks the caller (permission,
+    // branch), and may complete it (the working branch); throws ApiFailure to refuse it alone.
+    std::function<void(const std::string& kind, nlohmann::json& payload)> admit;
+    // A record of a store as the caller may read it online, or nothing when it may not.
+    std::function<std::optional<nlohmann::json>(const std::string& store, nlohmann::json record)> view;
 };
 
 void ensure_sync_schema(Database& db);

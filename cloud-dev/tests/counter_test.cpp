@@ -53,7 +53,8 @@ TEST_F(CounterTest, ABigBillToATraderPastTheYearlyThresholdAsksAboutTcsAndStores
     body["customerId"] = kRaviTraders;
     body["customerName"] = "Ravi Traders";
 
-    const Answer question = post(kTaxInvoices, body, owner("tcs-bill-1"));
+    const httplib::Headers as_owner = owner("tcs-bill-1");
+    const Answer question = post(kTaxInvoices, body, as_owner);
     ASSERT_EQ(question.status, 200) << question.body;
     EXPECT_EQ(question.data()["requiresTcsConfirm"], true);
     const nlohmann::json expected = {{"sectionCode", "206C(1H)"}, {"description", "Sale of goods"}, {"partyName", "Ravi Traders"},
@@ -63,14 +64,14 @@ TEST_F(CounterTest, ABigBillToATraderPastTheYearlyThresholdAsksAboutTcsAndStores
 
     // The question is not kept under the key: the confirmed resend stores the bill.
     body["confirmTcs"] = true;
-    const Answer stored = post(kTaxInvoices, body, owner("tcs-bill-1"));
+    const Answer stored = post(kTaxInvoices, body, as_owner);
     ASSERT_EQ(stored.status, 201) << stored.body;
     EXPECT_TRUE(stored.header("Idempotent-Replayed").empty());
     EXPECT_FALSE(stored.data()["billNumber"].get<std::string>().empty());
     EXPECT_EQ(stored.data()["tcs"]["amountPaise"], 10000);
     EXPECT_EQ(sales_of(kRaviTraders), 1);
 
-    const Answer replayed = post(kTaxInvoices, body, owner("tcs-bill-1"));
+    const Answer replayed = post(kTaxInvoices, body, as_owner);
     EXPECT_EQ(replayed.header("Idempotent-Replayed"), "true");
     EXPECT_EQ(sales_of(kRaviTraders), 1);
 

@@ -101,10 +101,12 @@ void CloudTest::SetUp() {
     ASSERT_EQ(reset.status, 200) << reset.body;
 }
 
-Answer CloudTest::send_raw(const std::string& method, const std::string& path, const std::string& body,
-                           const std::string& content_type, const httplib::Headers& headers) {
-    httplib::SSLClient client(cloud().host(), cloud().port());
-    client.set_ca_cert_path(cloud().certificate().c_str());
+namespace {
+
+Answer send_raw_to(CloudProcess& process, const std::string& method, const std::string& path, const std::string& body,
+                   const std::string& content_type, const httplib::Headers& headers) {
+    httplib::SSLClient client(process.host(), process.port());
+    client.set_ca_cert_path(process.certificate().c_str());
     client.enable_server_certificate_verification(true);
     client.set_read_timeout(60);
     httplib::Request request;
@@ -124,6 +126,18 @@ Answer CloudTest::send_raw(const std::string& method, const std::string& path, c
     answer.json = nlohmann::json::parse(answer.body, nullptr, false);
     if (answer.json.is_discarded()) answer.json = nullptr;
     return answer;
+}
+
+}  // namespace
+
+Answer CloudTest::send_raw(const std::string& method, const std::string& path, const std::string& body,
+                           const std::string& content_type, const httplib::Headers& headers) {
+    return send_raw_to(cloud(), method, path, body, content_type, headers);
+}
+
+Answer CloudTest::send_to(CloudProcess& process, const std::string& method, const std::string& path,
+                          const std::optional<nlohmann::json>& body, const httplib::Headers& headers) {
+    return send_raw_to(process, method, path, body ? body->dump() : std::string(), "application/json", headers);
 }
 
 Answer CloudTest::send(const std::string& method, const std::string& path, const std::optional<nlohmann::json>& body,

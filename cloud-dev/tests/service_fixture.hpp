@@ -70,6 +70,9 @@ protected:
     Answer post(const std::string& path, const nlohmann::json& body, const httplib::Headers& headers = {}) {
         return send("POST", path, body, headers);
     }
+    // The same request to another started service.
+    static Answer send_to(CloudProcess& process, const std::string& method, const std::string& path,
+                          const std::optional<nlohmann::json>& body = {}, const httplib::Headers& headers = {});
     // Sends a raw body with its own content type.
     Answer send_raw(const std::string& method, const std::string& path, const std::string& body,
                     const std::string& content_type, const httplib::Headers& headers = {});

@@ -6,6 +6,7 @@ BUILD_DIR="${KX_BUILD_DIR:-$ROOT/build}"
 export KX_BUILD_DIR="$BUILD_DIR"
 
 cc -O2 -o "$BUILD_DIR/x11-close" "$ROOT/tests/shell-e2e/x11-close.c" -lX11
+cc -O2 -o "$BUILD_DIR/silent-printer" "$ROOT/tests/shell-e2e/silent-printer.c"
 cd "$ROOT/tests/shell-e2e"
 # One shell at a time: each test starts its own window, driver and folders.
 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \

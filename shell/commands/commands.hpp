@@ -22,11 +22,16 @@ public:
     virtual Status load_url(const std::string& url) = 0;
 };
 
+class CommandWorker;
+
 class AppHandle {
 public:
     virtual ~AppHandle() = default;
     // nullptr when there is no window labelled "main".
     virtual MainWindow* main_window() = 0;
+    // Where the commands that wait on disks, printers or other processes run; without one
+    // (the diagnostic tool) they run on the caller's thread.
+    virtual CommandWorker* command_worker() { return nullptr; }
 };
 
 }  // namespace kx

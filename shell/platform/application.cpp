@@ -72,6 +72,18 @@ void trust_test_cloud_certificate(WebKitWebContext* context, const std::string& 
 #endif
 }
 
+// Hands a finished command's answer to the window's thread, from the command worker.
+void post_to_main_loop(std::function<void()> deliver) {
+    auto* task = new std::function<void()>(std::move(deliver));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
 }  // namespace
 
 struct Application::Impl final : MainWindow {
@@ -178,6 +190,46 @@ struct Application::Impl final : MainWindow {
         return true;
     }
 
+    // A page message is the bridge's text, or [text, long texts...] when some arguments are
+    // long: the text then names, in order, the argument each long text is ("attached"). Those
+    // are taken as they are, never quoted and parsed, so a snapshot of many megabytes costs
+    // the window a copy instead of seconds of parsing.
+    static Result<Json> read_page_message(JSCValue* message) {
+        JSCValue* text_value = message;
+        GObjectPtr<JSCValue> first;
+        const bool with_bytes = jsc_value_is_array(message);
+        if (with_bytes) {
+            first = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property_at_index(message, 0));
+            text_value = first.get();
+        }
+        GString_ text(text_value && jsc_value_is_string(text_value) ? jsc_value_to_string(text_value) : nullptr);
+        if (!text) return fail(kMessageNotText);
+        auto parsed = parse_page_message(text.get());
+        if (!parsed || !with_bytes) return parsed;
+
+        Json msg = std::move(parsed).value();
+        auto names = msg.is_object() ? msg.find("attached") : msg.end();
+        auto args = msg.is_object() ? msg.find("args") : msg.end();
+        if (names == msg.end() || !names->is_array() || args == msg.end() || !args->is_object()) {
+            return fail(kMessageNotText);
+        }
+        auto count = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(message, "length"));
+        if (!count || !jsc_value_is_number(count.get()) ||
+            jsc_value_to_double(count.get()) != static_cast<double>(names->size() + 1)) {
+            return fail(kMessageNotText);
+        }
+        for (std::size_t i = 0; i < names->size(); ++i) {
+            const Json& name = (*names)[i];
+            if (!name.is_string() || args->contains(name.get_ref<const std::string&>())) return fail(kMessageNotText);
+            auto value = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property_at_index(message, i + 1));
+            GString_ long_text(value && jsc_value_is_string(value.get()) ? jsc_value_to_string(value.get()) : nullptr);
+            if (!long_text) return fail(kMessageNotText);
+            (*args)[name.get_ref<const std::string&>()] = std::string(long_text.get());
+        }
+        msg.erase("attached");
+        return msg;
+    }
+
     static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                       gpointer data) {
         auto* self = static_cast<Impl*>(data);
@@ -196,12 +248,7 @@ struct Application::Impl final : MainWindow {
             answer_with({{"ok", false}, {"error", kPageMayNotCall}});
             return TRUE;
         }
-        GString_ text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr);
-        if (!text) {
-            answer_with({{"ok", false}, {"error", kMessageNotText}});
-            return TRUE;
-        }
-        auto parsed = parse_page_message(text.get());
+        auto parsed = read_page_message(message);
         if (!parsed) {
             answer_with({{"ok", false}, {"error", parsed.error()}});
             return TRUE;
@@ -371,7 +418,8 @@ Application::Application(bundle::AppContext context, std::vector<std::unique_ptr
     : m_context(std::move(context)),
       m_plugins(std::move(plugins)),
       m_channel(m_context.authority, std::move(handler), m_plugins),
-      m_impl(std::make_unique<Impl>()) {
+      m_impl(std::make_unique<Impl>()),
+      m_worker(&post_to_main_loop) {
     m_impl->app = this;
 }
 
@@ -453,6 +501,9 @@ Status Application::create_main_window() {
 
 int Application::run() {
     if (m_impl->window_open) gtk_main();
+    // A save the page started before the window went (the close-time flush may have run out
+    // of time while it was being written) completes before the process ends or restarts.
+    m_worker.finish();
     if (m_exit_action == ExitAction::Restart) {
         if (m_impl->window) {
             g_signal_handlers_disconnect_by_data(m_impl->window, m_impl.get());

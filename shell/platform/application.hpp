@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bundle/app_context.hpp"
+#include "command_worker.hpp"
 #include "core/result.hpp"
 #include "platform/channel.hpp"
 #include "platform/plugin.hpp"
@@ -44,6 +45,7 @@ public:
     void request_restart();
 
     MainWindow* main_window() override;
+    CommandWorker* command_worker() override { return &m_worker; }
     const bundle::AppContext& context() const { return m_context; }
 
     struct Impl;
@@ -59,6 +61,8 @@ private:
     std::unique_ptr<Impl> m_impl;
     int m_exit_code = 0;
     ExitAction m_exit_action = ExitAction::Exit;
+    // Last, so it stops (finishing every command already called) before the rest goes.
+    CommandWorker m_worker;
 };
 
 // The plugins the shell registers.

@@ -31,6 +31,9 @@ function installKalvendrixBridge(config) {
   var applyTo = uncurry(Function.prototype.apply);
   var reject = Promise.reject.bind(Promise);
   var objectToString = uncurry(Object.prototype.toString);
+  var ownKeys = Object.keys;
+  var LONG_TEXT = 65536;
+  var push = uncurry(Array.prototype.push);
   var randomValues = crypto.getRandomValues.bind(crypto);
   var hex = uncurry(Number.prototype.toString);
 
@@ -65,13 +68,40 @@ function installKalvendrixBridge(config) {
     } else {
       message.args = args === undefined || args === null ? {} : args;
     }
+    // Long text arguments (a snapshot of many megabytes as Base64) travel beside the message
+    // text as strings of their own, so they are never quoted into the text and parsed out of
+    // it again. The text names, in order, the argument each of them is.
+    var attachments = null;
+    if (message.args !== null && typeof message.args === 'object' && !isView(message.args) && !isArrayBuffer(message.args)) {
+      var keys = ownKeys(message.args);
+      for (var k = 0; k < keys.length; k++) {
+        var value = message.args[keys[k]];
+        if (typeof value === 'string' && value.length >= LONG_TEXT) {
+          if (attachments === null) {
+            attachments = [];
+            var rest = createBare(null);
+            for (var c = 0; c < keys.length; c++) rest[keys[c]] = message.args[keys[c]];
+            message.attached = [];
+            message.args = rest;
+          }
+          push(message.attached, keys[k]);
+          push(attachments, value);
+          delete message.args[keys[k]];
+        }
+      }
+    }
     var text;
     try {
       text = stringify(message);
     } catch (e) {
       return reject('Command arguments could not be sent: ' + toText(e && e.message ? e.message : e));
     }
-    return then(post(text), function (reply) {
+    var sent = text;
+    if (attachments !== null) {
+      sent = [text];
+      for (var a = 0; a < attachments.length; a++) push(sent, attachments[a]);
+    }
+    return then(post(sent), function (reply) {
       var answer = parse(reply);
       if (answer.ok) return answer.value;
       // Failures reach the page as the shell's plain text.

@@ -15,7 +15,14 @@ function install(reply) {
   const window = {
     webkit: {
       messageHandlers: {
-        kx: { postMessage: (text) => { sent.push(JSON.parse(text)); return Promise.resolve(reply(JSON.parse(text))); } },
+        kx: {
+          postMessage: (posted) => {
+            // A message with byte arguments is [text, bytes...]; the text alone otherwise.
+            const message = typeof posted === 'string' ? JSON.parse(posted) : { ...JSON.parse(posted[0]), attachments: posted.slice(1) };
+            sent.push(message);
+            return Promise.resolve(reply(message));
+          },
+        },
       },
     },
   };
@@ -47,6 +54,21 @@ test('byte payloads travel as Base64 and missing arguments as an empty object', 
   await window.__A__.invoke('list_printers');
   assert.deepEqual(sent[0], { cmd: 'print_raw_tcp', nonce, bytes: 'G0D/' });
   assert.deepEqual(sent[1], { cmd: 'list_printers', nonce, args: {} });
+});
+
+test('long text arguments travel beside the text, named in order; short ones stay in it', async () => {
+  const { window, sent, nonce } = install(() => JSON.stringify({ ok: true, value: null }));
+  const snapshot = 'QUJD'.repeat(16384);
+  const other = 'x'.repeat(70000);
+  const args = { orgId: 'o1', dataBase64: snapshot, note: 'y'.repeat(65535), extra: other };
+  await window.__A__.invoke('save_shop_db', args);
+  await window.__A__.invoke('save_shop_db', { orgId: 'o1', dataBase64: 'QUJD' });
+  assert.deepEqual(sent[0], {
+    cmd: 'save_shop_db', nonce, args: { orgId: 'o1', note: 'y'.repeat(65535) }, attached: ['dataBase64', 'extra'],
+    attachments: [snapshot, other],
+  });
+  assert.deepEqual(sent[1], { cmd: 'save_shop_db', nonce, args: { orgId: 'o1', dataBase64: 'QUJD' } });
+  assert.equal(args.dataBase64, snapshot, 'the caller keeps its arguments');
 });
 
 test('the bridge object cannot be replaced by a page script', () => {

@@ -1,5 +1,5 @@
 // A cashier's new bill in real Chromium against the cloud stand-in: a line, cash received, Save,
-// the saved toast and a fresh bill. Photographed at both counter window sizes (e2e/output/).
+// the saved banner and a fresh bill. Photographed at both counter window sizes (e2e/output/).
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
@@ -47,20 +47,21 @@ describe('a new bill at the counter', () => {
     await page.evaluate(() => localStorage.clear());
     const signIn = await postJson(page, '/api/v1/auth/login', { email: DEMO_CASHIER.email, password: DEMO_CASHIER.password });
     expect(signIn.ok && signIn.status).toBe(200);
-    await page.goto('/shop/b/_/invoices/new');
+    await page.goto('/shop/b/_/invoices/new?mode=full');
     await page.waitForLoadState('networkidle');
-    await page.getByRole('button', { name: 'Save' }).waitFor({ timeout: 30_000 });
+    await page.getByRole('button', { name: 'Checkout', exact: true }).waitFor({ timeout: 30_000 });
 
     await page.getByLabel('Item name').fill('Soap');
     await page.getByLabel('Rate').fill('118');
     await page.getByRole('button', { name: 'Add', exact: true }).click();
+    await page.getByRole('button', { name: 'Checkout', exact: true }).click();
     await page.getByRole('button', { name: 'Cash', exact: true }).click();
     await page.getByRole('switch', { name: 'Quick cash' }).click();
     await page.getByLabel('Cash received (₹)').fill('200');
     await photograph(page, 'new-bill-cash');
 
-    await page.getByRole('button', { name: 'Save', exact: true }).click();
-    await page.getByText(/^Invoice .+ saved$/).waitFor({ timeout: 30_000 });
+    await page.getByRole('button', { name: 'Save only · F8' }).click();
+    await page.getByText(/^Bill saved — .+$/).waitFor({ timeout: 30_000 });
     await photograph(page, 'new-bill-saved');
     expect(await page.getByTestId('cart-line').count()).toBe(0);
 

@@ -40,13 +40,13 @@ function rowsOf(cart: readonly CartLine[]): Row[] {
 function QtyStepper({ line, onStep }: { line: CartLine; onStep: CartTableProps['onStep'] }) {
   return (
     <div className="flex items-center justify-center gap-1">
-      <Button type="button" variant="outline" size="sm" aria-label={`One less ${line.name}`} onClick={() => onStep(line, -1)}>
+      <Button type="button" variant="outline" size="sm" className="h-8 w-8 p-0" aria-label={`One less ${line.name}`} onClick={() => onStep(line, -1)}>
         <Minus aria-hidden />
       </Button>
-      <span className="min-w-10 text-center tabular-nums" data-testid="line-qty">
+      <span className="min-w-8 text-center tabular-nums" data-testid="line-qty">
         {line.qty}
       </span>
-      <Button type="button" variant="outline" size="sm" aria-label={`One more ${line.name}`} onClick={() => onStep(line, 1)}>
+      <Button type="button" variant="outline" size="sm" className="h-8 w-8 p-0" aria-label={`One more ${line.name}`} onClick={() => onStep(line, 1)}>
         <Plus aria-hidden />
       </Button>
     </div>
@@ -57,8 +57,12 @@ function LineCells({ line, columns, onStep }: { line: CartLine; columns: CartTab
   if (columns === 'counter') {
     return (
       <>
-        <td className="px-3 py-2">{line.name}</td>
-        <td className="px-3 py-2 text-muted-foreground">{variantOf(line)}</td>
+        <td className="px-3 py-2">
+          {line.name}
+          {/* On a narrow counter the variant goes under the name. */}
+          {variantOf(line) ? <span className="block text-xs text-muted-foreground xl:hidden">{variantOf(line)}</span> : null}
+        </td>
+        <td className="hidden px-3 py-2 text-muted-foreground xl:table-cell">{variantOf(line)}</td>
         <td className="px-3 py-2 text-right tabular-nums">{formatRupees(line.priceRupees)}</td>
         <td className="px-3 py-2">
           <QtyStepper line={line} onStep={onStep} />
@@ -83,7 +87,10 @@ function LineCells({ line, columns, onStep }: { line: CartLine; columns: CartTab
 function headingsOf(columns: CartTableColumns): ReactNode {
   const names = columns === 'counter' ? ['Product', 'Variant', 'Rate', 'Qty', 'Amount'] : ['Item', 'Staff', 'Qty', 'Rate', 'Amt'];
   return names.map((name) => (
-    <th key={name} className={`px-3 py-2 font-medium ${name === 'Rate' || name === 'Amt' || name === 'Amount' ? 'text-right' : name === 'Qty' ? 'text-center' : ''}`}>
+    <th
+      key={name}
+      className={`px-3 py-2 font-medium ${name === 'Rate' || name === 'Amt' || name === 'Amount' ? 'text-right' : name === 'Qty' ? 'text-center' : ''} ${name === 'Variant' ? 'hidden xl:table-cell' : ''}`}
+    >
       {name}
     </th>
   ));

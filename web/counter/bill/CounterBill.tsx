@@ -85,10 +85,12 @@ export interface CounterBillProps {
   top?: ReactNode;
   /** Buttons beside the scan box. */
   scanAside?: ReactNode;
+  /** The pieces and total under the customer; off when the panels show their own. */
+  showTotal?: boolean;
 }
 
 /** The bill being made: scan box, lines, the manual row and the customer. */
-export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBlock, scanInputRef, onEmptyEnter, top, scanAside }: CounterBillProps) {
+export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBlock, scanInputRef, onEmptyEnter, top, scanAside, showTotal = true }: CounterBillProps) {
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const modules = useAuthStore((s) => s.enabledModules);
   const settings = useAuthStore((s) => s.activeOrgSettings);
@@ -305,12 +307,13 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
 
   return (
     <div className="grid gap-4 lg:grid-cols-[minmax(0,1fr)_20rem]" data-testid="counter-bill" data-invoice-kind={invoiceKind}>
-      <div className="grid content-start gap-3">
+      <div className="grid min-w-0 content-start gap-3">
         {top}
-        <div className="relative flex gap-2">
+        <div className="relative flex flex-wrap gap-2">
           <Input
             ref={scanRef}
             autoFocus
+            className="min-w-[16rem] flex-1"
             aria-label="Scan or search"
             placeholder={SCAN_PLACEHOLDER}
             value={scanText}
@@ -336,8 +339,10 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
               } else scan(scanText);
             }}
           />
-          <CameraScanButton scanInputRef={scanRef} onCode={scan} onNothingFound={() => setMessage('No barcode found in the picture')} />
-          {scanAside}
+          <div className="flex shrink-0 gap-2">
+            <CameraScanButton scanInputRef={scanRef} onCode={scan} onNothingFound={() => setMessage('No barcode found in the picture')} />
+            {scanAside}
+          </div>
           {hits.length > 0 ? (
             <ul role="listbox" aria-label="Products" className="absolute top-12 z-20 max-h-72 w-full overflow-auto rounded-md border bg-background p-1 shadow">
               {hits.map((hit) => (
@@ -408,16 +413,18 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
             />
           </CardContent>
         </Card>
-        <Card>
-          <CardContent className="flex items-baseline justify-between p-4">
-            <span className="text-sm text-muted-foreground" data-testid="bill-qty">
-              {formatCartTotalQtyLabel(totalQty)}
-            </span>
-            <span className="text-xl font-semibold tabular-nums" data-testid="bill-total">
-              {formatRupees(total)}
-            </span>
-          </CardContent>
-        </Card>
+        {showTotal ? (
+          <Card>
+            <CardContent className="flex items-baseline justify-between p-4">
+              <span className="text-sm text-muted-foreground" data-testid="bill-qty">
+                {formatCartTotalQtyLabel(totalQty)}
+              </span>
+              <span className="text-xl font-semibold tabular-nums" data-testid="bill-total">
+                {formatRupees(total)}
+              </span>
+            </CardContent>
+          </Card>
+        ) : null}
         {/* Tender, offers, save and hold are added here by their own panels. */}
         {renderPanels?.({
           cart,

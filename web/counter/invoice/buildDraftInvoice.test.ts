@@ -1,3 +1,4 @@
+import { rupeesToPaise } from '@/foundation/money';
 import { describe, expect, it } from 'vitest';
 import type { CartLine } from '@/counter/cart';
 import { parsePricingJson, priceCounterCart, storedInvoiceTotalRupees } from '@/counter/pricing';
@@ -130,9 +131,34 @@ describe('buildDraftInvoice', () => {
       pricingJson: JSON.stringify(draft.pricing),
       totalPaise: draft.totalPaise,
     });
-    // 117.99 + 295.00 − 20 after tax = 392.99, charged as 393 in whole rupees.
-    expect(draft.totalPaise).toBe('39300');
-    expect(stored.totalPaise).toBe('39300');
-    expect(storedInvoiceTotalRupees(parsePricingJson(JSON.stringify(draft.pricing))!)).toBe(393);
+    // ₹20 off before tax: 5.71 and 14.29 off the lines, 94.28 + 16.97 + 235.71 + 42.43 = 389.39, charged as 389.
+    expect(draft.totalPaise).toBe('38900');
+    expect(stored.totalPaise).toBe('38900');
+    expect(storedInvoiceTotalRupees(parsePricingJson(JSON.stringify(draft.pricing))!)).toBe(389);
+  });
+});
+
+describe('exchange and wallet amounts on the draft', () => {
+  const newShirt = { id: 'n', name: 'Shirt', qty: 1, priceRupees: 300 };
+  const returned = { id: 'o', name: 'Jeans', qty: 1, priceRupees: 500, lineRole: 'EXCHANGE_IN' };
+
+  it('money given back on an exchange is on the document: returned ₹500, new ₹300 refunds ₹200', () => {
+    const invoice = buildDraftInvoice({ cart: [newShirt, returned], invoiceKind: 'RETAIL', now });
+    const credit = 50000n;
+    const items = 30000n;
+    expect(invoice.totalPaise).toBe('0');
+    expect(invoice.returnMeta).toMatchObject({
+      returnValueRupees: Number(credit) / 100,
+      exchangeValueRupees: Number(items) / 100,
+      refundRupees: Number(credit - items) / 100,
+      additionalPaidRupees: 0,
+    });
+  });
+
+  it('the wallet is recorded at most at what the bill charges', () => {
+    const invoice = buildDraftInvoice({ cart: [newShirt], invoiceKind: 'RETAIL', walletPaymentRupees: 500, now });
+    expect(rupeesToPaise(invoice.pricing.walletPaymentRupees ?? 0)).toBe(30000n);
+    const exchange = buildDraftInvoice({ cart: [newShirt, returned], invoiceKind: 'RETAIL', walletPaymentRupees: 100, now });
+    expect(exchange.pricing.walletPaymentRupees).toBeUndefined();
   });
 });

@@ -7,7 +7,10 @@ import {
   isExchangeInCartLine,
   isSkipCartLine,
   linesGrossRupees,
+  membershipLineOf,
   resolveInvoiceLineAllocations,
+  walletWithinBill,
+  withStoredMembershipLine,
   storedInvoiceTotalRupees,
   type AppliedOffer,
   type InvoicePricing,
@@ -148,8 +151,25 @@ function lineDiscountsOf(
   return allocations ? allocations.map((a) => a.discountRupees) : null;
 }
 
+/**
+ * A bill rebuilt from a saved answer's items lacks the membership line it was
+ * priced with: it goes back where it stood, so the record's per-line lists
+ * match the lines.
+ */
+function withMembershipLineOfRecord(input: DraftInvoiceInput): DraftInvoiceInput {
+  if (!input.pricing?.membershipSaleLine || input.cart.some((line) => isMembershipUpsellLine(line))) return input;
+  const exchange = input.cart.filter(isExchangeInCartLine);
+  const bill = withStoredMembershipLine<DraftInvoiceCartLine>(
+    input.cart.filter((line) => !isExchangeInCartLine(line)),
+    input.pricing,
+    membershipLineOf,
+  );
+  return { ...input, cart: [...bill, ...exchange] };
+}
+
 /** The invoice of the bill on the counter, before it is saved: what the preview shows. */
-export function buildDraftInvoice(input: DraftInvoiceInput): ShopInvoice {
+export function buildDraftInvoice(draft: DraftInvoiceInput): ShopInvoice {
+  const input = withMembershipLineOfRecord(draft);
   const saleLines = input.cart.filter((line) => !isExchangeInCartLine(line));
   const exchangeLines = input.cart.filter(isExchangeInCartLine);
   const p = input.pricing ?? singleRatePricing(input, saleLines);
@@ -177,6 +197,7 @@ export function buildDraftInvoice(input: DraftInvoiceInput): ShopInvoice {
   if (p.afterCatalogDiscountRupees !== undefined) pricing.afterCatalogDiscountRupees = p.afterCatalogDiscountRupees;
   if (p.storeDiscountRupees !== undefined) pricing.storeDiscountRupees = p.storeDiscountRupees;
   if (p.supplyType) pricing.supplyType = p.supplyType;
+  if (p.storeDiscountBeforeTax === true) pricing.storeDiscountBeforeTax = true;
   const catalogueLines = onSaleLines(input.cart, p.catalogLineDiscountRupees ?? [], 0);
   if (catalogueLines.some((amount) => amount > 0)) pricing.catalogLineDiscountRupees = catalogueLines;
   if (p.taxLines) pricing.taxLines = onSaleLines(input.cart, p.taxLines, EMPTY_TAX_LINE);
@@ -198,11 +219,12 @@ export function buildDraftInvoice(input: DraftInvoiceInput): ShopInvoice {
 
   const fee = input.cart.some((line) => isMembershipUpsellLine(line)) ? 0 : positive(input.membershipFeeRupees);
   const loyalty = positive(input.loyaltyRedeemValueRupees);
-  const wallet = positive(input.walletPaymentRupees);
   const exchangeCredit = linesGrossRupees(exchangeLines);
   // A record handed over without its total is charged what it adds up to.
   const pricedTotal = p.totalRupees ?? storedInvoiceTotalRupees({ ...p, loyaltyRedeemValueRupees: 0, exchangeCreditRupees: 0 });
+  const newItems = Math.max(0, round2(addAmounts(pricedTotal, fee)));
   const totalRupees = Math.max(0, round2(subtractAmount(addAmounts(pricedTotal, fee), addAmounts(loyalty, exchangeCredit))));
+  const wallet = walletWithinBill(input.walletPaymentRupees, totalRupees);
   if (fee > 0) {
     const withFee = (value: number) => round2(addAmounts(value, fee));
     // Only the amounts the record already has: a new one would change how readers add it up.
@@ -247,8 +269,9 @@ export function buildDraftInvoice(input: DraftInvoiceInput): ShopInvoice {
     invoice.originalBillNumber = source;
     invoice.returnMeta = {
       returnValueRupees: exchangeCredit,
-      exchangeValueRupees: Math.max(0, round2(addAmounts(pricedTotal, fee))),
-      refundRupees: 0,
+      exchangeValueRupees: newItems,
+      // Credit worth more than the new items is money given back.
+      refundRupees: Math.max(0, round2(subtractAmount(exchangeCredit, newItems))),
       additionalPaidRupees: totalRupees,
       refundMethod: paymentMethod,
       netLabel: 'Total',

@@ -1,7 +1,9 @@
 import { rupeesToPaise } from '@/foundation/money';
 import {
   linesGrossRupees,
+  membershipLineOf,
   parsePricingJson,
+  withStoredMembershipLine,
   readStoredPaise,
   reconcileStoredPricingWithInvoiceLines,
   type InvoicePricing,
@@ -64,8 +66,9 @@ export function saleItemToInvoiceItem(item: SaleItem): ShopInvoiceItem {
 
 /** The invoice of a stored sale, from the cloud service or the local store. */
 export function saleToShopInvoice(sale: StoredSaleRecord, options: SaleToShopInvoiceOptions = {}): ShopInvoice {
-  const items = saleItemsOf(sale);
   const parsed = parsePricingJson(sale.pricingJson);
+  // The stored items are the product lines; the membership sold on the bill goes back where it stood.
+  const items = withStoredMembershipLine<SaleItem>(saleItemsOf(sale), parsed, membershipLineOf);
   const totalPaise = reconciledSaleTotalPaise(sale.totalPaise, parsed, items);
   const pricing = reconcileStoredPricingWithInvoiceLines(parsed ?? pricingFromLines(items), items, totalPaise);
 

@@ -70,7 +70,7 @@ export function CheckoutPane(props: CheckoutPaneProps) {
           creditEnabled={props.creditEnabled}
           feedback={props.feedback}
         />
-        <div className="sticky bottom-0 -mx-6 -mb-6 grid grid-cols-[auto_1fr_1fr] gap-2 border-t bg-background px-6 py-3">
+        <div className="sticky -bottom-6 -mx-6 -mb-6 grid grid-cols-[auto_1fr_1fr] gap-2 border-t bg-background px-6 py-3">
           <Button type="button" variant="ghost" onClick={props.onCancelBill}>
             {COUNTER_PAGE_TEXTS.cancelBill}
           </Button>

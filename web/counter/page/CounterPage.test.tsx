@@ -2,6 +2,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setActiveBranchId } from '@/foundation/api';
+import { dispatchBranchChanged } from '@/foundation/branch';
 import { useAuthStore } from '@/foundation/session';
 import { ToastProvider } from '@/foundation/ui';
 import { writeInvoiceDraft, readInvoiceDraft } from '@/counter/cart';
@@ -17,6 +18,8 @@ const cloud = vi.hoisted(() => ({
   pending: [] as (() => void)[],
   query: '' as string,
   printed: [] as unknown[],
+  lists: [] as string[],
+  recent: [] as Record<string, unknown>[],
 }));
 
 vi.mock('next/navigation', () => ({
@@ -33,6 +36,10 @@ vi.mock('@/foundation/api', async (original) => ({
       if (path.startsWith('/api/v1/shop/inventory?for=billing')) return [ITEM];
       if (path.startsWith('/api/v1/shop/inventory/lookup')) return ITEM;
       if (path === '/api/v1/shop/billing-staff') return [{ id: 'st-1', name: 'Priya Verma', roleTitle: 'Cashier' }];
+      if (path.startsWith('/api/v1/shop/tax-invoices?')) {
+        cloud.lists.push(path);
+        return { items: cloud.recent, nextCursor: null, hasMore: false };
+      }
       return [];
     }
     const body = JSON.parse(String(init?.body ?? '{}')) as Record<string, unknown>;
@@ -56,7 +63,7 @@ vi.mock('@/printing', async (original) => ({
 
 const { CounterPage } = await import('./CounterPage');
 
-function showPage(query = '', settings: Record<string, unknown> | null = null) {
+function showPage(query = '', settings: Record<string, unknown> | null = null, kind: 'TAX' | 'RETAIL' = 'TAX') {
   cloud.query = query;
   useAuthStore.setState({
     activeOrganizationId: ORG,
@@ -70,7 +77,7 @@ function showPage(query = '', settings: Record<string, unknown> | null = null) {
   return render(
     <QueryClientProvider client={client}>
       <ToastProvider>
-        <CounterPage invoiceKind="TAX" />
+        <CounterPage invoiceKind={kind} />
       </ToastProvider>
     </QueryClientProvider>,
   );
@@ -102,6 +109,8 @@ beforeEach(() => {
   cloud.posts.length = 0;
   cloud.pending.length = 0;
   cloud.printed.length = 0;
+  cloud.lists.length = 0;
+  cloud.recent = [];
   window.localStorage.clear();
   window.sessionStorage.clear();
   setActiveBranchId('branch-main');
@@ -131,6 +140,57 @@ describe('which view the counter page opens with', () => {
     await waitFor(() => expect(window.localStorage.getItem(BILLING_VIEW_STORAGE_KEY)).toBe('full'));
     fireEvent.click(screen.getByRole('button', { name: 'Counter mode' }));
     await waitFor(() => expect(window.localStorage.getItem(BILLING_VIEW_STORAGE_KEY)).toBe('counter'));
+  });
+});
+
+describe('the page around the bill', () => {
+  it('a retail page without the retail unlock is the tax page', () => {
+    showPage('', null, 'RETAIL');
+    expect(page().dataset.invoiceKind).toBe('TAX');
+  });
+
+  it('asks for recent bills only while the menu is open, and lists them', async () => {
+    cloud.recent = [
+      {
+        id: 'sale-9',
+        billNumber: 'SS/25-26/0009',
+        customerName: 'Asha Rao',
+        totalPaise: '118000',
+        createdAt: '2026-12-16T04:30:00.000Z',
+        items: [
+          { name: 'Toor Dal', size: '1 kg', qty: 2, priceRupees: 165 },
+          { name: 'Lux Soap', qty: 1, priceRupees: 45 },
+          { name: 'Atta', size: '5 kg', qty: 1, priceRupees: 285 },
+        ],
+      },
+    ];
+    showPage('mode=counter');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(cloud.lists).toHaveLength(0);
+    fireEvent.click(screen.getByRole('button', { name: 'Recent invoices' }));
+    const menu = await screen.findByRole('dialog', { name: 'Recent invoices' });
+    await within(menu).findByText('SS/25-26/0009');
+    expect(cloud.lists).toEqual(['/api/v1/shop/tax-invoices?limit=15']);
+    expect(within(menu).getByText('Asha Rao · 4 pcs · 3 lines')).toBeTruthy();
+    expect(within(menu).getByText('Toor Dal (1 kg) ×2, Lux Soap ×1, +1 more')).toBeTruthy();
+    expect(within(menu).getByRole('button', { name: 'View all invoices' })).toBeTruthy();
+  });
+
+  it('says so when there are no bills yet', async () => {
+    showPage('mode=counter');
+    fireEvent.click(screen.getByRole('button', { name: 'Recent invoices' }));
+    expect(await screen.findByText('No bills yet.')).toBeTruthy();
+  });
+
+  it('another branch chosen in the header starts the bill afresh', async () => {
+    showPage('mode=counter');
+    scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    act(() => {
+      setActiveBranchId('branch-station');
+      dispatchBranchChanged('branch-station');
+    });
+    await waitFor(() => expect(lines()).toHaveLength(0));
   });
 });
 

@@ -12,12 +12,12 @@ import { Button, Card, CardContent, PageContainer, PageHeader } from '@/foundati
 import { isLocalSyncHub } from '@/local-first';
 import { invoiceKindShortLabel, resolveOrgDefaultBillingView, resolveShopCheckoutSettings } from '@/counter/settings';
 import { CounterBill } from '../bill';
+import { InvoiceShareButtons } from '../share';
 import { readStoredBillingView, resolveBillingView, storeBillingView, type BillingView } from './billingView';
 import { resolveBillingBranch } from './branchRule';
 import { CounterWorkspace, type CounterPageSlots, type CounterSavedBill } from './CounterWorkspace';
 import { isShopCounterLivePreviewEnabled, isShopFullInvoiceLivePreviewEnabled } from './livePreview';
 import { COUNTER_PAGE_TEXTS, counterModeLabel, moduleOffText, shortcutsHintSuffix } from './pageTexts';
-import { InvoiceShareButtons } from '../share';
 import { RecentBillsMenu } from './RecentBillsMenu';
 import { invoiceDetailPath } from './routes';
 
@@ -25,9 +25,11 @@ export interface CounterPageProps {
   invoiceKind: 'TAX' | 'RETAIL';
   /** The owner looks at the counter as a cashier would (recent bills: the cashier's own of today). */
   cashierPreview?: boolean;
-  /** WhatsApp and PDF buttons for the saved bill's banner. */
+  /** WhatsApp and PDF buttons for the saved bill's banner; the standard pair when not given. */
   renderShare?: (saved: CounterSavedBill) => ReactNode;
 }
+
+const standardShare = (saved: CounterSavedBill): ReactNode => <InvoiceShareButtons invoice={saved.invoice} cashTender={saved.cashTender} className="contents" />;
 
 function subscribeUnlock(onChange: () => void): () => void {
   window.addEventListener(DEV_MODE_EVENT, onChange);
@@ -52,11 +54,7 @@ export function CounterPage(props: CounterPageProps) {
   );
 }
 
-function savedBillShare(saved: CounterSavedBill): ReactNode {
-  return <InvoiceShareButtons invoice={saved.invoice} cashTender={saved.cashTender} className="contents" />;
-}
-
-function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, renderShare = savedBillShare }: CounterPageProps) {
+function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, renderShare = standardShare }: CounterPageProps) {
   const params = useSearchParams();
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const role = useAuthStore((s) => s.role);
@@ -151,7 +149,7 @@ function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, re
         title={counter ? COUNTER_PAGE_TEXTS.counterTitle : COUNTER_PAGE_TEXTS.fullTitle}
         description={counter ? COUNTER_PAGE_TEXTS.counterDescription : COUNTER_PAGE_TEXTS.fullDescription}
         actions={
-          <>
+          <div className="flex flex-nowrap items-center gap-2">
             <RecentBillsMenu
               invoiceKind={invoiceKind}
               enabled={salesOn}
@@ -165,17 +163,18 @@ function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, re
                 {COUNTER_PAGE_TEXTS.invoiceSettings}
               </Button>
             ) : null}
-          </>
+          </div>
         }
       />
       <div ref={bannerRef} className="grid gap-2 empty:hidden" />
       {branchLine}
-      <div className={previewShown ? 'grid gap-4 2xl:grid-cols-[minmax(0,1fr)_auto]' : 'grid gap-4'}>
+      <div className={previewShown ? 'grid grid-cols-1 gap-4 2xl:grid-cols-[minmax(0,1fr)_auto]' : 'grid grid-cols-1 gap-4'}>
         <CounterBill
           invoiceKind={invoiceKind}
           view={view}
           branchBlock={branch.actionBlock}
           scanInputRef={scanRef}
+          showTotal={false}
           onEmptyEnter={() => {
             if (!counter) setCheckoutOpen(true);
           }}

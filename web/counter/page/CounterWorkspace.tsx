@@ -8,7 +8,15 @@ import { formatRupees } from '@/foundation/format';
 import { useAuthStore } from '@/foundation/session';
 import { useShortcutPreferences } from '@/foundation/shortcuts';
 import { Button, Card, CardContent, Dialog, DialogContent, DialogDescription, DialogTitle, Switch, useToast } from '@/foundation/ui';
-import { useShopInvoicePrint, InvoicePreviewRoot, ShopInvoicePrint, type CashTenderInput } from '@/printing';
+import {
+  buildReceiptDocument,
+  ensureInvoiceStyles,
+  InvoicePreviewRoot,
+  preloadReceiptAssets,
+  ShopInvoicePrint,
+  useShopInvoicePrint,
+  type CashTenderInput,
+} from '@/printing';
 import { cartSaleLinesTotalQty, formatCartTotalQtyLabel } from '@/counter/cart';
 import { buildDraftInvoice, writeLastCompletedBillId, type ShopInvoice } from '@/counter/invoice';
 import type { SavedSale } from '@/counter/submit';
@@ -285,6 +293,19 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
     window.addEventListener('keydown', onKeyDown);
     return () => window.removeEventListener('keydown', onKeyDown);
   }, []);
+
+  // The first receipt of the day prints as fast as the next: styles, logo and QR codes are ready.
+  const warm = view === 'counter' || props.previewShown;
+  useEffect(() => {
+    if (!warm || !orgName) return;
+    ensureInvoiceStyles();
+    try {
+      const blank = buildDraftInvoice({ orgName, cart: [], invoiceKind });
+      void preloadReceiptAssets(buildReceiptDocument({ invoice: blank, template, orgSettings: settings })).catch(() => undefined);
+    } catch {
+      // Warming up is a courtesy: the print itself loads whatever is missing.
+    }
+  }, [warm, orgName, invoiceKind, template, settings]);
 
   // The coming bill number, for the preview.
   const comingNumber = useQuery({

@@ -42,7 +42,7 @@ export function RecentBillsMenu({ invoiceKind, enabled, cashierPreview, onOpenBi
       <PopoverTrigger asChild>
         <Button type="button" variant="outline" size="sm" aria-label={title}>
           <History aria-hidden />
-          <span className="ml-1 hidden sm:inline">{title}</span>
+          <span className="ml-1 hidden xl:inline">{title}</span>
         </Button>
       </PopoverTrigger>
       <PopoverContent align="end" className="w-96 p-0" aria-label={title}>

@@ -74,7 +74,7 @@ describe('worked bills', () => {
     {
       name: '₹80 off a ₹50 bill charges nothing',
       actual: () => price([line(50, { gstRatePercent: 0 })], { manualDiscountRupees: 80 }),
-      expected: { totalRupees: 0, taxableRupees: 50, storeDiscountRupees: 80 },
+      expected: { totalRupees: 0, taxableRupees: 0, storeDiscountRupees: 50 },
     },
     {
       name: '₹80 off a ₹50 bill with tax included charges nothing either',
@@ -106,11 +106,11 @@ describe('computeCounterBillPricing', () => {
     expect(p.discountRupees).toBe(60);
   });
 
-  it('takes a rupee store discount off after tax, leaving taxable value and tax alone', () => {
+  it('takes a rupee store discount off before tax, lowering the taxable value and tax', () => {
     const p = price([line(100)], { manualDiscountRupees: 18 });
-    expect(p).toMatchObject({ taxableRupees: 100, gstRupees: 18, totalRupees: 100, storeDiscountRupees: 18 });
-    expect(p.lines[0]?.storeLineDiscountRupees).toBe(0);
-    expect(p.lineDiscountRupees).toEqual([0]);
+    expect(p).toMatchObject({ taxableRupees: 82, gstRupees: 14.76, totalRupees: 96, storeDiscountRupees: 18, storeDiscountBeforeTax: true });
+    expect(p.lines[0]?.storeLineDiscountRupees).toBe(18);
+    expect(p.lineDiscountRupees).toEqual([18]);
   });
 
   it('spreads a percent store discount before tax and counts it in the line discounts', () => {
@@ -130,20 +130,20 @@ describe('computeCounterBillPricing', () => {
     expect(p.totalRupees).toBe(50);
   });
 
-  it('records a short spread as what the lines were given, so the bill adds up', () => {
-    // 0.29 over 0.10 × 3 and 0.01: the early shares round down and the last line cannot take the rest.
+  it('spreads the whole amount when the lines can take it, so the bill adds up', () => {
+    // 0.29 over 0.10 × 3 and 0.01: the shares round down and the two spare paise go to the largest remainders.
     const lines = [0.1, 0.1, 0.1, 0.01].map((p) => line(p, { gstRatePercent: 0 }));
     const p = price(lines, { offerDiscountRupees: 0.29, taxIncluded: true });
-    expect(p.lines.map((l) => l.offerLineDiscountRupees)).toEqual([0.09, 0.09, 0.09, 0.01]);
-    expect(p.offerDiscountRupees).toBe(0.28);
+    expect(p.lines.map((l) => l.offerLineDiscountRupees)).toEqual([0.09, 0.09, 0.1, 0.01]);
+    expect(p.offerDiscountRupees).toBe(0.29);
     expect(p.lines.every((l) => l.payAmountRupees >= 0)).toBe(true);
   });
 
-  it('gives each tax line its own split, which may differ from the bill by a paisa', () => {
+  it('gives each tax line its own split and the bill the sum of them, so the columns add up', () => {
     const p = price([line(0.28, { gstRatePercent: 18 }), line(0.28, { gstRatePercent: 18 })]);
-    // 0.05 tax per line → 0.03 + 0.02 each; the bill's 0.10 → 0.05 + 0.05.
+    // 0.05 tax per line → 0.03 + 0.02 each; the bill's 0.10 → 0.06 + 0.04.
     expect(p.taxLines?.map((t) => [t.cgstRupees, t.sgstRupees])).toEqual([[0.03, 0.02], [0.03, 0.02]]);
-    expect([p.cgstRupees, p.sgstRupees]).toEqual([0.05, 0.05]);
+    expect([p.cgstRupees, p.sgstRupees]).toEqual([0.06, 0.04]);
     expect(p.taxLines?.[0]?.hsnSac).toBe('00');
   });
 
@@ -151,7 +151,7 @@ describe('computeCounterBillPricing', () => {
     { name: 'whole-rupee bill rounded up', input: { useDecimalPlaces: false }, price: 117.5 },
     { name: 'paise bill rounded down', input: { useDecimalPlaces: true }, price: 117.5 },
     { name: 'percent discount already in the lines', input: { manualDiscountMode: 'percent' as const, manualDiscountPercent: 12.5 }, price: 240 },
-    { name: 'rupee discount after tax', input: { manualDiscountRupees: 33.3 }, price: 240 },
+    { name: 'rupee discount before tax', input: { manualDiscountRupees: 33.3 }, price: 240 },
   ])('reads back from its stored record as charged: $name', ({ input, price: unit }) => {
     const p = price([line(unit, { gstRatePercent: 0 }), line(19.99, { gstRatePercent: 5 })], input);
     const stored = parsePricingJson(JSON.stringify(p));

@@ -95,10 +95,9 @@ function taxOfLine(net: number, rate: number, included: boolean): { taxable: num
 
 /**
  * Prices the bill's lines: catalogue discounts, the one offer, the membership
- * discount, the store discount, tax per line and rounding to the rupee. A
- * percent store discount is spread over the lines before tax; a rupee store
- * discount comes off the amount after tax and leaves taxable value and tax as
- * they are.
+ * discount, the store discount, tax per line and rounding to the rupee. The
+ * store discount, a percentage or rupees, is spread over the lines before tax:
+ * a discount shown on the invoice lowers its taxable value.
  */
 export function computeCounterBillPricing(input: CounterBillPricingInput): CounterBillPricing {
   const retail = input.invoiceKind === 'RETAIL';
@@ -106,7 +105,8 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
   const supplyType: SupplyType = input.supplyType === 'INTER' ? 'INTER' : 'INTRA';
 
   const bases: LineBase[] = input.lines.map((line) => {
-    const gross = round2(multiplyAmount(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees)));
+    // A line never lowers the bill: a quantity or price below 0 is worth nothing.
+    const gross = round2(maxAmount(0, multiplyAmount(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees))));
     const skip = line.skipBillDiscounts === true;
     const asked = skip ? 0 : catalogNumberOrZero(line.catalogDiscountRupees);
     // Most lines carry no catalogue discount: nothing to work out for them.
@@ -132,12 +132,13 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
 
   const percentBase = sum(afterCatalogue.filter((_, i) => !skip[i]));
   const store = storeDiscountOf(input, percentBase);
-  const storeShares =
-    store.mode === 'percent' ? spreadDiscountOverLines(afterMembership, store.amount, skip) : bases.map(() => 0);
+  // Either way the store discount is spread over the lines before tax, so it lowers the
+  // taxable value; a discount larger than the lines is what the lines can take.
+  const storeShares = spreadDiscountOverLines(afterMembership, store.amount, skip);
 
   const offerTotal = sum(offerShares);
   const membershipTotal = sum(membershipShares);
-  const storeTotal = store.mode === 'percent' ? sum(storeShares) : store.amount;
+  const storeTotal = sum(storeShares);
 
   const lines: PricedBillLine[] = input.lines.map((line, i) => {
     const base = bases[i] as LineBase;
@@ -165,17 +166,12 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
   });
 
   const taxableRupees = sum(lines.map((l) => l.taxableLineRupees));
-  const split = splitGstRupees(sum(lines.map((l) => l.gstLineRupees)), supplyType);
   const paySum = sum(lines.map((l) => l.payAmountRupees));
 
-  let amount: number;
-  if (included && !retail) {
-    amount = round2(subtractAmount(afterCatalogDiscountRupees, addAmounts(offerTotal, membershipTotal, storeTotal)));
-  } else if (store.mode === 'percent') {
-    amount = paySum;
-  } else {
-    amount = round2(maxAmount(0, subtractAmount(paySum, store.amount)));
-  }
+  const amount =
+    included && !retail
+      ? round2(subtractAmount(afterCatalogDiscountRupees, addAmounts(offerTotal, membershipTotal, storeTotal)))
+      : paySum;
   const { totalRupees, roundOffRupees } = roundBillAmount(amount, input.useDecimalPlaces);
 
   const taxLines: TaxLine[] = lines.map((l) => {
@@ -191,6 +187,14 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
       igstRupees: lineSplit.igstRupees,
     };
   });
+
+  // The bill's columns are the sums of its lines' columns, so the printed parts add up.
+  const split = {
+    gstRupees: sum(taxLines.map((t) => t.gstRupees)),
+    cgstRupees: sum(taxLines.map((t) => t.cgstRupees)),
+    sgstRupees: sum(taxLines.map((t) => t.sgstRupees)),
+    igstRupees: sum(taxLines.map((t) => t.igstRupees)),
+  };
 
   const pricing: CounterBillPricing = {
     subtotalBeforeDiscountRupees,
@@ -211,6 +215,7 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
     discountPercent: store.percent,
     discountBasis: input.discountBasis === 'total' ? 'total' : 'subtotal',
     manualDiscountMode: store.mode,
+    storeDiscountBeforeTax: true,
     taxLines,
     lineDiscountRupees: lines.map((l) => sum([l.catalogDiscountRupees, l.offerLineDiscountRupees, l.membershipLineDiscountRupees, l.storeLineDiscountRupees].filter((a) => a !== 0))),
     totalRupees,

@@ -45,6 +45,9 @@ export interface SingleRatePricing {
   gstPaise: string;
 }
 
+/** The refusal of a hand-typed tax that a tax-included amount cannot hold. */
+export const MANUAL_GST_TOO_LARGE_TEXT = 'The tax entered is more than the amount that includes it';
+
 /**
  * A one-rate bill (previews, the sample bill of the settings page, project
  * invoices): one discount on the subtotal before tax, or on the total after it.
@@ -66,7 +69,9 @@ export function computeInvoicePricing(input: InvoicePricingInput): SingleRatePri
   const taxOn = (amount: number): { taxable: number; tax: number } => {
     if (manualGst !== null) {
       const tax = round2(maxAmount(0, manualGst));
-      return { tax, taxable: included ? round2(maxAmount(0, subtractAmount(amount, tax))) : amount };
+      // A bill whose tax is more than its tax-included amount would print parts above its total.
+      if (included && tax > amount) throw new RangeError(MANUAL_GST_TOO_LARGE_TEXT);
+      return { tax, taxable: included ? round2(subtractAmount(amount, tax)) : amount };
     }
     return taxAtRate(amount, rate, included);
   };

@@ -56,18 +56,29 @@ const max = (a: bigint, b: bigint) => (a > b ? a : b);
 const min = (a: bigint, b: bigint) => (a < b ? a : b);
 const sum = (values: bigint[]) => values.reduce((a, b) => a + b, 0n);
 
+/**
+ * Largest remainder: the amount (capped at the bases) shared in proportion,
+ * each share rounded down, the paise left over one each to the largest
+ * remainders, the later line first on a tie.
+ */
 export function oracleSpread(bases: bigint[], amount: bigint, skip: boolean[]): bigint[] {
   const shares = bases.map(() => 0n);
   const open = bases.map((b, i) => ({ i, b: max(0n, b) })).filter(({ i }) => !skip[i]);
   const totalBase = sum(open.map((o) => o.b));
-  const total = max(0n, amount);
+  const total = min(totalBase, max(0n, amount));
   if (totalBase <= 0n || total <= 0n) return shares;
-  let running = 0n;
-  open.forEach(({ i, b }, position) => {
-    const proposal = position === open.length - 1 ? total - running : divHalfUp(b * total, totalBase);
-    const share = max(0n, min(b, proposal));
-    shares[i] = share;
-    running += share;
+  const parts = open.map(({ i, b }) => ({ i, floor: (b * total) / totalBase, rest: (b * total) % totalBase }));
+  let spare = total - sum(parts.map((p) => p.floor));
+  const byRemainder = [...parts].sort((a, b) => (a.rest === b.rest ? b.i - a.i : a.rest > b.rest ? -1 : 1));
+  for (const part of byRemainder) {
+    if (spare <= 0n) break;
+    if (part.rest > 0n) {
+      part.floor += 1n;
+      spare -= 1n;
+    }
+  }
+  parts.forEach((p) => {
+    shares[p.i] = p.floor;
   });
   return shares;
 }
@@ -81,7 +92,7 @@ function allocate(bases: bigint[], skip: boolean[], total: bigint, perLine: bigi
 
 export function oraclePrice(input: OracleInput): OracleResult {
   const skip = input.lines.map((l) => l.skip);
-  const gross = input.lines.map((l) => divHalfUp(l.qtyMilli * l.pricePaise, 1000n));
+  const gross = input.lines.map((l) => max(0n, divHalfUp(l.qtyMilli * l.pricePaise, 1000n)));
   const after = input.lines.map((l, i) => {
     const g = gross[i] ?? 0n;
     return g - (l.skip ? 0n : min(g, max(0n, l.catalogPaise)));
@@ -91,16 +102,15 @@ export function oraclePrice(input: OracleInput): OracleResult {
   const membership = allocate(afterOffer, skip, input.membershipPaise, null);
   const afterMembership = afterOffer.map((a, i) => a - (membership[i] ?? 0n));
   const percentBase = sum(after.filter((_, i) => !skip[i]));
-  let store: bigint[];
-  let storeTotal: bigint;
-  if (input.mode === 'percent') {
-    const amount = input.percentCenti > 0n ? min(percentBase, divHalfUp(percentBase * input.percentCenti, 10000n)) : 0n;
-    store = oracleSpread(afterMembership, amount, skip);
-    storeTotal = sum(store);
-  } else {
-    store = after.map(() => 0n);
-    storeTotal = max(0n, input.storeRupeePaise);
-  }
+  // Percent or rupees, the store discount is spread over the lines before tax.
+  const asked =
+    input.mode === 'percent'
+      ? input.percentCenti > 0n
+        ? min(percentBase, divHalfUp(percentBase * input.percentCenti, 10000n))
+        : 0n
+      : max(0n, input.storeRupeePaise);
+  const store = oracleSpread(afterMembership, asked, skip);
+  const storeTotal = sum(store);
   const taxable: bigint[] = [];
   const tax: bigint[] = [];
   const pay: bigint[] = [];
@@ -124,13 +134,11 @@ export function oraclePrice(input: OracleInput): OracleResult {
     }
   });
   const gst = sum(tax);
-  const cgst = divHalfUp(gst, 2n);
+  // Each line splits its own tax, central half rounded up; the bill adds the lines' parts.
+  const cgst = sum(tax.map((t) => divHalfUp(t, 2n)));
   const paySum = sum(pay);
   const discount = sum(offer) + sum(membership) + storeTotal;
-  let amount: bigint;
-  if (input.included && !input.retail) amount = sum(after) - discount;
-  else if (input.mode === 'percent') amount = paySum;
-  else amount = max(0n, paySum - storeTotal);
+  const amount = input.included && !input.retail ? sum(after) - discount : paySum;
   let total: bigint;
   let roundOff: bigint;
   if (input.useDecimalPlaces) {

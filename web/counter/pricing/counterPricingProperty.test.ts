@@ -2,6 +2,7 @@ import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { rupeesToPaise } from '@/foundation/money';
 import { computeCounterBillPricing } from './computeCounterBillPricing';
+import { PROPERTY_TIMEOUT_MS, propertyRuns } from './counterCarts.testkit';
 import { oraclePrice, type OracleInput } from './counterPricingOracle.testkit';
 import { parsePricingJson } from './parsePricingJson';
 import { storedInvoiceTotalRupees } from './storedInvoiceTotal';
@@ -9,8 +10,8 @@ import { storedInvoiceTotalRupees } from './storedInvoiceTotal';
 const rupees = (paise: bigint) => Number(paise) / 100;
 
 const lineArb = fc.record({
-  qtyMilli: fc.oneof(fc.bigInt({ min: 1n, max: 20n }).map((q) => q * 1000n), fc.bigInt({ min: 1n, max: 25_000n })),
-  pricePaise: fc.oneof(fc.bigInt({ min: 0n, max: 50_000n }), fc.bigInt({ min: 0n, max: 5_000_000n })),
+  qtyMilli: fc.oneof(fc.bigInt({ min: 1n, max: 20n }).map((q) => q * 1000n), fc.bigInt({ min: 1n, max: 25_000n }), fc.bigInt({ min: -3000n, max: 0n })),
+  pricePaise: fc.oneof(fc.bigInt({ min: 0n, max: 50_000n }), fc.bigInt({ min: 0n, max: 5_000_000n }), fc.bigInt({ min: -10_000n, max: 0n })),
   catalogPaise: fc.oneof(fc.constant(0n), fc.bigInt({ min: 0n, max: 200_000n })),
   rateCenti: fc.constantFrom(0n, 25n, 300n, 500n, 1200n, 1800n, 2800n),
   skip: fc.integer({ min: 0, max: 9 }).map((n) => n < 2),
@@ -75,9 +76,9 @@ describe('counter pricing against an exact paise reference', () => {
         }).toEqual(expected);
         expect(p.totalPaise).toBe(expected.total.toString());
       }),
-      { numRuns: 400 },
+      propertyRuns(400),
     );
-  });
+  }, PROPERTY_TIMEOUT_MS);
 
   it('charges whole rupees, never below zero, and reads back from its record as charged', () => {
     fc.assert(
@@ -89,7 +90,7 @@ describe('counter pricing against an exact paise reference', () => {
         const stored = parsePricingJson(JSON.stringify(p));
         expect(stored && storedInvoiceTotalRupees(stored)).toBe(p.totalRupees);
       }),
-      { numRuns: 400 },
+      propertyRuns(400),
     );
-  });
+  }, PROPERTY_TIMEOUT_MS);
 });

@@ -1,6 +1,6 @@
 import { addAmounts, exceedsBy, round2, rupeesToPaise, subtractAmount } from '@/foundation/money';
 import { isBillCartLine, type CartLineKindFields } from './cartLineKinds';
-import { linesGrossRupees, type GrossLine } from './linesGross';
+import { pricedLinesGrossRupees, type GrossLine } from './linesGross';
 import type { InvoicePricing, PricingTotals } from './pricingTypes';
 
 /**
@@ -12,7 +12,8 @@ export function extendCatalogPricingForLineItemsGross<T extends InvoicePricing &
   pricing: T,
   cart: readonly (GrossLine & CartLineKindFields)[],
 ): T {
-  const gross = linesGrossRupees(cart.filter(isBillCartLine));
+  // Compared line by line as priced: a sum rounded once differs from it on weighed goods.
+  const gross = pricedLinesGrossRupees(cart.filter(isBillCartLine));
   const before = pricing.subtotalBeforeDiscountRupees ?? pricing.subtotalRupees;
   if (!exceedsBy(gross, before)) return pricing;
   const diff = round2(subtractAmount(gross, before));

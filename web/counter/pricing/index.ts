@@ -7,6 +7,7 @@ export type {
   PricedBillLine,
   PricingMembershipSnapshot,
   PricingTotals,
+  StoredMembershipLine,
   SupplyType,
   TaxLine,
 } from './pricingTypes';
@@ -16,7 +17,7 @@ export { resolvePlaceOfSupply, type PlaceOfSupply, type PlaceOfSupplyInput } fro
 export { billLineHsnSac, EMPTY_HSN_SAC, normalizeHsnSac } from './normalizeHsnSac';
 export { spreadDiscountOverLines } from './spreadDiscountOverLines';
 export { isBillCartLine, isExchangeInCartLine, isProductCartLine, isSkipCartLine, type CartLineKindFields } from './cartLineKinds';
-export { lineGrossRupees, linesGrossRupees, type GrossLine } from './linesGross';
+export { lineGrossRupees, linesGrossRupees, pricedLinesGrossRupees, type GrossLine } from './linesGross';
 export { buildBillCatalogPricingLines, type BillCartLine, type BillCatalogPricingInput } from './buildBillCatalogPricingLines';
 export { computeCounterBillPricing, type CounterBillPricingInput } from './computeCounterBillPricing';
 export { extendCatalogPricingForLineItemsGross } from './extendCatalogPricingForLineItemsGross';
@@ -26,7 +27,7 @@ export {
   type MembershipPricingPreview,
   type OfferPricingPreview,
 } from './priceCounterCart';
-export { computeInvoicePricing, type InvoicePricingInput, type SingleRatePricing } from './computeInvoicePricing';
+export { computeInvoicePricing, MANUAL_GST_TOO_LARGE_TEXT, type InvoicePricingInput, type SingleRatePricing } from './computeInvoicePricing';
 export {
   alignProductNumericArrayToCart,
   alignProductPricingArrayToCart,
@@ -49,7 +50,7 @@ export {
   resolveReceiptBillTotalRupees,
   type ReceiptBillTotalInput,
 } from './reconcileStoredPricing';
-export { computeCounterAmountDue, type CounterAmountDue, type CounterAmountDueInput, type CounterQuote } from './counterAmountDue';
+export { computeCounterAmountDue, walletWithinBill, type CounterAmountDue, type CounterAmountDueInput, type CounterQuote } from './counterAmountDue';
 export { formatInvoiceMoney, formatLineDiscountHint, type InvoiceMoneyTemplate, type LineDiscountHintInput } from './invoiceMoney';
 export {
   resolveInvoiceLineAllocations,
@@ -57,3 +58,4 @@ export {
   type InvoiceLineAllocation,
   type LineAllocationOptions,
 } from './lineAllocations';
+export { membershipLineOf, withStoredMembershipLine } from './storedMembershipLine';

@@ -1,7 +1,7 @@
 import { addAmounts, isAmountPresent, maxAmount, multiplyAmount, round2, subtractAmount, sumAmounts } from '@/foundation/money';
 import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers';
 import { catalogNumberOrZero } from '@/inventory/pricing';
-import { isExchangeInCartLine, isSkipCartLine, type CartLineKindFields } from './cartLineKinds';
+import { isExchangeInCartLine, type CartLineKindFields } from './cartLineKinds';
 import { lineGrossRupees, type GrossLine } from './linesGross';
 import type { BillPricingLine, InvoicePricing, PricedBillLine } from './pricingTypes';
 
@@ -21,7 +21,7 @@ export function discountableAfterCatalogRupees(lines: readonly BillPricingLine[]
 
 /**
  * What each cart row pays: an exchange-in row its negative gross (credit back),
- * a row without bill discounts its gross, a product row its priced amount.
+ * every other row its priced amount with tax (its gross when it was not priced).
  */
 export function cartLinePayAmounts(
   cart: readonly (GrossLine & CartLineKindFields)[],
@@ -33,7 +33,7 @@ export function cartLinePayAmounts(
     if (isExchangeInCartLine(line)) return round2(-gross);
     const priced = pricedLines[billIndex];
     billIndex += 1;
-    if (isSkipCartLine(line)) return gross;
+    // A line without bill discounts still carries its tax.
     return priced ? priced.payAmountRupees : gross;
   });
 }
@@ -67,12 +67,16 @@ export function receiptLinePayAmountRupees(
   lines: readonly ReceiptPricingLine[],
 ): number {
   const gross = lineGrossRupees(line);
-  if (isReceiptSkipLine(line) || !pricing) return gross;
-  const taxLine = entryFor(pricing.taxLines, index, lines);
+  if (!pricing) return gross;
+  const skip = isReceiptSkipLine(line);
+  // A skip line (the membership line among them) pays its priced amount with tax when its
+  // own tax line is known by position; matched among the discountable lines it has none.
+  const taxLine = skip ? (pricing.taxLines?.length === lines.length ? pricing.taxLines[index] : undefined) : entryFor(pricing.taxLines, index, lines);
   if (taxLine) {
     const paid = round2(addAmounts(taxLine.taxableRupees, taxLine.gstRupees));
     if (isAmountPresent(paid) || gross === 0) return paid;
   }
+  if (skip) return gross;
   const lineDiscount = entryFor(pricing.lineDiscountRupees, index, lines);
   if (lineDiscount !== undefined && isAmountPresent(lineDiscount)) return round2(maxAmount(0, subtractAmount(gross, lineDiscount)));
   if ((pricing.catalogDiscountRupees ?? 0) > 0) {

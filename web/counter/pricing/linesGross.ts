@@ -1,4 +1,4 @@
-import { multiplyAmount, round2, sumAmounts } from '@/foundation/money';
+import { maxAmount, multiplyAmount, round2, sumAmounts } from '@/foundation/money';
 import { catalogNumberOrZero } from '@/inventory/pricing';
 
 /** The fields of a line that make its gross value. */
@@ -16,4 +16,12 @@ export function linesGrossRupees(lines: readonly GrossLine[]): number {
   return round2(
     sumAmounts(lines.map((line) => multiplyAmount(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees)))),
   );
+}
+
+/**
+ * Σ of the lines' own values, each rounded to the paisa (and never below 0) as
+ * the bill prices them: what a priced bill's subtotal must come to.
+ */
+export function pricedLinesGrossRupees(lines: readonly GrossLine[]): number {
+  return round2(sumAmounts(lines.map((line) => maxAmount(0, lineGrossRupees(line)))));
 }

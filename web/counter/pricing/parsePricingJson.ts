@@ -4,6 +4,7 @@ import type {
   InvoicePricing,
   ManualDiscountMode,
   PricingMembershipSnapshot,
+  StoredMembershipLine,
   SupplyType,
   TaxLine,
 } from './pricingTypes';
@@ -77,6 +78,19 @@ const OPTIONAL_TEXTS = [
   'documentType',
 ] as const satisfies readonly (keyof InvoicePricing)[];
 
+function readMembershipLine(value: unknown): StoredMembershipLine | undefined {
+  if (!isRecord(value)) return undefined;
+  const index = readNumber(value.billLineIndex);
+  const qty = readNumber(value.qty);
+  const priceRupees = readNumber(value.priceRupees);
+  const name = readString(value.name);
+  if (index === undefined || !Number.isInteger(index) || index < 0 || qty === undefined || priceRupees === undefined || !name) return undefined;
+  const line: StoredMembershipLine = { billLineIndex: index, name, qty, priceRupees };
+  const hsnSac = readString(value.hsnSac);
+  if (hsnSac) line.hsnSac = hsnSac;
+  return line;
+}
+
 /**
  * Reads a stored pricing record (its JSON text or the object). Nothing when the
  * text does not parse, the value is no object or it has no numeric subtotal.
@@ -117,6 +131,7 @@ export function parsePricingJson(textOrObject: unknown): InvoicePricing | null {
     pricing.manualDiscountMode = source.manualDiscountMode as ManualDiscountMode;
   }
   if (typeof source.showUpiQrOnInvoice === 'boolean') pricing.showUpiQrOnInvoice = source.showUpiQrOnInvoice;
+  if (source.storeDiscountBeforeTax === true) pricing.storeDiscountBeforeTax = true;
   const upiVpa = readTrimmed(source.upiVpa);
   if (upiVpa !== undefined) pricing.upiVpa = upiVpa;
   const staffUpiId = readTrimmed(source.staffUpiId);
@@ -135,6 +150,8 @@ export function parsePricingJson(textOrObject: unknown): InvoicePricing | null {
   if (Array.isArray(source.splitPayments)) pricing.splitPayments = [...source.splitPayments];
   if (Array.isArray(source.giftCardPayments)) pricing.giftCardPayments = [...source.giftCardPayments];
   if (isRecord(source.terminalPayment)) pricing.terminalPayment = { ...source.terminalPayment };
+  const membershipLine = readMembershipLine(source.membershipSaleLine);
+  if (membershipLine) pricing.membershipSaleLine = membershipLine;
   if (isRecord(source.membershipSnapshot)) pricing.membershipSnapshot = { ...source.membershipSnapshot } as PricingMembershipSnapshot;
   return pricing;
 }

@@ -1,4 +1,4 @@
-import { maxAmount, minAmount, percentOf, round2 } from '@/foundation/money';
+import { addAmounts, maxAmount, minAmount, percentOf, round2, subtractAmount } from '@/foundation/money';
 import type { DiscountBasis, ShopInvoiceKind } from '@/counter/settings';
 import {
   buildClientCatalogPricingLines,
@@ -9,8 +9,10 @@ import {
 import type { CartLine } from '@/counter/cart';
 import { productValuesForBillLines } from './alignToCart';
 import { buildBillCatalogPricingLines } from './buildBillCatalogPricingLines';
-import { isExchangeInCartLine, isProductCartLine } from './cartLineKinds';
+import { isBillCartLine, isExchangeInCartLine, isProductCartLine } from './cartLineKinds';
+import { isMembershipUpsellLine } from '@/customers';
 import { computeCounterBillPricing } from './computeCounterBillPricing';
+import { walletWithinBill } from './counterAmountDue';
 import { discountableAfterCatalogRupees } from './linePayAmounts';
 import { extendCatalogPricingForLineItemsGross } from './extendCatalogPricingForLineItemsGross';
 import { linesGrossRupees } from './linesGross';
@@ -99,7 +101,8 @@ export function priceCounterCart(input: CounterCartPricingInput): CounterBillPri
     pricing.manualDiscountRupees = round2(minAmount(discountable, percentOf(discountable, percent)));
     if (percent > 0) pricing.manualDiscountPercent = percent;
   } else {
-    pricing.manualDiscountRupees = present(input.manualDiscountRupees);
+    // What the lines took: a discount larger than the bill is recorded as the bill.
+    pricing.manualDiscountRupees = Math.min(present(input.manualDiscountRupees), pricing.storeDiscountRupees ?? 0);
   }
 
   if (pricing.offerDiscountRupees !== undefined && input.offer?.offerDetails?.length) {
@@ -113,9 +116,22 @@ export function priceCounterCart(input: CounterCartPricingInput): CounterBillPri
     pricing.loyaltyRedeemedPoints = points;
     pricing.loyaltyRedeemValueRupees = loyalty;
   }
-  const wallet = present(input.walletPaymentRupees);
-  if (wallet > 0) pricing.walletPaymentRupees = wallet;
+  const billLines = input.cart.filter(isBillCartLine);
+  const membershipIndex = billLines.findIndex((line) => isMembershipUpsellLine(line));
+  const membershipLine = billLines[membershipIndex];
+  if (membershipLine) {
+    pricing.membershipSaleLine = {
+      billLineIndex: membershipIndex,
+      name: membershipLine.name,
+      qty: catalogNumberOrZero(membershipLine.qty),
+      priceRupees: catalogNumberOrZero(membershipLine.priceRupees),
+    };
+    if (membershipLine.hsnSac) pricing.membershipSaleLine.hsnSac = membershipLine.hsnSac;
+  }
   const exchangeLines = input.cart.filter(isExchangeInCartLine);
   if (exchangeLines.length > 0) pricing.exchangeCreditRupees = linesGrossRupees(exchangeLines);
+  const billTotal = round2(subtractAmount(pricing.totalRupees, addAmounts(loyalty, pricing.exchangeCreditRupees ?? 0)));
+  const wallet = walletWithinBill(input.walletPaymentRupees, billTotal);
+  if (wallet > 0) pricing.walletPaymentRupees = wallet;
   return pricing;
 }

@@ -47,6 +47,21 @@ export interface TaxLine {
   igstRupees: number;
 }
 
+/**
+ * The membership sold as a line of the bill. The bill's stored items are its
+ * product lines only, so the record keeps this line and where it stood among
+ * the bill lines: a reprint shows it there and every per-line list (tax lines,
+ * line discounts) stays matched to its own line.
+ */
+export interface StoredMembershipLine {
+  /** Position among the bill lines (the cart without exchange-in lines). */
+  billLineIndex: number;
+  name: string;
+  qty: number;
+  priceRupees: number;
+  hsnSac?: string;
+}
+
 /** The offer preview's description of an applied offer, stored as it came. */
 export type AppliedOffer = Record<string, unknown> & { name?: string };
 
@@ -106,6 +121,11 @@ export interface InvoicePricing {
   /** Which way the store discount was given; readers take a rupee discount off only in "rupees" mode. */
   manualDiscountMode?: ManualDiscountMode;
   manualDiscountPercent?: number;
+  /**
+   * The store discount (rupees as well as percent) is inside the lines' taxable
+   * values. Records without it took a rupee discount off after tax.
+   */
+  storeDiscountBeforeTax?: boolean;
   splitPayments?: unknown[];
   terminalPayment?: Record<string, unknown>;
   showUpiQrOnInvoice?: boolean;
@@ -116,6 +136,7 @@ export interface InvoicePricing {
   giftCardPayments?: unknown[];
   membershipSnapshot?: PricingMembershipSnapshot;
   membershipEnrollmentFeeRupees?: number;
+  membershipSaleLine?: StoredMembershipLine;
 }
 
 /** What pricing answers on top of the record: the total and its paise. */

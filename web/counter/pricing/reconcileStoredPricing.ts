@@ -8,7 +8,7 @@ import {
   subtractAmount,
   sumAmounts,
 } from '@/foundation/money';
-import { linesGrossRupees, type GrossLine } from './linesGross';
+import { linesGrossRupees, pricedLinesGrossRupees, type GrossLine } from './linesGross';
 import type { InvoicePricing } from './pricingTypes';
 import { readStoredPaise } from './storedPaise';
 import { storedInvoiceTotalRupees } from './storedInvoiceTotal';
@@ -52,7 +52,8 @@ export function reconcileStoredPricingWithInvoiceLines(
   totalPaise?: unknown,
 ): InvoicePricing {
   const result: InvoicePricing = { ...pricing };
-  const gross = linesGrossRupees(lines);
+  // Line by line as priced, so loose goods rounded per line never read as a fee.
+  const gross = pricedLinesGrossRupees(lines);
   const reference = pricing.subtotalBeforeDiscountRupees ?? pricing.afterCatalogDiscountRupees ?? pricing.subtotalRupees;
   if (exceedsBy(gross, reference)) {
     const fee = round2(subtractAmount(gross, reference));
@@ -81,14 +82,20 @@ export interface ReceiptBillTotalInput {
   linePayRupees?: readonly number[] | null;
 }
 
-/** The bill total a receipt prints. */
+/**
+ * The bill total a receipt prints: the stored total, which is what the bill
+ * charged (an exchange that charged nothing prints 0, a quote's ₹118.02 prints
+ * 118.02), unless it is an older gross-stored one; else what the record adds
+ * up to; and only for a bill with no stored total and a record that adds up to
+ * nothing, the sum of its lines.
+ */
 export function resolveReceiptBillTotalRupees(input: ReceiptBillTotalInput): number {
-  let total = input.pricing ? storedInvoiceTotalRupees(input.pricing) : 0;
+  const total = input.pricing ? storedInvoiceTotalRupees(input.pricing) : 0;
   const storedPaise = readStoredPaise(input.totalPaise);
   if (storedPaise !== null) {
     const stored = paiseToRupees(storedPaise);
     const grossStored = input.pricing ? isGrossStoredDiscountedBill(input.pricing, input.lines, stored) : false;
-    if (!amountsMatch(stored, total) && !grossStored) total = stored;
+    if (!grossStored) return stored;
   }
   if (!isAmountPresent(total)) {
     const linesTotal = round2(sumAmounts(input.linePayRupees ?? []));

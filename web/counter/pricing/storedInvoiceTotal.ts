@@ -20,9 +20,12 @@ export function storeDiscountModeOf(pricing: InvoicePricing): ManualDiscountMode
   return pricing.discountPercent > 0 ? 'percent' : 'rupees';
 }
 
-/** A rupee store discount: taken off after tax, so it is not in the taxable value or the tax. */
+/**
+ * A rupee store discount of an older record: taken off after tax, so it is not
+ * in the taxable value or the tax. A newer record has it inside the lines.
+ */
 function rupeeStoreDiscount(pricing: InvoicePricing): number {
-  if (storeDiscountModeOf(pricing) !== 'rupees') return 0;
+  if (pricing.storeDiscountBeforeTax === true || storeDiscountModeOf(pricing) !== 'rupees') return 0;
   return Math.max(0, pricing.storeDiscountRupees ?? pricing.manualDiscountRupees ?? 0);
 }
 

@@ -152,7 +152,7 @@ describe('reconciling a stored record with its lines', () => {
   });
 
   it.each([
-    { name: 'the record when the stored total agrees', totalPaise: '59901', expected: 599 },
+    { name: 'the stored total, even within the tolerance', totalPaise: '59901', expected: 599.01 },
     { name: 'a stored total that differs', totalPaise: '55000', expected: 550 },
     { name: 'the record when the stored total is junk', totalPaise: 'abc', expected: 599 },
   ])('a receipt prints $name', ({ totalPaise, expected }) => {

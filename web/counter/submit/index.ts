@@ -9,7 +9,7 @@ export {
   type SaleSubmissionItem,
   type SaleSubmissionMembership,
 } from './saleSubmission';
-export { runSaveChecks, SAVE_CHECK_TEXTS, type SaveCheckInput, type SaveCheckResult } from './saveChecks';
+export { negativeLineText, runSaveChecks, SAVE_CHECK_TEXTS, type SaveCheckInput, type SaveCheckResult } from './saveChecks';
 export {
   COURIER_ADDRESS_MAX,
   courierCheckError,

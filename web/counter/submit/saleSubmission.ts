@@ -1,10 +1,10 @@
-import { round2 } from '@/foundation/money';
+import { addAmounts, round2, subtractAmount } from '@/foundation/money';
 import { normalizeGstin } from '@/foundation/fields';
 import type { CartLine } from '@/counter/cart';
 import type { SaleItem } from '@/counter/invoice';
 import type { SubmittedBenefits } from '@/counter/checkout';
 import type { SplitPaymentLine } from '@/counter/tender';
-import { isExchangeInCartLine, isProductCartLine, linesGrossRupees, type InvoicePricing, type ManualDiscountMode } from '@/counter/pricing';
+import { isExchangeInCartLine, isProductCartLine, linesGrossRupees, walletWithinBill, type InvoicePricing, type ManualDiscountMode } from '@/counter/pricing';
 import type { ShopInvoiceKind } from '@/counter/settings';
 import { catalogNumberOrZero } from '@/inventory/pricing';
 import { courierShipmentOf, type CourierState } from './courier';
@@ -242,9 +242,13 @@ export function buildSaleSubmission(input: SaleSubmissionInput): SaleSubmission 
   if (input.splitPayments && input.splitPayments.length > 0) body.splitPayments = input.splitPayments.map((part) => ({ ...part }));
   const points = Math.floor(catalogNumberOrZero(input.benefits?.loyaltyRedeemPoints));
   if (points > 0) body.loyaltyRedeemPoints = points;
-  const wallet = round2(catalogNumberOrZero(input.benefits?.walletPaymentRupees));
-  if (wallet > 0) body.walletPaymentRupees = wallet;
   const exchangeLines = input.cart.filter(isExchangeInCartLine);
+  // The wallet pays at most what the bill charges after points and exchange credit.
+  const billTotal = round2(
+    subtractAmount(input.totalRupees, addAmounts(input.pricing.loyaltyRedeemValueRupees ?? 0, linesGrossRupees(exchangeLines))),
+  );
+  const wallet = walletWithinBill(input.benefits?.walletPaymentRupees, billTotal);
+  if (wallet > 0) body.walletPaymentRupees = wallet;
   if (exchangeLines.length > 0) {
     body.exchangeCreditRupees = linesGrossRupees(exchangeLines);
     body.exchangeInLines = exchangeLines.map(exchangeLine);

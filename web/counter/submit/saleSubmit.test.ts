@@ -147,12 +147,18 @@ describe('the body of a save', () => {
     expect(only.body.deliveryAddress).toBe('MG Road');
   });
 
+  it('sends no wallet payment on an exchange that gives money back', () => {
+    const exchangeIn: CartLine = { id: 'x1', name: 'Old jeans', qty: 1, priceRupees: 500, lineRole: 'EXCHANGE_IN' };
+    const body = buildSaleSubmission({ ...quickCashBill([soap, exchangeIn]), benefits: { walletPaymentRupees: 100 } });
+    expect(body).not.toHaveProperty('walletPaymentRupees');
+  });
+
   it('adds the optional fields only when they apply', () => {
     const exchangeIn: CartLine = {
       id: 'x1',
       name: 'Old shirt',
       qty: 1,
-      priceRupees: 300,
+      priceRupees: 50,
       lineRole: 'EXCHANGE_IN',
       exchangeSource: { shopSaleId: 'sale-1', lineKey: 'inv:i1:300' },
     };
@@ -181,11 +187,11 @@ describe('the body of a save', () => {
       customerGstin: '08AABCR1234M1Z5',
       paymentMethod: 'CARD',
       walletPaymentRupees: 25,
-      exchangeCreditRupees: 300,
+      exchangeCreditRupees: 50,
       billSequence: 7,
     });
     expect(body.exchangeInLines).toEqual([
-      { name: 'Old shirt', qty: 1, priceRupees: 300, inventoryItemId: null, exchangeSource: { shopSaleId: 'sale-1', lineKey: 'inv:i1:300' } },
+      { name: 'Old shirt', qty: 1, priceRupees: 50, inventoryItemId: null, exchangeSource: { shopSaleId: 'sale-1', lineKey: 'inv:i1:300' } },
     ]);
     expect(body.items.map((item) => item.name)).toEqual(['Soap']);
     for (const key of ['discountRupees', 'loyaltyRedeemPoints', 'giftCardCode', 'courierShipment', 'deliveryAddress']) {
@@ -201,6 +207,8 @@ describe('the checks before a save', () => {
     ['all branches come before an empty cart', { singleBranch: false, cart: [] }, SAVE_CHECK_TEXTS.allBranches],
     ['an empty cart', { cart: [] }, SAVE_CHECK_TEXTS.emptyCart],
     ['only items taken back', { cart: [exchangeOnly] }, 'Scan replacement items for this exchange'],
+    ['a quantity below 0', { cart: [{ ...soap, qty: -1 }] }, 'Soap: quantity and price cannot be below 0'],
+    ['a price below 0', { cart: [soap, { ...soap, id: 'l2', name: 'Comb', priceRupees: -5 }] }, 'Comb: quantity and price cannot be below 0'],
     ['credit without the ledger', { paymentMethod: 'CREDIT' }, SAVE_CHECK_TEXTS.creditOff],
     ['offers still loading', { offer: 'loading', paymentMethod: 'CREDIT', creditModuleOn: true }, 'Checking offers…'],
     [

@@ -61,6 +61,11 @@ export type SaveCheckResult =
   /** The save waits for a dialog; after the cashier's answer it runs the checks again. */
   | { ok: false; action: 'offer-dialog' | 'confirm-minus-bill' };
 
+/** The refusal of a line whose quantity or price is below 0. */
+export function negativeLineText(name: string): string {
+  return `${name.trim() || 'Item'}: quantity and price cannot be below 0`;
+}
+
 function fail(message: string): SaveCheckResult {
   return { ok: false, message };
 }
@@ -72,6 +77,9 @@ export function runSaveChecks(input: SaveCheckInput): SaveCheckResult {
   if (productLines.length === 0) {
     return fail(input.cart.some(isExchangeInCartLine) ? SAVE_CHECK_TEXTS.exchangeOnly : SAVE_CHECK_TEXTS.emptyCart);
   }
+  // A line below 0 would lower the bill: the cashier corrects it rather than have it priced at nothing.
+  const negative = input.cart.find((line) => line.qty < 0 || line.priceRupees < 0);
+  if (negative) return fail(negativeLineText(negative.name));
   const m = input.membership;
   if (m?.selling) {
     if (!m.customerPicked && indianLocalMobileDigits(m.phone) === '') return fail(SAVE_CHECK_TEXTS.membershipMobile);

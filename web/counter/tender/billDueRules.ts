@@ -1,4 +1,4 @@
-import { isAmountPresent, maxAmount, minAmount, round2 } from '@/foundation/money';
+import { isAmountPresent, round2 } from '@/foundation/money';
 import { formatInvoiceMoney, type InvoiceMoneyTemplate } from '@/counter/pricing';
 
 export const NOTHING_DUE_TEXT = 'Invoice total must be greater than zero';
@@ -39,7 +39,5 @@ export function minusBillText(amountBackRupees: number, printing: boolean, templ
   return `This bill total is ${formatInvoiceMoney(amountBackRupees, template)} back to the customer. Do you still want to ${action}?`;
 }
 
-/** The wallet amount the bill can still take: never more than its total. */
-export function walletWithinBill(walletRupees: number, billTotalRupees: number): number {
-  return round2(maxAmount(0, minAmount(walletRupees, maxAmount(0, billTotalRupees))));
-}
+/** The wallet amount the bill can still take: never more than its total (one rule with pricing's). */
+export { walletWithinBill } from '@/counter/pricing';

@@ -1,4 +1,4 @@
-import { divideAmount, minAmount, multiplyAmount, paiseToRupees, round2, subtractAmount, sumAmounts } from '@/foundation/money';
+import { apportionRupees, divideAmount, minAmount, multiplyAmount, paiseToRupees, round2, sumAmounts } from '@/foundation/money';
 import { parseInventoryCategory } from '@/inventory/categories';
 import { catalogNumberOrZero, lookupCatalogItem, readCatalogNumber, type CatalogItemLookup } from '@/inventory/pricing';
 import { cleanIdList, isPlainObject, type MembershipBenefitScope } from './benefitScope';
@@ -143,16 +143,11 @@ export function computeOfflineMembershipPreview(
   const weight = round2(sumAmounts(eligibleLines.map((line) => line.net)));
   if (weight <= 0 || discount <= 0) return noDiscount(lines.length);
 
-  const lastEligible = eligible.lastIndexOf(true);
-  let running = 0;
-  const shares = completed.map((line, i) => {
-    if (!eligible[i]) return 0;
-    const proposal =
-      i === lastEligible ? round2(subtractAmount(discount, running)) : round2(divideAmount(multiplyAmount(line.net, discount), weight));
-    // A share never exceeds its line, and a line with nothing to pay takes nothing.
-    const share = Math.max(0, round2(minAmount(line.net, Math.max(0, proposal))));
-    running = round2(sumAmounts([running, share]));
-    return share;
-  });
+  // Shares by largest remainder: they add up to the discount (capped at what the
+  // lines can take) and no line is discounted below zero.
+  const shares = apportionRupees(
+    completed.map((line, i) => (eligible[i] ? Math.max(0, line.net) : 0)),
+    round2(minAmount(weight, discount)),
+  );
   return { membershipDiscountRupees: round2(sumAmounts(shares)), lineDiscountRupees: shares };
 }

@@ -35,3 +35,4 @@ export {
 export { paiseToRupees, paiseToRupeeText, rupeesToPaise, toWholePaise, type PaiseInput, type RupeesInput } from './paise';
 export { paiseFromWire, paiseToWire, rupeesToWire } from './wire';
 export { sanitizeRupeeInput } from './sanitizeRupeeInput';
+export { apportionPaise, apportionRupees, apportionWholeRupees, type ApportionTies } from './apportion';

@@ -1,8 +1,8 @@
 /** Returns and exchanges from the device: what a bill can still take back, the list and a receipt. */
-import { divideAmount, maxAmount, multiplyAmount, percentOf, round2, subtractAmount } from '@/foundation/money';
+import { addAmounts, apportionRupees, divideAmount, maxAmount, multiplyAmount, paiseToRupees, percentOf, round2, rupeesToPaise, subtractAmount, toWholePaise } from '@/foundation/money';
 import { useAuthStore } from '@/foundation/session';
-import { saleItemsOf, saleLineKey, type SaleItem, type StoredSaleRecord } from '@/counter/invoice';
-import { parsePricingJson, receiptLinePayAmountRupees } from '@/counter/pricing';
+import { reconciledSaleTotalPaise, saleItemsOf, saleLineKey, type SaleItem, type StoredSaleRecord } from '@/counter/invoice';
+import { parsePricingJson, readStoredPaise, receiptLinePayAmountRupees, withStoredMembershipLine } from '@/counter/pricing';
 import { variantDisplayName, variantSubtitle } from '@/inventory/variants';
 import { INVOICE_NOT_FOUND, retailUnlocked, saleKindOf } from './salesRoutes';
 import { cursorPage, idOf, isRecord, limitParam, newestFirst, numberOf, param, textOf, type LocalRecord, type LocalRequest } from './localRequest';
@@ -25,13 +25,8 @@ function returnLineKey(line: LocalRecord, position: number): string {
   return `line:${textOf(line.productName) ?? position}`;
 }
 
-function unitPriceOf(item: SaleItem, index: number, items: readonly SaleItem[], sale: LocalRecord): number {
-  const pricing = parsePricingJson(sale.pricingJson);
-  if (pricing) {
-    const lines = items.map((entry) => ({ qty: entry.qty, priceRupees: entry.priceRupees, skipBillDiscounts: entry.skipBillDiscounts ?? null }));
-    const paid = receiptLinePayAmountRupees(lines[index]!, index, pricing, lines);
-    if (paid > 0.004) return round2(divideAmount(paid, Math.max(1, item.qty)));
-  }
+/** The unit price of a line of a bill without a readable pricing record: its catalogue discount taken off. */
+function listedUnitPriceOf(item: SaleItem): number {
   const percent = item.catalogDiscountPercentApplied ?? 0;
   if (percent > 0) return round2(subtractAmount(item.priceRupees, percentOf(item.priceRupees, Math.min(100, percent))));
   const value = item.catalogDiscountValue ?? 0;
@@ -40,6 +35,40 @@ function unitPriceOf(item: SaleItem, index: number, items: readonly SaleItem[], 
   }
   if (item.catalogDiscountKind === 'FIXED' && value > 0) return round2(maxAmount(0, subtractAmount(item.priceRupees, value)));
   return item.priceRupees;
+}
+
+/**
+ * What each stored item of the bill was paid, in rupees. With a pricing record, each line's
+ * priced amount (the membership line put back so the record's lines match by position), and
+ * the bill's charged total (with any exchange credit it took) shared over them in proportion,
+ * so returning the whole bill refunds exactly what it charged, round-off and all.
+ */
+function linesPaidRupees(sale: LocalRecord, items: readonly SaleItem[]): number[] {
+  const pricing = parsePricingJson(sale.pricingJson);
+  if (!pricing) return items.map((item) => round2(multiplyAmount(listedUnitPriceOf(item), Math.max(0, item.qty))));
+  type Line = { qty: number; priceRupees: number; skipBillDiscounts: boolean | null; item: number };
+  const own: Line[] = items.map((entry, item) => ({ qty: entry.qty, priceRupees: entry.priceRupees, skipBillDiscounts: entry.skipBillDiscounts ?? null, item }));
+  const lines = withStoredMembershipLine<Line>(own, pricing, (stored) => ({ qty: stored.qty, priceRupees: stored.priceRupees, skipBillDiscounts: true, item: -1 }));
+  const priced = lines.map((line, index) => receiptLinePayAmountRupees(line, index, pricing, lines));
+  const chargedPaise = readStoredPaise(reconciledSaleTotalPaise(sale.totalPaise, pricing, items)) ?? 0n;
+  const charged = addAmounts(paiseToRupees(chargedPaise), pricing.exchangeCreditRupees ?? 0);
+  const shares = apportionRupees(priced, charged);
+  const paid = items.map(() => 0);
+  lines.forEach((line, index) => {
+    if (line.item >= 0) paid[line.item] = shares[index] ?? 0;
+  });
+  return paid;
+}
+
+/**
+ * The part of a line's paid amount that `quantity` of its `originalQty` units stand for, in
+ * paise: proportional and rounded half up, so returns of a line in parts add up to what the
+ * whole line was paid.
+ */
+export function returnedValuePaise(linePaidRupees: number, originalQty: number, quantity: number): bigint {
+  if (!(originalQty > 0) || !(quantity > 0)) return 0n;
+  if (quantity >= originalQty) return rupeesToPaise(linePaidRupees);
+  return toWholePaise(divideAmount(multiplyAmount(rupeesToPaise(linePaidRupees), quantity), originalQty).toFixed());
 }
 
 /** Each line of the bill with what was returned before and what may still come back. */
@@ -61,6 +90,7 @@ export function localReturnableLines(sale: LocalRecord, returns: readonly LocalR
     if (used > 0) returned.set(key, available - used);
     return used;
   };
+  const paid = linesPaidRupees(sale, items);
   return items.map((item, index) => {
     const lineKey = saleLineKey(item);
     let returnedQty = take(lineKey, item.qty);
@@ -68,7 +98,8 @@ export function localReturnableLines(sale: LocalRecord, returns: readonly LocalR
     returnedQty += take(`line:${item.name}`, item.qty - returnedQty);
     returnedQty += take(`line:${index}`, item.qty - returnedQty);
     const remainingQty = Math.max(0, item.qty - returnedQty);
-    const unitPriceRupees = unitPriceOf(item, index, items, sale);
+    const linePaidRupees = paid[index] ?? 0;
+    const unitPriceRupees = item.qty > 0 ? round2(divideAmount(linePaidRupees, item.qty)) : 0;
     const view = { name: item.name, size: item.size, color: item.color, variantLabel: item.variantLabel, sku: item.sku, barcode: item.barcode, unit: item.unit };
     return {
       lineKey,
@@ -88,7 +119,9 @@ export function localReturnableLines(sale: LocalRecord, returns: readonly LocalR
       remainingQty,
       unitPriceRupees,
       listUnitPriceRupees: item.priceRupees,
-      lineTotalRupees: round2(multiplyAmount(unitPriceRupees, remainingQty)),
+      // What the line was paid, and what the quantity still returnable is worth of it.
+      linePaidRupees,
+      lineTotalRupees: paiseToRupees(returnedValuePaise(linePaidRupees, item.qty, returnedQty + remainingQty) - returnedValuePaise(linePaidRupees, item.qty, returnedQty)),
     };
   });
 }

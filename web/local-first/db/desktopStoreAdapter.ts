@@ -9,7 +9,8 @@ import type { BrowserLocalDb, LocalDbAdapter, SyncMetaChange, WrapperRow } from 
 import { clearLocalDbError, reportLocalDbError } from './localDbHealth';
 import type { LocalStoreName } from './localStores';
 import { pageBrowserLocalDb } from './pageBrowserLocalDb';
-import { decodeStoredSnapshotText, utf8ToBase64 } from './snapshotBase64';
+import { decodeStoredSnapshotText } from './snapshotBase64';
+import { encodeSnapshotBase64 } from './snapshotEncoding';
 import type { SyncMeta } from './syncMeta';
 
 /** Quiet time after the last write before an organisation's snapshot is saved. */
@@ -233,7 +234,8 @@ export function createDesktopStoreAdapter(options: DesktopStoreAdapterOptions = 
         if (unreadable.has(orgId)) return;
       }
       const snapshot = await exportIndexedOrg(orgId, browser);
-      const answer = await invoke<unknown>('save_shop_db', { orgId, dataBase64: utf8ToBase64(JSON.stringify(snapshot)) });
+      const dataBase64 = await encodeSnapshotBase64(snapshot);
+      const answer = await invoke<unknown>('save_shop_db', { orgId, dataBase64 });
       if (answer === null || answer === undefined) {
         reportLocalDbError(orgId, SAVE_FAILED_TEXT);
         return;

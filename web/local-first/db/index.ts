@@ -20,3 +20,4 @@ export { importIndexedOrg } from './importIndexedOrg';
 export { NO_INDEXED_DB_TEXT } from './openLocalShopDb';
 export * from './localDbHealth';
 export { base64ToUtf8, decodeStoredSnapshotText, utf8ToBase64 } from './snapshotBase64';
+export { encodeSnapshotBase64 } from './snapshotEncoding';

@@ -8,6 +8,8 @@ import type { RecordEngine } from './recordEngine';
 export interface IndexedDbAdapterOptions {
   /** The database factory; the page's `indexedDB` when not given. */
   indexedDB?: IDBFactory | null;
+  /** The key ranges of that factory; the page's `IDBKeyRange` when not given. */
+  keyRange?: typeof IDBKeyRange | null;
   now?: Clock;
 }
 
@@ -16,6 +18,9 @@ export interface IndexedDbAdapterOptions {
  * completes only once it is on the disk, not merely handed to the operating system.
  */
 const BATCH_DURABILITY: IDBTransactionOptions = { durability: 'strict' };
+
+/** Records per read when a store is exported whole. */
+const EXPORT_BATCH = 2_000;
 
 function pageIndexedDb(): IDBFactory | null {
   try {
@@ -37,6 +42,7 @@ function isClosedConnection(error: unknown): boolean {
  */
 export function createIndexedDbAdapter(options: IndexedDbAdapterOptions = {}): BrowserLocalDb {
   const factory = options.indexedDB === undefined ? pageIndexedDb() : options.indexedDB;
+  const keyRange = options.keyRange ?? (typeof IDBKeyRange === 'undefined' ? null : IDBKeyRange);
   let connection: Promise<IDBDatabase> | null = null;
 
   const connect = (): Promise<IDBDatabase> => {
@@ -121,7 +127,7 @@ export function createIndexedDbAdapter(options: IndexedDbAdapterOptions = {}): B
       ),
     readOrg: (names, orgId) =>
       withDb((db) =>
-        runStoresTransaction(db, names, 'readonly', (storeOf) => {
+        runStoresTransaction(db, names, 'readonly', (storeOf, guard) => {
           const found = new Map<(typeof names)[number], StoredRecord[]>();
           for (const name of names) {
             const store = storeOf(name);
@@ -132,8 +138,34 @@ export function createIndexedDbAdapter(options: IndexedDbAdapterOptions = {}): B
                 found.set(name, record ? [record] : []);
               };
             } else {
-              const request = store.index(ORG_INDEX_NAME).getAll(orgId);
-              request.onsuccess = () => found.set(name, request.result as StoredRecord[]);
+              // When every record of the store is the organisation's (one shop on this device,
+              // the usual case), the store is read whole in key order, which the web view does
+              // about twice as fast as the same records through the organisation index.
+              // Read in batches within the same transaction: the page turns each batch into
+              // records as it arrives and handles input between two of them.
+              const all = store.count();
+              const own = store.index(ORG_INDEX_NAME).count(orgId);
+              own.onsuccess = guard(() => {
+                if (own.result !== all.result) {
+                  const request = store.index(ORG_INDEX_NAME).getAll(orgId);
+                  request.onsuccess = () => found.set(name, request.result as StoredRecord[]);
+                  return;
+                }
+                const rows: StoredRecord[] = [];
+                const readFrom = (after: IDBValidKey | null) => {
+                  // Without key ranges the store is read in one go.
+                  const range = after === null || !keyRange ? null : keyRange.lowerBound(after, true);
+                  const request = keyRange ? store.getAll(range, EXPORT_BATCH) : store.getAll();
+                  request.onsuccess = guard(() => {
+                    const batch = request.result as StoredRecord[];
+                    for (const record of batch) rows.push(record);
+                    const last = batch[batch.length - 1];
+                    if (!keyRange || batch.length < EXPORT_BATCH || !last) found.set(name, rows);
+                    else readFrom(last.id as IDBValidKey);
+                  });
+                };
+                readFrom(null);
+              });
             }
           }
           return () => found;

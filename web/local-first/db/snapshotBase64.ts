@@ -75,8 +75,13 @@ export function base64ToBytes(text: string): Uint8Array {
   return out.subarray(0, o);
 }
 
+/** The web view's own Base64 of a byte array, where it has one (a native pass, no table lookups in script). */
+type NativeToBase64 = (this: Uint8Array) => string;
+const nativeToBase64 = (Uint8Array.prototype as unknown as { toBase64?: NativeToBase64 }).toBase64;
+
 export function utf8ToBase64(text: string): string {
-  return bytesToBase64(new TextEncoder().encode(text));
+  const bytes = new TextEncoder().encode(text);
+  return typeof nativeToBase64 === 'function' ? nativeToBase64.call(bytes) : bytesToBase64(bytes);
 }
 
 export function base64ToUtf8(text: string): string {

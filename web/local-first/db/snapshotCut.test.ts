@@ -1,4 +1,4 @@
-import { IDBFactory } from 'fake-indexeddb';
+import { IDBFactory, IDBKeyRange } from 'fake-indexeddb';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { allocateLocalBillNumber } from '../bills/allocateLocalBillNumber';
 import { fiscalYearLabel } from '../bills/fiscalYearLabel';
@@ -100,4 +100,25 @@ describe('a snapshot taken while bills are written', () => {
     );
     expect(await allocateLocalBillNumber(ORG, 'TAX', { db: target })).toBe(`Z/${label}/0006`);
   });
+});
+
+describe('exporting a large organisation', () => {
+  const rows = (orgId: string, count: number) =>
+    Array.from({ length: count }, (_, n) => ({ id: `${orgId}-inv-${String(n).padStart(5, '0')}`, orgId, data: { n } }));
+
+  it.each([
+    ['alone in its stores (read whole, in batches)', []],
+    ['beside another organisation (read through its index)', rows('org-b', 30)],
+  ])('gives every record once when it is %s', async (_what, others) => {
+    const db = createIndexedDbAdapter({ indexedDB: new IDBFactory(), keyRange: IDBKeyRange });
+    const own = rows(ORG, 4_500);
+    await db.putAll('inventory', own);
+    if (others.length > 0) await db.putAll('inventory', others);
+    await db.putAll('sales', rows(ORG, 2_000));
+    const snapshot = await exportIndexedOrg(ORG, db);
+    expect(snapshot.kv.inventory?.map((row) => row.id)).toEqual(own.map((row) => row.id));
+    expect(snapshot.kv.inventory?.every((row) => row.orgId === ORG)).toBe(true);
+    expect(snapshot.kv.sales).toHaveLength(2_000);
+    expect(snapshot.kv.customers).toEqual([]);
+  }, 60_000);
 });

@@ -1,5 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import type { CartLine } from '@/counter/cart';
+import { isProductCartLine, priceCounterCart } from '@/counter/pricing';
+import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers';
 import { localReturnableLines } from '../api/returnRoutes';
 import { createReturnOffline, overReturnText } from './createReturnOffline';
 import { createTestDevice, releaseTestDevice, ORG, type TestDevice } from './writes.testkit';
@@ -92,5 +95,59 @@ describe('what a bill can still take back', () => {
     expect(await device.all('returns')).toHaveLength(1);
     expect(await device.outbox()).toHaveLength(1);
     expect((await device.data('inventory', 'inv-kurta'))?.quantity).toBe(8);
+  });
+});
+
+describe('a return refunds what each line was paid', () => {
+  const half = (n: bigint, d: bigint) => (2n * n + d) / (2n * d);
+  const withTax = (p: bigint) => p + half(p * 1800n, 10000n);
+  const template = { defaultTaxIncluded: false, useDecimalPlaces: true, discountBasis: 'subtotal' as const };
+
+  async function sold(id: string, cart: CartLine[], extra: Partial<Parameters<typeof priceCounterCart>[0]> = {}) {
+    const pricing = priceCounterCart({ cart, invoiceKind: 'TAX', billTaxRatePercent: 18, template, ...extra });
+    const items = cart.filter(isProductCartLine).map(({ name, qty, priceRupees, skipBillDiscounts }) => ({ name, qty, priceRupees, ...(skipBillDiscounts ? { skipBillDiscounts } : {}) }));
+    const sale = { id, billNumber: `MAIN/26-27/${id}`, itemsJson: items, pricingJson: JSON.stringify(pricing), totalPaise: pricing.totalPaise };
+    await device.seed('sales', [sale]);
+    return { pricing, keys: localReturnableLines(sale, []).map((line) => String(line.lineKey)) };
+  }
+  const back = (lineKey: string | undefined, returnQty: number) => ({ lineKey, returnQty });
+
+  it('the shirt of [membership ₹500, shirt ₹200, cap 2 × ₹50] at 18 % refunds 236, not 590', async () => {
+    const { keys } = await sold('m1', [
+      { id: MEMBERSHIP_UPSELL_LINE_ID, name: 'Yearly membership', qty: 1, priceRupees: 500, skipBillDiscounts: true, itemKind: 'SERVICE' },
+      { id: 'shirt', name: 'Shirt', qty: 1, priceRupees: 200 },
+      { id: 'cap', name: 'Cap', qty: 2, priceRupees: 50 },
+    ]);
+    const receipt = await createReturnOffline(ORG, { shopSaleId: 'm1', lines: [back(keys[0], 1), back(keys[1], 2)] });
+    expect((receipt.lines as { lineRefundPaise: string }[]).map((line) => BigInt(line.lineRefundPaise))).toEqual([withTax(20000n), withTax(10000n)]);
+  });
+
+  it('a line without bill discounts refunds its price with tax: ₹118 for what cost ₹118', async () => {
+    const { keys } = await sold('s1', [
+      { id: 'wrap', name: 'Gift wrap', qty: 1, priceRupees: 100, skipBillDiscounts: true },
+      { id: 'belt', name: 'Belt', qty: 1, priceRupees: 200 },
+    ]);
+    const receipt = await createReturnOffline(ORG, { shopSaleId: 's1', lines: [back(keys[0], 1)] });
+    expect(BigInt(String(receipt.refundAmountPaise))).toBe(withTax(10000n));
+  });
+
+  it('₹100 for 3 socks returns ₹100 whole and ₹100 over three returns of one', async () => {
+    const cart: CartLine[] = [{ id: 'socks', name: 'Socks', qty: 3, priceRupees: 40 }];
+    const { keys } = await sold('k1', cart, { invoiceKind: 'RETAIL', manualDiscountMode: 'rupees', manualDiscountRupees: 20 });
+    expect((await createReturnOffline(ORG, { shopSaleId: 'k1', lines: [back(keys[0], 3)] })).refundAmountPaise).toBe('10000');
+    const { keys: again } = await sold('k2', cart, { invoiceKind: 'RETAIL', manualDiscountMode: 'rupees', manualDiscountRupees: 20 });
+    const refunds: bigint[] = [];
+    for (let i = 0; i < 3; i += 1) refunds.push(BigInt(String((await createReturnOffline(ORG, { shopSaleId: 'k2', lines: [back(again[0], 1)] })).refundAmountPaise)));
+    expect(refunds.reduce((a, b) => a + b, 0n)).toBe(10000n);
+  });
+
+  it('a full return refunds what the bill charged, round-off and all', async () => {
+    const { pricing, keys } = await sold('r1', [
+      { id: 'a', name: 'Towel', qty: 1, priceRupees: 99.99 },
+      { id: 'b', name: 'Soap', qty: 3, priceRupees: 12.5 },
+    ]);
+    const receipt = await createReturnOffline(ORG, { shopSaleId: 'r1', lines: [back(keys[0], 1), back(keys[1], 3)] });
+    expect(receipt.refundAmountPaise).toBe(pricing.totalPaise);
+    expect(BigInt(pricing.totalPaise)).toBe(((withTax(9999n) + withTax(3750n)) / 100n) * 100n);
   });
 });

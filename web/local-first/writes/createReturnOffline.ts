@@ -1,6 +1,6 @@
 import { multiplyAmount, rupeesToPaise, toWholePaise } from '@/foundation/money';
 import { idOf, isRecord, numberOf, textOf, type LocalRecord } from '../api/localRequest';
-import { localReturnableLines } from '../api/returnRoutes';
+import { localReturnableLines, returnedValuePaise } from '../api/returnRoutes';
 import { afterOfflineWrite, commitOfflineWrite } from './commitOfflineWrite';
 import { serialWrite } from './serialWrites';
 import { movedStockRows, stockReads, stockRowsById, type StockMove } from './stockMoves';
@@ -17,6 +17,19 @@ function linesOf(value: unknown): LocalRecord[] {
 /** Whole paise of quantity × unit paise, halves up. */
 function linePaise(quantity: number, unitPaise: bigint): bigint {
   return toWholePaise(multiplyAmount(quantity, unitPaise).toFixed());
+}
+
+/**
+ * The refund of `quantity` more units of a bill line, `before` of them already taken in this
+ * return: the line's paid value up to the units returned after it, less the value up to the
+ * units returned before it. Returns of a line in parts add up to what the whole line was paid.
+ */
+function lineRefundPaise(known: LocalRecord, before: number, quantity: number): bigint {
+  const paid = numberOf(known.linePaidRupees);
+  const original = numberOf(known.originalQty) ?? 0;
+  if (paid === null) return linePaise(quantity, rupeesToPaise(numberOf(known.unitPriceRupees) ?? 0));
+  const earlier = (numberOf(known.returnedQty) ?? 0) + before;
+  return returnedValuePaise(paid, original, earlier + quantity) - returnedValuePaise(paid, original, earlier);
 }
 
 function sameSale(receipt: LocalRecord, saleId: string): boolean {
@@ -54,14 +67,15 @@ async function storeReturn(context: WriteContext, orgId: string, request: LocalR
     const quantity = Math.max(0, numberOf(line.returnQty) ?? 0);
     const key = textOf(line.lineKey);
     const known = key ? returnable.get(key) : undefined;
+    const before = key ? (taken.get(key) ?? 0) : 0;
     if (known && key) {
       const remaining = numberOf(known.remainingQty) ?? 0;
-      const after = (taken.get(key) ?? 0) + quantity;
+      const after = before + quantity;
       if (after > remaining) throw new Error(overReturnText(textOf(known.productName) ?? 'this item', remaining));
       taken.set(key, after);
     }
     const unitPaise = known ? rupeesToPaise(numberOf(known.unitPriceRupees) ?? 0) : 0n;
-    const refund = linePaise(quantity, unitPaise);
+    const refund = known ? lineRefundPaise(known, before, quantity) : 0n;
     return {
       id: `${id}-line-${n}`,
       lineKey: key,

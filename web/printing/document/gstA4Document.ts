@@ -1,10 +1,10 @@
 import { round2, subtractAmount, sumAmounts, toDecimal } from '@/foundation/money';
-import { storedInvoiceTotalRupees, type InvoicePricing } from '@/counter/pricing';
+import type { InvoicePricing } from '@/counter/pricing';
 import type { ShopInvoice, ShopInvoiceItem } from '@/counter/invoice';
 import { isValidUpiVpa } from '@/counter/payment';
 import { DEFAULT_UPI_QR_LABEL, type ShopInvoiceTemplate } from '@/counter/settings';
 import { variantSubtitleForInvoice } from '@/inventory';
-import { invoiceUpiPayAmountRupees, receiptLinePayAmounts, reconciledReceiptPricing } from './billAmounts';
+import { invoiceUpiPayAmountRupees, receiptBillTotalRupees, receiptLinePayAmounts, reconciledReceiptPricing } from './billAmounts';
 import { buildUpiUri } from '@/counter/payment';
 import { ensureReceiptTermsIncludeEoe, rupeesInWords } from './receiptTexts';
 
@@ -161,7 +161,8 @@ export function buildGstA4Document(input: GstA4DocumentInput): GstA4Document {
   }));
   const subtotal = round2(subtractAmount(sumAmounts(mainLines.map((l) => l.amount)), sumAmounts(returnedLines.map((l) => l.amount))));
   const gst = pricing.gstRupees ?? 0;
-  const grandTotal = invoice.pricing ? storedInvoiceTotalRupees(pricing) : round2(toDecimal(subtotal).plus(gst));
+  // The grand total is what the bill charged, as on the receipt.
+  const grandTotal = invoice.pricing ? receiptBillTotalRupees(invoice, pricing) : round2(toDecimal(subtotal).plus(gst));
   const igst = pricing.igstRupees ?? 0;
   const inter = igst > 0.004;
   const rate = pricing.taxRatePercent || template.defaultTaxRatePercent || 0;
@@ -182,7 +183,9 @@ export function buildGstA4Document(input: GstA4DocumentInput): GstA4Document {
     }
   }
   const less = pricing.storeDiscountRupees ?? pricing.discountRupees ?? 0;
-  if (less > 0.0005 && (pricing.manualDiscountMode === 'rupees' || pricing.discountBasis === 'total')) calcRow('Less', '', `-${money(less)}`);
+  // Only a discount taken off after tax is a row of its own; one inside the taxable value is not taken off twice.
+  const afterTax = pricing.storeDiscountBeforeTax !== true && (pricing.manualDiscountMode === 'rupees' || pricing.discountBasis === 'total');
+  if (less > 0.0005 && afterTax) calcRow('Less', '', `-${money(less)}`);
   if (Math.abs(pricing.roundOffRupees ?? 0) > 0.0005) calcRow('Round Off', '', money(pricing.roundOffRupees));
   calcRow(`Grand Total`, qtySummary, money(grandTotal), true);
 

@@ -1,4 +1,4 @@
-import { isAmountPresent, round2, subtractAmount, sumAmounts, toDecimal, toNumber, type AmountInput } from '@/foundation/money';
+import { apportionWholeRupees, isAmountPresent, round2, subtractAmount, sumAmounts, toDecimal, toNumber, type AmountInput } from '@/foundation/money';
 import {
   formatInvoiceMoney,
   formatLineDiscountHint,
@@ -295,7 +295,8 @@ function lineItems(invoice: ShopInvoice, template: ShopInvoiceTemplate, amounts:
     membershipDiscountLabel: pricing.membershipDiscountLabel,
     membershipName: pricing.membershipSnapshot?.name,
   });
-  return invoice.items.map((item, index): ReceiptLineItem => {
+  const lineAmounts: number[] = [];
+  const lines = invoice.items.map((item, index): ReceiptLineItem => {
     const name = item.name.replace(/\s+/g, ' ').trim();
     const gross = round2(toDecimal(item.qty).times(item.priceRupees));
     const pay = amounts.linePay[index] ?? gross;
@@ -309,9 +310,11 @@ function lineItems(invoice: ShopInvoice, template: ShopInvoiceTemplate, amounts:
       amount = pay;
     } else {
       const allocation = allocations?.[index];
+      // A line priced with its tax pays what its tax line says, even when that happens to be its gross.
+      const priced = pricing.taxLines?.length === invoice.items.length;
       const payDiffers = abs(subtractAmount(pay, gross)) > 0.004;
       const allocated = allocation !== undefined && allocation.discountRupees > 0.004;
-      amount = payDiffers ? pay : allocated ? allocation.discountedLineRupees : gross;
+      amount = payDiffers || priced ? pay : allocated ? allocation.discountedLineRupees : gross;
       rate = payDiffers || allocated ? item.priceRupees : item.qty ? round2(toDecimal(pay).dividedBy(item.qty)) : item.priceRupees;
       if (allocated) {
         hint =
@@ -332,6 +335,7 @@ function lineItems(invoice: ShopInvoice, template: ShopInvoiceTemplate, amounts:
     }
     if (template.lineUnitPriceColumnLabel === 'MRP' && (item.listPriceRupees ?? 0) > 0) rate = item.listPriceRupees as number;
     const taxLine = pricing.taxLines?.[index];
+    lineAmounts.push(amount);
     return {
       name,
       subtitle: itemSubtitle(item, name, template.showLineSize),
@@ -344,6 +348,10 @@ function lineItems(invoice: ShopInvoice, template: ShopInvoiceTemplate, amounts:
       amount: fmt(amount),
     };
   });
+  if (template.useDecimalPlaces !== false) return lines;
+  // In whole rupees the line amounts are rounded together, so they add up to their printed sum.
+  const printed = apportionWholeRupees(lineAmounts);
+  return lines.map((line, index) => ({ ...line, amount: fmt(printed[index] ?? 0) }));
 }
 
 function lineRate(rate: number | undefined): number | null {
@@ -378,35 +386,42 @@ function taxRows(amounts: Amounts, template: ShopInvoiceTemplate, retail: boolea
   const fmt = (value: number) => formatInvoiceMoney(value, template);
   const { pricing } = amounts;
   const included = pricing.taxIncluded === true;
-  const rows: ReceiptTotalRow[] = [{ label: 'Taxable value', value: fmt(amounts.taxable) }];
+  const parts: { label: string; amount: number }[] = [];
   const groups = aggregateGstByRateFromTaxLines(pricing.taxLines);
   const single = !hasMultipleGstRates(pricing.taxLines);
+  const rate = pricing.taxRatePercent ?? 0;
   if (groups.length) {
     for (const group of groups) {
       if (amounts.interState) {
-        rows.push({
+        parts.push({
           label: receiptGstComponentLabel('IGST', group.ratePercent, included, single),
-          value: fmt(group.igstRupees > 0.004 ? group.igstRupees : group.gstRupees),
+          amount: group.igstRupees > 0.004 ? group.igstRupees : group.gstRupees,
         });
         continue;
       }
-      if (group.cgstRupees > 0.004) rows.push({ label: receiptGstComponentLabel('CGST', group.ratePercent, included, single), value: fmt(group.cgstRupees) });
-      if (group.sgstRupees > 0.004) rows.push({ label: receiptGstComponentLabel('SGST', group.ratePercent, included, single), value: fmt(group.sgstRupees) });
+      if (group.cgstRupees > 0.004) parts.push({ label: receiptGstComponentLabel('CGST', group.ratePercent, included, single), amount: group.cgstRupees });
+      if (group.sgstRupees > 0.004) parts.push({ label: receiptGstComponentLabel('SGST', group.ratePercent, included, single), amount: group.sgstRupees });
     }
-    return rows;
-  }
-  const rate = pricing.taxRatePercent ?? 0;
-  if (rate > 0) {
+  } else if (rate > 0) {
     if (amounts.interState) {
-      rows.push({ label: receiptGstComponentLabel('IGST', rate, included, true), value: fmt(amounts.igst > 0.004 ? amounts.igst : amounts.gst) });
+      parts.push({ label: receiptGstComponentLabel('IGST', rate, included, true), amount: amounts.igst > 0.004 ? amounts.igst : amounts.gst });
     } else {
-      rows.push({ label: receiptGstComponentLabel('CGST', rate, included, true), value: fmt(amounts.cgst) });
-      rows.push({ label: receiptGstComponentLabel('SGST', rate, included, true), value: fmt(amounts.sgst) });
+      parts.push({ label: receiptGstComponentLabel('CGST', rate, included, true), amount: amounts.cgst });
+      parts.push({ label: receiptGstComponentLabel('SGST', rate, included, true), amount: amounts.sgst });
     }
-    return rows;
+  } else {
+    parts.push({ label: included ? 'GST incl.' : 'GST', amount: amounts.gst });
   }
-  rows.push({ label: included ? 'GST incl.' : 'GST', value: fmt(amounts.gst) });
-  return rows;
+  let taxable = amounts.taxable;
+  let printed = parts.map((part) => part.amount);
+  if (template.useDecimalPlaces === false) {
+    // In whole rupees the taxable value and the tax are rounded together, then the tax
+    // columns within the tax so printed, so each group adds up to what it makes.
+    const [wholeTaxable = 0, wholeTax = 0] = apportionWholeRupees([taxable, sumAmounts(printed).toNumber()]);
+    taxable = wholeTaxable;
+    printed = apportionWholeRupees(printed, wholeTax);
+  }
+  return [{ label: 'Taxable value', value: fmt(taxable) }, ...parts.map((part, index) => ({ label: part.label, value: fmt(printed[index] ?? 0) }))];
 }
 
 function discountRows(amounts: Amounts, template: ShopInvoiceTemplate): ReceiptTotalRow[] {

@@ -1,0 +1,63 @@
+import { toDecimal, type AmountInput } from './amount';
+import { paiseToRupees, rupeesToPaise } from './paise';
+
+/** Which of two parts with equal remainders takes the spare unit first. */
+export type ApportionTies = 'first' | 'last';
+
+function floorDiv(n: bigint, d: bigint): bigint {
+  const q = n / d;
+  return n % d !== 0n && (n < 0n) !== (d < 0n) ? q - 1n : q;
+}
+
+/** The indices of the `count` largest remainders, ties by position as asked. */
+function spareTakers(remainders: readonly bigint[], count: bigint, ties: ApportionTies): Set<number> {
+  const order = remainders
+    .map((remainder, index) => ({ remainder, index }))
+    .filter(({ remainder }) => remainder > 0n)
+    .sort((a, b) => (a.remainder === b.remainder ? (ties === 'last' ? b.index - a.index : a.index - b.index) : a.remainder > b.remainder ? -1 : 1));
+  return new Set(order.slice(0, Number(count)).map(({ index }) => index));
+}
+
+/**
+ * Shares `total` paise out in proportion to the weights (largest remainder):
+ * each part takes its exact share rounded down, and the paise left over go one
+ * each to the parts with the largest remainders. The shares add up to the total
+ * exactly; while the total is at most the weights' sum no part takes more than
+ * its own weight. Negative weights count as 0; no weight or a total of 0 or
+ * less gives nothing to anyone.
+ */
+export function apportionPaise(weights: readonly bigint[], total: bigint, ties: ApportionTies = 'last'): bigint[] {
+  const clean = weights.map((w) => (w > 0n ? w : 0n));
+  const sum = clean.reduce((a, b) => a + b, 0n);
+  if (sum <= 0n || total <= 0n) return clean.map(() => 0n);
+  const floors = clean.map((w) => (w * total) / sum);
+  const spare = total - floors.reduce((a, b) => a + b, 0n);
+  const takers = spareTakers(clean.map((w) => (w * total) % sum), spare, ties);
+  return floors.map((share, index) => (takers.has(index) ? share + 1n : share));
+}
+
+/** `apportionPaise` in rupees: the amount shared over the weights to the paisa. */
+export function apportionRupees(weights: readonly AmountInput[], amount: AmountInput, ties: ApportionTies = 'last'): number[] {
+  return apportionPaise(weights.map(rupeesToPaiseOf), rupeesToPaiseOf(amount), ties).map(paiseToRupees);
+}
+
+function rupeesToPaiseOf(value: AmountInput): bigint {
+  return rupeesToPaise(toDecimal(value));
+}
+
+/**
+ * Amounts printed in whole rupees so that they add up to their printed total:
+ * each part goes down to its rupee, and the rupees still missing from the
+ * target (by default the parts' sum rounded half up) go one each to the parts
+ * with the largest paise. The target must lie between the parts rounded down
+ * and rounded up, as any rounding of their sum does.
+ */
+export function apportionWholeRupees(parts: readonly AmountInput[], target?: AmountInput, ties: ApportionTies = 'first'): number[] {
+  const paise = parts.map(rupeesToPaiseOf);
+  const sum = paise.reduce((a, b) => a + b, 0n);
+  const targetRupees = target === undefined ? floorDiv(2n * sum + 100n, 200n) : rupeesToPaiseOf(target) / 100n;
+  const floors = paise.map((p) => floorDiv(p, 100n));
+  const spare = targetRupees - floors.reduce((a, b) => a + b, 0n);
+  const takers = spare > 0n ? spareTakers(paise.map((p, i) => p - (floors[i] ?? 0n) * 100n), spare, ties) : new Set<number>();
+  return floors.map((rupees, index) => Number(takers.has(index) ? rupees + 1n : rupees));
+}
