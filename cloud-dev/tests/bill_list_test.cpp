@@ -201,19 +201,27 @@ TEST_F(DemoWeekTest, ThisWeeksBillsAreNumberedInTheSeriesAndCountAgainstTheirSto
     EXPECT_EQ(numbers.size(), 10u);
     EXPECT_EQ(by_maker, (std::map<std::string, int>{{"Priya Verma", 5}, {"Rajesh Sharma", 5}}));
     // Newest first; the oldest bill took the first number (unless the week crossed 1 April).
-    if (sync_fiscal_year(now - 7 * kDayMs) == fy) EXPECT_EQ(rows.back()["billNumber"], "SS/" + fy + "/0001");
+    const bool one_year = sync_fiscal_year(now - 7 * kDayMs) == fy;
+    if (one_year) {
+        EXPECT_EQ(rows.back()["billNumber"], "SS/" + fy + "/0001");
+    }
 
     // The next bill goes on after them.
     const Answer next = post(kTaxInvoices, bill("after-the-week", 60), owner());
     ASSERT_EQ(next.status, 201) << next.body;
-    if (sync_fiscal_year(now - 7 * kDayMs) == fy) EXPECT_EQ(next.data()["billNumber"], "SS/" + fy + "/0011");
+    if (one_year) {
+        EXPECT_EQ(next.data()["billNumber"], "SS/" + fy + "/0011");
+    }
 
     // Toor Dal: 30 on the shelf, one sold on the cashier's last bill.
     const Answer stock = get("/api/v1/shop/inventory?for=billing", cashier());
     ASSERT_EQ(stock.status, 200) << stock.body;
     EXPECT_EQ(stock.data()["data"].size(), 42u);
-    for (const auto& row : stock.data()["data"])
-        if (row.value("id", "") == "demo-item-05-toor-dal") EXPECT_EQ(row.value("quantity", 0.0), 29.0);
+    for (const auto& row : stock.data()["data"]) {
+        if (row.value("id", "") == "demo-item-05-toor-dal") {
+            EXPECT_EQ(row.value("quantity", 0.0), 29.0);
+        }
+    }
 
     const Answer station = get("/api/v1/shop/inventory?for=billing", owner(kStationBranchId));
     ASSERT_EQ(station.status, 200) << station.body;

@@ -6,16 +6,16 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
 import { promisify } from 'node:util';
-import { LOCAL_ORIGIN, sleep, startShell, WEB } from './lib.mjs';
+import { LOCAL_ORIGIN, makeHome, sleep, startShell, WEB } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { inPage, loadEngine } from './localFirstProbe.mjs';
-import { element, screenshot, submitPassword, until } from './signedInShell.mjs';
+import { click, element, screenshot, submitPassword, type, until } from './signedInShell.mjs';
 
 const run = promisify(execFile);
 const OUTPUT = path.join(path.dirname(fileURLToPath(import.meta.url)), 'output');
@@ -75,8 +75,9 @@ async function wedgeScan(shell, code) {
     if (!window.__kxKeysOn) { window.__kxKeysOn = true; window.addEventListener('keydown', (e) => window.__kxKeys.push(e.key), true); }
     return true;`);
   await windowFocused(shell);
-  await run('xdotool', ['type', '--delay', '6', code]);
-  await run('xdotool', ['key', 'Return']);
+  // One stream, Return right after the last digit, as the scanner sends it (the codes are digits,
+  // each its own key name).
+  await run('xdotool', ['key', '--delay', '6', ...code.split(''), 'Return']);
 }
 
 const lines = (shell) =>
@@ -109,8 +110,33 @@ async function photograph(shell, name) {
   await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width: 1280, height: 800 });
 }
 
+/**
+ * A home whose desktop browser writes down each address it is given, and whose downloads go to
+ * a folder of its own.
+ */
+function homeWithBrowser() {
+  const home = makeHome();
+  const opened = path.join(home.base, 'opened');
+  const browser = path.join(home.base, 'browser.sh');
+  writeFileSync(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
+  chmodSync(browser, 0o755);
+  mkdirSync(path.join(home.XDG_DATA_HOME, 'applications'), { recursive: true });
+  writeFileSync(
+    path.join(home.XDG_DATA_HOME, 'applications', 'kx-test-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Test browser\nExec=${browser} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`,
+  );
+  writeFileSync(
+    path.join(home.XDG_CONFIG_HOME, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/https=kx-test-browser.desktop\nx-scheme-handler/http=kx-test-browser.desktop\n',
+  );
+  const downloads = path.join(home.base, 'Downloads');
+  mkdirSync(downloads, { recursive: true });
+  writeFileSync(path.join(home.XDG_CONFIG_HOME, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+  return { home, opened, downloads };
+}
+
 /** Scans ATTA into the box, leaves it with End, scans ATTA and Toor Dal through the window, pays with F9. */
-async function scanAndPay(shell) {
+async function scanAndPay(shell, { mobile = null } = {}) {
   await shell.navigate(`${LOCAL_ORIGIN}/shop/b/_/invoices/new/?mode=counter`);
   await element(shell, SCAN_BOX, 45000);
   await until('the scan box ready', async () => ((await scanBoxFocused(shell)) ? true : null), 20000);
@@ -123,6 +149,12 @@ async function scanAndPay(shell) {
   await quantitiesBecome(shell, [['Kesar Gold Chakki Atta', '2']]);
   await wedgeScan(shell, TOOR_DAL);
   await quantitiesBecome(shell, [['Kesar Gold Chakki Atta', '2'], ['Toor Dal', '1']]);
+  if (mobile) {
+    await type(shell, '#customer-mobile', mobile);
+    await until('the linked customer', () =>
+      shell.execute(`return document.querySelector('[data-testid="linked-customer"]')?.textContent.includes('Saved customer') || null;`), 20000);
+    await shell.execute('document.activeElement?.blur(); return true;');
+  }
   const total = await shell.execute(`return document.querySelector('[data-testid="counter-payable"]')?.textContent ?? null;`);
   await photograph(shell, 'counter-receipt-bill');
   await windowFocused(shell);
@@ -175,7 +207,8 @@ test('a cashier scans, pays with F9 and the receipt prints; offline the same, an
   t.after(() => listener.close());
   let cloud = await startCloud();
   t.after(() => cloud.stop());
-  const shell = await startShell({ env: cloud.shellEnv() });
+  const desktop = homeWithBrowser();
+  const shell = await startShell({ home: desktop.home, env: cloud.shellEnv() });
   t.after(() => shell.close());
   await shell.waitForPage('/login/');
   await until('the signed-in cashier', async () => {
@@ -194,7 +227,7 @@ test('a cashier scans, pays with F9 and the receipt prints; offline the same, an
   await shell.execute(`localStorage.setItem('dravelle.print.devicePrinterIds', JSON.stringify({ receipt: arguments[0] })); return true;`, [RECEIPT_QUEUE]);
 
   // 1. Online.
-  const online = await scanAndPay(shell);
+  const online = await scanAndPay(shell, { mobile: '9876543210' });
   await photograph(shell, 'counter-receipt-saved');
   await until('one receipt', () => (listener.jobs.length >= 1 ? true : null), 30000);
   await sleep(2000);
@@ -214,6 +247,28 @@ test('a cashier scans, pays with F9 and the receipt prints; offline the same, an
   assert.ok(first, `the device holds ${online.billNumber}: ${JSON.stringify(savedOnline)}`);
   const totalRupees = Number(String(online.total).replace(/[^\d.]/g, ''));
   await checkReceipt(tools, listener.jobs[0], { billNumber: online.billNumber, totalRupees, name: 'receipt-online' });
+
+  // WhatsApp on the banner: the chat to the customer opens in the desktop browser with the bill's
+  // message, the PDF lands in the downloads, and the counter stays where it was.
+  const counterUrl = await shell.url();
+  await shell.execute(`const b = [...document.querySelectorAll('[aria-label="Saved bill"] button')].find((x) => x.textContent === 'WhatsApp');
+    b.id = 'kx-share'; return true;`);
+  // The chat link is a navigation the window declines: the driver need not wait for it to load.
+  await shell.wd('POST', `/session/${shell.sessionId}/timeouts`, { pageLoad: 3000 });
+  await click(shell, '#kx-share').catch(() => undefined);
+  await shell.wd('POST', `/session/${shell.sessionId}/timeouts`, { pageLoad: 300000 });
+  const chat = await until('the chat in the browser', () =>
+    existsSync(desktop.opened) ? readFileSync(desktop.opened, 'utf8').split('\n').find(Boolean) ?? null : null, 30000);
+  assert.ok(chat.startsWith('https://wa.me/919876543210?text='), chat);
+  const message = new URL(chat).searchParams.get('text');
+  assert.ok(message.startsWith(`*Sharma Stores*\nBill #${online.billNumber}\nCustomer: Ravi Kumar\n`), message);
+  const pdfName = `${online.billNumber.replace(/[^A-Za-z0-9_.-]+/g, '_')}.pdf`;
+  assert.ok(message.endsWith(`\n\n\u{1F4CE} Invoice PDF (${pdfName}) \u2014 please attach it here.`), message);
+  await until('the PDF in the downloads', () => (readdirSync(desktop.downloads).includes(pdfName) ? true : null), 30000);
+  assert.equal(readFileSync(path.join(desktop.downloads, pdfName)).subarray(0, 5).toString(), '%PDF-');
+  await until('the notice', () => shell.execute(`return document.body.innerText.includes('Chat opened for 9876543210. Attach the downloaded PDF.') || null;`), 15000);
+  assert.equal(await shell.url(), counterUrl, 'the counter stays');
+  await photograph(shell, 'counter-receipt-shared');
 
   // 2. The cloud stopped, its data kept: the bill takes a device number and prints the same.
   const data = cloud.data;
