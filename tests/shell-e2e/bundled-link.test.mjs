@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { LOCAL_ORIGIN, pageScript, startShell, until } from './lib.mjs';
 import { signedInShell } from './signedInShell.mjs';
 
-const INVOICE_ID = '123e4567-e89b-12d3-a456-426614174000';
+const VOUCHER_ID = '123e4567-e89b-12d3-a456-426614174000';
 const PROJECT_ID = 'f47ac10b-58cc-4372-a567-0e02b2c3d479';
 const VENDOR_ID = '0b5c1a52-8d3e-4c6f-9a27-5e1f0d2c7b44';
 
@@ -58,14 +58,14 @@ test('a shell-aware link opens the built-in page and the page reads the identifi
   const script = await pageSideScript();
   const { shell } = await signedInShell(t);
 
-  await clickLink(shell, script, `/shop/b/main/invoices/${INVOICE_ID}`);
-  const invoiceUrl = await until('the invoice page', async () => {
+  await clickLink(shell, script, `/shop/b/main/purchases/${VOUCHER_ID}`);
+  const voucherUrl = await until('the purchase voucher page', async () => {
     const url = await shell.url();
-    return url.startsWith(`${LOCAL_ORIGIN}/shop/b/_/invoices/_/`) ? url : null;
+    return url.startsWith(`${LOCAL_ORIGIN}/shop/b/_/purchases/_/`) ? url : null;
   });
-  assert.equal(new URL(invoiceUrl).searchParams.get('nativeId'), 'Ej5FZ-ibEtOkVkJmFBdAAA');
-  assert.deepEqual(await routeValues(shell, ['id']), [INVOICE_ID]);
-  assert.equal(await shell.execute('return document.querySelector("main h1").textContent'), 'Invoice');
+  assert.equal(new URL(voucherUrl).searchParams.get('nativeId'), 'Ej5FZ-ibEtOkVkJmFBdAAA');
+  assert.deepEqual(await routeValues(shell, ['id']), [VOUCHER_ID]);
+  assert.equal(await shell.execute('return document.querySelector("main h1").textContent'), 'Purchase voucher');
 
   // A route with two identifiers: the second travels beside the first.
   await clickLink(shell, script, `/projects/${PROJECT_ID}/vendors/${VENDOR_ID}?tab=ledger`);
