@@ -11,14 +11,7 @@ import { useNativeRouteParam, useShopPath, useShopRouter } from '@/foundation/sh
 import {
   Badge,
   Button,
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
   EmptyState,
-  Input,
   PageContainer,
   ShopNavLink,
   useToast,
@@ -30,7 +23,8 @@ import { failureTextOf } from '@/counter/submit';
 import { InvoiceReturnPanel } from '../returns/InvoiceReturnPanel';
 import { methodLabel, paymentStatusLabel } from './billList';
 import { formatBillTime } from './billTime';
-import { isInvoiceHardDeleteConfirmed, singleDeleteTexts } from './invoiceDelete';
+import { singleDeleteTexts } from './invoiceDelete';
+import { TypedDeleteDialog } from './TypedDeleteDialog';
 import { SalesStaffPanel } from './SalesStaffPanel';
 import { WhatsAppButton } from './WhatsAppButton';
 import { replaceQueryParam, useQueryParam } from './useQueryParam';
@@ -65,7 +59,6 @@ function DeleteBillDialog({ bill, kind, onClose }: { bill: BillDetail; kind: Sho
   const { push } = useShopRouter();
   const client = useQueryClient();
   const orgId = useAuthStore((s) => s.activeOrganizationId) ?? '';
-  const [word, setWord] = useState('');
   const [busy, setBusy] = useState(false);
   const texts = singleDeleteTexts(kind, bill.billNumber ?? null, bill.id);
   const run = async () => {
@@ -82,25 +75,7 @@ function DeleteBillDialog({ bill, kind, onClose }: { bill: BillDetail; kind: Sho
       setBusy(false);
     }
   };
-  return (
-    <Dialog open onOpenChange={(open) => (open ? undefined : onClose())}>
-      <DialogContent>
-        <DialogHeader>
-          <DialogTitle>{texts.title}</DialogTitle>
-          <DialogDescription>{texts.body}</DialogDescription>
-        </DialogHeader>
-        <Input aria-label="Type confirm" value={word} onChange={(event) => setWord(event.target.value)} placeholder="confirm" autoFocus />
-        <DialogFooter>
-          <Button variant="outline" onClick={onClose}>
-            Cancel
-          </Button>
-          <Button variant="destructive" disabled={!isInvoiceHardDeleteConfirmed(word) || busy} onClick={() => void run()}>
-            {busy ? 'Deleting…' : 'Delete permanently'}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
-  );
+  return <TypedDeleteDialog texts={{ ...texts, button: 'Delete permanently' }} busy={busy} onClose={onClose} onConfirm={() => void run()} />;
 }
 
 function InvoiceDetail({ kind }: { kind: ShopInvoiceKind }) {

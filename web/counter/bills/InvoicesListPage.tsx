@@ -13,12 +13,6 @@ import {
   Button,
   Card,
   CardContent,
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
   EmptyState,
   Input,
   LoadMoreTrigger,
@@ -34,7 +28,8 @@ import { billListEmptyTexts, billListHeading, billListLoadingText, billListUrl, 
 import { billDetailSubpath } from './billPaths';
 import { formatBillTime } from './billTime';
 import { CashierSummary } from './CashierSummary';
-import { bulkDeleteOutcome, bulkDeleteTexts, canBulkDelete, isInsideDeleteWindow, isInvoiceHardDeleteConfirmed } from './invoiceDelete';
+import { bulkDeleteOutcome, bulkDeleteTexts, canBulkDelete, isInsideDeleteWindow } from './invoiceDelete';
+import { TypedDeleteDialog } from './TypedDeleteDialog';
 import { replaceQueryParam, useQueryParam } from './useQueryParam';
 import { useBillAccess } from './useBillAccess';
 
@@ -70,7 +65,6 @@ function TodayTile({ kind, orgId }: { kind: ShopInvoiceKind; orgId: string }) {
 
 function DeleteDialog({ ids, onClose, onDone, kind }: { ids: string[]; onClose: () => void; onDone: () => void; kind: ShopInvoiceKind }) {
   const { toast } = useToast();
-  const [word, setWord] = useState('');
   const [busy, setBusy] = useState(false);
   const texts = bulkDeleteTexts(ids.length);
   const run = async () => {
@@ -85,25 +79,7 @@ function DeleteDialog({ ids, onClose, onDone, kind }: { ids: string[]; onClose: 
       setBusy(false);
     }
   };
-  return (
-    <Dialog open onOpenChange={(open) => (open ? undefined : onClose())}>
-      <DialogContent>
-        <DialogHeader>
-          <DialogTitle>{texts.title}</DialogTitle>
-          <DialogDescription>{texts.body}</DialogDescription>
-        </DialogHeader>
-        <Input aria-label="Type confirm" value={word} onChange={(event) => setWord(event.target.value)} placeholder="confirm" autoFocus />
-        <DialogFooter>
-          <Button variant="outline" onClick={onClose}>
-            Cancel
-          </Button>
-          <Button variant="destructive" disabled={!isInvoiceHardDeleteConfirmed(word) || busy} onClick={() => void run()}>
-            {busy ? 'Deleting…' : texts.button}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
-  );
+  return <TypedDeleteDialog texts={texts} busy={busy} onClose={onClose} onConfirm={() => void run()} />;
 }
 
 function RetailNotAvailable() {
