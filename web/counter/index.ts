@@ -15,3 +15,4 @@ export * from './share';
 export * from './page';
 export * from './bills';
 export * from './returns';
+export * from './cashier';
