@@ -16,3 +16,4 @@ export * from './page';
 export * from './bills';
 export * from './returns';
 export * from './cashier';
+export * from './cashcount';
