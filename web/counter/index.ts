@@ -17,3 +17,5 @@ export * from './bills';
 export * from './returns';
 export * from './cashier';
 export * from './cashcount';
+export * from './scanpage';
+export * from './mysales';
