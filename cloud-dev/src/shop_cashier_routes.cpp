@@ -470,9 +470,40 @@ Reply commission(Call& call) {
                         {"config", {{"commissionType", type}, {"commissionPercent", percent}}}});
 }
 
+// ---- The next bill number ---------------------------------------------------------------------
+
+// The owner moves a series forward; a number at or below one already issued would bill twice.
+Reply set_next_bill_number(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::Bill);
+    if (caller.org.role != "OWNER") throw ApiFailure{403, "FORBIDDEN", "Only the owner can set the next bill number"};
+    const bool retail = call.params.at(0) == "retail-invoices";
+    if (retail && !retail_unlocked(call, caller)) throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
+    const auto next = number_of(member(call.body(), "nextNumber"));
+    if (!next || *next < 1 || *next != std::floor(*next) || *next > 99'999'999)
+        throw ApiFailure{400, "VALIDATION_ERROR", "Enter a whole number of 1 or more"};
+    const int64_t wanted = static_cast<int64_t>(*next);
+    const std::string series = retail ? "RETAIL" : "TAX";
+    const std::string fy = sync_fiscal_year(call.service.now_ms());
+    Transaction tx(call.db());
+    sync_peek_bill_number(call.db(), caller.org.org_id, retail, call.service.now_ms());  // makes the counters on first use
+    auto row = call.db().row("SELECT last_seq FROM sync_bill_counters WHERE org_id = ? AND series = ? AND fiscal_year = ?",
+                             {caller.org.org_id, series, fy});
+    const int64_t used = row ? row->integer(0) : 0;
+    if (wanted <= used)
+        throw ApiFailure{400, "VALIDATION_ERROR",
+                         "You cannot set the next number below one already used — that would create duplicate bills."};
+    call.db().run("INSERT INTO sync_bill_counters(org_id, series, fiscal_year, last_seq) VALUES(?,?,?,?) "
+                  "ON CONFLICT(org_id, series, fiscal_year) DO UPDATE SET last_seq = excluded.last_seq",
+                  {caller.org.org_id, series, fy, wanted - 1});
+    tx.commit();
+    return Reply::data({{"next", wanted},
+                        {"previewNumber", sync_peek_bill_number(call.db(), caller.org.org_id, retail, call.service.now_ms())}});
+}
+
 }  // namespace
 
 void add_shop_cashier_routes(Router& router) {
+    router.add("POST", "/api/v1/shop/(tax-invoices|retail-invoices)/counter", set_next_bill_number);
     router.add("GET", "/api/v1/shop/cash-counts", get_cash_counts);
     router.add("POST", "/api/v1/shop/cash-counts", save_cash_count);
     router.add("GET", "/api/v1/shop/scan", scan);
