@@ -227,11 +227,16 @@ describe('scan page', () => {
 
     await page.goto('/shop/b/main/scan');
     await page.getByPlaceholder('Scan or type barcode…').waitFor({ timeout: 30_000 });
-    await page.locator('body').click({ position: { x: 5, y: 400 } });
+    await page.getByText('Bill barcodes').waitFor();
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
     // A keyboard-wedge scanner types fast and ends with Enter.
     await page.keyboard.type(`10${digits}`, { delay: 5 });
     await page.keyboard.press('Enter');
-    await page.waitForURL((url) => url.pathname.includes('/invoices/e2e-scan-bill'), { timeout: 30_000 });
+    await page.getByTestId('bill-preview').waitFor({ timeout: 30_000 }).catch(async (error: unknown) => {
+      await page.screenshot({ path: path.join(OUTPUT, 'debug-scan-bill.png') });
+      throw new Error(`${String(error)} at ${page.url()} (barcode 10${digits}, bill ${billNumber})`);
+    });
+    expect(page.url()).toContain('e2e-scan-bill');
   });
 });
 
