@@ -112,6 +112,7 @@ export function VariantSearchPicker<T extends VariantOption>({
     [onSelect],
   );
   const keyboard = useListboxKeyboard({ items: results, isDisabled: isOutOfStockOption, onPick: pick });
+  // eslint-disable-next-line react-hooks/incompatible-library
   const virtualizer = useVirtualizer({
     count: results.length,
     getScrollElement: () => listRef.current,

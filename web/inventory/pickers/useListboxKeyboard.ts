@@ -1,6 +1,6 @@
 'use client';
 
-import { useCallback, useEffect, useState, type KeyboardEvent } from 'react';
+import { useCallback, useState, type KeyboardEvent } from 'react';
 
 export interface ListboxKeyboardOptions<T> {
   items: readonly T[];
@@ -21,8 +21,9 @@ export interface ListboxKeyboard {
  * only row that can be chosen. The highlight is dropped whenever the list changes.
  */
 export function useListboxKeyboard<T>({ items, isDisabled, onPick }: ListboxKeyboardOptions<T>): ListboxKeyboard {
-  const [active, setActive] = useState(-1);
-  useEffect(() => setActive(-1), [items]);
+  const [highlight, setHighlight] = useState<{ items: readonly T[]; index: number }>({ items, index: -1 });
+  const active = highlight.items === items ? highlight.index : -1;
+  const setActive = useCallback((index: number) => setHighlight({ items, index }), [items]);
   const enabled = useCallback((i: number) => i >= 0 && i < items.length && !isDisabled?.(items[i] as T), [items, isDisabled]);
 
   const onKeyDown = useCallback(
@@ -48,7 +49,7 @@ export function useListboxKeyboard<T>({ items, isDisabled, onPick }: ListboxKeyb
       const choosable = items.filter((_, i) => enabled(i));
       if (choosable.length === 1) onPick(choosable[0] as T);
     },
-    [active, enabled, items, onPick],
+    [active, enabled, items, onPick, setActive],
   );
   return { active, setActive, onKeyDown };
 }
