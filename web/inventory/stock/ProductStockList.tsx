@@ -126,7 +126,7 @@ export function ProductStockList(props: ProductStockListProps) {
   const virtualizer = useVirtualizer({
     count: rows.length,
     getScrollElement: () => scrollRef.current,
-    estimateSize: (i) => (rows[i]?.kind === 'product' ? 76 : 56),
+    estimateSize: (i) => (rows[i]?.kind === 'product' ? 96 : 84),
     overscan: 10,
     getItemKey: (i) => {
       const row = rows[i];
@@ -184,7 +184,7 @@ export function ProductStockList(props: ProductStockListProps) {
 
   const variantActions = (item: InventoryItem, product: CatalogProduct, single: boolean) =>
     readOnly ? null : (
-      <span className="flex flex-wrap justify-end gap-1">
+      <span className="flex flex-wrap gap-1">
         {!wholesale && props.onPrintLabel && (
           <Button
             variant="ghost"
@@ -194,13 +194,13 @@ export function ProductStockList(props: ProductStockListProps) {
             {item.barcode ? STOCK_LIST_TEXTS.printLabel : STOCK_LIST_TEXTS.setUpBarcode}
           </Button>
         )}
-        <Button variant="ghost" size="sm" onClick={() => props.onHistory?.(item)}>
+        <Button variant="ghost" size="sm" className="h-7 px-2 text-xs" onClick={() => props.onHistory?.(item)}>
           {STOCK_LIST_TEXTS.history}
         </Button>
-        <Button variant="ghost" size="sm" onClick={() => props.onEditVariant?.(item, product)}>
+        <Button variant="ghost" size="sm" className="h-7 px-2 text-xs" onClick={() => props.onEditVariant?.(item, product)}>
           {STOCK_LIST_TEXTS.editVariant}
         </Button>
-        <Button variant="ghost" size="sm" className="text-destructive" onClick={() => props.onDeleteVariant?.(item)}>
+        <Button variant="ghost" size="sm" className="h-7 px-2 text-xs text-destructive" onClick={() => props.onDeleteVariant?.(item)}>
           {single ? STOCK_LIST_TEXTS.delete : STOCK_LIST_TEXTS.deleteVariant}
         </Button>
       </span>
@@ -221,7 +221,8 @@ export function ProductStockList(props: ProductStockListProps) {
       product.isLegacy ? STOCK_LIST_TEXTS.imported : null,
     ].filter(Boolean);
     return (
-      <div className="flex items-center gap-3 border-b px-3 py-2" data-testid="product-row">
+      <div className="border-b px-3 py-2" data-testid="product-row">
+        <div className="flex items-center gap-3">
         {!single ? (
           <Button variant="ghost" size="icon" className="h-8 w-8 shrink-0" aria-label={open ? 'Collapse' : 'Expand'} onClick={() => toggle(product.key)}>
             {open ? <ChevronDown className="h-4 w-4" /> : <ChevronRight className="h-4 w-4" />}
@@ -234,7 +235,7 @@ export function ProductStockList(props: ProductStockListProps) {
             <span className="truncate font-medium">{product.name}</span>
             {!open && product.lowStockCount > 0 && <Badge variant="destructive">{`${product.lowStockCount} low`}</Badge>}
             {resolvedCatalogBadges(single ? (only ?? null) : null, product).map((b) => (
-              <Badge key={b} variant="secondary">
+              <Badge key={b} variant="secondary" className="whitespace-nowrap">
                 {b}
               </Badge>
             ))}
@@ -243,7 +244,7 @@ export function ProductStockList(props: ProductStockListProps) {
           <div className="truncate text-xs text-muted-foreground">{line.join(' · ')}</div>
         </div>
         <div className="w-28 shrink-0 text-right text-sm tabular-nums">{priceRange(product)}</div>
-        <div className="w-40 shrink-0">
+        <div className="w-44 shrink-0">
           {single && only ? (
             stepper(only)
           ) : (
@@ -253,20 +254,21 @@ export function ProductStockList(props: ProductStockListProps) {
             </span>
           )}
         </div>
+        </div>
         {!readOnly && (
-          <div className="flex shrink-0 flex-wrap justify-end gap-1">
+          <div className="mt-1 flex flex-wrap gap-1 pl-11">
             {!product.isLegacy && (
-              <Button variant="outline" size="sm" onClick={() => props.onAddVariants?.(product)}>
+              <Button variant="outline" size="sm" className="h-7 px-2 text-xs" onClick={() => props.onAddVariants?.(product)}>
                 {axis.toLowerCase() === 'size' ? 'Size' : 'Variant'}
               </Button>
             )}
             {single && only && variantActions(only, product, true)}
             {!product.isLegacy && (
               <>
-                <Button variant="ghost" size="sm" onClick={() => props.onEditProduct?.(product)}>
+                <Button variant="ghost" size="sm" className="h-7 px-2 text-xs" onClick={() => props.onEditProduct?.(product)}>
                   {STOCK_LIST_TEXTS.editProduct}
                 </Button>
-                <Button variant="ghost" size="sm" className="text-destructive" onClick={() => props.onDeleteProduct?.(product)}>
+                <Button variant="ghost" size="sm" className="h-7 px-2 text-xs text-destructive" onClick={() => props.onDeleteProduct?.(product)}>
                   {STOCK_LIST_TEXTS.deleteProduct}
                 </Button>
               </>
@@ -278,12 +280,13 @@ export function ProductStockList(props: ProductStockListProps) {
   };
 
   const variantRow = (item: InventoryItem, product: CatalogProduct) => (
-    <div className="flex items-center gap-3 border-b bg-muted/30 py-2 pl-14 pr-3" data-testid="variant-row">
+    <div className="border-b bg-muted/30 py-2 pl-14 pr-3" data-testid="variant-row">
+      <div className="flex items-center gap-3">
       <div className="min-w-0 flex-1">
         <div className="flex flex-wrap items-center gap-2">
           <span className="truncate text-sm font-medium">{variantRowLabel(item, product.name)}</span>
           {resolvedCatalogBadges(item, product).map((b) => (
-            <Badge key={b} variant="secondary">
+            <Badge key={b} variant="secondary" className="whitespace-nowrap">
               {b}
             </Badge>
           ))}
@@ -296,8 +299,9 @@ export function ProductStockList(props: ProductStockListProps) {
         </div>
       </div>
       <div className="w-28 shrink-0 text-right text-sm tabular-nums">{item.sellPaise !== null ? formatINR(item.sellPaise) : '—'}</div>
-      <div className="w-40 shrink-0">{stepper(item)}</div>
-      {variantActions(item, product, false)}
+      <div className="w-44 shrink-0">{stepper(item)}</div>
+      </div>
+      <div className="mt-1">{variantActions(item, product, false)}</div>
     </div>
   );
 
@@ -367,7 +371,7 @@ export function ProductStockList(props: ProductStockListProps) {
           <Input className="h-10 w-40" type="date" aria-label="Before date" value={customDate} onChange={(e) => setCustomDate(e.target.value)} />
         )}
         {filtering && (
-          <Button variant="ghost" size="sm" onClick={clear}>
+          <Button variant="ghost" size="sm" className="h-7 px-2 text-xs" onClick={clear}>
             {STOCK_LIST_TEXTS.clear}
           </Button>
         )}
