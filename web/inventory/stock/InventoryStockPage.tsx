@@ -62,12 +62,14 @@ export function InventoryStockPage() {
     () => ({
       category: (key) => {
         if (!key) return 'Uncategorized';
-        return categoryList.find((c) => c.key === key)?.label ?? catalogCategoryLabel(key) ?? key;
+        // The stand-in's list may carry the key as its label; the built-in name reads better then.
+        const own = categoryList.find((c) => c.key === key)?.label;
+        return own && own !== key ? own : (catalogCategoryLabel(key) ?? key);
       },
       subCategory: (categoryKey, key) => {
         if (!key) return null;
         const own = categoryList.find((c) => c.key === categoryKey)?.subcategories.find((s) => s.key === key)?.label;
-        return own ?? catalogSubCategoryLabel(categoryKey, key) ?? key;
+        return own && own !== key ? own : (catalogSubCategoryLabel(categoryKey, key) ?? key);
       },
     }),
     [categoryList],

@@ -189,6 +189,7 @@ export function ProductStockList(props: ProductStockListProps) {
           <Button
             variant="ghost"
             size="sm"
+            className="h-7 px-2 text-xs"
             onClick={() => (item.barcode ? props.onPrintLabel?.(item) : (props.onSetUpBarcode ?? props.onPrintLabel)?.(item))}
           >
             {item.barcode ? STOCK_LIST_TEXTS.printLabel : STOCK_LIST_TEXTS.setUpBarcode}

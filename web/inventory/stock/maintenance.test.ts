@@ -36,4 +36,11 @@ describe('edit variant', () => {
     expect(form.gstRatePercent).toBe(18);
     expect(editVariantRequest('v1', { ...form, useProductGst: false })).toMatchObject({ gstRatePercent: 18, useProductGst: false });
   });
+
+  it('reads a row that carries a copy of the product rate as following the product', () => {
+    const copied = readInventoryItem({ id: 'v2', name: 'Salt', gstRatePercent: 5, product: { id: 'p', name: 'Salt', gstRatePercent: 5 } });
+    const own = readInventoryItem({ id: 'v3', name: 'Salt', gstRatePercent: 12, product: { id: 'p', name: 'Salt', gstRatePercent: 5 } });
+    if (!copied || !own) throw new Error('bad fixture');
+    expect([editVariantForm(copied).useProductGst, editVariantForm(own).useProductGst]).toEqual([true, false]);
+  });
 });

@@ -124,10 +124,13 @@ export function editVariantForm(item: InventoryItem): EditVariantForm {
     sellRupees: rupeesText(item.sellPaise),
     costRupees: rupeesText(item.costPaise),
     costCodeLetter: item.costCodeLetter ?? '',
-    useProductDiscount: item.discountKind === null,
+    // Rows that carry a copy of the product's own rate or discount follow the product.
+    useProductDiscount:
+      item.discountKind === null ||
+      (item.discountKind === item.product?.discountKind && item.discountValue === item.product?.discountValue),
     discountKind: item.discountKind ?? 'PERCENT',
     discountValue: item.discountValue === null ? '' : String(item.discountValue),
-    useProductGst: item.gstRatePercent === null,
+    useProductGst: item.gstRatePercent === null || item.gstRatePercent === item.product?.gstRatePercent,
     gstRatePercent: item.gstRatePercent ?? 18,
   };
 }
