@@ -4,7 +4,7 @@ import { field, numberOrNull, type Row } from './recordFields';
 
 
 /** The catalogue pricing fields a product carries and a variant may override (null: not set). */
-export interface CatalogPricingFields {
+export interface CatalogPricingRecord {
   discountKind: CatalogDiscountKind | null;
   discountValue: number | null;
   gstRatePercent: number | null;
@@ -19,7 +19,7 @@ function readGstRate(value: unknown): number | null {
   return rate !== null && rate >= 0 && rate <= 100 ? rate : null;
 }
 
-export function readCatalogPricingFields(row: Row): CatalogPricingFields {
+export function readCatalogPricingFields(row: Row): CatalogPricingRecord {
   const kind = field(row, 'discountKind');
   const discountKind = kind === 'PERCENT' || kind === 'FIXED' ? kind : null;
   return {

@@ -1,10 +1,10 @@
 import { type ItemKind } from '../sectors/itemKinds';
-import { readCatalogPricingFields, readItemKind, type CatalogPricingFields } from './catalogFields';
+import { readCatalogPricingFields, readItemKind, type CatalogPricingRecord } from './catalogFields';
 import { readInventoryItems, type InventoryItem } from './inventoryItem';
 import { asRow, booleanOr, field, integerOr, textOr, textOrNull } from './recordFields';
 
 /** A catalogue product: the name, kind and pricing defaults shared by its variants. */
-export interface CatalogProduct extends CatalogPricingFields {
+export interface CatalogProduct extends CatalogPricingRecord {
   /** List key: the product id, or the server's key for an imported stock row without a product. */
   key: string;
   /** Null for an imported row, which cannot be edited, deleted or given variants. */

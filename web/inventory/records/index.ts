@@ -1,3 +1,3 @@
-export type { CatalogPricingFields } from './catalogFields';
+export type { CatalogPricingRecord } from './catalogFields';
 export * from './inventoryItem';
 export * from './catalogProduct';

@@ -1,6 +1,6 @@
 import type { ItemKind } from '../sectors/itemKinds';
 import { isInfiniteStock } from '../stock/stockRules';
-import { readCatalogPricingFields, readItemKind, type CatalogPricingFields } from './catalogFields';
+import { readCatalogPricingFields, readItemKind, type CatalogPricingRecord } from './catalogFields';
 import {
   asRow,
   booleanOr,
@@ -18,7 +18,7 @@ import {
 } from './recordFields';
 
 /** The owning product as an inventory row carries it. */
-export interface InventoryItemProduct extends CatalogPricingFields {
+export interface InventoryItemProduct extends CatalogPricingRecord {
   id: string | null;
   name: string;
   brand: string | null;
@@ -27,7 +27,7 @@ export interface InventoryItemProduct extends CatalogPricingFields {
 }
 
 /** One sellable variant with its own stock, barcode and price. */
-export interface InventoryItem extends CatalogPricingFields {
+export interface InventoryItem extends CatalogPricingRecord {
   id: string;
   productId: string | null;
   product: InventoryItemProduct | null;

@@ -11,3 +11,16 @@ export {
   type StockCheckOptions,
   type StockCheckResult,
 } from './stockRules';
+export { ProductStockList, STOCK_LIST_TEXTS, type ProductStockListProps, type StockListActions } from './ProductStockList';
+export { InventoryStockPage } from './InventoryStockPage';
+export { useStockSteps, STOCK_STEP_FAILED, type StockSteps } from './useStockSteps';
+export {
+  AGE_FILTER_DAYS,
+  AGE_FILTER_LABELS,
+  ageCutoffMs,
+  orderProducts,
+  orderVariants,
+  STOCK_FILTER_LABELS,
+  type AgeFilter,
+  type StockFilter,
+} from './stockList';

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { InventoryStockPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function InventoryPage() {
-  return <RoutePlaceholder title="Inventory" />;
+  return <InventoryStockPage />;
 }

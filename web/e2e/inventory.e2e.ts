@@ -1,0 +1,126 @@
+// The stock list and the add-product form in real Chromium against the cloud stand-in, as the
+// demo owner: a product added in two packs over a similar one, listed cheapest first; a changed
+// barcode that still finds its item; two quick "+" that raise the stock by two, as the history
+// tells. Photographed at both window sizes (e2e/output/).
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { openBrowser, type BrowserSession } from './harness/browser';
+import { CloudStandIn } from './harness/cloud';
+import { DEMO_OWNER, DEMO_SHOP } from './harness/demo';
+import { pageFetch, postJson } from './harness/pageFetch';
+
+const OUTPUT = path.resolve(__dirname, 'output');
+const SIZES = [
+  { width: 1280, height: 800 },
+  { width: 1024, height: 680 },
+] as const;
+const SHOP_HEADERS = { 'Content-Type': 'application/json', 'X-Organization-Id': DEMO_SHOP.id, 'X-Branch-Id': DEMO_SHOP.mainBranchId };
+const SALT = 'demo-item-07-iodised-salt';
+
+let cloud: CloudStandIn;
+let browser: BrowserSession;
+
+beforeAll(async () => {
+  mkdirSync(OUTPUT, { recursive: true });
+  cloud = await CloudStandIn.start();
+  browser = await openBrowser(cloud);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await cloud?.stop();
+});
+
+async function photograph(page: Page, name: string): Promise<void> {
+  for (const size of SIZES) {
+    await page.setViewportSize(size);
+    await page.waitForTimeout(250);
+    await page.screenshot({ path: path.join(OUTPUT, `${name}-${size.width}x${size.height}.png`), fullPage: false });
+  }
+  await page.setViewportSize(SIZES[0]);
+}
+
+async function shopGet(page: Page, urlPath: string) {
+  const answer = await pageFetch(page, urlPath, { method: 'GET', headers: SHOP_HEADERS });
+  if (!answer.ok) throw new Error(answer.error);
+  return answer as { status: number; json: { data: unknown } };
+}
+
+async function quantityOf(page: Page, barcode: string): Promise<number> {
+  return ((await shopGet(page, `/api/v1/shop/inventory/lookup?barcode=${barcode}`)).json.data as { quantity: number }).quantity;
+}
+
+describe('the stock list', () => {
+  it('adds a product in two packs, edits a barcode and steps stock twice', async () => {
+    const { page } = browser;
+    await page.setViewportSize(SIZES[0]);
+    await page.goto('/login');
+    await page.evaluate(() => localStorage.clear());
+    const signIn = await postJson(page, '/api/v1/auth/login', { email: DEMO_OWNER.email, password: DEMO_OWNER.password });
+    expect(signIn.ok && signIn.status).toBe(200);
+
+    await page.goto('/shop/b/_/inventory');
+    await page.getByTestId('product-row').first().waitFor({ timeout: 30_000 });
+    expect(await page.getByTestId('stock-counters').textContent()).toContain('45 variants');
+    await photograph(page, 'inventory-list');
+
+    // A new "Toor Dal" in two packs: the shop already has one, so the form warns and asks.
+    await page.getByRole('button', { name: 'Add product' }).click();
+    await page.getByPlaceholder(/^e\.g\. /).first().fill('Toor Dal');
+    const variants = page.getByRole('switch', { name: 'Does this product have multiple variants?' });
+    if ((await variants.getAttribute('aria-checked')) !== 'true') await variants.click();
+    const axis = (await page.getByRole('textbox', { name: /^[A-Z][a-z]+ 1$/ }).first().getAttribute('aria-label'))!.replace(/ 1$/, '');
+    await page.getByLabel(`${axis} 1`, { exact: true }).fill('500g');
+    await page.getByLabel('MRP 1', { exact: true }).fill('85');
+    await page.getByLabel('Stock 1', { exact: true }).fill('10');
+    await page.getByRole('button', { name: `Add ${axis.toLowerCase()}` }).click();
+    await page.getByLabel(`${axis} 2`, { exact: true }).fill('1kg');
+    await page.getByLabel('MRP 2', { exact: true }).fill('160');
+    await page.getByText('A similar product already exists').waitFor({ timeout: 10_000 });
+    await photograph(page, 'product-form');
+    await page.getByRole('button', { name: 'Save product with 2 variant(s)' }).click();
+    await page.getByRole('button', { name: 'Continue and save' }).waitFor();
+    await photograph(page, 'product-similar-confirm');
+    await page.getByRole('button', { name: 'Continue and save' }).click();
+    await page.getByText('Saved "Toor Dal" with 2 variants — barcodes are ready to print.').waitFor({ timeout: 15_000 });
+
+    const products = (await shopGet(page, '/api/v1/shop/products')).json.data as { id: string; name: string; variants: { sellPaise: string; barcode: string }[] }[];
+    const added = products.filter((p) => p.name === 'Toor Dal' && p.id.startsWith('prod-'));
+    expect(added).toHaveLength(1);
+    expect(added[0]!.variants.map((v) => v.sellPaise)).toEqual(['8500', '16000']);
+    expect(added[0]!.variants.every((v) => /^890\d{10}$/.test(v.barcode))).toBe(true);
+
+    await page.getByPlaceholder('Search name, size, barcode, SKU, brand…').fill('toor');
+    await page.getByTestId('product-row').nth(1).waitFor();
+    await page.getByTestId('product-row').filter({ hasText: '2 variants' }).last().getByRole('button', { name: 'Expand' }).click();
+    await page.getByTestId('variant-row').first().waitFor();
+    await photograph(page, 'inventory-search-expanded');
+
+    // A changed barcode: the old one still finds the salt.
+    await page.getByPlaceholder('Search name, size, barcode, SKU, brand…').fill('iodised');
+    const salt = page.getByTestId('product-row').filter({ hasText: 'Iodised Salt' });
+    await salt.getByRole('button', { name: 'Edit variant' }).click();
+    await page.getByRole('dialog').getByRole('textbox').nth(2).fill('8901 2345');
+    await photograph(page, 'edit-variant');
+    await page.getByRole('button', { name: 'Save variant' }).click();
+    await page.getByRole('dialog').waitFor({ state: 'detached' });
+    const old = (await shopGet(page, '/api/v1/shop/inventory/lookup?barcode=8906104500076')).json.data as { id: string; barcode: string };
+    expect(old).toMatchObject({ id: SALT, barcode: '89012345' });
+
+    // Two quick "+" on the salt: counted from the latest value, sent in turn.
+    const before = await quantityOf(page, '89012345');
+    await salt.getByRole('button', { name: '+', exact: true }).click();
+    await salt.getByRole('button', { name: '+', exact: true }).click();
+    await expect.poll(() => quantityOf(page, '89012345'), { timeout: 15_000 }).toBe(before + 2);
+    const patches = (await cloud.requests()).filter((r) => r.method === 'PATCH' && r.path === `/api/v1/shop/inventory/${SALT}`);
+    expect(patches.map((r) => JSON.parse(r.body ?? '{}').quantity)).toEqual([before + 1, before + 2]);
+
+    await salt.getByRole('button', { name: 'History' }).click();
+    await page.getByText(`Stock: ${before + 1} → ${before + 2} (+1)`).waitFor({ timeout: 15_000 });
+    expect(await page.getByText(`Stock: ${before} → ${before + 1} (+1)`).count()).toBe(1);
+    await photograph(page, 'item-history');
+  });
+});

@@ -1,0 +1,436 @@
+'use client';
+
+import { useQuery } from '@tanstack/react-query';
+import { Trash2 } from 'lucide-react';
+import { useState, type ReactNode } from 'react';
+import { apiFetch, isApiClientError, queryKeys } from '@/foundation/api';
+import { formatINR, useDebouncedValue } from '@/foundation/format';
+import {
+  Button,
+  Dialog,
+  DialogContent,
+  DialogDescription,
+  DialogFooter,
+  DialogHeader,
+  DialogTitle,
+  Input,
+  Label,
+  Switch,
+} from '@/foundation/ui';
+import { categoryOptionLabel, type ShopCategoryEntry } from '../categories/shopCategoryList';
+import {
+  addItemLabelForKind,
+  defaultItemKindForSectors,
+  isNonStockItemKind,
+  ITEM_KIND_LABELS,
+  ITEM_KIND_PICKER_LABEL,
+  itemKindsOfferedForSectors,
+  showsItemKindPicker,
+  type ItemKind,
+} from '../sectors/itemKinds';
+import { productFormExamplesForSectors } from '../sectors/productFormExamples';
+import { defaultVariantAxisForSectors, usesSizeColorMatrix } from '../sectors/sectorCapabilities';
+import { sizePresetsForSectors } from '../sectors/sizePresets';
+import { variantAxisLabel } from '../sectors/variantAxis';
+import { CatalogPricingFields } from './CatalogPricingFields';
+import {
+  blankRow,
+  initialProductForm,
+  keptRows,
+  PRODUCT_FORM_TEXTS,
+  productCreationRequest,
+  readSimilarProducts,
+  saveButtonText,
+  SIMILAR_CHECK_DELAY_MS,
+  SIMILAR_STALE_MS,
+  similarSummary,
+  validateProductForm,
+  type ProductFormState,
+  type SimilarProduct,
+  type VariantRow,
+} from './productForm';
+
+export { productSavedText, viewExistingText } from './productForm';
+
+export interface ProductFormDialogProps {
+  open: boolean;
+  orgId: string;
+  categories: readonly ShopCategoryEntry[];
+  attributeFields: readonly string[];
+  variantsExpected: boolean;
+  sectors?: readonly string[];
+  wholesale?: boolean;
+  onClose: () => void;
+  /** After a save: the product's name and its number of variants. */
+  onCreated: (name: string, variantCount: number) => void | Promise<void>;
+  onViewExisting: (productId: string, name: string) => void;
+}
+
+function Field({ label, hint, children, className }: { label: string; hint?: string; children: ReactNode; className?: string }) {
+  return (
+    <div className={className ?? 'flex flex-col gap-1'}>
+      <Label>{label}</Label>
+      {children}
+      {hint && <p className="text-xs text-muted-foreground">{hint}</p>}
+    </div>
+  );
+}
+
+const selectClass = 'h-11 rounded-md border bg-background px-2 text-sm';
+
+/** Adds a product with all its variants at once. */
+export function ProductFormDialog(props: ProductFormDialogProps) {
+  const { orgId, categories, variantsExpected, onClose } = props;
+  const sectors = props.sectors ?? ['GENERAL'];
+  const examples = productFormExamplesForSectors(sectors);
+  const start = () =>
+    initialProductForm({
+      hasVariants: variantsExpected,
+      axis: defaultVariantAxisForSectors(sectors),
+      unit: examples.unit,
+      itemKind: defaultItemKindForSectors(sectors),
+    });
+  const [form, setForm] = useState<ProductFormState>(start);
+  const [warning, setWarning] = useState<string | null>(null);
+  const [pending, setPending] = useState(false);
+  const [confirming, setConfirming] = useState<SimilarProduct[] | null>(null);
+  const sizeColour = !props.wholesale && usesSizeColorMatrix(sectors);
+  const nonStock = isNonStockItemKind(form.itemKind);
+
+  const typedName = useDebouncedValue(form.name.trim(), SIMILAR_CHECK_DELAY_MS);
+  const similar = useQuery({
+    queryKey: [...queryKeys.modules.shop.all(orgId), 'products', 'similar', typedName],
+    queryFn: async () => readSimilarProducts(await apiFetch(`/api/v1/shop/products/similar?name=${encodeURIComponent(typedName)}`)),
+    enabled: props.open && typedName.length >= 2,
+    staleTime: SIMILAR_STALE_MS,
+  });
+  const matches = typedName.length >= 2 ? (similar.data ?? []) : [];
+
+  const set = <K extends keyof ProductFormState>(key: K, value: ProductFormState[K]) => setForm((f) => ({ ...f, [key]: value }));
+  const setRow = (rowId: string, patch: Partial<VariantRow>) =>
+    setForm((f) => ({ ...f, rows: f.rows.map((r) => (r.rowId === rowId ? { ...r, ...patch } : r)) }));
+  const removeRow = (rowId: string) =>
+    setForm((f) => {
+      const rows = f.rows.filter((r) => r.rowId !== rowId);
+      return { ...f, rows: rows.length > 0 ? rows : [blankRow()] };
+    });
+  const quickAdd = (sizes: readonly string[]) =>
+    setForm((f) => {
+      const kept = f.rows.filter((r) => r.size.trim() !== '');
+      const have = new Set(kept.map((r) => r.size.trim().toLowerCase()));
+      return { ...f, rows: [...kept, ...sizes.filter((s) => !have.has(s.toLowerCase())).map((s) => blankRow(s))] };
+    });
+
+  const close = () => {
+    setForm(start());
+    setWarning(null);
+    setConfirming(null);
+    onClose();
+  };
+
+  const save = async () => {
+    setPending(true);
+    setWarning(null);
+    try {
+      const body = productCreationRequest(form, categories[0]?.key ?? null);
+      const answer = await apiFetch<{ variants?: unknown[] }>('/api/v1/shop/products', {
+        method: 'POST',
+        body: JSON.stringify(body),
+        headers: { 'Content-Type': 'application/json' },
+      });
+      const count = Array.isArray(answer?.variants) && answer.variants.length > 0 ? answer.variants.length : 1;
+      await props.onCreated(form.name.trim(), count);
+      close();
+    } catch (error) {
+      setWarning(isApiClientError(error) && error.message.trim() !== '' ? error.message : PRODUCT_FORM_TEXTS.saveFailed);
+    } finally {
+      setPending(false);
+      setConfirming(null);
+    }
+  };
+
+  const submit = () => {
+    const problem = validateProductForm(form, sizeColour);
+    if (problem) {
+      setWarning(problem);
+      return;
+    }
+    if (matches.length > 0) {
+      setConfirming(matches);
+      return;
+    }
+    void save();
+  };
+
+  const axisLabel = variantAxisLabel(form.variantAxis);
+  const presets = sizePresetsForSectors(sectors);
+  const subs = categories.find((c) => c.key === form.categoryKey)?.subcategories ?? [];
+  const rowsKept = keptRows(form);
+
+  return (
+    <>
+      <Dialog open={props.open && confirming === null} onOpenChange={(open) => !open && close()}>
+        <DialogContent className="max-h-[92vh] max-w-3xl overflow-y-auto">
+          <DialogHeader>
+            <DialogTitle>{addItemLabelForKind(form.itemKind)}</DialogTitle>
+            <DialogDescription>{nonStock ? PRODUCT_FORM_TEXTS.nonStockDescription : PRODUCT_FORM_TEXTS.description}</DialogDescription>
+          </DialogHeader>
+          <div className="grid grid-cols-2 gap-3">
+            <Field label="Product name">
+              <Input autoFocus value={form.name} placeholder={`e.g. ${examples.productName}`} onChange={(e) => set('name', e.target.value)} />
+            </Field>
+            <Field label="Brand (optional)">
+              <Input value={form.brand} placeholder={`e.g. ${examples.brand}`} onChange={(e) => set('brand', e.target.value)} />
+            </Field>
+            {showsItemKindPicker(sectors) && (
+              <Field label={ITEM_KIND_PICKER_LABEL}>
+                <select className={selectClass} value={form.itemKind} onChange={(e) => set('itemKind', e.target.value as ItemKind)}>
+                  {itemKindsOfferedForSectors(sectors).map((k) => (
+                    <option key={k} value={k}>
+                      {ITEM_KIND_LABELS[k]}
+                    </option>
+                  ))}
+                </select>
+              </Field>
+            )}
+            {matches.length > 0 && (
+              <div className="col-span-2 rounded-md border border-amber-400 bg-amber-50 p-3 text-sm dark:bg-amber-950" role="status">
+                <p className="font-medium">{PRODUCT_FORM_TEXTS.similarTitle}</p>
+                <p>{similarSummary(matches)}</p>
+                <p className="text-xs text-muted-foreground">{PRODUCT_FORM_TEXTS.similarNote}</p>
+              </div>
+            )}
+            <Field label="Category">
+              <select
+                className={selectClass}
+                value={form.categoryKey}
+                onChange={(e) => setForm((f) => ({ ...f, categoryKey: e.target.value, subCategoryKey: '' }))}
+              >
+                <option value="">Uncategorized</option>
+                {categories.map((c) => (
+                  <option key={c.key} value={c.key}>
+                    {categoryOptionLabel(c)}
+                  </option>
+                ))}
+              </select>
+            </Field>
+            <Field label="Sub-category">
+              <select className={selectClass} value={form.subCategoryKey} disabled={subs.length === 0} onChange={(e) => set('subCategoryKey', e.target.value)}>
+                <option value="">None</option>
+                {subs.map((s) => (
+                  <option key={s.key} value={s.key}>
+                    {s.label}
+                  </option>
+                ))}
+              </select>
+            </Field>
+            <Field label="Description (optional)" hint="Printed on the full-size price label" className="col-span-2 flex flex-col gap-1">
+              <Input value={form.description} maxLength={500} onChange={(e) => set('description', e.target.value)} />
+            </Field>
+          </div>
+
+          <div className="flex items-center justify-between gap-3 rounded-md border p-3">
+            <div>
+              <p className="text-sm font-medium">{PRODUCT_FORM_TEXTS.variantsQuestion}</p>
+              <p className="text-xs text-muted-foreground">{PRODUCT_FORM_TEXTS.variantsHint}</p>
+            </div>
+            <span className="flex items-center gap-2 text-sm">
+              {form.hasVariants ? 'Yes' : 'No'}
+              <Switch checked={form.hasVariants} onCheckedChange={(on) => set('hasVariants', on)} aria-label={PRODUCT_FORM_TEXTS.variantsQuestion} />
+            </span>
+          </div>
+
+          {form.hasVariants ? (
+            <div className="flex flex-col gap-2">
+              <Field label="Variants vary by">
+                <Input value={form.variantAxis} placeholder={defaultVariantAxisForSectors(sectors)} onChange={(e) => set('variantAxis', e.target.value)} />
+              </Field>
+              {presets.length > 0 && (
+                <div className="flex flex-wrap items-center gap-2">
+                  <span className="text-xs text-muted-foreground">{`Quick add ${axisLabel.toLowerCase()}s`}</span>
+                  {presets.map((p) => (
+                    <Button key={p.label} type="button" size="sm" variant="outline" onClick={() => quickAdd(p.sizes)}>
+                      {p.label}
+                    </Button>
+                  ))}
+                </div>
+              )}
+              <table className="w-full text-sm">
+                <thead>
+                  <tr className="text-left text-xs text-muted-foreground">
+                    <th className="p-1">{axisLabel}</th>
+                    {sizeColour && <th className="p-1">Colour</th>}
+                    {!nonStock && <th className="p-1">Stock</th>}
+                    <th className="p-1">MRP ₹</th>
+                    <th className="p-1">Disc %</th>
+                    <th className="p-1">Cost ₹</th>
+                    <th className="p-1">Barcode</th>
+                    <th />
+                  </tr>
+                </thead>
+                <tbody>
+                  {form.rows.map((r, i) => (
+                    <tr key={r.rowId}>
+                      <td className="p-1">
+                        <Input aria-label={`${axisLabel} ${i + 1}`} value={r.size} onChange={(e) => setRow(r.rowId, { size: e.target.value })} />
+                      </td>
+                      {sizeColour && (
+                        <td className="p-1">
+                          <Input aria-label={`Colour ${i + 1}`} value={r.color} onChange={(e) => setRow(r.rowId, { color: e.target.value })} />
+                        </td>
+                      )}
+                      {!nonStock && (
+                        <td className="w-20 p-1">
+                          <Input aria-label={`Stock ${i + 1}`} inputMode="numeric" value={r.quantity} onChange={(e) => setRow(r.rowId, { quantity: e.target.value })} />
+                        </td>
+                      )}
+                      <td className="w-24 p-1">
+                        <Input aria-label={`MRP ${i + 1}`} inputMode="decimal" value={r.sellRupees} onChange={(e) => setRow(r.rowId, { sellRupees: e.target.value })} />
+                      </td>
+                      <td className="w-20 p-1">
+                        <Input aria-label={`Disc ${i + 1}`} inputMode="decimal" value={r.discountValue} onChange={(e) => setRow(r.rowId, { discountValue: e.target.value })} />
+                      </td>
+                      <td className="w-24 p-1">
+                        <Input aria-label={`Cost ${i + 1}`} inputMode="decimal" value={r.costRupees} onChange={(e) => setRow(r.rowId, { costRupees: e.target.value })} />
+                      </td>
+                      <td className="p-1">
+                        <Input aria-label={`Barcode ${i + 1}`} maxLength={64} placeholder="Auto" value={r.barcode} onChange={(e) => setRow(r.rowId, { barcode: e.target.value })} />
+                      </td>
+                      <td className="p-1">
+                        <Button type="button" size="icon" variant="ghost" aria-label={`Remove ${i + 1}`} onClick={() => removeRow(r.rowId)}>
+                          <Trash2 className="h-4 w-4" />
+                        </Button>
+                      </td>
+                    </tr>
+                  ))}
+                </tbody>
+              </table>
+              <div className="flex items-center justify-between">
+                <Button type="button" size="sm" variant="outline" onClick={() => set('rows', [...form.rows, blankRow()])}>
+                  {`Add ${axisLabel.toLowerCase()}`}
+                </Button>
+                <span className="text-xs text-muted-foreground">
+                  {`${rowsKept.length} variant(s) · ${nonStock ? '' : `${rowsKept.reduce((s, r) => s + (Number(r.quantity) || 0), 0)} pcs total · `}barcodes auto-generated where blank`}
+                </span>
+              </div>
+              <p className="text-xs text-muted-foreground">{PRODUCT_FORM_TEXTS.pricingNote}</p>
+            </div>
+          ) : (
+            <div className="grid grid-cols-2 gap-3">
+              {!nonStock && (
+                <Field label="Stock quantity" hint="Use 9999 for unlimited">
+                  <Input inputMode="numeric" value={form.stockQuantity} onChange={(e) => set('stockQuantity', e.target.value)} />
+                </Field>
+              )}
+              <Field label="Barcode" hint="Auto-generated if blank">
+                <Input maxLength={64} value={form.barcode} onChange={(e) => set('barcode', e.target.value)} />
+              </Field>
+            </div>
+          )}
+
+          <div className="grid grid-cols-4 gap-3">
+            <Field label="Sell price ₹">
+              <Input inputMode="decimal" value={form.sellRupees} onChange={(e) => set('sellRupees', e.target.value)} />
+            </Field>
+            <Field label="Purchase price ₹">
+              <Input inputMode="decimal" value={form.costRupees} onChange={(e) => set('costRupees', e.target.value)} />
+            </Field>
+            {!nonStock && (
+              <Field label="Reorder at">
+                <Input inputMode="numeric" value={form.reorderLevel} onChange={(e) => set('reorderLevel', e.target.value)} />
+              </Field>
+            )}
+            <Field label="Unit">
+              <Input value={form.unit} onChange={(e) => set('unit', e.target.value)} />
+            </Field>
+          </div>
+          <CatalogPricingFields value={form.pricing} onChange={(v) => set('pricing', v)} sellRupees={form.sellRupees} />
+
+          <div className="grid grid-cols-2 gap-3">
+            <Field label="Supplier (optional)">
+              <Input value={form.supplierName} placeholder={`e.g. ${examples.supplier}`} onChange={(e) => set('supplierName', e.target.value)} />
+            </Field>
+            <Field label="Batch / lot (optional)">
+              <Input value={form.batchNo} onChange={(e) => set('batchNo', e.target.value)} />
+            </Field>
+            <Field label="Manufacturing date (optional)">
+              <Input type="date" value={form.manufacturingDate} onChange={(e) => set('manufacturingDate', e.target.value)} />
+            </Field>
+            <Field label="HSN / SAC (optional)" hint="Needed for GSTR JSON and e-invoice. Leave blank for unregistered items.">
+              <Input
+                inputMode="numeric"
+                value={form.hsnSac}
+                onChange={(e) => set('hsnSac', e.target.value.replace(/\D/g, '').slice(0, 8))}
+              />
+            </Field>
+          </div>
+          {warning && (
+            <p role="alert" className="text-sm text-destructive">
+              {warning}
+            </p>
+          )}
+          <DialogFooter>
+            <Button type="button" variant="outline" onClick={close}>
+              Cancel
+            </Button>
+            <Button type="button" disabled={pending} onClick={submit}>
+              {saveButtonText(form, pending)}
+            </Button>
+          </DialogFooter>
+        </DialogContent>
+      </Dialog>
+      {confirming !== null && (
+        <Dialog open onOpenChange={(open) => !open && setConfirming(null)}>
+          <DialogContent className="max-w-lg">
+            <DialogHeader>
+              <DialogTitle>{PRODUCT_FORM_TEXTS.similarTitle}</DialogTitle>
+              <DialogDescription>{PRODUCT_FORM_TEXTS.confirmText}</DialogDescription>
+            </DialogHeader>
+            <ul className="flex flex-col gap-2 text-sm">
+              {confirming.map((m) => (
+                <li key={m.productId} className="rounded border p-2">
+                  <div className="flex justify-between gap-2">
+                    <span className="font-medium">{m.name}</span>
+                    <span>{m.sellPaise ? formatINR(m.sellPaise) : '—'}</span>
+                  </div>
+                  <p className="text-xs text-muted-foreground">
+                    {[
+                      `${m.variantCount} variant(s)`,
+                      `${m.totalQuantity} in stock`,
+                      m.supplierName,
+                      m.createdAt ? `added ${new Date(m.createdAt).toLocaleDateString('en-IN')}` : null,
+                    ]
+                      .filter(Boolean)
+                      .join(' · ')}
+                  </p>
+                  {m.variantSummary.length > 0 && <p className="text-xs">{m.variantSummary.slice(0, 6).join(', ')}</p>}
+                  <Button
+                    type="button"
+                    variant="link"
+                    size="sm"
+                    className="px-0"
+                    onClick={() => {
+                      const chosen = m;
+                      close();
+                      props.onViewExisting(chosen.productId, chosen.name);
+                    }}
+                  >
+                    {PRODUCT_FORM_TEXTS.viewExisting}
+                  </Button>
+                </li>
+              ))}
+            </ul>
+            <DialogFooter>
+              <Button type="button" variant="outline" onClick={() => setConfirming(null)}>
+                Cancel
+              </Button>
+              <Button type="button" disabled={pending} onClick={() => void save()}>
+                {PRODUCT_FORM_TEXTS.continueSave}
+              </Button>
+            </DialogFooter>
+          </DialogContent>
+        </Dialog>
+      )}
+    </>
+  );
+}

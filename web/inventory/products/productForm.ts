@@ -1,0 +1,243 @@
+import { normalizeShopBarcodeInput } from '../barcodes/shopBarcode';
+import { isNonStockItemKind, type ItemKind } from '../sectors/itemKinds';
+import { variantAxisLabel } from '../sectors/variantAxis';
+import type { CatalogPricingValue } from './CatalogPricingFields';
+
+export const PRODUCT_FORM_TEXTS = {
+  description: 'One product, one row in your stock list. If it comes in several sizes, each size gets its own barcode and stock count.',
+  nonStockDescription: 'Bill by service or menu item — stock tracking is optional and unlimited by default.',
+  nameRequired: 'Product name is required',
+  similarTitle: 'A similar product already exists',
+  similarNote: 'You can still add this one — different supplier, batch or cost is a separate product.',
+  confirmText: 'Do you want to continue? Duplicate names are fine when the supplier, batch, cost or barcode is different.',
+  viewExisting: 'View existing product',
+  continueSave: 'Continue and save',
+  saveFailed: 'Could not save the product',
+  variantsQuestion: 'Does this product have multiple variants?',
+  variantsHint: 'One product, one row in the list — each variant gets its own barcode and stock.',
+  pricingNote:
+    'Product discount and GST apply to every size that leaves Disc % empty. Fill Disc % or Net ₹ on a size only when that size is different. MRP is never copied between sizes.',
+} as const;
+
+/** The pause after the last keystroke of the name before the similar-name check. */
+export const SIMILAR_CHECK_DELAY_MS = 400;
+export const SIMILAR_STALE_MS = 30_000;
+
+export interface VariantRow {
+  rowId: string;
+  size: string;
+  color: string;
+  barcode: string;
+  quantity: string;
+  sellRupees: string;
+  costRupees: string;
+  discountValue: string;
+}
+
+export function newRowId(now = Date.now()): string {
+  return `${now}-${Math.random().toString(36).slice(2, 8).padEnd(6, '0')}`;
+}
+
+export function blankRow(size = ''): VariantRow {
+  return { rowId: newRowId(), size, color: '', barcode: '', quantity: '0', sellRupees: '', costRupees: '', discountValue: '' };
+}
+
+export interface ProductFormState {
+  name: string;
+  brand: string;
+  itemKind: ItemKind;
+  categoryKey: string;
+  subCategoryKey: string;
+  description: string;
+  hasVariants: boolean;
+  variantAxis: string;
+  rows: VariantRow[];
+  stockQuantity: string;
+  barcode: string;
+  sellRupees: string;
+  costRupees: string;
+  reorderLevel: string;
+  unit: string;
+  pricing: CatalogPricingValue;
+  supplierName: string;
+  batchNo: string;
+  manufacturingDate: string;
+  hsnSac: string;
+}
+
+export function initialProductForm(start: { hasVariants: boolean; axis: string; unit: string; itemKind: ItemKind }): ProductFormState {
+  return {
+    name: '',
+    brand: '',
+    itemKind: start.itemKind,
+    categoryKey: '',
+    subCategoryKey: '',
+    description: '',
+    hasVariants: start.hasVariants,
+    variantAxis: start.axis,
+    rows: [blankRow()],
+    stockQuantity: '0',
+    barcode: '',
+    sellRupees: '',
+    costRupees: '',
+    reorderLevel: '5',
+    unit: start.unit,
+    pricing: { discountKind: null, discountValue: '', gstRatePercent: null },
+    supplierName: '',
+    batchNo: '',
+    manufacturingDate: '',
+    hsnSac: '',
+  };
+}
+
+const blank = (t: string) => t.trim() === '';
+const orNull = (t: string) => (blank(t) ? null : t.trim());
+const wholeOr = (t: string, fallback: number) => {
+  const n = Number(t.trim());
+  return !blank(t) && Number.isFinite(n) ? Math.max(0, Math.round(n)) : fallback;
+};
+
+export function keptRows(form: ProductFormState): VariantRow[] {
+  return form.rows.filter((r) => !blank(r.size) || !blank(r.color) || !blank(r.sellRupees) || !blank(r.costRupees));
+}
+
+/** The first reason the form cannot be sent, or null. */
+export function validateProductForm(form: ProductFormState, sizeColour: boolean): string | null {
+  if (blank(form.name)) return PRODUCT_FORM_TEXTS.nameRequired;
+  if (!form.hasVariants) return null;
+  const rows = keptRows(form);
+  if (rows.length === 0) {
+    const axis = variantAxisLabel(form.variantAxis).toLowerCase();
+    return `Add at least one ${axis}${sizeColour ? ', colour' : ''}, sell price, or purchase cost — or turn off multiple variants`;
+  }
+  const seen = new Map<string, VariantRow>();
+  for (const r of rows) {
+    const key = [r.size.trim().toLowerCase(), r.color.trim().toLowerCase(), r.sellRupees.trim(), r.costRupees.trim()].join('|');
+    const first = seen.get(key);
+    if (first) {
+      const label = [first.color.trim(), first.size.trim()].filter(Boolean).join(' ') || 'variant';
+      return `"${label}" is listed twice at the same price`;
+    }
+    seen.set(key, r);
+  }
+  const codes = new Set<string>();
+  for (const r of rows) {
+    const code = normalizeShopBarcodeInput(r.barcode);
+    if (code === '') continue;
+    if (codes.has(code)) return `Carton code ${code} is used more than once — each pack size needs a unique part number or a different pcs per carton`;
+    codes.add(code);
+  }
+  return null;
+}
+
+/** The creation request (POST /api/v1/shop/products), amounts in rupees as typed. */
+export function productCreationRequest(form: ProductFormState, fallbackCategory: string | null): Record<string, unknown> {
+  const nonStock = isNonStockItemKind(form.itemKind);
+  const reorder = nonStock ? 0 : wholeOr(form.reorderLevel, 0);
+  const sizeAxis = form.variantAxis.trim().toLowerCase() === 'size';
+  const discountValue = form.pricing.discountKind && !blank(form.pricing.discountValue) ? Math.max(0, Number(form.pricing.discountValue) || 0) : null;
+  const variants = form.hasVariants
+    ? keptRows(form).map((r) => ({
+        size: sizeAxis ? orNull(r.size) : null,
+        variantLabel: sizeAxis ? null : orNull(r.size),
+        color: orNull(r.color),
+        barcode: orNull(normalizeShopBarcodeInput(r.barcode)),
+        sku: null,
+        quantity: nonStock ? 9999 : wholeOr(r.quantity, 0),
+        reorderLevel: reorder,
+        sellRupees: orNull(r.sellRupees) ?? orNull(form.sellRupees),
+        costRupees: orNull(r.costRupees) ?? orNull(form.costRupees),
+        costCodeLetter: null,
+        discountKind: blank(r.discountValue) ? null : 'PERCENT',
+        discountValue: blank(r.discountValue) ? null : Number(r.discountValue) || 0,
+      }))
+    : [
+        {
+          barcode: orNull(normalizeShopBarcodeInput(form.barcode)),
+          quantity: nonStock ? 9999 : wholeOr(form.stockQuantity, 0),
+          reorderLevel: reorder,
+          sellRupees: orNull(form.sellRupees),
+          costRupees: orNull(form.costRupees),
+        },
+      ];
+  const attributes: Record<string, string> = {};
+  if (!blank(form.manufacturingDate)) attributes.manufacturingDate = form.manufacturingDate.trim();
+  return {
+    name: form.name.trim(),
+    itemKind: form.itemKind,
+    description: orNull(form.description),
+    brand: orNull(form.brand),
+    supplierName: orNull(form.supplierName),
+    batchNo: orNull(form.batchNo),
+    hsnSac: orNull(form.hsnSac),
+    notes: null,
+    categoryKey: orNull(form.categoryKey) ?? fallbackCategory,
+    subCategoryKey: orNull(form.subCategoryKey),
+    unit: orNull(form.unit) ?? 'pcs',
+    hasVariants: form.hasVariants,
+    variantAxis: form.hasVariants ? form.variantAxis.trim() || null : null,
+    attributes,
+    defaultSellRupees: orNull(form.sellRupees),
+    defaultCostRupees: orNull(form.costRupees),
+    defaultReorderLevel: wholeOr(form.reorderLevel, 0),
+    discountKind: form.pricing.discountKind,
+    discountValue: form.pricing.discountKind ? discountValue : null,
+    defaultGstRatePercent: form.pricing.gstRatePercent,
+    variants,
+    autoBarcode: true,
+    autoSku: true,
+  };
+}
+
+export function saveButtonText(form: ProductFormState, pending: boolean): string {
+  if (pending) return 'Saving…';
+  const n = keptRows(form).length;
+  return form.hasVariants && n > 0 ? `Save product with ${n} variant(s)` : 'Save product';
+}
+
+export function productSavedText(name: string, count: number): string {
+  return `Saved "${name}" with ${count} ${count === 1 ? 'variant' : 'variants'} — barcodes are ready to print.`;
+}
+
+export function viewExistingText(name: string): string {
+  return `Search the stock list for "${name}" to review it.`;
+}
+
+export interface SimilarProduct {
+  productId: string;
+  name: string;
+  supplierName: string | null;
+  variantCount: number;
+  totalQuantity: number;
+  sellPaise: string | null;
+  createdAt: string | null;
+  variantSummary: string[];
+}
+
+export function readSimilarProducts(value: unknown): SimilarProduct[] {
+  if (!Array.isArray(value)) return [];
+  return value.flatMap((raw: Record<string, unknown>) =>
+    typeof raw?.productId === 'string'
+      ? [
+          {
+            productId: raw.productId,
+            name: typeof raw.name === 'string' ? raw.name : '',
+            supplierName: typeof raw.supplierName === 'string' ? raw.supplierName : null,
+            variantCount: Number(raw.variantCount) || 0,
+            totalQuantity: Number(raw.totalQuantity) || 0,
+            sellPaise: typeof raw.sellPaise === 'string' ? raw.sellPaise : null,
+            createdAt: typeof raw.createdAt === 'string' ? raw.createdAt : null,
+            variantSummary: Array.isArray(raw.variantSummary) ? raw.variantSummary.filter((s): s is string => typeof s === 'string') : [],
+          },
+        ]
+      : [],
+  );
+}
+
+/** "<name> (<supplier>) — <n> variant(s)" of the first two matches, joined with " · ". */
+export function similarSummary(matches: readonly SimilarProduct[]): string {
+  return matches
+    .slice(0, 2)
+    .map((m) => `${m.name}${m.supplierName ? ` (${m.supplierName})` : ''} — ${m.variantCount} variant(s)`)
+    .join(' · ');
+}

@@ -1,0 +1,219 @@
+'use client';
+
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { Plus } from 'lucide-react';
+import { useCallback, useMemo, useState } from 'react';
+import { apiFetch } from '@/foundation/api';
+import { hasPermission, isWholesaleVertical } from '@/foundation/org';
+import { useAuthStore } from '@/foundation/session';
+import { useShopRouter } from '@/foundation/shell';
+import { Button, PageContainer, PageHeader, useToast } from '@/foundation/ui';
+import { catalogCategoryLabel, catalogSubCategoryLabel } from '../categories/categoryTree';
+import { readShopCategoryList } from '../categories/shopCategoryList';
+import { readCatalogProducts, type CatalogProduct } from '../records/catalogProduct';
+import type { InventoryItem } from '../records/inventoryItem';
+import { inventoryFieldsForSectors, variantsExpectedForSectors } from '../sectors/sectorCapabilities';
+import { addItemLabelForKind, defaultItemKindForSectors } from '../sectors/itemKinds';
+import { ProductFormDialog, productSavedText, viewExistingText } from '../products/ProductFormDialog';
+import { catalogFailureText, productsQueryKey, refreshCatalog, sendJson, sendStockStep } from './catalogApi';
+import { barcodeGeneratedText, MAINTENANCE_TEXTS } from './maintenance';
+import { ProductStockList } from './ProductStockList';
+import type { LabelLookup } from './stockList';
+import { AddVariantsDialog, DeleteConfirmDialog, EditProductDialog, EditVariantDialog, ItemHistorySheet } from './StockDialogs';
+import { STOCK_STEP_FAILED, useStockSteps } from './useStockSteps';
+
+type Open =
+  | { kind: 'add-product' }
+  | { kind: 'add-variants'; product: CatalogProduct }
+  | { kind: 'edit-product'; product: CatalogProduct }
+  | { kind: 'edit-variant'; item: InventoryItem; product: CatalogProduct }
+  | { kind: 'delete-variant'; item: InventoryItem }
+  | { kind: 'delete-product'; product: CatalogProduct }
+  | { kind: 'history'; item: InventoryItem }
+  | null;
+
+/** The inventory route: the stock list with "Add product" and the maintenance dialogs. */
+export function InventoryStockPage() {
+  const orgId = useAuthStore((s) => s.activeOrganizationId);
+  const role = useAuthStore((s) => s.role);
+  const sector = useAuthStore((s) => s.activeShopSector);
+  const businessType = useAuthStore((s) => s.activeBusinessType);
+  const client = useQueryClient();
+  const { toast } = useToast();
+  const router = useShopRouter();
+  const [open, setOpen] = useState<Open>(null);
+  const readOnly = !hasPermission(role, 'shop.inventory.manage');
+  const sectors = useMemo(() => [sector ?? 'GENERAL'], [sector]);
+  const wholesale = isWholesaleVertical(businessType);
+
+  const products = useQuery({
+    queryKey: productsQueryKey(orgId ?? ''),
+    queryFn: async () => readCatalogProducts(await apiFetch('/api/v1/shop/products')),
+    enabled: !!orgId,
+  });
+  const categories = useQuery({
+    queryKey: ['org', orgId ?? '', 'shop', 'categories'],
+    queryFn: async () => readShopCategoryList(await apiFetch('/api/v1/shop/categories')),
+    enabled: !!orgId,
+    staleTime: 60_000,
+  });
+  const categoryList = useMemo(() => categories.data?.categories ?? [], [categories.data]);
+  const labels = useMemo<LabelLookup>(
+    () => ({
+      category: (key) => {
+        if (!key) return 'Uncategorized';
+        // The stand-in's list may carry the key as its label; the built-in name reads better then.
+        const own = categoryList.find((c) => c.key === key)?.label;
+        return own && own !== key ? own : (catalogCategoryLabel(key) ?? key);
+      },
+      subCategory: (categoryKey, key) => {
+        if (!key) return null;
+        const own = categoryList.find((c) => c.key === categoryKey)?.subcategories.find((s) => s.key === key)?.label;
+        return own && own !== key ? own : (catalogSubCategoryLabel(categoryKey, key) ?? key);
+      },
+    }),
+    [categoryList],
+  );
+
+  const refresh = useCallback(() => (orgId ? refreshCatalog(client, orgId) : Promise.resolve()), [client, orgId]);
+  const failed = useCallback(
+    (error: unknown) => toast({ title: catalogFailureText(error, STOCK_STEP_FAILED), variant: 'destructive' }),
+    [toast],
+  );
+  const steps = useStockSteps(sendStockStep, refresh, failed);
+
+  const write = async (run: () => Promise<unknown>, fallback: string, success?: string) => {
+    try {
+      await run();
+      await refresh();
+      if (success) toast({ title: success, variant: 'success' });
+    } catch (error) {
+      toast({ title: catalogFailureText(error, fallback), variant: 'destructive' });
+      throw error;
+    }
+  };
+
+  const close = () => setOpen(null);
+  const addLabel = addItemLabelForKind(defaultItemKindForSectors(sectors));
+
+  return (
+    <PageContainer>
+      <PageHeader
+        title="Inventory"
+        actions={
+          !readOnly && (
+            <Button onClick={() => setOpen({ kind: 'add-product' })}>
+              <Plus className="mr-1 h-4 w-4" />
+              {addLabel}
+            </Button>
+          )
+        }
+      />
+      <ProductStockList
+        products={products.data ?? []}
+        categories={categoryList}
+        labels={labels}
+        loading={products.isLoading}
+        readOnly={readOnly}
+        wholesale={wholesale}
+        quantityOf={(item) => steps.quantityOf(item.id, item.quantity)}
+        onStep={(item, delta) => steps.step(item.id, item.quantity, delta)}
+        onAddVariants={(product) => setOpen({ kind: 'add-variants', product })}
+        onEditProduct={(product) => setOpen({ kind: 'edit-product', product })}
+        onDeleteProduct={(product) => setOpen({ kind: 'delete-product', product })}
+        onEditVariant={(item, product) => setOpen({ kind: 'edit-variant', item, product })}
+        onDeleteVariant={(item) => setOpen({ kind: 'delete-variant', item })}
+        onHistory={(item) => setOpen({ kind: 'history', item })}
+        onPrintLabel={wholesale ? undefined : (item) => router.push(`inventory/label?itemId=${encodeURIComponent(item.id)}`)}
+        onSetUpBarcode={(item) =>
+          void write(
+            () => sendJson('/api/v1/shop/inventory', 'PATCH', { itemId: item.id, generateBarcode: true }),
+            MAINTENANCE_TEXTS.barcodeFailed,
+            barcodeGeneratedText(item.displayName || item.name),
+          ).catch(() => undefined)
+        }
+      />
+      {open?.kind === 'add-product' && orgId && (
+        <ProductFormDialog
+          open
+          orgId={orgId}
+          categories={categoryList}
+          attributeFields={inventoryFieldsForSectors(sectors)}
+          variantsExpected={variantsExpectedForSectors(sectors)}
+          sectors={sectors}
+          wholesale={wholesale}
+          onClose={close}
+          onCreated={async (name, count) => {
+            await refresh();
+            toast({ title: productSavedText(name, count), variant: 'success' });
+          }}
+          onViewExisting={(_id, name) => toast({ title: viewExistingText(name) })}
+        />
+      )}
+      {open?.kind === 'add-variants' && (
+        <AddVariantsDialog
+          product={open.product}
+          failureText={catalogFailureText}
+          onClose={close}
+          onDone={(text) => {
+            toast({ title: text, variant: 'success' });
+            close();
+          }}
+          onSubmit={async (body) => {
+            const answer = await sendJson<{ variants?: unknown[] }>(`/api/v1/shop/products/${encodeURIComponent(open.product.id ?? '')}`, 'POST', body);
+            await refresh();
+            return answer.variants?.length ?? body.variants.length;
+          }}
+        />
+      )}
+      {open?.kind === 'edit-product' && (
+        <EditProductDialog
+          product={open.product}
+          categories={categoryList}
+          failureText={catalogFailureText}
+          onClose={close}
+          onSubmit={async (body) => {
+            await sendJson(`/api/v1/shop/products/${encodeURIComponent(open.product.id ?? '')}`, 'PATCH', body);
+            await refresh();
+          }}
+        />
+      )}
+      {open?.kind === 'edit-variant' && (
+        <EditVariantDialog
+          item={open.item}
+          product={open.product}
+          failureText={catalogFailureText}
+          onClose={close}
+          onSubmit={async (body) => {
+            await sendJson('/api/v1/shop/inventory', 'PATCH', body);
+            await refresh();
+          }}
+        />
+      )}
+      {open?.kind === 'delete-variant' && (
+        <DeleteConfirmDialog
+          title={`Delete ${open.item.displayName || open.item.name}?`}
+          description="This removes only this size. Past sales stay on record."
+          onClose={close}
+          onConfirm={() =>
+            write(() => sendJson('/api/v1/shop/inventory', 'DELETE', { itemId: open.item.id }), MAINTENANCE_TEXTS.variantDeleteFailed)
+          }
+        />
+      )}
+      {open?.kind === 'delete-product' && (
+        <DeleteConfirmDialog
+          title={`Delete ${open.product.name}?`}
+          description={`This removes the product and all ${open.product.variants.length} of its variants. Past sales stay on record.`}
+          onClose={close}
+          onConfirm={() =>
+            write(
+              () => sendJson(`/api/v1/shop/products/${encodeURIComponent(open.product.id ?? '')}`, 'DELETE', {}),
+              MAINTENANCE_TEXTS.productDeleteFailed,
+            )
+          }
+        />
+      )}
+      {open?.kind === 'history' && <ItemHistorySheet item={open.item} onClose={close} />}
+    </PageContainer>
+  );
+}
