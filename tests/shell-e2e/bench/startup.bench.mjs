@@ -74,7 +74,9 @@ function pss(root) {
     try {
       const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
       const kb = Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-      const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      // Chromium's processes share one name; their role is in their arguments.
+      const role = /--type=([\w-]+)/.exec(readFileSync(`/proc/${pid}/cmdline`, 'utf8'))?.[1];
+      const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim() + (role ? ` ${role}` : '');
       byName[name] = (byName[name] ?? 0) + kb / 1024;
       total += kb / 1024;
     } catch { /* gone or not ours */ }
