@@ -7,6 +7,7 @@ import { useAuthStore } from '@/foundation/session';
 import { ToastProvider } from '@/foundation/ui';
 import { writeInvoiceDraft, readInvoiceDraft } from '@/counter/cart';
 import { readLastCompletedBillId } from '@/counter/invoice';
+import { OFFER_PREVIEW_DEBOUNCE_MS } from '@/counter/checkout';
 import { BILLING_VIEW_STORAGE_KEY } from './billingView';
 
 const ORG = 'org-sharma';
@@ -20,6 +21,8 @@ const cloud = vi.hoisted(() => ({
   printed: [] as unknown[],
   lists: [] as string[],
   recent: [] as Record<string, unknown>[],
+  quotes: [] as Record<string, unknown>[],
+  offers: (_body: Record<string, unknown>): unknown => ({ applicableOffers: [], offerDiscountRupees: 0, offerDetails: [], lineDiscountRupees: [] }),
 }));
 
 vi.mock('next/navigation', () => ({
@@ -43,6 +46,11 @@ vi.mock('@/foundation/api', async (original) => ({
       return [];
     }
     const body = JSON.parse(String(init?.body ?? '{}')) as Record<string, unknown>;
+    if (path === '/api/v1/shop/offers/preview') return cloud.offers(body);
+    if (path === '/api/v1/shop/invoices/quote') {
+      cloud.quotes.push(body);
+      return { quote: null };
+    }
     cloud.posts.push({ path, body });
     await new Promise<void>((resolve) => cloud.pending.push(resolve));
     return { ...body, id: `sale-${cloud.posts.length}`, billNumber: `SS/25-26/00${41 + cloud.posts.length}` };
@@ -97,6 +105,12 @@ function scanInBox(code: string) {
 function wedgeScan(code: string) {
   for (const key of code) fireEvent.keyDown(document.body, { key });
   fireEvent.keyDown(document.body, { key: 'Enter' });
+}
+
+/** The offers are asked a moment after the last change of the lines; a save waits for their answer. */
+async function offersAnswered() {
+  await act(() => new Promise((resolve) => setTimeout(resolve, OFFER_PREVIEW_DEBOUNCE_MS + 150)));
+  await waitFor(() => expect(screen.queryByText('Checking offers…')).toBeNull());
 }
 
 async function answerSaves() {
@@ -214,6 +228,7 @@ describe('paying at the counter', () => {
     // The catalogue arrives, then the code is scanned.
     await scanInBox(ITEM.barcode);
     await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
   }
 
   it('F9 with an empty cart does nothing', async () => {
@@ -315,6 +330,7 @@ describe('the full view', () => {
     showPage('mode=full');
     await scanInBox(ITEM.barcode);
     await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
     fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
     fireEvent.click(await screen.findByRole('button', { name: 'Save only · F8' }));
     await waitFor(() => expect(cloud.posts).toHaveLength(1));
@@ -324,6 +340,7 @@ describe('the full view', () => {
 
     await scanInBox(ITEM.barcode);
     await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
     fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
     fireEvent.click(await screen.findByRole('button', { name: /^Save & print/ }));
     await waitFor(() => expect(cloud.posts).toHaveLength(2));
@@ -336,6 +353,7 @@ describe('the full view', () => {
     showPage('mode=full');
     await scanInBox(ITEM.barcode);
     await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
     fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
     const pane = await screen.findByRole('dialog', { name: 'Checkout' });
     fireEvent.click(within(pane).getByRole('button', { name: '10%' }));
@@ -351,6 +369,7 @@ describe('the full view', () => {
     // The next bill starts without it.
     await scanInBox(ITEM.barcode);
     await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
     fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
     const next = await screen.findByRole('dialog', { name: 'Checkout' });
     expect(within(next).getByRole('button', { name: '10%' }).getAttribute('aria-pressed')).toBe('false');
