@@ -22,6 +22,8 @@ const cloud = vi.hoisted(() => ({
   lists: [] as string[],
   recent: [] as Record<string, unknown>[],
   quotes: [] as Record<string, unknown>[],
+  engagement: null as unknown,
+  program: null as unknown,
   offers: (_body: Record<string, unknown>): unknown => ({ applicableOffers: [], offerDiscountRupees: 0, offerDetails: [], lineDiscountRupees: [] }),
 }));
 
@@ -39,6 +41,10 @@ vi.mock('@/foundation/api', async (original) => ({
       if (path.startsWith('/api/v1/shop/inventory?for=billing')) return [ITEM];
       if (path.startsWith('/api/v1/shop/inventory/lookup')) return ITEM;
       if (path === '/api/v1/shop/billing-staff') return [{ id: 'st-1', name: 'Priya Verma', roleTitle: 'Cashier' }];
+      if (path === '/api/v1/shop/customers/lookup?phone=9812345678') return { id: 'cust-asha', name: 'Asha Rao', phone: '9812345678' };
+      if (path === '/api/v1/shop/customers/cust-asha/engagement') return cloud.engagement;
+      if (path === '/api/v1/shop/engagement/membership/program') return cloud.program;
+      if (path.startsWith('/api/v1/shop/engagement/membership/preview')) return { membershipDiscountRupees: 0, lineDiscountRupees: [] };
       if (path.startsWith('/api/v1/shop/tax-invoices?')) {
         cloud.lists.push(path);
         return { items: cloud.recent, nextCursor: null, hasMore: false };
@@ -125,6 +131,10 @@ beforeEach(() => {
   cloud.printed.length = 0;
   cloud.lists.length = 0;
   cloud.recent = [];
+  cloud.quotes.length = 0;
+  cloud.offers = () => ({ applicableOffers: [], offerDiscountRupees: 0, offerDetails: [], lineDiscountRupees: [] });
+  cloud.engagement = null;
+  cloud.program = null;
   window.localStorage.clear();
   window.sessionStorage.clear();
   setActiveBranchId('branch-main');
@@ -389,5 +399,99 @@ describe('the full view', () => {
     expect(rows).toBeLessThan(40);
     expect(screen.getByRole('table', { name: 'Bill items' }).dataset.virtual).toBe('true');
     height.mockRestore();
+  });
+});
+
+describe('offers and the customer\'s benefits on the bill', () => {
+  // Two offers on ₹45 of goods: ₹100 would wipe the bill, ₹4 leaves something to pay.
+  const OFFERS = [
+    { offerId: 'off-100', name: '₹100 off', discountRupees: 100 },
+    { offerId: 'off-4', name: '₹4 off soap', discountRupees: 4 },
+  ];
+  function twoOffers(body: Record<string, unknown>) {
+    const chosen = OFFERS.find((offer) => offer.offerId === body.selectedOfferId) ?? (body.skipOffer ? null : OFFERS[1]);
+    return {
+      applicableOffers: OFFERS,
+      offerDiscountRupees: chosen ? Math.min(45, chosen.discountRupees) : 0,
+      offerDetails: chosen ? [{ name: chosen.name }] : [],
+      lineDiscountRupees: [chosen ? Math.min(45, chosen.discountRupees) : 0],
+    };
+  }
+
+  it('the counter view picks the offer that leaves something to pay and sends it with the bill', async () => {
+    cloud.offers = twoOffers;
+    showPage('mode=counter');
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    expect(await screen.findByText('Less Offer (₹4 off soap)')).toBeTruthy();
+    await waitFor(() => expect(screen.getByTestId('counter-payable').textContent).toBe('₹41'));
+    await offersAnswered();
+    fireEvent.click(screen.getByRole('button', { name: 'Save without print' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    expect(cloud.posts[0]?.body).toMatchObject({ selectedOfferId: 'off-4', skipOffer: false, totalRupees: 41 });
+    await answerSaves();
+  });
+
+  it('the full view asks at save, then the save goes on with the offer chosen', async () => {
+    cloud.offers = twoOffers;
+    showPage('mode=full');
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    const pane = await screen.findByRole('dialog', { name: 'Checkout' });
+    expect(within(pane).getByText('Only one offer per bill. Change anytime before saving.')).toBeTruthy();
+    fireEvent.click(within(pane).getByRole('button', { name: 'Save only · F8' }));
+    const ask = await screen.findByRole('dialog', { name: 'Choose one offer' });
+    expect(cloud.posts).toHaveLength(0);
+    // The first offer would wipe the bill: nothing is preselected.
+    expect((within(ask).getByRole('radio', { name: '₹100 off — − ₹100.00' }) as HTMLInputElement).checked).toBe(false);
+    expect((within(ask).getByRole('radio', { name: 'No offer — bill without promotion' }) as HTMLInputElement).checked).toBe(true);
+    fireEvent.click(within(ask).getByRole('radio', { name: '₹4 off soap — − ₹4.00' }));
+    fireEvent.click(within(ask).getByRole('button', { name: 'Apply selection' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    expect(cloud.posts[0]?.body).toMatchObject({ selectedOfferId: 'off-4', skipOffer: false, totalRupees: 41 });
+    await answerSaves();
+  });
+
+  it('a known customer\'s wallet pays part of the bill; points go only when a quote valued them; a membership sale adds its line', async () => {
+    cloud.engagement = {
+      membership: { status: 'NONE' },
+      loyalty: { enabled: true, balancePoints: 250, redeemValueRupees: 0.5 },
+      wallet: { enabled: true, balanceRupees: 500 },
+      giftCards: [{ codeLast4: '4321' }],
+    };
+    cloud.program = { enabled: true, yearlyEnabled: true, yearlyName: 'Yearly', yearlyFeePaise: '49900', lifetimeEnabled: false };
+    showPage('mode=counter');
+    useAuthStore.setState({ enabledModules: { shop_sales: true, shop_inventory: true, shop_loyalty: true, shop_wallet: true, shop_gift_cards: true, shop_membership: true } });
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    fireEvent.change(screen.getByLabelText('Mobile'), { target: { value: '9812345678' } });
+    expect(await screen.findByRole('button', { name: '250 pts' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: '1 gift card' })).toBeTruthy();
+
+    fireEvent.click(screen.getByRole('button', { name: '₹500.00' }));
+    fireEvent.change(await screen.findByLabelText('Amount (₹)'), { target: { value: '20' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Apply wallet payment' }));
+    await waitFor(() => expect(screen.getByTestId('counter-payable').textContent).toBe('₹25'));
+
+    fireEvent.click(screen.getByRole('button', { name: '250 pts' }));
+    fireEvent.change(await screen.findByLabelText('Points to redeem'), { target: { value: '12.7' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Apply points' }));
+    expect(await screen.findByRole('button', { name: '250 pts (−12 used)' })).toBeTruthy();
+    await waitFor(() => expect(cloud.quotes.some((quote) => quote.loyaltyRedeemPoints === 12)).toBe(true));
+
+    fireEvent.click(screen.getByRole('switch', { name: 'Membership' }));
+    expect(await screen.findByText('Membership line: ₹499.00 will be added to this bill')).toBeTruthy();
+    await waitFor(() => expect(lines()).toHaveLength(2));
+
+    await offersAnswered();
+    fireEvent.click(screen.getByRole('button', { name: 'Save without print' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    const body = cloud.posts[0]?.body ?? {};
+    // The quote answered nothing: the customer pays in full and keeps the points.
+    expect(body).toMatchObject({ customerId: 'cust-asha', walletPaymentRupees: 20, membershipCheckout: { action: 'enroll', type: 'YEARLY', feeRupees: 499 } });
+    expect(body.loyaltyRedeemPoints).toBeUndefined();
+    await answerSaves();
   });
 });
