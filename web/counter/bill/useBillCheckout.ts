@@ -7,7 +7,7 @@ import { useAuthStore } from '@/foundation/session';
 import { useActiveBranch } from '@/foundation/shell';
 import { useToast } from '@/foundation/ui';
 import { isMembershipUpsellLine } from '@/customers';
-import { isExchangeInCartLine, computeCounterAmountDue, priceCounterCart, type InvoicePricing } from '@/counter/pricing';
+import { isExchangeInCartLine, computeCounterAmountDue, priceCounterCart, type CounterBillPricing, type InvoicePricing } from '@/counter/pricing';
 import { resolveShopCheckoutSettings, resolveShopInvoiceTemplate, type ShopInvoiceTemplate } from '@/counter/settings';
 import { validateInvoiceCustomerFields } from '@/counter/customer';
 import {
@@ -213,7 +213,7 @@ export function useBillCheckout({
   );
   const quote = useServerQuote(orgId ? { orgId, branchId } : null, quoteBody);
 
-  const pricing = useMemo(
+  const basePricing = useMemo(
     () =>
       priceCounterCart({
         cart: bill.cart,
@@ -224,13 +224,21 @@ export function useBillCheckout({
         offer: choices.offerPreview,
         membership: choices.membershipPreview,
         membershipDiscountLabel: choices.membershipDiscountLabel,
-        loyaltyRedeemedPoints: quote?.loyaltyRedeemValueRupees ? benefits.loyaltyRedeemPoints : 0,
-        loyaltyRedeemValueRupees: quote?.loyaltyRedeemValueRupees ?? 0,
         walletPaymentRupees: benefits.walletPaymentRupees,
       }),
-    [bill.cart, invoiceKind, template, storeDiscount, choices.offerPreview, choices.membershipPreview, choices.membershipDiscountLabel, quote, benefits],
+    [bill.cart, invoiceKind, template, storeDiscount, choices.offerPreview, choices.membershipPreview, choices.membershipDiscountLabel, benefits.walletPaymentRupees],
   );
-  const due = computeCounterAmountDue({ totalRupees: pricing.totalRupees, cart: bill.cart, quote, walletPaymentRupees: benefits.walletPaymentRupees });
+  // The points' value is taken off only when the quote agrees with the bill: only then do the
+  // points go with it, so a customer never pays less and keeps the points too.
+  const quotedDue = computeCounterAmountDue({ totalRupees: basePricing.totalRupees, cart: bill.cart, quote, walletPaymentRupees: benefits.walletPaymentRupees });
+  const due = quotedDue.fromQuote || !quote ? quotedDue : computeCounterAmountDue({ totalRupees: basePricing.totalRupees, cart: bill.cart, walletPaymentRupees: benefits.walletPaymentRupees });
+  const pricing = useMemo(() => {
+    if (!due.fromQuote || due.loyaltyRedeemValueRupees <= 0) return basePricing;
+    const withPoints: CounterBillPricing = { ...basePricing, loyaltyRedeemedPoints: benefits.loyaltyRedeemPoints, loyaltyRedeemValueRupees: due.loyaltyRedeemValueRupees };
+    if (due.walletPaymentRupees > 0) withPoints.walletPaymentRupees = due.walletPaymentRupees;
+    else delete withPoints.walletPaymentRupees;
+    return withPoints;
+  }, [basePricing, due.fromQuote, due.loyaltyRedeemValueRupees, due.walletPaymentRupees, benefits.loyaltyRedeemPoints]);
   const hasExchange = bill.cart.some(isExchangeInCartLine);
 
   const { restoreOfferChoice, setChoices } = choices;

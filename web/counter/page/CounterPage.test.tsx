@@ -23,8 +23,9 @@ const cloud = vi.hoisted(() => ({
   recent: [] as Record<string, unknown>[],
   quotes: [] as Record<string, unknown>[],
   engagement: null as unknown,
+  quote: (body: Record<string, unknown>): unknown => (void body, null),
   program: null as unknown,
-  offers: (_body: Record<string, unknown>): unknown => ({ applicableOffers: [], offerDiscountRupees: 0, offerDetails: [], lineDiscountRupees: [] }),
+  offers: (body: Record<string, unknown>): unknown => (void body, { applicableOffers: [], offerDiscountRupees: 0, offerDetails: [], lineDiscountRupees: [] }),
 }));
 
 vi.mock('next/navigation', () => ({
@@ -55,7 +56,7 @@ vi.mock('@/foundation/api', async (original) => ({
     if (path === '/api/v1/shop/offers/preview') return cloud.offers(body);
     if (path === '/api/v1/shop/invoices/quote') {
       cloud.quotes.push(body);
-      return { quote: null };
+      return { quote: cloud.quote(body) };
     }
     cloud.posts.push({ path, body });
     await new Promise<void>((resolve) => cloud.pending.push(resolve));
@@ -134,6 +135,7 @@ beforeEach(() => {
   cloud.quotes.length = 0;
   cloud.offers = () => ({ applicableOffers: [], offerDiscountRupees: 0, offerDetails: [], lineDiscountRupees: [] });
   cloud.engagement = null;
+  cloud.quote = () => null;
   cloud.program = null;
   window.localStorage.clear();
   window.sessionStorage.clear();
@@ -492,6 +494,30 @@ describe('offers and the customer\'s benefits on the bill', () => {
     // The quote answered nothing: the customer pays in full and keeps the points.
     expect(body).toMatchObject({ customerId: 'cust-asha', walletPaymentRupees: 20, membershipCheckout: { action: 'enroll', type: 'YEARLY', feeRupees: 499 } });
     expect(body.loyaltyRedeemPoints).toBeUndefined();
+    await answerSaves();
+  });
+
+  it.each([
+    { case: 'a quote that agrees', billTotalRupees: 40, payable: '₹40', sent: 10 },
+    { case: 'a quote that prices the bill otherwise', billTotalRupees: 38, payable: '₹45', sent: undefined },
+  ])('points on the bill with $case', async ({ billTotalRupees, payable, sent }) => {
+    cloud.engagement = { membership: { status: 'NONE' }, loyalty: { enabled: true, balancePoints: 250, redeemValueRupees: 0.5 }, wallet: { enabled: false, balanceRupees: 0 }, giftCards: [] };
+    // 10 points at ₹0.50 take ₹5 off the ₹45 bill.
+    cloud.quote = (body) => (body.loyaltyRedeemPoints === 10 ? { billTotalRupees, tenderDueRupees: billTotalRupees, loyaltyRedeemValueRupees: 5 } : null);
+    showPage('mode=counter');
+    useAuthStore.setState({ enabledModules: { shop_sales: true, shop_inventory: true, shop_loyalty: true } });
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    fireEvent.change(screen.getByLabelText('Mobile'), { target: { value: '9812345678' } });
+    fireEvent.click(await screen.findByRole('button', { name: '250 pts' }));
+    fireEvent.change(await screen.findByLabelText('Points to redeem'), { target: { value: '10' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Apply points' }));
+    await waitFor(() => expect(cloud.quotes.some((quote) => quote.loyaltyRedeemPoints === 10)).toBe(true));
+    await offersAnswered();
+    await waitFor(() => expect(screen.getByTestId('counter-payable').textContent).toBe(payable));
+    fireEvent.click(screen.getByRole('button', { name: 'Save without print' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    expect(cloud.posts[0]?.body.loyaltyRedeemPoints).toBe(sent);
     await answerSaves();
   });
 });
