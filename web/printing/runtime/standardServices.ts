@@ -20,6 +20,12 @@ import {
   resolveNativePaymentQrEnabled,
   setPreviewCaptureTools,
 } from '../escpos';
+import { printHtmlInHiddenFrame } from '../browser/hiddenFramePrint';
+import type { LabelDocument } from '../labels/labelDocument';
+import { fargoDocumentToBytes, type CardDocument } from '../labels/cardDocument';
+import { buildBatchLabelSheetHtmlFromDocuments, buildLabelSheetHtmlFromDocument } from '../labels/labelSheetHtml';
+import { renderTsplBatch } from '../labels/tspl';
+import { renderZplBatch, zplToBytes } from '../labels/zpl';
 import type { PrintRuntimeServices } from './PrintRuntime';
 
 setPreviewCaptureTools({
@@ -31,6 +37,11 @@ setPreviewCaptureTools({
 const template = (value: unknown) => value as ShopInvoiceTemplate;
 const tender = (value: unknown) => (value ?? null) as CashTenderInput | null;
 const paper = (value: string) => value as InvoicePaperSize;
+const labelDocs = (documents: unknown[]) => documents as LabelDocument[];
+
+function labelStream(documents: LabelDocument[], language: string): Uint8Array {
+  return zplToBytes(language === 'ZPL' ? renderZplBatch(documents) : renderTsplBatch(documents));
+}
 
 /** The call's margin, else the template's for its own paper, else the paper's default. */
 function marginFor(paperSize: string, margin: number | undefined, t: ShopInvoiceTemplate): number {
@@ -110,6 +121,14 @@ export const standardPrintRuntimeServices: PrintRuntimeServices = {
       },
       { onComplete },
     ),
+  labels: {
+    labelBytes: (document, language) => labelStream(labelDocs([document]), language),
+    batchBytes: (documents, language) => labelStream(labelDocs(documents), language),
+    labelSheetHtml: (document) => buildLabelSheetHtmlFromDocument(labelDocs([document])[0] as LabelDocument),
+    batchSheetHtml: (documents, size) => buildBatchLabelSheetHtmlFromDocuments(size === 'full' ? 'full' : 'small', labelDocs(documents)),
+    printHtmlInHiddenFrame: (html) => printHtmlInHiddenFrame(html),
+    cardBytes: (document) => fargoDocumentToBytes(document as unknown as CardDocument),
+  },
   async buildInvoicePdf(job) {
     const { element, cleanup } = await ensureCapturablePreviewElement({
       invoice: job.invoice,
