@@ -2,7 +2,7 @@
  * The print runtime's services on a real page: the printer settings, the bill preview and its
  * capture, the canvas receipt, the print dialog and the PDF.
  */
-import { defaultPrintMarginForPaper, type InvoicePaperSize, type ShopInvoiceTemplate } from '@/counter/settings';
+import { defaultPrintMarginForPaper, parseShopOrgSettings, type InvoicePaperSize, type ShopInvoiceTemplate } from '@/counter/settings';
 import {
   ensureCapturablePreviewElement,
   generateInvoicePdfBlob,
@@ -53,8 +53,8 @@ export const standardPrintRuntimeServices: PrintRuntimeServices = {
   resolveDirectPrinterConfig,
   resolveProfile: (kind, orgSettings) => printerRegistry.resolve(kind, orgSettings),
   isLabelDirectConfigured: (orgSettings) => printerRegistry.isLabelDirectConfigured(orgSettings),
-  isCardPrintEnabled: (orgSettings) =>
-    Boolean(orgSettings && typeof orgSettings === 'object' && (orgSettings as { fargoCardPrintEnabled?: unknown }).fargoCardPrintEnabled === true),
+  // The switch lives in the shop block of the settings, where the printer card reads it too.
+  isCardPrintEnabled: (orgSettings) => parseShopOrgSettings(orgSettings).fargoCardPrintEnabled === true,
   resolveNativePaymentQrEnabled: (orgSettings, printerConfig, job) => resolveNativePaymentQrEnabled(orgSettings, printerConfig, job.invoice),
   async renderPreviewReceipt({ job, paper: thermalPaper, printerConfig, nativeQr, hasBarcode }) {
     const { element } = await ensureCapturablePreviewElement({
