@@ -6,3 +6,4 @@ export * from './settings';
 export * from './escpos';
 export * from './runtime';
 export * from './labels';
+export * from './bridge';

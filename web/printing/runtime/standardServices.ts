@@ -27,12 +27,16 @@ import { buildBatchLabelSheetHtmlFromDocuments, buildLabelSheetHtmlFromDocument 
 import { renderTsplBatch } from '../labels/tspl';
 import { renderZplBatch, zplToBytes } from '../labels/zpl';
 import type { PrintRuntimeServices } from './PrintRuntime';
+import { registerStandardPrintBridge } from '../bridge/printBridgeClient';
 
 setPreviewCaptureTools({
   applyLayout: (paperSize, margin) => applyInvoicePrintVariables(resolvePaperLayout(paperSize, margin)),
   clearLayout: () => clearInvoicePrintVariables(),
   capture: (element) => rasterizeInvoicePreviewCanvas(element, 203, { skipClone: true }),
 });
+
+// Outside the shell, raw jobs reach the printers through the Print Bridge on this PC.
+registerStandardPrintBridge();
 
 const template = (value: unknown) => value as ShopInvoiceTemplate;
 const tender = (value: unknown) => (value ?? null) as CashTenderInput | null;

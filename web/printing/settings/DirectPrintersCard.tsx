@@ -26,6 +26,7 @@ import {
 import { checkPrinterIp, PRINTER_IP_MESSAGE } from '../config/printerIp';
 import { isPrintBridgeConnected, printBridgeClient } from '../runtime/printBridgePort';
 import { runPrinterTest, type PrinterTestKind } from './printerTests';
+import { PrintSetupPanel } from '../bridge/PrintSetupPanel';
 
 export const DIRECT_PRINTERS_SUBTITLE =
   'ESC/POS receipts and ZPL/TSPL labels \u2014 Windows desktop, print bridge, or Android Bluetooth';
@@ -310,6 +311,14 @@ export function DirectPrintersCard({ invoiceKind = 'TAX', deviceOnly }: DirectPr
         </div>
       </CardHeader>
       <CardContent className="flex flex-col gap-6">
+        <PrintSetupPanel
+          variant="settings"
+          desktopPrinting={status === 'ready'}
+          bridgeConnected={status === 'bridge'}
+          directReady={status !== 'none'}
+          loading={refreshing}
+          onRefresh={refresh}
+        />
         <section className="flex flex-col gap-3" aria-label="Receipt printer (ESC/POS)">
           <h4 className="font-semibold">Receipt printer (ESC/POS)</h4>
           <div className="grid gap-3 sm:grid-cols-2">

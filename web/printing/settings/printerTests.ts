@@ -12,6 +12,9 @@ import { buildZplTestLabel, zplToBytes } from '../labels/zpl';
 import { canUseDesktopPrint } from '../runtime/desktopPrint';
 import { dispatchRawPrint, type RawPrintProfile } from '../runtime/dispatch';
 import { isPrintBridgeConnected } from '../runtime/printBridgePort';
+import { registerStandardPrintBridge } from '../bridge/printBridgeClient';
+
+registerStandardPrintBridge();
 
 export type PrinterTestKind = 'receipt' | 'label' | 'card';
 
