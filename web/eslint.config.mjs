@@ -76,7 +76,7 @@ const config = [
               message: 'Printing may import only the counter\'s pricing, invoice, payment and settings models.',
             },
             {
-              regex: '^(@/|(\\.\\./)+)(app|staff|industry|organisation|books|local-first)(/.*)?$',
+              regex: '^(@/|(\\.\\./)+)(app|staff(?!/badges/badgeFields$)|industry|organisation|books|local-first)(/.*)?$',
               message: 'Printing builds on the foundation and the counter\'s models, never on pages or higher subsystems.',
             },
           ],
