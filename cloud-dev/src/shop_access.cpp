@@ -41,6 +41,7 @@ Rule rule_of(Need need) {
         case Need::MembershipView: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, "*"};
         case Need::MembershipSell: return {{"OWNER", "PARTNER"}, "*"};
         case Need::AnyMember: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, "*"};
+        case Need::OrgManage: return {{"OWNER"}, ""};
     }
     return {};
 }

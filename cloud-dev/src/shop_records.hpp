@@ -43,6 +43,7 @@ enum class Need {
     MembershipView,
     MembershipSell,
     AnyMember,
+    OrgManage,        // the owner's own work: exports, deletions, offers, balance adjustments
 };
 
 struct ShopCaller {
