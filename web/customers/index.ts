@@ -1,1 +1,4 @@
 export * from './membership';
+export * from './udhaar';
+export * from './offers';
+export * from './customers';
