@@ -7,6 +7,7 @@ import { canManageOrg, isModuleEnabled, ModuleGate, useActiveOrgModules } from '
 import { useAuthStore } from '@/foundation/session';
 import { useShopPath } from '@/foundation/shell';
 import { Badge, Button, Card, CardContent, EmptyState, Input, LoadMoreTrigger, PageContainer, PageHeader, ShopNavLink, useToast } from '@/foundation/ui';
+import { recordSubpath } from '@/counter';
 import { errorText, formatDay } from '../shared';
 import {
   customerCountText,
@@ -199,7 +200,7 @@ function CustomersList() {
                       <td className="px-4 py-2 text-right tabular-nums">{formatINR(row.totalSpendPaise)}</td>
                       <td className="px-4 py-2">{formatDay(row.lastSaleAt)}</td>
                       <td className="space-x-3 whitespace-nowrap px-4 py-2">
-                        <ShopNavLink href={shopPath(`/customers/${encodeURIComponent(row.id)}`)} className="underline">
+                        <ShopNavLink href={shopPath(recordSubpath('/customers', row.id))} className="underline">
                           View profile
                         </ShopNavLink>
                         <ShopNavLink href={shopPath(`/invoices?customerId=${encodeURIComponent(row.id)}`)} className="underline">

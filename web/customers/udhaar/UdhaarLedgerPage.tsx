@@ -9,6 +9,7 @@ import { useAuthStore } from '@/foundation/session';
 import { useNativeRouteParam, useShopPath } from '@/foundation/shell';
 import { Button, Card, CardContent, CardHeader, CardTitle, Input, Label, PageContainer, PageHeader, ShopNavLink } from '@/foundation/ui';
 import { useSyncStore } from '@/local-first/sync';
+import { billDetailSubpath } from '@/counter';
 import { errorText, newClientId } from '../shared';
 import {
   canRemind,
@@ -174,7 +175,7 @@ function Ledger({ openChat }: { openChat: ChatOpener }) {
             <ul className="space-y-1 text-sm">
               {data.outstandingSales.map((sale) => (
                 <li key={sale.id}>
-                  <ShopNavLink href={shopPath(`/invoices/${encodeURIComponent(sale.id)}`)} className="font-medium underline">
+                  <ShopNavLink href={shopPath(billDetailSubpath('TAX', sale.id))} className="font-medium underline">
                     {outstandingBillLabel(sale)}
                   </ShopNavLink>{' '}
                   {formatINR(sale.paidAmountPaise)} / {formatINR(sale.totalPaise)} · {sale.paymentStatus}

@@ -8,6 +8,7 @@ import { ModuleGate, moduleLabel, useActiveOrgModules } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { useShopPath } from '@/foundation/shell';
 import { Button, Card, CardContent, CardHeader, CardTitle, EmptyState, Input, Label, PageContainer, PageHeader, ShopNavLink } from '@/foundation/ui';
+import { recordSubpath } from '@/counter';
 import { errorText } from '../shared';
 import {
   adjustmentBody,
@@ -110,7 +111,7 @@ function AccountRow({ account, canAdjust, onChanged }: { account: CreditAccount;
         <div className="text-sm text-muted-foreground">{account.phone ?? 'No phone'}</div>
       </div>
       <div className="w-32 text-right font-semibold tabular-nums">{formatINR(account.balancePaise)}</div>
-      <ShopNavLink href={shopPath(`/udhaar/${encodeURIComponent(account.id)}`)} className="inline-flex h-9 items-center rounded-md border px-3 text-sm">
+      <ShopNavLink href={shopPath(recordSubpath('/udhaar', account.id))} className="inline-flex h-9 items-center rounded-md border px-3 text-sm">
         View ledger
       </ShopNavLink>
       {canAdjust ? (
