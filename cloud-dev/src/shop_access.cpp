@@ -42,6 +42,7 @@ Rule rule_of(Need need) {
         case Need::MembershipSell: return {{"OWNER", "PARTNER"}, "*"};
         case Need::AnyMember: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, "*"};
         case Need::OrgManage: return {{"OWNER"}, ""};
+        case Need::EngagementManage: return {{"OWNER", "PARTNER"}, ""};
     }
     return {};
 }

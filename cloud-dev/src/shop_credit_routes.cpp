@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 
+#include "checkout_benefits.hpp"
 #include "secrets.hpp"
 #include "shop_credit.hpp"
 #include "shop_records.hpp"
@@ -682,9 +683,55 @@ Reply offers_switch(Call& call) {
     return Reply::data(offer_view(offer->data));
 }
 
+// ---- gift cards ----
+
+// A new card's code: twelve characters without look-alikes (no 0/O, 1/I/L), from the service's
+// random source. Only its SHA-256 and last four are kept; the answer carries it once.
+std::string new_gift_code() {
+    static constexpr char kAlphabet[] = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+    std::string code;
+    while (code.size() < 12) {
+        for (unsigned char c : secrets::random_token()) {
+            if (code.size() == 12) break;
+            code += kAlphabet[c % (sizeof(kAlphabet) - 1)];
+        }
+    }
+    return code;
+}
+
+Reply gift_card_issue(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::EngagementManage);
+    const Json& body = call.body();
+    const auto amount = field_number(body, "amountRupees");
+    const int64_t paise = amount && std::isfinite(*amount) ? paise_of_rupees(*amount) : 0;
+    if (paise <= 0) throw ApiFailure{400, "VALIDATION_ERROR", "Enter a gift card amount above zero"};
+    Database& db = call.db();
+    ensure_checkout_schema(db);
+    Json customer_id;
+    if (auto digits = mobile_digits(member(body, "recipientPhone")))
+        for (const auto& customer : docs(db, caller.org.org_id, "customers"))
+            if (mobile_digits(member(customer, "phone")) == digits) customer_id = id_of(member(customer, "id"));
+    const std::string id = secrets::random_uuid();
+    const std::string code = new_gift_code();
+    db.run("INSERT INTO shop_gift_cards(id, org_id, customer_id, code_hash, code_last4, balance_paise) VALUES(?,?,?,?,?,?)",
+           {id, caller.org.org_id, customer_id.is_null() ? std::string() : customer_id.get<std::string>(),
+            secrets::sha256_hex(code), code.substr(code.size() - 4), paise});
+    Reply reply = Reply::data({{"id", id},
+                               {"code", code},
+                               {"codeLast4", code.substr(code.size() - 4)},
+                               {"balancePaise", std::to_string(paise)},
+                               {"recipientName", text_or_null(body, "recipientName")},
+                               {"customerId", customer_id}},
+                              201);
+    // The code is shown once: a replay of this request must not hand it out again.
+    reply.holds_secret = true;
+    return reply;
+}
+
 }  // namespace
 
 void add_shop_credit_routes(Router& router) {
+    router.add("POST", "/api/v1/shop/engagement/gift-cards/issue", gift_card_issue);
     router.add("GET", "/api/v1/shop/udhaar", udhaar_list);
     router.add("POST", "/api/v1/shop/udhaar", udhaar_create);
     router.add("PATCH", "/api/v1/shop/udhaar", udhaar_adjust);

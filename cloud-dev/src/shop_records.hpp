@@ -44,6 +44,7 @@ enum class Need {
     MembershipSell,
     AnyMember,
     OrgManage,        // the owner's own work: exports, deletions, offers, balance adjustments
+    EngagementManage, // programmes and gift cards: owners and partners
 };
 
 struct ShopCaller {

@@ -172,5 +172,19 @@ TEST_F(CreditCalls, OffersAreCheckedListedBySwitchAndTimeAndPreviewedPerKind) {
     EXPECT_EQ(preview.data()["lineDiscountRupees"][0], 40);
 }
 
+TEST_F(CreditCalls, AGiftCardCodeIsAnsweredOnceAndFoundByItsCodeOnly) {
+    const Answer issued = owner("POST", "/api/v1/shop/engagement/gift-cards/issue", {{"amountRupees", 500}, {"recipientName", "Meena"}});
+    ASSERT_EQ(issued.status, 201) << issued.body;
+    const std::string code = issued.data()["code"];
+    EXPECT_EQ(code.size(), 12u);
+    EXPECT_EQ(issued.data()["codeLast4"], code.substr(8));
+    const Answer found = owner("GET", "/api/v1/shop/engagement/gift-cards/lookup?code=" + code);
+    EXPECT_EQ(found.status, 200) << found.body;
+    EXPECT_NE(found.body.find(code.substr(8)), std::string::npos);
+    EXPECT_EQ(owner("POST", "/api/v1/shop/engagement/gift-cards/issue", {{"amountRupees", 0}}).status, 400);
+    const auto cashier = headers_of(kCashierEmail, kCashierPassword);
+    EXPECT_EQ(send("POST", "/api/v1/shop/engagement/gift-cards/issue", nlohmann::json{{"amountRupees", 5}}, cashier).status, 403);
+}
+
 }  // namespace
 }  // namespace kx::cloud::testing

@@ -2,3 +2,4 @@ export * from './membership';
 export * from './udhaar';
 export * from './offers';
 export * from './customers';
+export * from './engagement';

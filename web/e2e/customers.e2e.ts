@@ -96,9 +96,17 @@ describe('customers, udhaar and offers', () => {
     await page.getByText('Customer profile & engagement').waitFor();
     await photograph(page, 'customer-profile');
 
+    for (const [clientId, qty] of [['e2e-top-1', 3], ['e2e-top-2', 1]] as const) {
+      const saved = await shopFetch(page, '/api/v1/shop/tax-invoices', {
+        method: 'POST',
+        body: { clientId, customerName: 'Asha Rao', customerPhone: '9812345678', items: [{ name: 'Soap', qty, priceRupees: 40 }], paymentMethod: 'UPI', totalRupees: qty * 40, gstRupees: 0 },
+      });
+      expect(saved.status).toBe(201);
+    }
     await page.goto('/shop/b/_/customers/top');
     await page.getByRole('heading', { name: 'Top customers' }).waitFor({ timeout: 30_000 });
     await page.getByText(/TOP CUSTOMERS — LAST 30 DAYS/).waitFor({ timeout: 30_000 });
+    await page.getByTestId('top-customer').filter({ hasText: 'Asha Rao' }).getByText('2 orders · 4 items · Avg ₹80').waitFor();
     await photograph(page, 'customers-top');
   });
 
@@ -163,5 +171,25 @@ describe('customers, udhaar and offers', () => {
     ).json.data as { offerDiscountRupees: number; lineDiscountRupees: number[] };
     expect(preview.offerDiscountRupees).toBe(40);
     expect(preview.lineDiscountRupees).toEqual([40]);
+  });
+
+  it('shows a new gift card code once and keeps it nowhere on the device', async () => {
+    const { page } = browser;
+    await page.goto('/shop/b/_/gift-cards');
+    await page.getByLabel('Amount (₹)').waitFor({ timeout: 30_000 });
+    await page.getByLabel('Amount (₹)').fill('500');
+    await page.getByLabel('Recipient name (optional)').fill('Meena');
+    await photograph(page, 'gift-card-issue');
+    await page.getByRole('button', { name: 'Issue ₹500' }).click();
+    const code = (await page.getByTestId('gift-card-code').textContent({ timeout: 30_000 }))!.trim();
+    expect(code).toMatch(/^[A-Z2-9]{12}$/);
+    await page.getByText('Save this code — it cannot be shown again.').waitFor();
+    await photograph(page, 'gift-card-issued');
+    const stored = await page.evaluate(() => JSON.stringify({ ...localStorage }) + JSON.stringify({ ...sessionStorage }));
+    expect(stored).not.toContain(code);
+    await page.getByRole('button', { name: 'Issue another' }).click();
+    expect(await page.getByText(code).count()).toBe(0);
+    const found = await shopFetch(page, `/api/v1/shop/engagement/gift-cards/lookup?code=${code}`);
+    expect(found.status).toBe(200);
   });
 });

@@ -273,7 +273,8 @@ function OfferCard({ offer, canManage, onChanged }: { offer: ShopOffer; canManag
           {offer.description ? <p className="text-sm text-muted-foreground">{offer.description}</p> : null}
           <p className="text-sm">{offerSummary(offer)}</p>
           <p className="text-xs text-muted-foreground">
-            {formatDay(offer.startDate)} – {formatDay(offer.endDate)} · Used {offer.usageCount ?? 0}× · Total saved {formatINR(offer.totalDiscountPaise ?? '0')}
+            {offer.startDate || offer.endDate ? `${formatDay(offer.startDate)} – ${formatDay(offer.endDate)} · ` : ''}Used {offer.usageCount ?? 0}× · Total saved{' '}
+            {formatINR(offer.totalDiscountPaise ?? '0')}
           </p>
         </div>
         {canManage ? (

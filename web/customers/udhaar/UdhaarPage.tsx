@@ -153,7 +153,7 @@ function ReminderCard({ orgId }: { orgId: string }) {
   const settings = answer.data?.settings;
   const due = answer.data ? reminderDueText(answer.data.dueCount, formatINR(answer.data.dueTotalPaise)) : null;
   return (
-    <Card className="mb-4" data-testid="payment-reminders">
+    <Card className="mt-4" data-testid="payment-reminders">
       <CardHeader>
         <CardTitle>Payment reminders</CardTitle>
       </CardHeader>
@@ -211,7 +211,6 @@ function UdhaarList() {
     <PageContainer className="py-4">
       <PageHeader title={moduleLabel('shop_udhaar', businessType)} description={UDHAAR_TEXTS.subtitle} />
       <AddCustomer onAdded={refresh} />
-      {owner && orgId ? <ReminderCard orgId={orgId} /> : null}
       <Card>
         <CardHeader>
           <CardTitle>Ledger</CardTitle>
@@ -232,6 +231,7 @@ function UdhaarList() {
           )}
         </CardContent>
       </Card>
+      {owner && orgId ? <ReminderCard orgId={orgId} /> : null}
     </PageContainer>
   );
 }
