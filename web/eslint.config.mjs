@@ -84,6 +84,24 @@ const config = [
       ],
     },
   },
+  {
+    // The counter prices bills with the membership rules and shows the reports' bounds, so these
+    // two never build on the counter.
+    files: ['customers/membership/**/*.{ts,tsx}', 'customers/reports/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [
+            {
+              regex: '^(@/|(\\.\\./)+)counter(/.*)?$',
+              message: 'The membership rules and the reports helpers are read by the counter: they may not import it.',
+            },
+          ],
+        },
+      ],
+    },
+  },
 ];
 
 export default config;

@@ -43,6 +43,8 @@ enum class Need {
     MembershipView,
     MembershipSell,
     AnyMember,
+    OrgManage,        // the owner's own work: exports, deletions, offers, balance adjustments
+    EngagementManage, // programmes and gift cards: owners and partners
 };
 
 struct ShopCaller {

@@ -5,6 +5,7 @@
 
 #include "checkout_benefits.hpp"
 #include "inventory_events.hpp"
+#include "shop_credit.hpp"
 #include "shop_records.hpp"
 #include "reply.hpp"
 #include "sync_docs.hpp"
@@ -152,6 +153,8 @@ Applied apply_sale(SyncContext& ctx, const std::string& id, nlohmann::json paylo
             payload[paise] = std::to_string(std::llround(std::max(0.0, rupees) * 100));
     }
     shop::take_sale_benefits(ctx.db, ctx.org_id, id, payload);
+    shop::raise_credit_for_sale(ctx.db, ctx.org_id, id, payload, ctx.now_ms, stamp);
+    shop::note_offer_use(ctx.db, ctx.org_id, payload, stamp);
     put_sync_doc(ctx.db, ctx.org_id, "sales", id, std::move(payload), created, stamp);
     return out;
 }
@@ -259,7 +262,10 @@ Applied apply_item(SyncContext& ctx, const std::string& kind, const std::string&
     if (kind == "customer.upsert") return apply_customer(ctx, id, payload, stamp);
     if (kind == "expense.create") return apply_record(ctx, "expenses", id, payload, stamp);
     if (kind == "purchase.create") return apply_record(ctx, "purchases", id, payload, stamp);
-    if (kind == "udhaar.payment") return apply_record(ctx, "creditEntries", id, payload, stamp);
+    if (kind == "udhaar.payment") {
+        shop::apply_udhaar_payment(ctx.db, ctx.org_id, id, payload, ctx.creator, ctx.now_ms, stamp);
+        return {};
+    }
     if (kind == "attendance.check_in") return apply_attendance(ctx, payload, false, stamp);
     if (kind == "attendance.check_out") return apply_attendance(ctx, payload, true, stamp);
     throw RowRefusal{"UNKNOWN_KIND", "Unknown sync action"};
