@@ -160,6 +160,7 @@ void add_shop_return_routes(Router& router);
 void add_shop_stock_routes(Router& router);
 void add_shop_customer_routes(Router& router);
 void add_shop_team_routes(Router& router);
+void add_shop_purchase_routes(Router& router);
 void add_shop_counter_routes(Router& router);
 
 // The counter's own records (held bills, kitchen tickets, opening sales per customer), made on

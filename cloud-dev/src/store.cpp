@@ -12,6 +12,7 @@
 #include "secrets.hpp"
 #include "sync_docs.hpp"
 #include "sync_service.hpp"
+#include "purchase_posting.hpp"
 
 namespace kx::cloud {
 
@@ -212,6 +213,11 @@ Status seed_database(Database& db, const nlohmann::json& seed) {
             }
         }
         shop::seed_checkout_demo(db, org, o);
+        // The demo shop's supplier bills, on the stock above.
+        for (const auto& p : o.value("purchases", nlohmann::json::array())) {
+            SyncContext ctx{db, org, opt_str(p, "branchId"), now * 1000};
+            purchases::seed_posted(ctx, str(p, "id"), p, sync_stamp(db, now * 1000));
+        }
         for (const auto& p : o.value("projects", nlohmann::json::array())) {
             const std::string project = str(p, "id");
             db.run("INSERT INTO projects(id, org_id, name, work_order_number) VALUES(?,?,?,?)",
