@@ -26,9 +26,9 @@ SyncContext context_of(Call& call, const ShopCaller& caller) {
 
 void write(Call& call, const std::string& store, const std::string& id, Json data) {
     const int64_t now = call.service.now_ms();
-    auto existing = get_sync_doc(call.db(), data.value("orgId", std::string()), store, id);
-    put_sync_doc(call.db(), data["orgId"].get<std::string>(), store, id, std::move(data),
-                 existing ? existing->created_ms : now, sync_stamp(call.db(), now));
+    const std::string org = data.value("orgId", std::string());
+    auto existing = get_sync_doc(call.db(), org, store, id);
+    put_sync_doc(call.db(), org, store, id, std::move(data), existing ? existing->created_ms : now, sync_stamp(call.db(), now));
 }
 
 // ---- suppliers ----------------------------------------------------------------------------
