@@ -117,8 +117,11 @@ export function shopPurchaseOf(purchase: LocalRecord): LocalRecord {
   if (!fromCloud) return { ...purchaseFromRequest(purchase), _pendingSync: purchase._pendingSync === true };
   const out: LocalRecord = {};
   for (const key of CLOUD_PURCHASE_FIELDS) out[key] = purchase[key] ?? null;
+  // The cloud's bookkeeping of a line (what it posted to stock) stays with the cloud.
   out.items = (purchase.items as unknown[]).filter(isRecord).map((item) => {
-    const { posting: _posting, productId: _productId, ...line } = item;
+    const line = { ...item };
+    delete line.posting;
+    delete line.productId;
     return line;
   });
   if (!Array.isArray(out.payments)) out.payments = [];

@@ -313,7 +313,7 @@ describe('attendance and purchases', () => {
       paymentIntent: 'full',
     };
     const answer = (await call('/api/v1/shop/purchases', { method: 'POST', body: JSON.stringify(body) })) as Record<string, unknown>;
-    expect(recorded[0].clientId).toBe('purchase-1-abcdefgh');
+    expect(recorded[0]?.clientId).toBe('purchase-1-abcdefgh');
     expect(answer).toMatchObject({ id: 'purchase-1-abcdefgh', totalPaise: '118000', paidAmountPaise: '118000', _pendingSync: true });
     const page = (await call('/api/v1/shop/purchases')) as { items: Record<string, unknown>[] };
     expect(page.items[0]).toMatchObject({ totalPaise: '118000', _count: { items: 1 }, _pendingSync: true });
