@@ -6,3 +6,4 @@ export * from './pricing';
 export * from './stock';
 export * from './barcodes';
 export * from './purchases';
+export * from './suppliers';
