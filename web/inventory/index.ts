@@ -7,3 +7,4 @@ export * from './stock';
 export * from './barcodes';
 export * from './purchases';
 export * from './suppliers';
+export * from './procurement';
