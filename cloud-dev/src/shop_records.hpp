@@ -169,6 +169,7 @@ Reply patch_inventory_collection(Call& call, const std::function<Reply(Call&)>& 
 void add_shop_customer_routes(Router& router);
 void add_shop_team_routes(Router& router);
 void add_shop_counter_routes(Router& router);
+void add_shop_cashier_routes(Router& router);
 
 // The counter's own records (held bills, kitchen tickets, opening sales per customer), made on
 // first use; the demo shop then gets its held bill and its customer's sales of the year.
