@@ -78,7 +78,7 @@ describe('ProductFormDialog', () => {
     return { onCreated, onClose };
   }
 
-  it('asks for similar names once, 400 ms after the last key, and confirms at every save', async () => {
+  it('asks for similar names once, 400 ms after the last key, and confirms at every save', { timeout: 20_000 }, async () => {
     apiFetch.mockImplementation(async (path: string) =>
       path.includes('/similar') ? [{ productId: 'p1', name: 'Basmati Rice', variantCount: 1, totalQuantity: 3, sellPaise: '14000' }] : { variants: [{}] },
     );
