@@ -155,6 +155,8 @@ async function scanAndPay(shell, { mobile = null } = {}) {
       shell.execute(`return document.querySelector('[data-testid="linked-customer"]')?.textContent.includes('Saved customer') || null;`), 20000);
     await shell.execute('document.activeElement?.blur(); return true;');
   }
+  // A save waits for the offers' answer for these lines (offline the refusal comes at once).
+  await until('the offers answered', () => shell.execute(`return document.body.textContent.includes('Checking offers…') ? null : true;`), 10000);
   const total = await shell.execute(`return document.querySelector('[data-testid="counter-payable"]')?.textContent ?? null;`);
   await photograph(shell, 'counter-receipt-bill');
   await windowFocused(shell);
