@@ -76,8 +76,26 @@ const config = [
               message: 'Printing may import only the counter\'s pricing, invoice, payment and settings models.',
             },
             {
-              regex: '^(@/|(\\.\\./)+)(app|staff|industry|organisation|books|local-first)(/.*)?$',
+              regex: '^(@/|(\\.\\./)+)(app|staff(?!/badges/badgeFields$)|industry|organisation|books|local-first)(/.*)?$',
               message: 'Printing builds on the foundation and the counter\'s models, never on pages or higher subsystems.',
+            },
+          ],
+        },
+      ],
+    },
+  },
+  {
+    // The counter prices bills with the membership rules and shows the reports' bounds, so these
+    // two never build on the counter.
+    files: ['customers/membership/**/*.{ts,tsx}', 'customers/reports/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [
+            {
+              regex: '^(@/|(\\.\\./)+)counter(/.*)?$',
+              message: 'The membership rules and the reports helpers are read by the counter: they may not import it.',
             },
           ],
         },

@@ -51,7 +51,8 @@ void write_reply(const Reply& reply, bool api, httplib::Response& response) {
 HttpFront::HttpFront(Service& service)
     : m_service(service),
       m_origins(service.config().own_origin, service.config().page_origin),
-      m_site(service.config().web_dir) {
+      m_site(service.config().web_dir),
+      m_downloads(KX_CLOUD_DOWNLOADS_DIR) {
     add_session_routes(m_router);
     add_account_routes(m_router);
     add_google_routes(m_router);
@@ -110,6 +111,8 @@ Reply HttpFront::route(const httplib::Request& request) {
         return Reply::error(403, "CORS_FORBIDDEN", "Origin not allowed");
 
     const auto match = m_router.find(request.method, request.path);
+    if (!api && starts_with(request.path, "/downloads/") && (request.method == "GET" || request.method == "HEAD"))
+        return m_downloads.serve(request.path.substr(std::string("/downloads").size()));
     if (!match.handler && !api && !match.path_known && (request.method == "GET" || request.method == "HEAD"))
         return m_site.serve(request.path);
     return run(request, match);

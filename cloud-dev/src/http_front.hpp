@@ -26,6 +26,8 @@ private:
     Router m_control_router;
     OriginPolicy m_origins;
     StaticSite m_site;
+    // The Windows launchers of the Print Bridge, under /downloads/.
+    StaticSite m_downloads;
 };
 
 void add_test_control_routes(Router& router);

@@ -41,6 +41,8 @@ Rule rule_of(Need need) {
         case Need::MembershipView: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, "*"};
         case Need::MembershipSell: return {{"OWNER", "PARTNER"}, "*"};
         case Need::AnyMember: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, "*"};
+        case Need::OrgManage: return {{"OWNER"}, ""};
+        case Need::EngagementManage: return {{"OWNER", "PARTNER"}, ""};
     }
     return {};
 }

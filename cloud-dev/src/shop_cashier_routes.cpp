@@ -137,7 +137,9 @@ void seed_demo_counts(Call& call, const std::string& org) {
         const std::string day = ist_day_key(now - back * kDayMs);
         const Json denominations = {{"500", 2 + back % 3}, {"200", 3}, {"100", 4 + back % 2}, {"50", 2},
                                     {"20", 5},             {"10", 6},  {"coins", 40 + back}};
-        store_count(call, org, branch->text(0), day, "CLOSING", denominations, 100'000, "Demo closing count");
+        // The float is what was left in the drawer; the day ends within a few rupees of it.
+        const int64_t float_paise = counted_paise(denominations) - movement_of(call, org, branch->text(0), day).net() - (back % 3) * 100;
+        store_count(call, org, branch->text(0), day, "CLOSING", denominations, std::max<int64_t>(0, float_paise), "Demo closing count");
     }
     // Priya earns 1 % of the sales credited to her.
     call.db().run("INSERT OR IGNORE INTO shop_staff_commission(org_id, staff_id, commission_type, percent) "
@@ -470,9 +472,85 @@ Reply commission(Call& call) {
                         {"config", {{"commissionType", type}, {"commissionPercent", percent}}}});
 }
 
+// ---- The next bill number ---------------------------------------------------------------------
+
+// The owner moves a series forward; a number at or below one already issued would bill twice.
+Reply set_next_bill_number(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::Bill);
+    if (caller.org.role != "OWNER") throw ApiFailure{403, "FORBIDDEN", "Only the owner can set the next bill number"};
+    const bool retail = call.params.at(0) == "retail-invoices";
+    if (retail && !retail_unlocked(call, caller)) throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
+    const auto next = number_of(member(call.body(), "nextNumber"));
+    if (!next || *next < 1 || *next != std::floor(*next) || *next > 99'999'999)
+        throw ApiFailure{400, "VALIDATION_ERROR", "Enter a whole number of 1 or more"};
+    const int64_t wanted = static_cast<int64_t>(*next);
+    const std::string series = retail ? "RETAIL" : "TAX";
+    const std::string fy = sync_fiscal_year(call.service.now_ms());
+    Transaction tx(call.db());
+    sync_peek_bill_number(call.db(), caller.org.org_id, retail, call.service.now_ms());  // makes the counters on first use
+    auto row = call.db().row("SELECT last_seq FROM sync_bill_counters WHERE org_id = ? AND series = ? AND fiscal_year = ?",
+                             {caller.org.org_id, series, fy});
+    const int64_t used = row ? row->integer(0) : 0;
+    if (wanted <= used)
+        throw ApiFailure{400, "VALIDATION_ERROR",
+                         "You cannot set the next number below one already used — that would create duplicate bills."};
+    call.db().run("INSERT INTO sync_bill_counters(org_id, series, fiscal_year, last_seq) VALUES(?,?,?,?) "
+                  "ON CONFLICT(org_id, series, fiscal_year) DO UPDATE SET last_seq = excluded.last_seq",
+                  {caller.org.org_id, series, fy, wanted - 1});
+    tx.commit();
+    return Reply::data({{"next", wanted},
+                        {"previewNumber", sync_peek_bill_number(call.db(), caller.org.org_id, retail, call.service.now_ms())}});
+}
+
+// ---- Checkout rules ----------------------------------------------------------------------------
+
+const char* const kCheckoutFlags[] = {"invoiceReviewBeforeSubmit", "counterInvoiceReviewBeforeSubmit",
+                                      "requireCustomerPhone",      "requireCustomerNameWhenPhone",
+                                      "collectCustomerAddress",    "requireCustomerAddress",
+                                      "allowPerLineBillDiscount",  "allowBlankManualItemName",
+                                      "allowNegativeStock",        "allowGoodwillExchange",
+                                      "allowGoodwillExchangeOnTaxInvoices"};
+
+Reply get_checkout_settings(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::ShopRead);
+    const Json settings = organization_settings(call, caller.org.org_id);
+    const Json& stored = member(member(settings, "shop"), "checkout");
+    return Reply::data(stored.is_object() ? stored : Json::object());
+}
+
+// The owner's checkout rules: each switch a boolean, the hold time whole minutes within a day.
+Reply patch_checkout_settings(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::ShopRead);
+    if (caller.org.role != "OWNER") throw ApiFailure{403, "FORBIDDEN", "You do not have permission to do this"};
+    const Json& body = call.body();
+    Json checkout = Json::object();
+    for (const char* flag : kCheckoutFlags) {
+        const Json& value = member(body, flag);
+        if (value.is_null()) continue;
+        if (!value.is_boolean()) throw ApiFailure{400, "VALIDATION_ERROR", std::string(flag) + " must be true or false"};
+        checkout[flag] = value;
+    }
+    if (const auto minutes = field_number(body, "holdBillMaxMinutes")) {
+        if (*minutes < 1 || *minutes > 1440 || *minutes != std::floor(*minutes))
+            throw ApiFailure{400, "VALIDATION_ERROR", "Hold bill duration must be 1 to 1440 minutes"};
+        checkout["holdBillMaxMinutes"] = static_cast<int64_t>(*minutes);
+    }
+    Transaction tx(call.db());
+    Json settings = organization_settings(call, caller.org.org_id);
+    if (!settings["shop"].is_object()) settings["shop"] = Json::object();
+    if (!settings["shop"]["checkout"].is_object()) settings["shop"]["checkout"] = Json::object();
+    settings["shop"]["checkout"].merge_patch(checkout);
+    call.db().run("UPDATE organizations SET settings = ? WHERE id = ?", {settings.dump(), caller.org.org_id});
+    tx.commit();
+    return Reply::data(settings["shop"]["checkout"]);
+}
+
 }  // namespace
 
 void add_shop_cashier_routes(Router& router) {
+    router.add("GET", "/api/v1/shop/checkout-settings", get_checkout_settings);
+    router.add("PATCH", "/api/v1/shop/checkout-settings", patch_checkout_settings);
+    router.add("POST", "/api/v1/shop/(tax-invoices|retail-invoices)/counter", set_next_bill_number);
     router.add("GET", "/api/v1/shop/cash-counts", get_cash_counts);
     router.add("POST", "/api/v1/shop/cash-counts", save_cash_count);
     router.add("GET", "/api/v1/shop/scan", scan);

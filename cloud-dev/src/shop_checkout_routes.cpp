@@ -170,6 +170,34 @@ std::optional<std::vector<double>> offer_shares(const Json& offer, const std::ve
             if (reached[i]) shares[i] = round2(std::min(lines[i].gross, value * lines[i].qty));
     } else if (type == "BILL_EXCLUDE_FIXED") {
         shares = spread(lines, reached, value);
+    } else if (type == "BUY_X_GET_X" || type == "BUY_X_GET_Y") {
+        // Per whole group of buy + free units the free ones cost nothing: of one item for the
+        // same-item kind, else the cheapest units among all the selected products.
+        const auto buy = static_cast<int64_t>(std::floor(field_number(offer, "buyQuantity").value_or(0)));
+        const auto get = static_cast<int64_t>(std::floor(field_number(offer, "getQuantity").value_or(0)));
+        if (buy < 1 || get < 1) return std::nullopt;
+        const auto units = [](const OfferLine& line) { return static_cast<int64_t>(std::floor(line.qty + 1e-9)); };
+        for (size_t i = 0; i < lines.size(); ++i)
+            reached[i] = contains(products, lines[i].product) || contains(products, lines[i].item);
+        if (type == "BUY_X_GET_X") {
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (reached[i]) shares[i] = round2(std::min(lines[i].gross, (units(lines[i]) / (buy + get)) * get * lines[i].price));
+        } else {
+            int64_t count = 0;
+            std::vector<size_t> order;
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (reached[i]) {
+                    count += units(lines[i]);
+                    order.push_back(i);
+                }
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lines[a].price < lines[b].price; });
+            int64_t free = (count / (buy + get)) * get;
+            for (size_t i : order) {
+                const int64_t take = std::min(free, units(lines[i]));
+                shares[i] = round2(std::min(lines[i].gross, take * lines[i].price));
+                free -= take;
+            }
+        }
     } else {
         return std::nullopt;
     }

@@ -428,7 +428,9 @@ Reply customer_page(Call& call) {
     });
     std::vector<Json> rows;
     for (auto& entry : kept) rows.push_back(std::move(entry.row));
-    return Reply::data(cursor_page(call, rows, limit));
+    Json page = cursor_page(call, rows, limit);
+    page["total"] = rows.size();
+    return Reply::data(page);
 }
 
 Reply create_customer(Call& call) {

@@ -1,5 +1,6 @@
 // Shared reading of the shop's records, the caller checks of the shop calls, and the test
 // control that fills a shop with records.
+#include "shop_credit.hpp"
 #include "shop_records.hpp"
 #include "shop_bill_routes.hpp"
 #include "checkout_benefits.hpp"
@@ -280,7 +281,9 @@ void add_shop_routes(Router& router) {
     add_shop_return_routes(router);
     add_shop_product_routes(router);
     add_shop_stock_routes(router);
+    add_shop_credit_routes(router);
     add_shop_customer_routes(router);
+    add_shop_purchase_routes(router);
     add_shop_team_routes(router);
     add_shop_cashier_routes(router);
 }

@@ -43,6 +43,8 @@ enum class Need {
     MembershipView,
     MembershipSell,
     AnyMember,
+    OrgManage,        // the owner's own work: exports, deletions, offers, balance adjustments
+    EngagementManage, // programmes and gift cards: owners and partners
 };
 
 struct ShopCaller {
@@ -168,6 +170,7 @@ std::vector<Json> scoped_stock_rows(Call& call, const ShopCaller& caller);
 Reply patch_inventory_collection(Call& call, const std::function<Reply(Call&)>& count);
 void add_shop_customer_routes(Router& router);
 void add_shop_team_routes(Router& router);
+void add_shop_purchase_routes(Router& router);
 void add_shop_counter_routes(Router& router);
 void add_shop_cashier_routes(Router& router);
 

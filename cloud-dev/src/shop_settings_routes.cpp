@@ -28,6 +28,64 @@ Json merged_printers(const Json& stored, const Json& change) {
     return merged;
 }
 
+constexpr const char* kSecretMask = "********";
+constexpr const char* kTerminalKeys[] = {"merchantKey", "bridgeApiKey"};
+
+// The card machine's configuration as changed: a key sent as the mask (or left out) keeps the
+// stored one, so the page never needs to read a key back.
+Json merged_terminal(const Json& stored, const Json& change) {
+    Json merged = change;
+    for (const char* key : kTerminalKeys) {
+        const Json& sent = member(change, key);
+        const bool keep = sent.is_null() || (sent.is_string() && sent.get<std::string>() == kSecretMask);
+        if (keep) {
+            if (member(stored, key).is_string()) merged[key] = stored[key];
+            else merged.erase(key);
+        }
+    }
+    return merged;
+}
+
+// The settings as answered: the card machine's keys never leave the service.
+Json without_terminal_keys(Json settings) {
+    Json& shop = settings["shop"];
+    for (const char* block : {"invoice", "taxInvoice", "retailInvoice"}) {
+        if (!shop.is_object() || !shop[block].is_object()) continue;
+        Json& terminal = shop[block]["paymentTerminal"];
+        if (!terminal.is_object()) continue;
+        for (const char* key : kTerminalKeys)
+            if (terminal.contains(key)) terminal[key] = kSecretMask;
+    }
+    return settings;
+}
+
+// One kind's invoice block and numbering; the kind's own keys keep tax and retail apart.
+void apply_kind_settings(Json& shop, const Json& body, bool retail) {
+    const Json& invoice = member(body, "invoice");
+    if (!invoice.is_null() && !invoice.is_object()) throw ApiFailure{400, "VALIDATION_ERROR", "invoice must be an object"};
+    const char* block = retail ? "retailInvoice" : "taxInvoice";
+    if (invoice.is_object()) {
+        Json next = member(shop, block).is_object() ? shop[block] : Json::object();
+        for (const auto& [key, value] : invoice.items()) {
+            if (key == "paymentTerminal" && value.is_object())
+                next[key] = merged_terminal(member(member(shop, block), "paymentTerminal"), value);
+            else
+                next[key] = value;
+        }
+        shop[block] = std::move(next);
+    }
+    const std::string prefix = retail ? "retail" : "tax";
+    const std::pair<const char*, const char*> kinded[] = {{"billNumberScheme", "BillNumberScheme"},
+                                                          {"billNumberScope", "BillNumberScope"},
+                                                          {"billNumberCustomFormat", "BillNumberCustomFormat"},
+                                                          {"continuousReset", "ContinuousReset"}};
+    for (const auto& [field, suffix] : kinded)
+        if (body.contains(field)) shop[prefix + suffix] = body[field];
+    for (const char* field : {"defaultUpiQrLabel", "largeUpiQrOnReceipt", "defaultInvoiceBillingView", "billCashierCode",
+                              "invoiceAdminPolicy"})
+        if (body.contains(field)) shop[field] = body[field];
+}
+
 Reply patch_invoice_settings(Call& call) {
     const OrgContext org = require_organization(call);
     // Changing the shop's settings is the owner's ("org.manage").
@@ -47,9 +105,10 @@ Reply patch_invoice_settings(Call& call) {
     Json settings = organization_settings(call, org.org_id);
     if (!settings["shop"].is_object()) settings["shop"] = Json::object();
     if (printers.is_object()) settings["shop"]["printers"] = merged_printers(member(settings["shop"], "printers"), printers);
+    apply_kind_settings(settings["shop"], body, call.params.at(0) == "retail-invoices");
     call.db().run("UPDATE organizations SET settings = ? WHERE id = ?", {settings.dump(), org.org_id});
     tx.commit();
-    return Reply::data({{"settings", settings}});
+    return Reply::data({{"settings", without_terminal_keys(settings)}});
 }
 
 }  // namespace

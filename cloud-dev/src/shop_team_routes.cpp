@@ -211,79 +211,6 @@ Reply attendance_scan(Call& call) {
                         {"eventId", event}});
 }
 
-Json purchase_items(const Json& purchase) {
-    Json out = Json::array();
-    if (member(purchase, "items").is_array())
-        for (const auto& item : purchase["items"])
-            if (item.is_object()) out.push_back(item);
-    return out;
-}
-
-// A tax-inclusive line's rate already holds its tax, so that tax is not added a second time.
-std::string purchase_total_paise(const Json& purchase) {
-    double lines = 0, inclusive_tax = 0;
-    for (const auto& item : purchase_items(purchase)) {
-        lines += field_number(item, "quantity").value_or(0) * field_number(item, "rateRupees").value_or(0);
-        if (member(item, "taxInclusive") == true) inclusive_tax += field_number(item, "taxRupees").value_or(0);
-    }
-    const double tax = member(purchase, "taxInclusive") == true
-                           ? 0
-                           : field_number(purchase, "taxRupees").value_or(0) - inclusive_tax;
-    const double total = lines - field_number(purchase, "discountRupees").value_or(0) + tax +
-                         field_number(purchase, "extraChargesRupees").value_or(0);
-    return std::to_string(std::llround(total * 100 + (total >= 0 ? 1e-7 : -1e-7)));
-}
-
-Json purchase_row(const Json& purchase, int64_t now) {
-    const Json& supplier = member(purchase, "supplier");
-    const Json& intent = member(purchase, "paymentIntent");
-    Json supplier_id = text_or_null(supplier, "id");
-    if (supplier_id.is_null()) supplier_id = text_or_null(purchase, "supplierId");
-    auto supplier_name = field_text(supplier, "name");
-    if (!supplier_name) supplier_name = field_text(purchase, "supplierName");
-    Json date = text_or_null(purchase, "purchaseDate");
-    if (date.is_null()) date = text_or_null(purchase, "createdAt");
-    if (date.is_null()) date = sync_iso_time(now);
-    return {{"id", id_of(member(purchase, "id"))},
-            {"purchaseNumber", text_or_null(purchase, "purchaseNumber")},
-            {"purchaseDate", date},
-            {"billNumber", text_or_null(purchase, "billNumber")},
-            {"totalPaise", purchase_total_paise(purchase)},
-            {"paymentStatus", intent == "credit" ? "UNPAID" : intent == "partial" ? "PARTIAL" : "PAID"},
-            {"status", member(purchase, "intent") == "draft" ? "DRAFT" : "ACTIVE"},
-            {"supplier", {{"id", supplier_id}, {"name", supplier_name.value_or("Supplier")}}},
-            {"createdBy", {{"name", "You"}}},
-            {"_count", {{"items", purchase_items(purchase).size()}}},
-            {"_pendingSync", false}};
-}
-
-Reply purchase_detail(Call& call) {
-    const ShopCaller caller = require_shop(call, Need::PurchaseView);
-    auto purchase = doc(call.db(), caller.org.org_id, "purchases", call.params.at(0));
-    if (!purchase) throw ApiFailure{404, "NOT_FOUND", "Purchase not found"};
-    return Reply::data(purchase_row(*purchase, call.service.now_ms()));
-}
-
-Reply purchases_page(Call& call) {
-    const ShopCaller caller = require_shop(call, Need::PurchaseView);
-    const auto query = param(call, "q");
-    const auto status = param(call, "paymentStatus");
-    std::vector<Json> rows;
-    for (const auto& purchase : docs(call.db(), caller.org.org_id, "purchases")) {
-        Json row = purchase_row(purchase, call.service.now_ms());
-        if (status && row["paymentStatus"] != *status) continue;
-        if (query) {
-            const std::string q = lower(*query);
-            if (!contains_text(row["supplier"]["name"], q) && !contains_text(row["billNumber"], q) &&
-                !contains_text(row["purchaseNumber"], q))
-                continue;
-        }
-        rows.push_back(std::move(row));
-    }
-    sort_newest_first(rows, "purchaseDate");
-    return Reply::data(cursor_page(call, rows, limit_param(call, 25, 1, 100)));
-}
-
 // A write answered with the identifier it was stored under and the body. The caller is checked
 // before the body is judged.
 Reply recorded(Call& call, Need need, const char* kind, const std::function<void(const Json&)>& validate) {
@@ -296,13 +223,6 @@ Reply recorded(Call& call, Need need, const char* kind, const std::function<void
     Json answer = call.body();
     answer["id"] = id;
     return Reply::data(answer, 201);
-}
-
-Reply create_purchase(Call& call) {
-    return recorded(call, Need::PurchaseManage, "purchase.create", [](const Json& body) {
-        if (!member(body, "items").is_array() || body["items"].empty())
-            throw ApiFailure{400, "VALIDATION_ERROR", "Add at least one item to the purchase"};
-    });
 }
 
 Reply create_expense(Call& call) {
@@ -452,10 +372,7 @@ void add_shop_team_routes(Router& router) {
     router.add("GET", "/api/v1/shop/billing-staff", billing_staff);
     router.add("GET", "/api/v1/shop/activity(?:/.*)?", activity);
     router.add("GET", "/api/v1/staff", staff_list);
-    router.add("GET", "/api/v1/shop/purchases/([^/]+)", purchase_detail);
-    router.add("GET", "/api/v1/shop/purchases", purchases_page);
     router.add("GET", "/api/v1/sync/status", sync_status);
-    router.add("POST", "/api/v1/shop/purchases", create_purchase);
     router.add("POST", "/api/v1/shop/expenses", create_expense);
     router.add("POST", "/api/v1/shop/udhaar/payments", create_udhaar_payment);
     router.add("POST", "/api/v1/staff/attendance/scan", attendance_scan);

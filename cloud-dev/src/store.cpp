@@ -13,6 +13,7 @@
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
 #include "sync_service.hpp"
+#include "purchase_posting.hpp"
 
 namespace kx::cloud {
 
@@ -217,6 +218,11 @@ Status seed_database(Database& db, const nlohmann::json& seed) {
         if (auto code = opt_str(o, "retailUnlockCode")) {
             shop::ensure_shop_tables(db);
             db.run("INSERT OR REPLACE INTO shop_retail_codes(org_id, code_hash) VALUES(?, ?)", {org, secrets::sha256_hex(*code)});
+        }
+        // The demo shop's supplier bills, on the stock above.
+        for (const auto& p : o.value("purchases", nlohmann::json::array())) {
+            SyncContext ctx{db, org, opt_str(p, "branchId"), now * 1000};
+            purchases::seed_posted(ctx, str(p, "id"), p, sync_stamp(db, now * 1000));
         }
         for (const auto& p : o.value("projects", nlohmann::json::array())) {
             const std::string project = str(p, "id");

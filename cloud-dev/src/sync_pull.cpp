@@ -4,6 +4,7 @@
 
 #include "sync_docs.hpp"
 #include "sync_service.hpp"
+#include "purchase_posting.hpp"
 
 namespace kx::cloud {
 
@@ -158,9 +159,8 @@ nlohmann::json books_status(SyncContext& ctx) {
     const int64_t expenses = unposted("expense.create");
     const int64_t queued = count("", {ctx.org_id});
 
-    const auto shop = shop_settings(ctx);
-    std::string gstin;
-    if (shop.contains("gstin") && shop["gstin"].is_string()) gstin = shop["gstin"].get<std::string>();
+    // The shop's GSTIN as its settings keep it, else as its tax invoice prints it.
+    const std::string gstin = purchases::shop_gstin(ctx.db, ctx.org_id);
     static const std::regex gstin_form("^[0-9]{2}[A-Z]{5}[0-9]{4}[A-Z][1-9A-Z]Z[0-9A-Z]$");
     const std::string month = sync_iso_time(ctx.now_ms + 19'800'000);
     return {{"currentPeriod", month.substr(5, 2) + month.substr(0, 4)},

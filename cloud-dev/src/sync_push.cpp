@@ -5,6 +5,9 @@
 
 #include "checkout_benefits.hpp"
 #include "inventory_events.hpp"
+#include "shop_credit.hpp"
+#include "exact_numbers.hpp"
+#include "purchase_posting.hpp"
 #include "shop_records.hpp"
 #include "reply.hpp"
 #include "sync_docs.hpp"
@@ -97,25 +100,27 @@ std::string next_bill_number(SyncContext& ctx, bool retail) {
     return format_bill_number(retail ? kRetailStoreCode : sync_store_code(ctx.db, ctx.org_id), fy, seq);
 }
 
-// Moves one stock row by `delta` when the organisation has it; a line naming an unknown row
-// moves nothing (the row may live only on the device).
-void move_stock(SyncContext& ctx, int64_t stamp, const std::string& inventory_id, double delta, Applied& out) {
+// Moves one stock row by `delta` millionths of a unit when the organisation has it, in exact
+// decimals (0.1 + 0.2 kg is 0.3 kg); a line naming an unknown row moves nothing (the row may
+// live only on the device).
+void move_stock(SyncContext& ctx, int64_t stamp, const std::string& inventory_id, int64_t delta_units, Applied& out) {
     if (inventory_id.empty()) return;
     auto doc = get_sync_doc(ctx.db, ctx.org_id, "inventory", inventory_id);
     if (!doc) return;
-    doc->data["quantity"] = number_of(doc->data, "quantity") + delta;
+    doc->data["quantity"] = quantity_number(quantity_units(doc->data.value("quantity", nlohmann::json(0))) + delta_units);
     doc->data["stockVersion"] = static_cast<int64_t>(number_of(doc->data, "stockVersion")) + 1;
     put_sync_doc(ctx.db, ctx.org_id, "inventory", inventory_id, doc->data, doc->created_ms, stamp);
     out.inventory_ids.insert(inventory_id);
 }
 
-void move_lines(SyncContext& ctx, int64_t stamp, const nlohmann::json& lines, const char* quantity_key, double sign,
+void move_lines(SyncContext& ctx, int64_t stamp, const nlohmann::json& lines, const char* quantity_key, int64_t sign,
                 Applied& out) {
     if (!lines.is_array()) return;
     for (const auto& line : lines) {
         if (!line.is_object()) continue;
-        const double quantity = std::abs(number_of(line, quantity_key, number_of(line, "quantity")));
-        if (quantity > 0) move_stock(ctx, stamp, text_of(line, "inventoryItemId"), sign * quantity, out);
+        const nlohmann::json& given = line.contains(quantity_key) ? line[quantity_key] : shop::member(line, "quantity");
+        const int64_t units = std::abs(quantity_units(given));
+        if (units > 0) move_stock(ctx, stamp, text_of(line, "inventoryItemId"), sign * units, out);
     }
 }
 
@@ -152,6 +157,8 @@ Applied apply_sale(SyncContext& ctx, const std::string& id, nlohmann::json paylo
             payload[paise] = std::to_string(std::llround(std::max(0.0, rupees) * 100));
     }
     shop::take_sale_benefits(ctx.db, ctx.org_id, id, payload);
+    shop::raise_credit_for_sale(ctx.db, ctx.org_id, id, payload, ctx.now_ms, stamp);
+    shop::note_offer_use(ctx.db, ctx.org_id, payload, stamp);
     put_sync_doc(ctx.db, ctx.org_id, "sales", id, std::move(payload), created, stamp);
     return out;
 }
@@ -258,8 +265,16 @@ Applied apply_item(SyncContext& ctx, const std::string& kind, const std::string&
     if (kind == "stock.adjust") return apply_stock_adjust(ctx, payload, stamp);
     if (kind == "customer.upsert") return apply_customer(ctx, id, payload, stamp);
     if (kind == "expense.create") return apply_record(ctx, "expenses", id, payload, stamp);
-    if (kind == "purchase.create") return apply_record(ctx, "purchases", id, payload, stamp);
-    if (kind == "udhaar.payment") return apply_record(ctx, "creditEntries", id, payload, stamp);
+    if (kind == "purchase.create") {
+        Applied out;
+        const nlohmann::json stored = purchases::create(ctx, id, payload, stamp, out.inventory_ids);
+        out.branch = branch_of(stored);
+        return out;
+    }
+    if (kind == "udhaar.payment") {
+        shop::apply_udhaar_payment(ctx.db, ctx.org_id, id, payload, ctx.creator, ctx.now_ms, stamp);
+        return {};
+    }
     if (kind == "attendance.check_in") return apply_attendance(ctx, payload, false, stamp);
     if (kind == "attendance.check_out") return apply_attendance(ctx, payload, true, stamp);
     throw RowRefusal{"UNKNOWN_KIND", "Unknown sync action"};
@@ -346,6 +361,14 @@ std::optional<nlohmann::json> push_item(SyncContext& ctx, const std::string& id,
                                       "VALUES(?,?,?,?,?,?) ON CONFLICT(org_id, client_id) DO NOTHING",
                                       {ctx.org_id, id, kind, device_id, ctx.now_ms, ctx.now_ms}) == 1;
         if (!first) {
+            // One key is one purchase: the same key with other content is refused, not merged.
+            if (kind == "purchase.create") {
+                auto earlier = get_sync_doc(ctx.db, ctx.org_id, "purchases", id);
+                if (earlier && earlier->data.value("fingerprint", std::string()) != purchases::request_fingerprint(payload)) {
+                    item.release();
+                    return failure_result(id, "CONFLICT", "This purchase was already saved with other details");
+                }
+            }
             auto stored = ctx.db.row("SELECT result, kind, branch_id FROM sync_pushed WHERE org_id = ? AND client_id = ?",
                                      {ctx.org_id, id});
             item.release();

@@ -130,5 +130,36 @@ TEST_F(CashierPagesTest, AStaffMemberSeesOnlyTheirOwnSalesAndCommission) {
     EXPECT_EQ(get("/api/v1/shop/dashboard/staff-invoices?period=range&from=x&to=y", as_cashier).status, 400);
 }
 
+TEST_F(CashierPagesTest, InvoiceSettingsKeepTheCardKeyBehindTheMaskAndNumbersOnlyMoveForward) {
+    const auto as_owner = owner();
+    nlohmann::json change = {{"invoice", {{"paymentTerminal", {{"provider", "bridge"}, {"merchantKey", "mk-secret"}}}}},
+                             {"billNumberScheme", "continuous"},
+                             {"continuousReset", "never"}};
+    Answer saved = send("PATCH", "/api/v1/shop/tax-invoices/settings", change, as_owner);
+    ASSERT_EQ(saved.status, 200) << saved.body;
+    EXPECT_EQ(saved.body.find("mk-secret"), std::string::npos);
+    const auto& shop = saved.data()["settings"]["shop"];
+    EXPECT_EQ(shop["taxBillNumberScheme"], "continuous");
+    EXPECT_EQ(shop["taxContinuousReset"], "never");
+    EXPECT_EQ(shop["taxInvoice"]["paymentTerminal"]["merchantKey"], "********");
+
+    // The mask keeps the stored key; a retyped key replaces it.
+    change["invoice"]["paymentTerminal"]["merchantKey"] = "********";
+    ASSERT_EQ(send("PATCH", "/api/v1/shop/tax-invoices/settings", change, as_owner).status, 200);
+    const Answer log = get("/_test/requests");
+    EXPECT_EQ(log.body.find("mk-secret"), std::string::npos);
+
+    const Answer first = post("/api/v1/shop/tax-invoices/counter", {{"nextNumber", 500}}, as_owner);
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.data()["next"], 500);
+    nlohmann::json bill = {{"clientId", "counter-bill-1"}, {"invoiceKind", "TAX"}, {"paymentMethod", "CASH"}, {"totalRupees", 10},
+                           {"gstRupees", 0}, {"items", nlohmann::json::array({{{"name", "Soap"}, {"qty", 1}, {"priceRupees", 10}}})}};
+    ASSERT_EQ(post("/api/v1/shop/tax-invoices", bill, as_owner).status, 201);
+    const Answer below = post("/api/v1/shop/tax-invoices/counter", {{"nextNumber", 500}}, as_owner);
+    EXPECT_EQ(below.status, 400);
+    EXPECT_NE(below.body.find("below one already used"), std::string::npos) << below.body;
+    EXPECT_EQ(post("/api/v1/shop/tax-invoices/counter", {{"nextNumber", 600}}, cashier()).status, 403);
+}
+
 }  // namespace
 }  // namespace kx::cloud::testing

@@ -71,7 +71,8 @@ protected:
                                     {"records",
                                      {{"inventory",
                                        {{{"id", kStationRow}, {"branchId", kStationBranchId}, {"name", kStationRowName},
-                                         {"quantity", 10}, {"stockVersion", 1}, {"sellPaise", "5000"}}}}}}});
+                                         {"quantity", 10}, {"stockVersion", 1}, {"sellPaise", "5000"}}}},
+                                      {"suppliers", {{{"id", "station-supplier"}, {"name", kStationSupplier}}}}}}});
         ASSERT_EQ(seeded.status, 201) << seeded.body;
         const Answer bill = post("/api/v1/shop/sales", station_bill_body(), as(Who::Owner));
         ASSERT_EQ(bill.status, 201) << bill.body;
@@ -83,8 +84,8 @@ protected:
         ASSERT_EQ(given_back.status, 201) << given_back.body;
         const Answer purchase = post("/api/v1/shop/purchases",
                                      {{"clientId", kStationPurchase},
-                                      {"supplierName", kStationSupplier},
-                                      {"items", {{{"name", "Tea chest"}, {"quantity", 1}, {"rateRupees", 900}}}}},
+                                      {"supplierId", "station-supplier"},
+                                      {"lines", {{{"productName", "Tea chest"}, {"quantity", 1}, {"rateRupees", 900}}}}},
                                      as(Who::Owner));
         ASSERT_EQ(purchase.status, 201) << purchase.body;
         const Answer expense = post("/api/v1/shop/expenses",

@@ -173,7 +173,7 @@ TEST_F(SyncTest, TheCatalogueComesInPagesAndADeltaPullAlsoBringsRowsMovedSinceTh
 }
 
 TEST_F(SyncTest, DrainingPostsWhatWasReceivedAndTheBooksStatusCountsTheRest) {
-    push({sale("s-1"), sale("s-2"), item("p-1", "purchase.create")});
+    push({sale("s-1"), sale("s-2"), item("e-1", "expense.create")});
     SyncContext c = ctx();
     json status = books_status(c);
     EXPECT_EQ(status["unpostedBooks"]["unpostedSales"], 2);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Printer settings and bill previews in the real shell under Xvfb, against a private print
-# scheduler with two raw queues (one the default) that point at a loopback port nobody serves:
-# nothing is printed, the queues are there to be listed and chosen.
+# scheduler with raw queues (one the default): two point at a loopback port nobody serves and are
+# there to be listed and chosen; "Labels" and "Cards" hand their jobs to listeners of the test.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD_DIR="${KX_BUILD_DIR:-$ROOT/build}"
@@ -11,6 +11,13 @@ source "$ROOT/scripts/suites/lib/private-cups.sh"
 start_private_cups
 lpadmin -p Counter-80 -E -v socket://127.0.0.1:9 -m raw
 lpadmin -p Label-TSPL -E -v socket://127.0.0.1:9 -m raw
+# The test label and badge arrive at listeners of the test on these ports.
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+KX_LABEL_PORT="$(free_port)"
+KX_CARD_PORT="$(free_port)"
+export KX_LABEL_PORT KX_CARD_PORT
+lpadmin -p Labels -E -v "socket://127.0.0.1:$KX_LABEL_PORT" -m raw
+lpadmin -p Cards -E -v "socket://127.0.0.1:$KX_CARD_PORT" -m raw
 lpadmin -d Counter-80
 
 cc -O2 -o "$BUILD_DIR/x11-close" "$ROOT/tests/shell-e2e/x11-close.c" -lX11

@@ -1,6 +1,7 @@
 #include "platform/application.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -83,6 +84,34 @@ void trust_test_cloud_certificate(WebKitWebContext* context, const std::string& 
     (void)cloud_origin;
 #endif
 }
+
+#ifdef KX_TEST_HOOKS
+// Benchmarks ask for the window thread's stalls: every gap over 50 ms between ticks of a 10 ms
+// clock on the main loop is appended to the file named, in milliseconds, one a line.
+void note_main_loop_stalls() {
+    const char* file = std::getenv("KALVENDRIX_LOOP_STALLS");
+    if (file == nullptr || *file == '\0') return;
+    struct Clock {
+        std::string path;
+        gint64 last_us;
+    };
+    auto* clock = new Clock{file, g_get_monotonic_time()};  // lives as long as the process
+    g_timeout_add(10, [](gpointer data) -> gboolean {
+        auto* c = static_cast<Clock*>(data);
+        const gint64 now = g_get_monotonic_time();
+        if (now - c->last_us > 50 * 1000) {
+            if (FILE* f = std::fopen(c->path.c_str(), "a")) {
+                std::fprintf(f, "%.1f\n", static_cast<double>(now - c->last_us) / 1000.0);
+                std::fclose(f);
+            }
+        }
+        c->last_us = now;
+        return G_SOURCE_CONTINUE;
+    }, clock);
+}
+#else
+void note_main_loop_stalls() {}
+#endif
 
 // Hands a finished command's answer to the window's thread, from the command worker.
 void post_to_main_loop(std::function<void()> deliver) {
@@ -722,6 +751,7 @@ Status Application::create_main_window() {
     g_signal_connect(impl.window, "destroy", G_CALLBACK(&Impl::on_window_destroy), &impl);
 
     webkit_web_view_load_uri(impl.view, cfg.start_url().c_str());
+    note_main_loop_stalls();
     gtk_widget_show_all(impl.window);
     gtk_widget_grab_focus(GTK_WIDGET(impl.view));
     impl.window_open = true;

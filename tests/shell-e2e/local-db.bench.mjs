@@ -3,9 +3,9 @@
 // tenth of it. Run under Xvfb:
 //
 //   xvfb-run -a node tests/shell-e2e/local-db.bench.mjs
-import { statSync } from 'node:fs';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
-import { removeHome, startShell } from './lib.mjs';
+import { makeHome, removeHome, startShell } from './lib.mjs';
 import { inPageLong, loadEngine } from './localFirstProbe.mjs';
 
 const FULL = process.env.KX_FULL === '1';
@@ -120,14 +120,22 @@ const startMirrorSave = `async (lf, orgId, run) => {
   return true;
 }`;
 
+// The window thread's own stalls, as the shell notes them (gaps of its 10 ms main-loop clock).
+const stallsFile = (shell) => path.join(shell.home.base, 'loop-stalls.txt');
+const stallLines = (shell) => (existsSync(stallsFile(shell)) ? readFileSync(stallsFile(shell), 'utf8').split('\n').filter(Boolean) : []);
+
 async function measureMirrorSave(shell, run) {
+  const before = stallLines(shell).length;
   await inPageLong(shell, startMirrorSave, [ORG, run]);
   let slowestAnswerMs = 0;
   for (;;) {
     const at = Date.now();
     const state = await shell.execute('return window.__kxSaveRun');
     slowestAnswerMs = Math.max(slowestAnswerMs, Date.now() - at);
-    if (state.done) return { mirrorMs: state.ms, pageGapMs: state.longestGapMs, windowAnswerMs: slowestAnswerMs };
+    if (state.done) {
+      const loopStallMs = Math.max(0, ...stallLines(shell).slice(before).map(Number));
+      return { mirrorMs: state.ms, pageGapMs: state.longestGapMs, windowAnswerMs: slowestAnswerMs, loopStallMs };
+    }
     await new Promise((resolve) => setTimeout(resolve, 5));
   }
 }
@@ -139,7 +147,8 @@ const median = (values) => {
 };
 
 async function main() {
-  const shell = await startShell();
+  const home = makeHome();
+  const shell = await startShell({ home, env: { KALVENDRIX_LOOP_STALLS: path.join(home.base, 'loop-stalls.txt') } });
   try {
     await shell.waitForPage('/login/');
     await loadEngine(shell);
@@ -173,6 +182,7 @@ async function main() {
     console.log(`  full mirror save (the adapter's own path)   ${ms('mirrorMs')}`);
     console.log(`    longest page stall meanwhile (10 ms clock) ${ms('pageGapMs')}`);
     console.log(`    slowest window answer meanwhile             ${ms('windowAnswerMs')}`);
+    console.log(`    longest window-thread stall (main-loop clock, over 50 ms) ${ms('loopStallMs')}`);
     console.log(`  snapshot JSON ${mb(runs[0].jsonBytes)}, Base64 ${mb(runs[0].base64Chars)}, shop.sqlite ${mb(size('shop.sqlite'))}, shop.db ${mb(size('shop.db'))}`);
   } finally {
     const home = shell.home;

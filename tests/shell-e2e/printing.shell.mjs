@@ -5,9 +5,11 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { LOCAL_ORIGIN, makeHome, pageScript, sleep, startShell } from './lib.mjs';
+import { LOCAL_ORIGIN, makeHome, pageScript, sleep, startShell, WEB } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { click, DEMO_OWNER, screenshot, settledAt, submitPassword, type, until } from './signedInShell.mjs';
 
@@ -29,8 +31,10 @@ async function photograph(shell, name) {
 
 async function openSettings(shell) {
   await shell.navigate(`${LOCAL_ORIGIN}${SETTINGS_PATH}`);
+  // The owner's settings open on the shop details; the printers are on their own tab.
   return until('the Direct printers card', () =>
-    shell.execute(`const card = document.querySelector('[data-testid="direct-printers-card"]');
+    shell.execute(`[...document.querySelectorAll('[role="tab"]')].find((tab) => tab.textContent === 'Printing' && tab.getAttribute('aria-selected') !== 'true')?.click();
+      const card = document.querySelector('[data-testid="direct-printers-card"]');
       const status = document.querySelector('[data-testid="direct-print-status"]')?.textContent;
       return card && status === 'Direct print ready' && document.querySelectorAll('[data-testid="receipt-printer-name"] option').length > 2
         ? card.textContent : null;`), 45000);
@@ -57,7 +61,7 @@ test('direct printers: the scheduler queues, this PC\'s choice across a restart,
 
   await openSettings(shell);
   const names = await optionTexts(shell, 'receipt-printer-name');
-  assert.deepEqual(names, ['Windows default (automatic) \u2014 Counter-80', 'Counter-80 (default)', 'Label-TSPL']);
+  assert.deepEqual(names, ['Windows default (automatic) \u2014 Counter-80', 'Cards', 'Counter-80 (default)', 'Label-TSPL', 'Labels']);
   await photograph(shell, 'direct-printers');
 
   await choose(shell, 'receipt-printer-name', 'Label-TSPL');
@@ -132,4 +136,84 @@ test('a tax bill previewed on every paper, rasterised at 203 dpi and exported as
   const size = /Page size:\s+([\d.]+) x ([\d.]+) pts/.exec(info);
   assert.ok(size, info);
   assert.ok(Math.abs(Number(size[1]) - (80 / 25.4) * 72) < 0.5, `80 mm wide: ${size[1]} pt`);
+});
+
+/** The label and card readers of the printing tests, compiled for Node. */
+async function labelReaders() {
+  const { build } = createRequire(path.join(WEB, 'package.json'))('esbuild');
+  const out = path.join(OUTPUT, 'label-readers.cjs');
+  mkdirSync(OUTPUT, { recursive: true });
+  await build({
+    stdin: { contents: `export * from './printing/labels/decodeLabels.testkit';`, resolveDir: WEB, loader: 'ts' },
+    bundle: true,
+    platform: 'node',
+    format: 'cjs',
+    outfile: out,
+    logLevel: 'silent',
+  });
+  return createRequire(import.meta.url)(out);
+}
+
+/** The printer's side of a raw queue: every connection is one job. */
+async function printerListener(port) {
+  const jobs = [];
+  const server = createServer((socket) => {
+    const parts = [];
+    socket.on('data', (chunk) => parts.push(chunk));
+    socket.on('end', () => jobs.push(Buffer.concat(parts)));
+    socket.on('error', () => undefined);
+  });
+  await new Promise((resolve, reject) => server.listen(port, '127.0.0.1', resolve).once('error', reject));
+  return { jobs, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+const toastText = (shell) => shell.execute(`return [...document.querySelectorAll('[role="status"], [data-toast], li[role="status"]')].map((e) => e.textContent).join(' | ');`);
+
+test('direct printers: Test label in TSPL and ZPL reaches the label queue, Test card badge the card queue', async (t) => {
+  assert.ok(process.env.KX_LABEL_PORT && process.env.KX_CARD_PORT, 'the suite points the Labels and Cards queues at loopback ports');
+  const readers = await labelReaders();
+  const labels = await printerListener(Number(process.env.KX_LABEL_PORT));
+  t.after(() => labels.close());
+  const cards = await printerListener(Number(process.env.KX_CARD_PORT));
+  t.after(() => cards.close());
+  const cloud = await startCloud();
+  t.after(() => cloud.stop());
+  const shell = await startShell({ env: cloud.shellEnv() });
+  t.after(() => shell.close());
+  await shell.waitForPage('/login/');
+  await submitPassword(shell, DEMO_OWNER);
+  await settledAt(shell, '/dashboard/');
+  await openSettings(shell);
+
+  await choose(shell, 'label-printer-name', 'Labels');
+  const testLabel = async (count) => {
+    await click(shell, '[data-testid="test-label"]');
+    await until(`label job ${count}`, async () => (labels.jobs.length >= count ? true : null), 30000).catch(async (error) => {
+      throw new Error(`${error.message}; toasts: ${await toastText(shell)}`);
+    });
+    return labels.jobs[count - 1];
+  };
+  const tspl = readers.decodeTspl(await testLabel(1));
+  assert.equal(tspl.length, 1);
+  assert.deepEqual(tspl[0].texts.map((x) => x.text), ['Sharma Stores', 'Test Product', 'Rs.99', 'Code: 8901030865123']);
+  assert.deepEqual(tspl[0].barcodes.map((b) => [b.type, b.value]), [['EAN13', '8901030865123']]);
+  await until('the sent toast', async () => ((await toastText(shell)).includes('Test label sent') ? true : null));
+  await photograph(shell, 'direct-printers-test-label');
+
+  await choose(shell, 'label-language', 'ZPL');
+  const zpl = readers.decodeZpl(await testLabel(2));
+  assert.equal(zpl.length, 1);
+  assert.deepEqual(zpl[0].fields.map((f) => f.data), ['Sharma Stores', 'Test Product', 'Rs.99', 'Code: 8901030865123', '8901030865123']);
+  assert.deepEqual(zpl[0].fields[4].barcode, { type: 'EAN13', height: 62, moduleWidth: 2 });
+
+  await choose(shell, 'card-printer-name', 'Cards');
+  await click(shell, '[data-testid="test-card"]');
+  await until('the card job', async () => (cards.jobs.length >= 1 ? true : null), 30000).catch(async (error) => {
+    throw new Error(`${error.message}; toasts: ${await toastText(shell)}`);
+  });
+  const [form] = readers.decodeCardForms(cards.jobs[0]);
+  assert.deepEqual(form.texts.map((x) => x.text), ['Sharma Stores', 'Test Staff', 'Cashier']);
+  assert.equal(form.barcode.value, 'STAFF-TEST-001');
+  assert.equal(labels.jobs.length, 2, 'the badge never reaches the label printer');
+  await photograph(shell, 'direct-printers-test-card');
 });

@@ -3,3 +3,4 @@ export * from './booksStatusCache';
 export * from './pendingLocalSales';
 export * from './fetchBooksStatus';
 export * from './useBooksStatus';
+export * from './ledger';

@@ -19,3 +19,4 @@ export * from './cashier';
 export * from './cashcount';
 export * from './scanpage';
 export * from './mysales';
+export * from './invoicesettings';

@@ -1,1 +1,5 @@
 export * from './membership';
+export * from './udhaar';
+export * from './offers';
+export * from './customers';
+export * from './engagement';

@@ -227,10 +227,55 @@ describe('scan page', () => {
 
     await page.goto('/shop/b/main/scan');
     await page.getByPlaceholder('Scan or type barcode…').waitFor({ timeout: 30_000 });
-    await page.locator('body').click({ position: { x: 5, y: 400 } });
+    await page.getByText('Bill barcodes').waitFor();
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
     // A keyboard-wedge scanner types fast and ends with Enter.
     await page.keyboard.type(`10${digits}`, { delay: 5 });
     await page.keyboard.press('Enter');
-    await page.waitForURL((url) => url.pathname.includes('/invoices/e2e-scan-bill'), { timeout: 30_000 });
+    await page.getByTestId('bill-preview').waitFor({ timeout: 30_000 }).catch(async (error: unknown) => {
+      await page.screenshot({ path: path.join(OUTPUT, 'debug-scan-bill.png') });
+      throw new Error(`${String(error)} at ${page.url()} (barcode 10${digits}, bill ${billNumber})`);
+    });
+    expect(page.url()).toContain('e2e-scan-bill');
+  });
+});
+
+describe('my sales and invoice settings', () => {
+  it("shows the cashier her sales and only the billing setup; the owner's numbering is stored and never moves back", async () => {
+    const { page } = browser;
+    await page.clock.setFixedTime(Date.now());
+    await signIn(page, DEMO_CASHIER);
+    await page.goto('/shop/b/main/my-sales');
+    await page.getByRole('heading', { name: 'My sales' }).waitFor({ timeout: 30_000 });
+    await page.getByText(/^You can view the last 31 days/).waitFor();
+    await page.getByText('Commission').first().waitFor();
+    await photograph(page, 'my-sales');
+
+    await page.goto('/shop/b/main/invoices/settings');
+    await page.getByRole('heading', { name: 'Billing setup' }).waitFor({ timeout: 30_000 });
+    const tabs = await page.getByRole('tab').allInnerTexts();
+    expect([...tabs].sort()).toEqual(['Card machine', 'Printing', 'UPI ID']);
+    await page.getByRole('button', { name: 'Save printers' }).click();
+    await page.getByText('Printer settings saved on this device').first().waitFor();
+    await photograph(page, 'billing-setup');
+
+    await signIn(page, DEMO_OWNER);
+    await page.goto('/shop/b/main/invoices/settings');
+    await page.getByRole('heading', { name: 'Tax invoice settings' }).waitFor({ timeout: 30_000 });
+    await page.getByRole('tab', { name: 'Bill numbering' }).click();
+    await page.getByLabel('Continuous series').check();
+    await page.getByLabel('Never').check();
+    await cloud.clearRequests();
+    await page.getByRole('button', { name: 'Save settings' }).click();
+    await page.getByText('Tax invoice settings saved').first().waitFor({ timeout: 15_000 });
+    const log = await cloud.requests();
+    const patch = log.find((entry) => entry.method === 'PATCH' && entry.path === '/api/v1/shop/tax-invoices/settings');
+    expect(patch).toBeDefined();
+    expect(JSON.parse(patch!.body)).toMatchObject({ billNumberScheme: 'continuous', continuousReset: 'never' });
+    await photograph(page, 'invoice-settings-numbering');
+
+    await page.getByLabel('Set next number (tax series)').fill('1');
+    await page.getByRole('button', { name: 'Set', exact: true }).click();
+    await page.getByText(/below one already used/).first().waitFor({ timeout: 15_000 });
   });
 });

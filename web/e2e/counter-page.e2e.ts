@@ -19,6 +19,10 @@ const SIZES = [
 // Kesar Gold Chakki Atta 1 kg (₹62) and Toor Dal 1 kg (₹165) of the demo shop's Main Bazaar.
 const ATTA = '8906104500014';
 const DAL = '8906104500052';
+// Assam Tea 250 g (₹145), reached by the demo offer "10% off tea".
+const TEA = '8906104500243';
+// Asha Rao: a yearly member with points, wallet money and a gift card.
+const ASHA_MOBILE = '9812345678';
 
 let cloud: CloudStandIn;
 let browser: BrowserSession;
@@ -69,6 +73,8 @@ describe('the counter page', () => {
     await scan(page, ATTA);
     await page.getByTestId('cart-line').nth(1).waitFor();
     expect(await page.getByTestId('line-qty').allTextContents()).toEqual(['2', '1']);
+    // A save waits for the offers' answer for these lines.
+    await page.getByText('No offer applies to these items.').waitFor({ timeout: 10_000 });
     await photograph(page, 'counter-view');
 
     await page.keyboard.press('F9');
@@ -136,5 +142,72 @@ describe('the counter page', () => {
     await page.getByText('3 pcs · 2 lines').first().waitFor({ timeout: 10_000 });
     await page.getByText(/Kesar Gold Chakki Atta.* ×2, Toor Dal.* ×1/).first().waitFor();
     await photograph(page, 'recent-bills-menu');
+  });
+
+  it('gives the offer, the member\'s discount and the customer\'s points, wallet and gift card on the bill', async () => {
+    const { page } = browser;
+    await page.setViewportSize(SIZES[0]);
+    await page.goto('/login');
+    const signIn = await postJson(page, '/api/v1/auth/login', { email: DEMO_CASHIER.email, password: DEMO_CASHIER.password });
+    expect(signIn.ok && signIn.status).toBe(200);
+    await page.goto('/shop/b/_/invoices/new?mode=counter');
+    await page.getByRole('heading', { name: 'Counter', exact: true }).waitFor({ timeout: 30_000 });
+    await scan(page, TEA);
+    await page.getByTestId('cart-line').first().waitFor();
+    // The counter view takes the one offer that applies by itself.
+    await page.getByTestId('counter-bill').getByText('Less Offer (10% off tea)').first().waitFor({ timeout: 10_000 });
+
+    await page.getByLabel('Mobile').fill(ASHA_MOBILE);
+    await page.getByRole('button', { name: '250 pts' }).waitFor({ timeout: 10_000 });
+    await page.getByRole('button', { name: '1 gift card' }).waitFor();
+    await page.getByText(/#\S+ — member discount on this bill$/).waitFor();
+    await page.getByTestId('counter-bill').getByText(/^Membership discount · /).waitFor({ timeout: 10_000 });
+
+    await page.getByRole('button', { name: '250 pts' }).click();
+    await page.getByText('Balance: 250 pts ≈ ₹125.00 at full balance').waitFor();
+    await page.getByLabel('Points to redeem').fill('10');
+    await page.getByRole('button', { name: 'Apply points' }).click();
+    await page.getByRole('button', { name: '250 pts (−10 used)' }).waitFor();
+    await page.getByRole('button', { name: /^₹500\.00/ }).click();
+    await page.getByLabel('Amount (₹)').fill('20');
+    await page.getByRole('button', { name: 'Apply wallet payment' }).click();
+    await page.getByTestId('counter-bill').getByText('Wallet', { exact: true }).first().waitFor();
+    // The points' value comes from the cloud's quote of the bill, asked a moment after the change.
+    await page.waitForResponse((r) => r.url().includes('/api/v1/shop/invoices/quote') && (r.request().postData() ?? '').includes('"walletPaymentRupees":20'));
+    await page.waitForTimeout(300);
+    await photograph(page, 'counter-benefits');
+
+    const before = (await invoicePosts()).length;
+    await page.keyboard.press('F9');
+    await page.getByText(/^Bill saved — .+$/).waitFor({ timeout: 30_000 });
+    const posts = await invoicePosts();
+    expect(posts).toHaveLength(before + 1);
+    const body = JSON.parse(posts.at(-1)?.body ?? '{}') as Record<string, unknown>;
+    expect(body).toMatchObject({ customerId: 'demo-cust-asha-rao', selectedOfferId: 'demo-offer-tea-10', walletPaymentRupees: 20 });
+    const pricing = body.pricingJson as Record<string, unknown>;
+    // ₹145 less 10 % and the member's 5 %, with 5 % GST, is ₹130. The points go with the bill
+    // exactly when their value came off it: never kept by a customer who paid less.
+    const pointsTaken = Number(pricing.loyaltyRedeemValueRupees ?? 0) > 0;
+    expect(body.loyaltyRedeemPoints === 10).toBe(pointsTaken);
+    expect(Number(body.totalRupees) < 129.99).toBe(pointsTaken);
+    expect(Number(pricing.offerDiscountRupees)).toBeCloseTo(14.5, 2);
+    expect(Number(pricing.membershipDiscountRupees)).toBeGreaterThan(0);
+
+    // The full view shows the same in its checkout pane.
+    await page.getByRole('button', { name: 'Next bill' }).click();
+    await page.getByRole('button', { name: 'Full invoice' }).click();
+    await page.getByRole('heading', { name: 'New invoice' }).waitFor();
+    await scan(page, TEA);
+    await page.getByTestId('cart-line').first().waitFor();
+    await page.getByLabel('Mobile').fill(ASHA_MOBILE);
+    await page.getByText('Saved customer · Asha Rao').waitFor({ timeout: 10_000 });
+    await page.getByRole('button', { name: 'Checkout' }).click();
+    const pane = page.getByRole('dialog', { name: 'Checkout' });
+    await pane.getByRole('button', { name: '250 pts' }).waitFor({ timeout: 10_000 });
+    await pane.getByText('Less Offer (10% off tea)').waitFor({ timeout: 10_000 });
+    await pane.getByRole('button', { name: 'Review offer' }).waitFor();
+    await pane.getByText(/member discount on this bill$/).waitFor();
+    await photograph(page, 'checkout-pane-benefits');
+    await page.keyboard.press('Escape');
   });
 });

@@ -2,6 +2,7 @@ export { SHELL_CONSTANTS } from './shell/shellConstants.generated';
 export * from './org';
 export * from './money';
 export * from './fields';
+export * from './tax';
 export * from './format';
 export * from './ui';
 export * from './shell';

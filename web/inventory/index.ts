@@ -7,3 +7,6 @@ export * from './stock';
 export * from './barcodes';
 export * from './pickers';
 export * from './products';
+export * from './purchases';
+export * from './suppliers';
+export * from './procurement';

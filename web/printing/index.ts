@@ -5,3 +5,5 @@ export * from './browser';
 export * from './settings';
 export * from './escpos';
 export * from './runtime';
+export * from './labels';
+export * from './bridge';

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { PrintBridgeSetupPage } from '@/printing';
 
 export default function PrintBridgePage() {
-  return <RoutePlaceholder title="Print Bridge" />;
+  return <PrintBridgeSetupPage />;
 }

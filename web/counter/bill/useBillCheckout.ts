@@ -6,7 +6,8 @@ import { isModuleEnabled } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { useActiveBranch } from '@/foundation/shell';
 import { useToast } from '@/foundation/ui';
-import { isExchangeInCartLine, computeCounterAmountDue, priceCounterCart, type InvoicePricing } from '@/counter/pricing';
+import { isMembershipUpsellLine } from '@/customers';
+import { isExchangeInCartLine, computeCounterAmountDue, priceCounterCart, type CounterBillPricing, type InvoicePricing } from '@/counter/pricing';
 import { resolveShopCheckoutSettings, resolveShopInvoiceTemplate, type ShopInvoiceTemplate } from '@/counter/settings';
 import { validateInvoiceCustomerFields } from '@/counter/customer';
 import {
@@ -25,7 +26,17 @@ import {
 import { useSaleSubmit, type KitchenTicket, type SavedBill, type SendFetch, type UseSaleSubmit } from '@/counter/submit';
 import { mergeLineIntoCart, type CartLine } from '@/counter/cart';
 import { applyResumedHold, HOLD_TEXTS, useHeldBills, type HeldBill } from '@/counter/held';
-import { NO_STORE_DISCOUNT, storeDiscountInput, type StoreDiscountState } from '@/counter/checkout';
+import {
+  buildQuoteBody,
+  NO_BENEFIT_CHOICES,
+  NO_STORE_DISCOUNT,
+  storeDiscountInput,
+  submittedBenefits,
+  useCheckoutChoices,
+  useServerQuote,
+  type CheckoutChoices,
+  type StoreDiscountState,
+} from '@/counter/checkout';
 import type { CounterBillState } from './CounterBill';
 
 const mergeHeldLines = (cart: readonly CartLine[], lines: readonly CartLine[]): CartLine[] =>
@@ -90,6 +101,10 @@ export interface UseBillCheckoutOptions {
   /** Prints the kitchen ticket of a bill saved with printing; answers a text to show, or null. */
   printKitchenTicket?: (ticket: KitchenTicket) => string | null;
   fetch?: SendFetch;
+  /** The page's view: the counter view chooses the offer itself, the full view asks. */
+  view?: 'counter' | 'full';
+  /** A save waits for the cashier's offer choice; the page opens the offer dialog. */
+  onOfferDialog?: (options: { print: boolean }) => void;
 }
 
 export interface BillCheckout {
@@ -112,10 +127,26 @@ export interface BillCheckout {
   held: ReturnType<typeof useHeldBills>;
   holdBill: () => Promise<void>;
   resumeBill: (hold: HeldBill) => Promise<void>;
+  /** The offer, the customer's benefits and a membership sale on the bill. */
+  choices: CheckoutChoices;
+  /** Forgets the offer choice and the customer's benefits (a cancelled bill). */
+  resetChoices: () => void;
 }
 
 /** The tender, save and hold of the bill on the counter, for the panels and the page's keys. */
-export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = null, salesBoyName = null, billingBlocked, onSaved, printKitchenTicket, fetch }: UseBillCheckoutOptions): BillCheckout {
+export function useBillCheckout({
+  bill,
+  invoiceKind,
+  editId = null,
+  staffId = null,
+  salesBoyName = null,
+  billingBlocked,
+  onSaved,
+  printKitchenTicket,
+  fetch,
+  view = 'full',
+  onOfferDialog,
+}: UseBillCheckoutOptions): BillCheckout {
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const shopName = useAuthStore((s) => s.activeOrganizationName);
   const settings = useAuthStore((s) => s.activeOrgSettings);
@@ -133,7 +164,56 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
   const requestedPrint = useRef<boolean | undefined>(undefined);
 
   const [storeDiscount, setStoreDiscount] = useState<StoreDiscountState>(NO_STORE_DISCOUNT);
-  const pricing = useMemo(
+  const singleBranch = billingBlocked !== undefined ? !billingBlocked : branchId !== null && branchId !== BRANCH_ALL;
+  const customerId = bill.selectedCustomer?.id ?? null;
+  const choices = useCheckoutChoices({
+    orgId,
+    enabled: singleBranch,
+    view,
+    cart: bill.cart,
+    setCart: bill.setCart,
+    customerId,
+    customerName: bill.selectedCustomer?.name ?? bill.customerName,
+    customerPhone: bill.customerPhone,
+    enabledModules: modules,
+    settings,
+  });
+  const { benefits } = choices.choices;
+  const sale = choices.choices.membershipSale;
+  const membershipSelling = choices.modules.membership && sale.mode !== 'off';
+  const membershipFee = bill.cart.find(isMembershipUpsellLine)?.priceRupees ?? 0;
+  const discountText = storeDiscount.discountMode === 'percent' ? storeDiscount.discountPercent : storeDiscount.discountRupees;
+
+  // The cloud's quote values the points and the gift card; the counter's own pricing stands without it.
+  const quoteBody = useMemo(
+    () =>
+      bill.cart.length > 0 && orgId !== null && singleBranch
+        ? buildQuoteBody({
+            cart: bill.cart,
+            customerId,
+            customerName: bill.selectedCustomer?.name ?? bill.customerName,
+            customerPhone: bill.customerPhone,
+            customerGstin: invoiceKind === 'TAX' ? bill.customerGstin : null,
+            invoiceKind,
+            discountMode: storeDiscount.discountMode,
+            discountRupees: storeDiscountInput(storeDiscount).manualDiscountRupees,
+            discountPercent: storeDiscountInput(storeDiscount).manualDiscountPercent,
+            taxRatePercent: template.defaultTaxRatePercent > 0 ? template.defaultTaxRatePercent : null,
+            taxIncluded: template.defaultTaxIncluded,
+            paymentMethod: tender.paymentMethod,
+            selectedOfferId: choices.offerChoice.selectedOfferId,
+            skipOffer: choices.offerChoice.offerSelectionSettled && choices.offerChoice.selectedOfferId === null,
+            loyaltyRedeemPoints: benefits.loyaltyRedeemPoints,
+            walletPaymentRupees: benefits.walletPaymentRupees,
+            giftCardCode: benefits.giftCardCode,
+            membershipCheckout: membershipSelling && sale.mode !== 'off' ? { action: sale.mode, ...(sale.mode === 'enroll' ? { type: sale.type } : {}), feeRupees: membershipFee } : null,
+          })
+        : null,
+    [bill, orgId, singleBranch, customerId, invoiceKind, storeDiscount, template, tender.paymentMethod, choices.offerChoice, benefits, membershipSelling, sale, membershipFee],
+  );
+  const quote = useServerQuote(orgId ? { orgId, branchId } : null, quoteBody);
+
+  const basePricing = useMemo(
     () =>
       priceCounterCart({
         cart: bill.cart,
@@ -141,12 +221,32 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
         billTaxRatePercent: template.defaultTaxRatePercent,
         template,
         ...storeDiscountInput(storeDiscount),
+        offer: choices.offerPreview,
+        membership: choices.membershipPreview,
+        membershipDiscountLabel: choices.membershipDiscountLabel,
+        walletPaymentRupees: benefits.walletPaymentRupees,
       }),
-    [bill.cart, invoiceKind, template, storeDiscount],
+    [bill.cart, invoiceKind, template, storeDiscount, choices.offerPreview, choices.membershipPreview, choices.membershipDiscountLabel, benefits.walletPaymentRupees],
   );
-  const discountText = storeDiscount.discountMode === 'percent' ? storeDiscount.discountPercent : storeDiscount.discountRupees;
-  const due = computeCounterAmountDue({ totalRupees: pricing.totalRupees, cart: bill.cart });
+  // The points' value is taken off only when the quote agrees with the bill: only then do the
+  // points go with it, so a customer never pays less and keeps the points too.
+  const quotedDue = computeCounterAmountDue({ totalRupees: basePricing.totalRupees, cart: bill.cart, quote, walletPaymentRupees: benefits.walletPaymentRupees });
+  const due = quotedDue.fromQuote || !quote ? quotedDue : computeCounterAmountDue({ totalRupees: basePricing.totalRupees, cart: bill.cart, walletPaymentRupees: benefits.walletPaymentRupees });
+  const pricing = useMemo(() => {
+    if (!due.fromQuote || due.loyaltyRedeemValueRupees <= 0) return basePricing;
+    const withPoints: CounterBillPricing = { ...basePricing, loyaltyRedeemedPoints: benefits.loyaltyRedeemPoints, loyaltyRedeemValueRupees: due.loyaltyRedeemValueRupees };
+    if (due.walletPaymentRupees > 0) withPoints.walletPaymentRupees = due.walletPaymentRupees;
+    else delete withPoints.walletPaymentRupees;
+    return withPoints;
+  }, [basePricing, due.fromQuote, due.loyaltyRedeemValueRupees, due.walletPaymentRupees, benefits.loyaltyRedeemPoints]);
   const hasExchange = bill.cart.some(isExchangeInCartLine);
+
+  const { restoreOfferChoice, setChoices } = choices;
+  /** A fresh bill starts with no offer decided and none of the customer's benefits. */
+  const resetChoices = useCallback(() => {
+    restoreOfferChoice([], { selectedOfferId: null, offerSelectionSettled: false });
+    setChoices({ ...NO_BENEFIT_CHOICES });
+  }, [restoreOfferChoice, setChoices]);
 
   const changeTender = useCallback((next: TenderState) => {
     if (next.quickCash !== tenderRef.current.quickCash) {
@@ -161,7 +261,6 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
     setFeedback(null);
   }, []);
 
-  const singleBranch = billingBlocked !== undefined ? !billingBlocked : branchId !== null && branchId !== BRANCH_ALL;
   const held = useHeldBills({ holdBillMaxMinutes: rules.holdBillMaxMinutes, enabled: orgId !== null });
   const customerFieldsError = () =>
     validateInvoiceCustomerFields({
@@ -182,7 +281,16 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
       cart: bill.cart,
       paymentMethod: tenderRef.current.paymentMethod,
       creditModuleOn: creditEnabled,
-      offer: 'settled',
+      membership: membershipSelling
+        ? {
+            selling: true,
+            customerPicked: customerId !== null,
+            phone: bill.customerPhone,
+            cardRequired: choices.cardSettings.required,
+            cardNumber: choices.choices.membershipCardNumber,
+          }
+        : null,
+      offer: choices.offerStatus,
       tenderError: tenderErrorOf(tenderRef.current, due, pricing.totalRupees, hasExchange),
       customerFieldsError: customerFieldsError(),
       requireCustomerPhone: rules.requireCustomerPhone,
@@ -204,6 +312,18 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
       taxRate: template.defaultTaxRatePercent,
       defaultTaxIncluded: template.defaultTaxIncluded,
       paymentMethod: recordedPaymentMethod(tenderRef.current),
+      selectedOfferId: choices.offerChoice.selectedOfferId,
+      benefits: submittedBenefits(benefits, due.fromQuote),
+      membership:
+        membershipSelling && sale.mode !== 'off'
+          ? {
+              action: sale.mode,
+              type: sale.type,
+              feeRupees: membershipFee,
+              cardNumber: choices.choices.membershipCardNumber,
+              ready: choices.membershipProblem === null,
+            }
+          : null,
       paidRupees: recordedPaidRupees(tenderRef.current, due.tenderDueRupees) ?? null,
       splitPayments: recordedSplitPayments(tenderRef.current, due.tenderDueRupees) ?? null,
       totalRupees: pricing.totalRupees,
@@ -212,6 +332,9 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
       salesBoyName,
     }),
     confirm: (text) => window.confirm(text),
+    onAction: (action) => {
+      if (action === 'offer-dialog') onOfferDialog?.({ print: requestedPrint.current !== false });
+    },
     onSaved: (saved) => {
       const atSave = tenderRef.current;
       onSaved?.({
@@ -227,6 +350,7 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
       });
       bill.resetBill();
       setStoreDiscount(NO_STORE_DISCOUNT);
+      resetChoices();
       changeTender({ ...initialTenderState(atSave.quickCash), paymentMethod: atSave.paymentMethod === 'CREDIT' ? 'CASH' : atSave.paymentMethod });
     },
     notify: (text, tone) => {
@@ -259,12 +383,15 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
         discountMode: storeDiscount.discountMode,
         discountRupees: storeDiscount.discountRupees,
         discountPercent: storeDiscount.discountPercent,
+        selectedOfferId: choices.offerChoice.selectedOfferId,
+        offerSelectionSettled: choices.offerChoice.offerSelectionSettled,
       },
       customerFieldsError: customerFieldsError(),
     });
     if (parked) {
       bill.resetBill();
       setStoreDiscount(NO_STORE_DISCOUNT);
+      resetChoices();
       submit.reset();
     }
   };
@@ -284,13 +411,14 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
         discountRupees: storeDiscount.discountRupees,
         discountPercent: storeDiscount.discountPercent,
         taxRate: String(template.defaultTaxRatePercent),
-        selectedOfferId: null,
-        offerSelectionSettled: false,
+        selectedOfferId: choices.offerChoice.selectedOfferId,
+        offerSelectionSettled: choices.offerChoice.offerSelectionSettled,
       },
       resumed,
       mergeHeldLines,
     );
     bill.loadBill({ cart: next.cart, customerName: next.customerName, customerPhone: next.customerPhone, customerGstin: next.customerGstin });
+    choices.restoreOfferChoice(next.cart, { selectedOfferId: next.selectedOfferId, offerSelectionSettled: next.offerSelectionSettled });
     setStoreDiscount({
       discountMode: next.discountMode === 'percent' ? 'percent' : 'rupees',
       discountRupees: next.discountRupees,
@@ -298,5 +426,5 @@ export function useBillCheckout({ bill, invoiceKind, editId = null, staffId = nu
     });
   };
 
-  return { tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill };
+  return { tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill, choices, resetChoices };
 }

@@ -146,7 +146,7 @@ function CashCountForm() {
                   <span className="text-right tabular-nums">
                     {formatINR(paiseOf(row.totalPaise))}
                     {row.variancePaise !== undefined && row.variancePaise !== null ? (
-                      <span className="ml-2 text-xs text-muted-foreground">Δ {formatVariance(paiseOf(row.variancePaise))}</span>
+                      <span className="ml-2 whitespace-nowrap text-xs text-muted-foreground">Δ {formatVariance(paiseOf(row.variancePaise))}</span>
                     ) : null}
                   </span>
                 </li>

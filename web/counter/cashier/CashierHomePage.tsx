@@ -7,7 +7,7 @@ import { useAuthStore } from '@/foundation/session';
 import { resolveShopHref, useShopPath } from '@/foundation/shell';
 import { PageContainer } from '@/foundation/ui';
 import { readLastCompletedBillId } from '../invoice/lastCompletedBill';
-import { invoiceDetailPath } from '../page/routes';
+import { billDetailSubpath } from '../bills/billPaths';
 import { useCashierMode } from './useCashierMode';
 
 const TILE_TONES = [
@@ -67,7 +67,7 @@ export function CashierHomePage() {
         {lastBill && access.canViewOwnSales ? (
           <button
             type="button"
-            onClick={() => navigate(resolveShopHref(`/shop${invoiceDetailPath('TAX', lastBill)}`, branchKey))}
+            onClick={() => navigate(resolveShopHref(`/shop${billDetailSubpath('TAX', lastBill)}`, branchKey))}
             className="flex items-center gap-2 self-start rounded-lg border px-4 py-2 text-sm font-medium hover:bg-muted"
           >
             <Printer aria-hidden className="h-4 w-4" />

@@ -1,6 +1,6 @@
 'use client';
 
-import { useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import {
   Button,
   Dialog,
@@ -44,6 +44,10 @@ export interface OfferPanelProps {
   /** What the offers may take from: the goods after their catalogue discount. */
   discountableRupees: number;
   template?: InvoiceMoneyTemplate | null;
+  /** Each new value opens the dialog (a save waits for the cashier's choice). */
+  dialogRequest?: number;
+  /** The cashier confirmed a choice in the dialog. */
+  onConfirmed?: () => void;
 }
 
 /** The offer line of the checkout: what applies, the one chosen, and the dialog to change it. */
@@ -55,6 +59,23 @@ export function OfferPanel(props: OfferPanelProps) {
   const applied = props.preview?.offerDetails[0];
   const wipes = props.preview ? offerWipesBill(props.preview.offerDiscountRupees, props.discountableRupees) : false;
   const button = props.view === 'full' ? offerPaneButton(offers) : null;
+  const openDialog = () => {
+    const first = offers[0];
+    const firstWipes = first ? offerWipesBill(first.discountRupees, props.discountableRupees) : false;
+    setPending(props.choice.offerSelectionSettled ? props.choice.selectedOfferId : first && !firstWipes ? first.offerId : null);
+    setDialog(true);
+  };
+  const opener = useRef(openDialog);
+  useLayoutEffect(() => {
+    opener.current = openDialog;
+  });
+  const seenRequest = useRef(props.dialogRequest ?? 0);
+  useEffect(() => {
+    const request = props.dialogRequest ?? 0;
+    if (request === seenRequest.current) return;
+    seenRequest.current = request;
+    opener.current();
+  }, [props.dialogRequest]);
   return (
     <section aria-label="Offers" className="space-y-2">
       {text ? <p className="text-sm text-muted-foreground">{text}</p> : null}
@@ -76,10 +97,7 @@ export function OfferPanel(props: OfferPanelProps) {
             type="button"
             size="sm"
             variant="outline"
-            onClick={() => {
-              setPending(props.choice.selectedOfferId ?? offers[0]?.offerId ?? null);
-              setDialog(true);
-            }}
+            onClick={openDialog}
           >
             {button}
           </Button>
@@ -116,6 +134,7 @@ export function OfferPanel(props: OfferPanelProps) {
               onClick={() => {
                 props.onChoose({ selectedOfferId: pending, offerSelectionSettled: true });
                 setDialog(false);
+                props.onConfirmed?.();
               }}
             >
               {OFFER_TEXTS.apply}

@@ -7,3 +7,5 @@ export * from './benefitReset';
 export * from './serverQuote';
 export { BenefitsStrip, type BenefitsStripProps, type GiftCardLookup } from './BenefitsStrip';
 export { OfferPanel, StoreDiscountPresets, type OfferPanelProps, type StoreDiscountPresetsProps } from './CheckoutPane';
+export { useCheckoutChoices, OFFER_PREVIEW_DEBOUNCE_MS, type CheckoutChoices, type CheckoutChoicesInput, type OfferStatus } from './useCheckoutChoices';
+export { MembershipOnBillPanel, type MembershipOnBillPanelProps } from './MembershipOnBillPanel';

@@ -1,3 +1,6 @@
+'use client';
+
+import { useEffect, useRef, useState } from 'react';
 import { apiFetch } from '@/foundation/api';
 import type { CartLine } from '@/counter/cart';
 import { isExchangeInCartLine, linesGrossRupees, type CounterQuote, type ManualDiscountMode } from '@/counter/pricing';
@@ -170,4 +173,28 @@ export class ServerQuoteClient {
     }
     if (this.latest === key) onQuote(quote);
   }
+}
+
+/**
+ * The quote of the bill on screen: asked through one client per counter, and answered only
+ * for the body it was asked with (an older answer never stands for a changed bill).
+ */
+export function useServerQuote(scope: QuoteScope | null, body: Record<string, unknown> | null, client?: ServerQuoteClient): CounterQuote | null {
+  const own = useRef<ServerQuoteClient | null>(null);
+  own.current ??= client ?? new ServerQuoteClient();
+  const key = scope && body ? JSON.stringify([scope.orgId, scope.branchId, body]) : '';
+  const [answer, setAnswer] = useState<{ key: string; quote: CounterQuote | null }>({ key: '', quote: null });
+  useEffect(() => {
+    const quotes = own.current;
+    if (!quotes) return;
+    if (!scope || !body) {
+      quotes.cancel();
+      return;
+    }
+    quotes.request(scope, body, (quote) => setAnswer({ key, quote }));
+    // The key carries scope and body.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [key]);
+  useEffect(() => () => own.current?.cancel(), []);
+  return answer.key === key && key !== '' ? answer.quote : null;
 }

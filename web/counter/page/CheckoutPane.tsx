@@ -6,7 +6,8 @@ import type { computeCounterAmountDue, InvoicePricing } from '@/counter/pricing'
 import type { ShopInvoiceTemplate } from '@/counter/settings';
 import { TenderPanel, type TenderState } from '@/counter/tender';
 import { StoreDiscountPresets, storeDiscountNote, type StoreDiscountState } from '@/counter/checkout';
-import { taxByRate } from './billSummary';
+import type { ReactNode } from 'react';
+import { benefitRows, choiceDiscountRows, taxByRate } from './billSummary';
 import { COUNTER_PAGE_TEXTS, saveAndPrintLabel } from './pageTexts';
 
 export interface CheckoutPaneProps {
@@ -25,6 +26,8 @@ export interface CheckoutPaneProps {
   onCancelBill: () => void;
   onSaveOnly: () => void;
   onSaveAndPrint: () => void;
+  /** The offer, the customer's benefits and the membership switch. */
+  choices?: ReactNode;
 }
 
 function Row({ label, value, strong = false }: { label: string; value: string; strong?: boolean }) {
@@ -40,12 +43,15 @@ function Row({ label, value, strong = false }: { label: string; value: string; s
 export function CheckoutPane(props: CheckoutPaneProps) {
   const { pricing, due } = props;
   const rates = taxByRate(pricing.taxLines);
-  const wallet = pricing.walletPaymentRupees ?? 0;
+  const discounts = choiceDiscountRows(pricing);
+  const benefits = benefitRows(pricing, due);
+  const minus = (rupees: number) => formatRupees(-rupees);
   return (
     <Dialog open={props.open} onOpenChange={(open) => (open ? undefined : props.onClose())}>
       <DialogContent className="max-h-[92vh] max-w-xl overflow-y-auto" aria-describedby={undefined}>
         <DialogTitle>{COUNTER_PAGE_TEXTS.checkout}</DialogTitle>
         <DialogDescription className="sr-only">{COUNTER_PAGE_TEXTS.discountAndTax}</DialogDescription>
+        {props.choices ? <section className="rounded-md border p-3">{props.choices}</section> : null}
         <section aria-label={COUNTER_PAGE_TEXTS.discountAndTax} className="grid gap-1.5 rounded-md border p-3">
           <h3 className="text-sm font-semibold">{COUNTER_PAGE_TEXTS.discountAndTax}</h3>
           <StoreDiscountPresets
@@ -55,6 +61,9 @@ export function CheckoutPane(props: CheckoutPaneProps) {
             template={props.template}
           />
           <p className="text-xs text-muted-foreground">{storeDiscountNote(props.template.discountBasis, pricing.taxIncluded === true)}</p>
+          {discounts.map((row) => (
+            <Row key={row.label} label={row.label} value={minus(row.rupees)} />
+          ))}
           <Row label="Taxable" value={formatRupees(pricing.taxableRupees)} />
           {rates.map((rate) =>
             rate.igstRupees > 0 ? (
@@ -67,8 +76,13 @@ export function CheckoutPane(props: CheckoutPaneProps) {
             ),
           )}
           {Math.abs(pricing.roundOffRupees) > 0.004 ? <Row label="Round off" value={formatRupees(pricing.roundOffRupees)} /> : null}
+          {benefits.beforeTotal.map((row) => (
+            <Row key={row.label} label={row.label} value={minus(row.rupees)} />
+          ))}
           <Row label="Total" value={formatRupees(due.billTotalRupees)} strong />
-          {wallet > 0.004 ? <Row label="Wallet" value={formatRupees(-wallet)} /> : null}
+          {benefits.afterTotal.map((row) => (
+            <Row key={row.label} label={row.label} value={minus(row.rupees)} />
+          ))}
           <Row label="Amount due" value={formatRupees(due.tenderDueRupees)} strong />
         </section>
         <TenderPanel

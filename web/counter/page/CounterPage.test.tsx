@@ -7,6 +7,7 @@ import { useAuthStore } from '@/foundation/session';
 import { ToastProvider } from '@/foundation/ui';
 import { writeInvoiceDraft, readInvoiceDraft } from '@/counter/cart';
 import { readLastCompletedBillId } from '@/counter/invoice';
+import { OFFER_PREVIEW_DEBOUNCE_MS } from '@/counter/checkout';
 import { BILLING_VIEW_STORAGE_KEY } from './billingView';
 
 const ORG = 'org-sharma';
@@ -20,6 +21,11 @@ const cloud = vi.hoisted(() => ({
   printed: [] as unknown[],
   lists: [] as string[],
   recent: [] as Record<string, unknown>[],
+  quotes: [] as Record<string, unknown>[],
+  engagement: null as unknown,
+  quote: (body: Record<string, unknown>): unknown => (void body, null),
+  program: null as unknown,
+  offers: (body: Record<string, unknown>): unknown => (void body, { applicableOffers: [], offerDiscountRupees: 0, offerDetails: [], lineDiscountRupees: [] }),
 }));
 
 vi.mock('next/navigation', () => ({
@@ -36,6 +42,10 @@ vi.mock('@/foundation/api', async (original) => ({
       if (path.startsWith('/api/v1/shop/inventory?for=billing')) return [ITEM];
       if (path.startsWith('/api/v1/shop/inventory/lookup')) return ITEM;
       if (path === '/api/v1/shop/billing-staff') return [{ id: 'st-1', name: 'Priya Verma', roleTitle: 'Cashier' }];
+      if (path === '/api/v1/shop/customers/lookup?phone=9812345678') return { id: 'cust-asha', name: 'Asha Rao', phone: '9812345678' };
+      if (path === '/api/v1/shop/customers/cust-asha/engagement') return cloud.engagement;
+      if (path === '/api/v1/shop/engagement/membership/program') return cloud.program;
+      if (path.startsWith('/api/v1/shop/engagement/membership/preview')) return { membershipDiscountRupees: 0, lineDiscountRupees: [] };
       if (path.startsWith('/api/v1/shop/tax-invoices?')) {
         cloud.lists.push(path);
         return { items: cloud.recent, nextCursor: null, hasMore: false };
@@ -43,6 +53,11 @@ vi.mock('@/foundation/api', async (original) => ({
       return [];
     }
     const body = JSON.parse(String(init?.body ?? '{}')) as Record<string, unknown>;
+    if (path === '/api/v1/shop/offers/preview') return cloud.offers(body);
+    if (path === '/api/v1/shop/invoices/quote') {
+      cloud.quotes.push(body);
+      return { quote: cloud.quote(body) };
+    }
     cloud.posts.push({ path, body });
     await new Promise<void>((resolve) => cloud.pending.push(resolve));
     return { ...body, id: `sale-${cloud.posts.length}`, billNumber: `SS/25-26/00${41 + cloud.posts.length}` };
@@ -99,6 +114,12 @@ function wedgeScan(code: string) {
   fireEvent.keyDown(document.body, { key: 'Enter' });
 }
 
+/** The offers are asked a moment after the last change of the lines; a save waits for their answer. */
+async function offersAnswered() {
+  await act(() => new Promise((resolve) => setTimeout(resolve, OFFER_PREVIEW_DEBOUNCE_MS + 150)));
+  await waitFor(() => expect(screen.queryByText('Checking offers…')).toBeNull());
+}
+
 async function answerSaves() {
   await act(async () => {
     for (const resolve of cloud.pending.splice(0)) resolve();
@@ -111,6 +132,11 @@ beforeEach(() => {
   cloud.printed.length = 0;
   cloud.lists.length = 0;
   cloud.recent = [];
+  cloud.quotes.length = 0;
+  cloud.offers = () => ({ applicableOffers: [], offerDiscountRupees: 0, offerDetails: [], lineDiscountRupees: [] });
+  cloud.engagement = null;
+  cloud.quote = () => null;
+  cloud.program = null;
   window.localStorage.clear();
   window.sessionStorage.clear();
   setActiveBranchId('branch-main');
@@ -214,6 +240,7 @@ describe('paying at the counter', () => {
     // The catalogue arrives, then the code is scanned.
     await scanInBox(ITEM.barcode);
     await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
   }
 
   it('F9 with an empty cart does nothing', async () => {
@@ -315,6 +342,7 @@ describe('the full view', () => {
     showPage('mode=full');
     await scanInBox(ITEM.barcode);
     await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
     fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
     fireEvent.click(await screen.findByRole('button', { name: 'Save only · F8' }));
     await waitFor(() => expect(cloud.posts).toHaveLength(1));
@@ -324,6 +352,7 @@ describe('the full view', () => {
 
     await scanInBox(ITEM.barcode);
     await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
     fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
     fireEvent.click(await screen.findByRole('button', { name: /^Save & print/ }));
     await waitFor(() => expect(cloud.posts).toHaveLength(2));
@@ -336,6 +365,7 @@ describe('the full view', () => {
     showPage('mode=full');
     await scanInBox(ITEM.barcode);
     await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
     fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
     const pane = await screen.findByRole('dialog', { name: 'Checkout' });
     fireEvent.click(within(pane).getByRole('button', { name: '10%' }));
@@ -351,6 +381,7 @@ describe('the full view', () => {
     // The next bill starts without it.
     await scanInBox(ITEM.barcode);
     await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
     fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
     const next = await screen.findByRole('dialog', { name: 'Checkout' });
     expect(within(next).getByRole('button', { name: '10%' }).getAttribute('aria-pressed')).toBe('false');
@@ -370,5 +401,123 @@ describe('the full view', () => {
     expect(rows).toBeLessThan(40);
     expect(screen.getByRole('table', { name: 'Bill items' }).dataset.virtual).toBe('true');
     height.mockRestore();
+  });
+});
+
+describe('offers and the customer\'s benefits on the bill', () => {
+  // Two offers on ₹45 of goods: ₹100 would wipe the bill, ₹4 leaves something to pay.
+  const OFFERS = [
+    { offerId: 'off-100', name: '₹100 off', discountRupees: 100 },
+    { offerId: 'off-4', name: '₹4 off soap', discountRupees: 4 },
+  ];
+  function twoOffers(body: Record<string, unknown>) {
+    const chosen = OFFERS.find((offer) => offer.offerId === body.selectedOfferId) ?? (body.skipOffer ? null : OFFERS[1]);
+    return {
+      applicableOffers: OFFERS,
+      offerDiscountRupees: chosen ? Math.min(45, chosen.discountRupees) : 0,
+      offerDetails: chosen ? [{ name: chosen.name }] : [],
+      lineDiscountRupees: [chosen ? Math.min(45, chosen.discountRupees) : 0],
+    };
+  }
+
+  it('the counter view picks the offer that leaves something to pay and sends it with the bill', async () => {
+    cloud.offers = twoOffers;
+    showPage('mode=counter');
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    expect(await screen.findByText('Less Offer (₹4 off soap)')).toBeTruthy();
+    await waitFor(() => expect(screen.getByTestId('counter-payable').textContent).toBe('₹41'));
+    await offersAnswered();
+    fireEvent.click(screen.getByRole('button', { name: 'Save without print' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    expect(cloud.posts[0]?.body).toMatchObject({ selectedOfferId: 'off-4', skipOffer: false, totalRupees: 41 });
+    await answerSaves();
+  });
+
+  it('the full view asks at save, then the save goes on with the offer chosen', async () => {
+    cloud.offers = twoOffers;
+    showPage('mode=full');
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    const pane = await screen.findByRole('dialog', { name: 'Checkout' });
+    expect(within(pane).getByText('Only one offer per bill. Change anytime before saving.')).toBeTruthy();
+    fireEvent.click(within(pane).getByRole('button', { name: 'Save only · F8' }));
+    const ask = await screen.findByRole('dialog', { name: 'Choose one offer' });
+    expect(cloud.posts).toHaveLength(0);
+    // The first offer would wipe the bill: nothing is preselected.
+    expect((within(ask).getByRole('radio', { name: '₹100 off — − ₹100.00' }) as HTMLInputElement).checked).toBe(false);
+    expect((within(ask).getByRole('radio', { name: 'No offer — bill without promotion' }) as HTMLInputElement).checked).toBe(true);
+    fireEvent.click(within(ask).getByRole('radio', { name: '₹4 off soap — − ₹4.00' }));
+    fireEvent.click(within(ask).getByRole('button', { name: 'Apply selection' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    expect(cloud.posts[0]?.body).toMatchObject({ selectedOfferId: 'off-4', skipOffer: false, totalRupees: 41 });
+    await answerSaves();
+  });
+
+  it('a known customer\'s wallet pays part of the bill; points go only when a quote valued them; a membership sale adds its line', async () => {
+    cloud.engagement = {
+      membership: { status: 'NONE' },
+      loyalty: { enabled: true, balancePoints: 250, redeemValueRupees: 0.5 },
+      wallet: { enabled: true, balanceRupees: 500 },
+      giftCards: [{ codeLast4: '4321' }],
+    };
+    cloud.program = { enabled: true, yearlyEnabled: true, yearlyName: 'Yearly', yearlyFeePaise: '49900', lifetimeEnabled: false };
+    showPage('mode=counter');
+    useAuthStore.setState({ enabledModules: { shop_sales: true, shop_inventory: true, shop_loyalty: true, shop_wallet: true, shop_gift_cards: true, shop_membership: true } });
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    fireEvent.change(screen.getByLabelText('Mobile'), { target: { value: '9812345678' } });
+    expect(await screen.findByRole('button', { name: '250 pts' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: '1 gift card' })).toBeTruthy();
+
+    fireEvent.click(screen.getByRole('button', { name: '₹500.00' }));
+    fireEvent.change(await screen.findByLabelText('Amount (₹)'), { target: { value: '20' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Apply wallet payment' }));
+    await waitFor(() => expect(screen.getByTestId('counter-payable').textContent).toBe('₹25'));
+
+    fireEvent.click(screen.getByRole('button', { name: '250 pts' }));
+    fireEvent.change(await screen.findByLabelText('Points to redeem'), { target: { value: '12.7' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Apply points' }));
+    expect(await screen.findByRole('button', { name: '250 pts (−12 used)' })).toBeTruthy();
+    await waitFor(() => expect(cloud.quotes.some((quote) => quote.loyaltyRedeemPoints === 12)).toBe(true));
+
+    fireEvent.click(screen.getByRole('switch', { name: 'Membership' }));
+    expect(await screen.findByText('Membership line: ₹499.00 will be added to this bill')).toBeTruthy();
+    await waitFor(() => expect(lines()).toHaveLength(2));
+
+    await offersAnswered();
+    fireEvent.click(screen.getByRole('button', { name: 'Save without print' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    const body = cloud.posts[0]?.body ?? {};
+    // The quote answered nothing: the customer pays in full and keeps the points.
+    expect(body).toMatchObject({ customerId: 'cust-asha', walletPaymentRupees: 20, membershipCheckout: { action: 'enroll', type: 'YEARLY', feeRupees: 499 } });
+    expect(body.loyaltyRedeemPoints).toBeUndefined();
+    await answerSaves();
+  });
+
+  it.each([
+    { case: 'a quote that agrees', billTotalRupees: 40, payable: '₹40', sent: 10 },
+    { case: 'a quote that prices the bill otherwise', billTotalRupees: 38, payable: '₹45', sent: undefined },
+  ])('points on the bill with $case', async ({ billTotalRupees, payable, sent }) => {
+    cloud.engagement = { membership: { status: 'NONE' }, loyalty: { enabled: true, balancePoints: 250, redeemValueRupees: 0.5 }, wallet: { enabled: false, balanceRupees: 0 }, giftCards: [] };
+    // 10 points at ₹0.50 take ₹5 off the ₹45 bill.
+    cloud.quote = (body) => (body.loyaltyRedeemPoints === 10 ? { billTotalRupees, tenderDueRupees: billTotalRupees, loyaltyRedeemValueRupees: 5 } : null);
+    showPage('mode=counter');
+    useAuthStore.setState({ enabledModules: { shop_sales: true, shop_inventory: true, shop_loyalty: true } });
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    fireEvent.change(screen.getByLabelText('Mobile'), { target: { value: '9812345678' } });
+    fireEvent.click(await screen.findByRole('button', { name: '250 pts' }));
+    fireEvent.change(await screen.findByLabelText('Points to redeem'), { target: { value: '10' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Apply points' }));
+    await waitFor(() => expect(cloud.quotes.some((quote) => quote.loyaltyRedeemPoints === 10)).toBe(true));
+    await offersAnswered();
+    await waitFor(() => expect(screen.getByTestId('counter-payable').textContent).toBe(payable));
+    fireEvent.click(screen.getByRole('button', { name: 'Save without print' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    expect(cloud.posts[0]?.body.loyaltyRedeemPoints).toBe(sent);
+    await answerSaves();
   });
 });

@@ -5,6 +5,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import { createPortal } from 'react-dom';
 import { apiFetch } from '@/foundation/api';
 import { formatRupees } from '@/foundation/format';
+import { round2, subtractAmount, sumAmounts } from '@/foundation/money';
 import { useAuthStore } from '@/foundation/session';
 import { useShortcutPreferences } from '@/foundation/shortcuts';
 import { Button, Card, CardContent, Dialog, DialogContent, DialogDescription, DialogTitle, Switch, useToast } from '@/foundation/ui';
@@ -34,11 +35,12 @@ import {
 import { canHold, HeldBillsPanel } from '@/counter/held';
 import { chooseTenderMethod, computeCashTender, refillSplitForDue, setSplitPayment, TenderPanel, type TenderState } from '@/counter/tender';
 import type { PaymentMethod } from '@/counter/invoice';
-import { NO_STORE_DISCOUNT } from '@/counter/checkout';
+import { NO_STORE_DISCOUNT, StoreDiscountPresets } from '@/counter/checkout';
 import { useBillCheckout, type CheckoutSaved, type CounterBillState } from '../bill';
 import type { BillingView } from './billingView';
 import type { BillingBranch } from './branchRule';
-import { discountOf } from './billSummary';
+import { benefitRows, choiceDiscountRows, discountOf } from './billSummary';
+import { CheckoutChoicesPanel } from './CheckoutChoicesPanel';
 import { CashReceivedDialog } from './CashReceivedDialog';
 import { CheckoutPane } from './CheckoutPane';
 import { counterShortcutOf, type CounterShortcut } from './counterShortcuts';
@@ -87,6 +89,9 @@ const METHOD_OF: Partial<Record<CounterShortcut, PaymentMethod>> = {
   payment_bank: 'BANK',
 };
 
+/** The clock the kitchen-ticket pause reads (read in events, never while rendering). */
+const nowMs = () => Date.now();
+
 function cashTenderOf(saved: CheckoutSaved): CashTenderInput | null {
   const { tender } = saved;
   if (tender.paymentMethod !== 'CASH' || tender.splitPayment || tender.quickCash) return null;
@@ -121,6 +126,10 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
   const [previewOpen, setPreviewOpen] = useState(false);
   const [editingNumber, setEditingNumber] = useState<string | null>(null);
   const kitchenUntil = useRef(0);
+  // A save that waits for the cashier's offer choice resumes with the options it was asked with.
+  const [offerDialogRequest, setOfferDialogRequest] = useState(0);
+  const waitingOffer = useRef<{ print: boolean } | null>(null);
+  const resumeAfterOffer = useRef<{ print: boolean } | null>(null);
 
   const { printInvoice, printing, PrintLayer } = useShopInvoicePrint({
     invoice: lastSaved?.invoice ?? null,
@@ -165,12 +174,29 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
     billingBlocked: branch.actionBlock !== null,
     onSaved,
     printKitchenTicket: (ticket: KitchenTicket) => {
-      kitchenUntil.current = Date.now() + KITCHEN_TICKET_CLOSE_MS;
+      kitchenUntil.current = nowMs() + KITCHEN_TICKET_CLOSE_MS;
       return printKitchenTicket(ticket);
     },
     ...(props.fetch ? { fetch: props.fetch } : {}),
+    view,
+    onOfferDialog: (options) => {
+      waitingOffer.current = options;
+      setCashDialog(false);
+      props.onCheckoutOpenChange(true);
+      setOfferDialogRequest((n) => n + 1);
+    },
   });
   const { tender, changeTender, due, pricing, template } = checkout;
+  const runSave = (options: { print: boolean }) => checkout.save(options);
+  const offerStatus = checkout.choices.offerStatus;
+  const saveBill = checkout.save;
+  // The confirmed choice asks the offers again; the save goes on once they answered.
+  useEffect(() => {
+    const waiting = resumeAfterOffer.current;
+    if (!waiting || offerStatus !== 'settled') return;
+    resumeAfterOffer.current = null;
+    void saveBill(waiting);
+  }, [offerStatus, saveBill]);
 
   // A duplicate or an edit fills the bill once, from the stored bill.
   const reopened = useRef(false);
@@ -202,7 +228,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
 
   const save = (options: { print: boolean }) => {
     if (warnBlocked()) return;
-    void checkout.save(options);
+    void runSave(options);
   };
   const payWith = (method: PaymentMethod) => {
     if (bill.cart.length === 0 || warnBlocked()) return;
@@ -212,12 +238,13 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
       setCashDialog(true);
       return;
     }
-    void checkout.save({ print: true });
+    void runSave({ print: true });
   };
   const cancelBill = () => {
     if (hasEntries(bill) && !window.confirm(COUNTER_PAGE_TEXTS.cancelConfirm)) return;
     bill.resetBill();
     checkout.setStoreDiscount(NO_STORE_DISCOUNT);
+    checkout.resetChoices();
     checkout.submit.reset();
     setStaff({ staffId: null, typedName: '' });
     props.onCheckoutOpenChange(false);
@@ -276,7 +303,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
       view,
       splitPayment: tender.splitPayment,
       cartEmpty: bill.cart.length === 0,
-      kitchenTicketPrinting: Date.now() < kitchenUntil.current,
+      kitchenTicketPrinting: nowMs() < kitchenUntil.current,
     }),
   };
   useLayoutEffect(() => {
@@ -308,6 +335,27 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
       // Warming up is a courtesy: the print itself loads whatever is missing.
     }
   }, [warm, orgName, invoiceKind, template, settings]);
+
+  const choiceRows = choiceDiscountRows(pricing);
+  // "Discount" is what is left once the offer and the member's discount have their own rows.
+  const discount = Math.max(0, round2(subtractAmount(discountOf(pricing), sumAmounts(choiceRows.map((row) => row.rupees)))));
+  const benefitLines = benefitRows(pricing, due);
+  const choicesPanel = (
+    <CheckoutChoicesPanel
+      checkout={{ choices: checkout.choices, due, template }}
+      view={view}
+      offerDialogRequest={offerDialogRequest}
+      onOfferConfirmed={() => {
+        const waiting = waitingOffer.current;
+        waitingOffer.current = null;
+        resumeAfterOffer.current = waiting;
+      }}
+      onProblem={(text) => {
+        checkout.setFeedback(text);
+        toast({ title: text, variant: 'destructive' });
+      }}
+    />
+  );
 
   // The coming bill number, for the preview.
   const comingNumber = useQuery({
@@ -346,7 +394,6 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
   const shownTender: TenderState = refillSplitForDue(tender, due.tenderDueRupees);
   const pieces = formatCartTotalQtyLabel(cartSaleLinesTotalQty(bill.cart));
   const refund = due.tenderDueRupees < -0.004;
-  const discount = discountOf(pricing);
   const hint = (id: string) => shortcuts.hint(id);
 
   const tools = (
@@ -402,6 +449,13 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
       {view === 'counter' ? (
         <Card>
           <CardContent className="grid gap-3 p-4">
+            {choicesPanel}
+            <StoreDiscountPresets
+              state={checkout.storeDiscount}
+              onChange={checkout.setStoreDiscount}
+              appliedRupees={pricing.manualDiscountRupees ?? 0}
+              template={template}
+            />
             <dl className="grid gap-1 text-sm">
               <div className="flex justify-between">
                 <dt className="text-muted-foreground">Subtotal</dt>
@@ -413,12 +467,24 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
                   <dd className="tabular-nums">{formatRupees(-discount)}</dd>
                 </div>
               ) : null}
+              {choiceRows.map((row) => (
+                <div key={row.label} className="flex justify-between">
+                  <dt className="text-muted-foreground">{row.label}</dt>
+                  <dd className="tabular-nums">{formatRupees(-row.rupees)}</dd>
+                </div>
+              ))}
               {pricing.gstRupees > 0.004 ? (
                 <div className="flex justify-between">
                   <dt className="text-muted-foreground">GST</dt>
                   <dd className="tabular-nums">{formatRupees(pricing.gstRupees)}</dd>
                 </div>
               ) : null}
+              {[...benefitLines.beforeTotal, ...benefitLines.afterTotal].map((row) => (
+                <div key={row.label} className="flex justify-between">
+                  <dt className="text-muted-foreground">{row.label}</dt>
+                  <dd className="tabular-nums">{formatRupees(-row.rupees)}</dd>
+                </div>
+              ))}
               <div className="flex items-baseline justify-between border-t pt-2 text-base font-semibold">
                 <dt>
                   {refund ? 'Refund' : 'Payable'} <span className="text-xs font-normal text-muted-foreground">{pieces}</span>
@@ -529,6 +595,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
             onCancelBill={cancelBill}
             onSaveOnly={() => save({ print: false })}
             onSaveAndPrint={() => save({ print: true })}
+            choices={choicesPanel}
           />
         </>
       )}

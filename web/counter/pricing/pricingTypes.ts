@@ -1,7 +1,8 @@
 import type { DiscountBasis } from '@/counter/settings';
+import type { SupplyType } from '@/foundation/tax';
 
 /** "INTRA": central and state tax; "INTER": integrated tax. */
-export type SupplyType = 'INTRA' | 'INTER';
+export type { SupplyType } from '@/foundation/tax';
 /** How the cashier's store discount was entered. */
 export type ManualDiscountMode = 'percent' | 'rupees';
 

@@ -9,7 +9,7 @@ import { useAuthStore } from '@/foundation/session';
 import { useShopRouter } from '@/foundation/shell';
 import { Badge, Button, Card, CardContent, Input, PageContainer, PageHeader } from '@/foundation/ui';
 import { catalogCategoryLabel, catalogSubCategoryLabel, variantAttributeChips } from '@/inventory';
-import { invoiceDetailPath } from '../page/routes';
+import { billDetailSubpath } from '../bills/billPaths';
 import { CameraScanButton } from '../scan/CameraScanButton';
 import { refocusScanInput, useBarcodeWedge } from '../scan/useBarcodeWedge';
 import { failureTextOf } from '../submit/sendSale';
@@ -44,7 +44,7 @@ function ScanLookup() {
     try {
       const answer = await apiFetch<ScanAnswer>(scanPath(trimmed));
       if ('type' in answer && answer.type === 'invoice') {
-        router.push(invoiceDetailPath('TAX', answer.sale.id));
+        router.push(billDetailSubpath('TAX', answer.sale.id));
         return;
       }
       setItem('item' in answer ? answer.item : null);

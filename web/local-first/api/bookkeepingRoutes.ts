@@ -1,23 +1,137 @@
 /** Purchases, the activity trail and the sync status, from the device's records. */
-import { addAmounts, multiplyAmount, rupeesToPaise, subtractAmount, sumAmounts } from '@/foundation/money';
+import { rupeesToPaise } from '@/foundation/money';
+import { computePurchaseLineAmounts } from '@/foundation/tax';
 import { retailUnlocked, saleKindOf } from './salesRoutes';
 import { cursorPage, idOf, isRecord, limitParam, newestFirst, numberOf, param, textOf, timeOf, type LocalRecord, type LocalRequest } from './localRequest';
 
-function itemsOf(purchase: LocalRecord): LocalRecord[] {
-  return Array.isArray(purchase.items) ? purchase.items.filter(isRecord) : [];
+const CLOUD_PURCHASE_FIELDS = [
+  'id', 'purchaseNumber', 'status', 'paymentStatus', 'booksPosted', 'supplierId', 'supplier', 'purchaseDate', 'billNumber',
+  'paymentTerms', 'dueDate', 'matchStatus', 'purchaseOrder', 'goodsReceipt', 'createdBy', 'subtotalPaise', 'discountPaise',
+  'taxPaise', 'extraChargesPaise', 'totalPaise', 'paidAmountPaise', 'cgstPaise', 'sgstPaise', 'igstPaise', 'supplyType',
+  'notes', 'payments', 'branchId', 'createdAt',
+] as const;
+
+const paise = (value: bigint) => value.toString();
+const nullableText = (value: unknown) => textOf(value) ?? null;
+
+/** The lines of a purchase the form sent (`lines`; older records `items`) that count: a name, a quantity above 0, a rate of at least 0. */
+function requestLines(purchase: LocalRecord): LocalRecord[] {
+  const given = Array.isArray(purchase.lines) ? purchase.lines : Array.isArray(purchase.items) ? purchase.items : [];
+  return given.filter(isRecord).filter((line) => {
+    const quantity = numberOf(line.quantity);
+    const rate = numberOf(line.rateRupees);
+    return (textOf(line.productName) ?? textOf(line.name)) !== null && quantity !== null && quantity > 0 && rate !== null && rate >= 0;
+  });
 }
 
-/**
- * The bill's total in paise. A tax-inclusive line's rate already holds its tax, so that tax is
- * not added a second time.
- */
+function nonNegativePaise(value: unknown): bigint {
+  const amount = rupeesToPaise(numberOf(value) ?? 0);
+  return amount > 0n ? amount : 0n;
+}
+
+/** A purchase recorded on this device, read as the cloud answers it: lines priced, totals in paise. */
+function purchaseFromRequest(purchase: LocalRecord): LocalRecord {
+  const id = idOf(purchase.id);
+  let subtotal = 0n;
+  const items = requestLines(purchase).map((line, index) => {
+    const amounts = computePurchaseLineAmounts({
+      quantity: numberOf(line.quantity),
+      rateRupees: numberOf(line.rateRupees),
+      gstRatePercent: numberOf(line.gstRatePercent),
+      taxInclusive: line.taxInclusive === true,
+    });
+    subtotal += amounts.taxablePaise;
+    const rate = numberOf(line.gstRatePercent);
+    const sell = numberOf(line.sellRupees);
+    return {
+      id: `${id}-L${index + 1}`,
+      inventoryItemId: nullableText(line.inventoryItemId),
+      productName: textOf(line.productName) ?? textOf(line.name) ?? '',
+      hsnSac: nullableText(line.hsnSac),
+      quantity: numberOf(line.quantity) ?? 0,
+      ratePaise: paise(rupeesToPaise(numberOf(line.rateRupees) ?? 0)),
+      gstRatePercent: rate !== null && rate > 0 ? rate : null,
+      lineTotalPaise: paise(amounts.lineTotalPaise),
+      taxPaise: paise(amounts.taxPaise),
+      sellPricePaise: sell === null ? null : paise(rupeesToPaise(sell)),
+      lineSize: nullableText(line.size),
+      costCodeLetter: nullableText(line.costCodeLetter),
+      resolveAction: nullableText(line.resolveAction),
+      resolvedProductId: null,
+      taxInclusive: line.taxInclusive === true,
+    };
+  });
+  const discount = nonNegativePaise(purchase.discountRupees);
+  const tax = nonNegativePaise(purchase.taxRupees);
+  const extra = nonNegativePaise(purchase.extraChargesRupees);
+  const grand = subtotal - discount + tax + extra;
+  const total = grand > 0n ? grand : 0n;
+  const intent = textOf(purchase.paymentIntent);
+  const typed = nonNegativePaise(purchase.paidRupees);
+  const paid = intent === 'full' ? total : intent === 'partial' ? (typed < total ? typed : total) : 0n;
+  const supplier = isRecord(purchase.supplier) ? purchase.supplier : {};
+  const cgst = tax / 2n;
+  return {
+    id,
+    purchaseNumber: nullableText(purchase.purchaseNumber),
+    status: purchase.intent === 'draft' ? 'DRAFT' : 'ACTIVE',
+    paymentStatus: paid >= total && total > 0n ? 'PAID' : paid > 0n ? 'PARTIAL' : 'UNPAID',
+    booksPosted: null,
+    supplierId: nullableText(purchase.supplierId ?? supplier.id),
+    supplier: {
+      id: nullableText(supplier.id ?? purchase.supplierId),
+      name: textOf(supplier.name ?? purchase.supplierName) ?? 'Supplier',
+      gstNumber: nullableText(supplier.gstNumber),
+      address: nullableText(supplier.address),
+      phone: nullableText(supplier.phone),
+    },
+    purchaseDate: purchaseDateOf(purchase),
+    billNumber: nullableText(purchase.billNumber),
+    paymentTerms: textOf(purchase.paymentTerms) ?? 'COD',
+    dueDate: nullableText(purchase.dueDate),
+    matchStatus: null,
+    purchaseOrder: null,
+    goodsReceipt: null,
+    createdBy: { name: 'You' },
+    items,
+    subtotalPaise: paise(subtotal),
+    discountPaise: paise(discount),
+    taxPaise: paise(tax),
+    extraChargesPaise: paise(extra),
+    totalPaise: paise(total),
+    paidAmountPaise: paise(paid),
+    cgstPaise: paise(cgst),
+    sgstPaise: paise(tax - cgst),
+    igstPaise: '0',
+    supplyType: 'INTRA',
+    notes: nullableText(purchase.notes),
+    payments: [],
+    branchId: nullableText(purchase.branchId),
+    createdAt: textOf(purchase.createdAt),
+  };
+}
+
+/** The whole purchase (`ShopPurchase`) from a record the cloud made or this device recorded. */
+export function shopPurchaseOf(purchase: LocalRecord): LocalRecord {
+  const fromCloud = typeof purchase.totalPaise === 'string' && Array.isArray(purchase.items) && purchase._pendingSync !== true;
+  if (!fromCloud) return { ...purchaseFromRequest(purchase), _pendingSync: purchase._pendingSync === true };
+  const out: LocalRecord = {};
+  for (const key of CLOUD_PURCHASE_FIELDS) out[key] = purchase[key] ?? null;
+  // The cloud's bookkeeping of a line (what it posted to stock) stays with the cloud.
+  out.items = (purchase.items as unknown[]).filter(isRecord).map((item) => {
+    const line = { ...item };
+    delete line.posting;
+    delete line.productId;
+    return line;
+  });
+  if (!Array.isArray(out.payments)) out.payments = [];
+  out._pendingSync = false;
+  return out;
+}
+
+/** The bill's total in paise: the lines' taxable amounts less the discount, plus the entered GST and freight, never below 0. */
 export function purchaseTotalPaise(purchase: LocalRecord): string {
-  const items = itemsOf(purchase);
-  const lines = sumAmounts(items.map((item) => multiplyAmount(numberOf(item.quantity) ?? 0, numberOf(item.rateRupees) ?? 0)));
-  const inclusiveTax = sumAmounts(items.filter((item) => item.taxInclusive === true).map((item) => numberOf(item.taxRupees) ?? 0));
-  const tax = purchase.taxInclusive === true ? 0 : subtractAmount(numberOf(purchase.taxRupees) ?? 0, inclusiveTax);
-  const total = addAmounts(subtractAmount(lines, numberOf(purchase.discountRupees) ?? 0), tax, numberOf(purchase.extraChargesRupees) ?? 0);
-  return String(rupeesToPaise(total));
+  return String(shopPurchaseOf(purchase).totalPaise);
 }
 
 function purchaseDateOf(purchase: LocalRecord): string {
@@ -25,33 +139,35 @@ function purchaseDateOf(purchase: LocalRecord): string {
 }
 
 export function purchaseRow(purchase: LocalRecord): LocalRecord {
-  const supplier = isRecord(purchase.supplier) ? purchase.supplier : {};
-  const intent = purchase.paymentIntent;
+  const whole = shopPurchaseOf(purchase);
+  const supplier = whole.supplier as LocalRecord;
   return {
-    id: idOf(purchase.id),
-    purchaseNumber: textOf(purchase.purchaseNumber),
-    purchaseDate: purchaseDateOf(purchase),
-    billNumber: textOf(purchase.billNumber),
-    totalPaise: purchaseTotalPaise(purchase),
-    paymentStatus: intent === 'credit' ? 'UNPAID' : intent === 'partial' ? 'PARTIAL' : 'PAID',
-    status: purchase.intent === 'draft' ? 'DRAFT' : 'ACTIVE',
-    supplier: { id: textOf(supplier.id ?? purchase.supplierId), name: textOf(supplier.name ?? purchase.supplierName) ?? 'Supplier' },
-    createdBy: { name: 'You' },
-    _count: { items: itemsOf(purchase).length },
-    _pendingSync: purchase._pendingSync === true,
+    id: whole.id,
+    purchaseNumber: whole.purchaseNumber,
+    purchaseDate: whole.purchaseDate,
+    billNumber: whole.billNumber,
+    totalPaise: whole.totalPaise,
+    paymentStatus: whole.paymentStatus,
+    status: whole.status,
+    supplier: { id: supplier.id ?? null, name: supplier.name },
+    createdBy: whole.createdBy ?? { name: 'You' },
+    _count: { items: (whole.items as unknown[]).length },
+    _pendingSync: whole._pendingSync,
   };
 }
 
+const hiddenPurchase = (purchase: LocalRecord) => purchase.status === 'DISCARDED';
+
 export async function purchaseDetail(req: LocalRequest): Promise<unknown> {
-  const purchase = (await req.rows('purchases')).find((row) => idOf(row.id) === req.segments[0]);
+  const purchase = (await req.rows('purchases')).find((row) => idOf(row.id) === req.segments[0] && !hiddenPurchase(row));
   if (!purchase) throw new Error('Purchase not found');
-  return purchaseRow(purchase);
+  return shopPurchaseOf(purchase);
 }
 
 export async function purchasesPage(req: LocalRequest): Promise<unknown> {
   const query = param(req.params, 'q')?.toLowerCase();
   const status = param(req.params, 'paymentStatus');
-  const rows = newestFirst((await req.rows('purchases')).map(purchaseRow), (row) => row.purchaseDate).filter((row) => {
+  const rows = newestFirst((await req.rows('purchases')).filter((row) => !hiddenPurchase(row)).map(purchaseRow), (row) => row.purchaseDate).filter((row) => {
     if (status && row.paymentStatus !== status) return false;
     if (!query) return true;
     const supplier = row.supplier as { name: string };

@@ -297,10 +297,39 @@ describe('attendance and purchases', () => {
     expect(board[0]).toMatchObject({ sessionStatus: 'COMPLETED', durationLabel: '1h 30m', date: '2026-12-15' });
   });
 
+  it('records a purchase under its key and lists and opens it with its lines', async () => {
+    const recorded: Record<string, unknown>[] = [];
+    writers.createPurchaseOffline = async (_org, body) => {
+      recorded.push(body);
+      await seed('purchases', [{ ...body, id: String(body.clientId), _pendingSync: true }]);
+      return String(body.clientId);
+    };
+    const body = {
+      intent: 'post',
+      supplierId: 'sup-1',
+      idempotencyKey: 'purchase-1-abcdefgh',
+      lines: [{ productName: 'Kaju 250g', quantity: 10, rateRupees: 118, gstRatePercent: 18, taxInclusive: true, inventoryItemId: null }],
+      taxRupees: 180,
+      paymentIntent: 'full',
+    };
+    const answer = (await call('/api/v1/shop/purchases', { method: 'POST', body: JSON.stringify(body) })) as Record<string, unknown>;
+    expect(recorded[0]?.clientId).toBe('purchase-1-abcdefgh');
+    expect(answer).toMatchObject({ id: 'purchase-1-abcdefgh', totalPaise: '118000', paidAmountPaise: '118000', _pendingSync: true });
+    const page = (await call('/api/v1/shop/purchases')) as { items: Record<string, unknown>[] };
+    expect(page.items[0]).toMatchObject({ totalPaise: '118000', _count: { items: 1 }, _pendingSync: true });
+    const detail = (await call('/api/v1/shop/purchases/purchase-1-abcdefgh')) as { items: Record<string, unknown>[] };
+    expect(detail.items[0]).toMatchObject({ productName: 'Kaju 250g', lineTotalPaise: '100000', taxPaise: '18000', ratePaise: '11800' });
+    await expect(
+      call('/api/v1/shop/purchases', { method: 'POST', body: JSON.stringify({ ...body, lines: [{ productName: 'Free', quantity: 1, rateRupees: 0 }], taxRupees: 0 }) }),
+    ).rejects.toThrow('Purchase total must be greater than zero.');
+  });
+
   it.each([
-    [{ items: [{ quantity: 2, rateRupees: 100 }], taxRupees: 36 }, '23600'],
-    [{ items: [{ quantity: 2, rateRupees: 118, taxRupees: 36, taxInclusive: true }], taxRupees: 36 }, '23600'],
-    [{ items: [{ quantity: 1, rateRupees: 10.005 }], discountRupees: 0 }, '1001'],
+    [{ lines: [{ productName: 'Dal', quantity: 2, rateRupees: 100 }], taxRupees: 36 }, '23600'],
+    [{ lines: [{ productName: 'Dal', quantity: 2, rateRupees: 118, gstRatePercent: 18, taxInclusive: true }], taxRupees: 36 }, '23600'],
+    [{ lines: [{ productName: 'Dal', quantity: 1, rateRupees: 10.005 }], discountRupees: 0 }, '1001'],
+    [{ lines: [{ productName: 'Dal', quantity: 1, rateRupees: 10 }], discountRupees: 50, taxRupees: 1 }, '0'],
+    [{ lines: [{ productName: '', quantity: 1, rateRupees: 10 }, { productName: 'Oil', quantity: 0, rateRupees: 5 }], taxRupees: 2 }, '200'],
   ])('totals a purchase counting tax once', (purchase, total) => {
     expect(purchaseTotalPaise(purchase)).toBe(total);
   });

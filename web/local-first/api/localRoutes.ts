@@ -7,7 +7,7 @@ import { NEEDS_INTERNET_MESSAGE } from '@/foundation/api';
 import { resolveLocalBooksStatus } from '@/books/fetchBooksStatus';
 import { fetchShopBranchConfig } from '@/foundation/branch/fetchShopBranchConfig';
 import { resolveOfflineCheckoutUpi } from './branchScope';
-import { activity, purchaseDetail, purchasesPage, syncStatus } from './bookkeepingRoutes';
+import { activity, purchaseDetail, purchasesPage, shopPurchaseOf, syncStatus } from './bookkeepingRoutes';
 import {
   customerDetail,
   customerEngagement,
@@ -58,6 +58,22 @@ function recorded(write: (req: LocalRequest, body: Record<string, unknown>) => P
     const body = bodyOf(req);
     return { id: await write(req, body), ...body };
   };
+}
+
+/**
+ * A purchase recorded here first, under the form's idempotency key: a repeated attempt with the
+ * same key stores one purchase. A posted bill must be worth something (the cloud would refuse
+ * it later, when nobody is watching the outbox).
+ */
+async function createPurchase(req: LocalRequest): Promise<unknown> {
+  const body = bodyOf(req);
+  const key = typeof body.idempotencyKey === 'string' && body.idempotencyKey.trim() !== '' ? body.idempotencyKey.trim() : null;
+  const request = key && typeof body.clientId !== 'string' ? { ...body, clientId: key } : body;
+  const priced = shopPurchaseOf({ ...request, id: 'new', _pendingSync: true });
+  if ((priced.items as unknown[]).length === 0) throw new Error('Add at least one product.');
+  if (request.intent !== 'draft' && priced.totalPaise === '0') throw new Error('Purchase total must be greater than zero.');
+  const id = await req.writers.createPurchaseOffline(req.orgId, request);
+  return shopPurchaseOf({ ...request, id, _pendingSync: true });
 }
 
 async function branches(req: LocalRequest): Promise<unknown> {
@@ -134,7 +150,7 @@ export const LOCAL_ROUTES: readonly LocalRoute[] = [
   { method: 'POST', path: re(`shop/${SALES}`), answer: createSale },
   { method: 'POST', path: '/api/v1/shop/returns', answer: (req) => req.writers.createReturnOffline(req.orgId, bodyOf(req)) },
   { method: 'POST', path: '/api/v1/shop/udhaar/payments', answer: recorded((req, body) => req.writers.recordUdhaarPaymentOffline(req.orgId, body)) },
-  { method: 'POST', path: '/api/v1/shop/purchases', answer: recorded((req, body) => req.writers.createPurchaseOffline(req.orgId, body)) },
+  { method: 'POST', path: '/api/v1/shop/purchases', answer: createPurchase },
   { method: 'POST', path: '/api/v1/shop/expenses', answer: recorded((req, body) => req.writers.createExpenseOffline(req.orgId, body)) },
   { method: 'POST', path: '/api/v1/shop/customers', answer: recorded((req, body) => req.writers.upsertCustomerOffline(req.orgId, body)) },
   { method: 'PATCH', path: re(`shop/customers/${SEG}`), answer: editCustomer },

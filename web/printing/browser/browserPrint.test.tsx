@@ -47,8 +47,10 @@ afterEach(() => {
 });
 
 describe('printHtmlInHiddenFrame', () => {
-  it('gives up on a dialog that never closes after two minutes and leaves no frame behind', async () => {
+  it('gives up on a sheet that never reaches the dialog after two minutes and leaves no frame behind', async () => {
     fakeTimers();
+    // The frame never finishes loading, so print() is never reached.
+    const srcdoc = vi.spyOn(HTMLElement.prototype, 'onload', 'set').mockImplementation(() => undefined);
     const result = printHtmlInHiddenFrame('<p>label</p>').then(
       () => 'printed',
       (error: Error) => error.message,
@@ -59,6 +61,16 @@ describe('printHtmlInHiddenFrame', () => {
     expect(await result).toBe('Print timed out');
     await vi.advanceTimersByTimeAsync(500);
     expect(document.querySelectorAll('iframe')).toHaveLength(0);
+    srcdoc.mockRestore();
+  });
+
+  it('ends when print() returns without an afterprint signal (headless Chromium)', async () => {
+    const print = vi.fn();
+    const view = { addEventListener: vi.fn(), focus: vi.fn(), print } as unknown as Window;
+    const frameWindow = vi.spyOn(HTMLIFrameElement.prototype, 'contentWindow', 'get').mockReturnValue(view as Window & typeof globalThis);
+    await printHtmlInHiddenFrame('<p>label</p>');
+    expect(print).toHaveBeenCalledTimes(1);
+    frameWindow.mockRestore();
   });
 });
 

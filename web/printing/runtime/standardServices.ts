@@ -2,7 +2,7 @@
  * The print runtime's services on a real page: the printer settings, the bill preview and its
  * capture, the canvas receipt, the print dialog and the PDF.
  */
-import { defaultPrintMarginForPaper, type InvoicePaperSize, type ShopInvoiceTemplate } from '@/counter/settings';
+import { defaultPrintMarginForPaper, parseShopOrgSettings, type InvoicePaperSize, type ShopInvoiceTemplate } from '@/counter/settings';
 import {
   ensureCapturablePreviewElement,
   generateInvoicePdfBlob,
@@ -20,7 +20,14 @@ import {
   resolveNativePaymentQrEnabled,
   setPreviewCaptureTools,
 } from '../escpos';
+import { printHtmlInHiddenFrame } from '../browser/hiddenFramePrint';
+import type { LabelDocument } from '../labels/labelDocument';
+import { fargoDocumentToBytes, type CardDocument } from '../labels/cardDocument';
+import { buildBatchLabelSheetHtmlFromDocuments, buildLabelSheetHtmlFromDocument } from '../labels/labelSheetHtml';
+import { renderTsplBatch } from '../labels/tspl';
+import { renderZplBatch, zplToBytes } from '../labels/zpl';
 import type { PrintRuntimeServices } from './PrintRuntime';
+import { registerStandardPrintBridge } from '../bridge/printBridgeClient';
 
 setPreviewCaptureTools({
   applyLayout: (paperSize, margin) => applyInvoicePrintVariables(resolvePaperLayout(paperSize, margin)),
@@ -28,9 +35,17 @@ setPreviewCaptureTools({
   capture: (element) => rasterizeInvoicePreviewCanvas(element, 203, { skipClone: true }),
 });
 
+// Outside the shell, raw jobs reach the printers through the Print Bridge on this PC.
+registerStandardPrintBridge();
+
 const template = (value: unknown) => value as ShopInvoiceTemplate;
 const tender = (value: unknown) => (value ?? null) as CashTenderInput | null;
 const paper = (value: string) => value as InvoicePaperSize;
+const labelDocs = (documents: unknown[]) => documents as LabelDocument[];
+
+function labelStream(documents: LabelDocument[], language: string): Uint8Array {
+  return zplToBytes(language === 'ZPL' ? renderZplBatch(documents) : renderTsplBatch(documents));
+}
 
 /** The call's margin, else the template's for its own paper, else the paper's default. */
 function marginFor(paperSize: string, margin: number | undefined, t: ShopInvoiceTemplate): number {
@@ -42,8 +57,8 @@ export const standardPrintRuntimeServices: PrintRuntimeServices = {
   resolveDirectPrinterConfig,
   resolveProfile: (kind, orgSettings) => printerRegistry.resolve(kind, orgSettings),
   isLabelDirectConfigured: (orgSettings) => printerRegistry.isLabelDirectConfigured(orgSettings),
-  isCardPrintEnabled: (orgSettings) =>
-    Boolean(orgSettings && typeof orgSettings === 'object' && (orgSettings as { fargoCardPrintEnabled?: unknown }).fargoCardPrintEnabled === true),
+  // The switch lives in the shop block of the settings, where the printer card reads it too.
+  isCardPrintEnabled: (orgSettings) => parseShopOrgSettings(orgSettings).fargoCardPrintEnabled === true,
   resolveNativePaymentQrEnabled: (orgSettings, printerConfig, job) => resolveNativePaymentQrEnabled(orgSettings, printerConfig, job.invoice),
   async renderPreviewReceipt({ job, paper: thermalPaper, printerConfig, nativeQr, hasBarcode }) {
     const { element } = await ensureCapturablePreviewElement({
@@ -110,6 +125,14 @@ export const standardPrintRuntimeServices: PrintRuntimeServices = {
       },
       { onComplete },
     ),
+  labels: {
+    labelBytes: (document, language) => labelStream(labelDocs([document]), language),
+    batchBytes: (documents, language) => labelStream(labelDocs(documents), language),
+    labelSheetHtml: (document) => buildLabelSheetHtmlFromDocument(labelDocs([document])[0] as LabelDocument),
+    batchSheetHtml: (documents, size) => buildBatchLabelSheetHtmlFromDocuments(size === 'full' ? 'full' : 'small', labelDocs(documents)),
+    printHtmlInHiddenFrame: (html) => printHtmlInHiddenFrame(html),
+    cardBytes: (document) => fargoDocumentToBytes(document as unknown as CardDocument),
+  },
   async buildInvoicePdf(job) {
     const { element, cleanup } = await ensureCapturablePreviewElement({
       invoice: job.invoice,

@@ -24,6 +24,9 @@ import {
   type DevicePrinterIds,
 } from '../config/devicePrinterStorage';
 import { checkPrinterIp, PRINTER_IP_MESSAGE } from '../config/printerIp';
+import { isPrintBridgeConnected, printBridgeClient } from '../runtime/printBridgePort';
+import { runPrinterTest, type PrinterTestKind } from './printerTests';
+import { PrintSetupPanel } from '../bridge/PrintSetupPanel';
 
 export const DIRECT_PRINTERS_SUBTITLE =
   'ESC/POS receipts and ZPL/TSPL labels \u2014 Windows desktop, print bridge, or Android Bluetooth';
@@ -197,6 +200,9 @@ export function DirectPrintersCard({ invoiceKind = 'TAX', deviceOnly }: DirectPr
         const list = readPrinterList(await desktopInvoke('list_printers'));
         setPrinters(list);
         setStatus('ready');
+      } else if (await isPrintBridgeConnected(true)) {
+        setStatus('bridge');
+        setPrinters(readPrinterList((await printBridgeClient()?.listPrinters()) ?? []));
       } else {
         setPrinters([]);
         setStatus('none');
@@ -264,6 +270,25 @@ export function DirectPrintersCard({ invoiceKind = 'TAX', deviceOnly }: DirectPr
     }
   };
 
+  const shopName = useAuthStore((state) => state.activeOrganizationName) ?? '';
+  const [testing, setTesting] = useState<PrinterTestKind | null>(null);
+  const runTest = async (kind: PrinterTestKind) => {
+    setTesting(kind);
+    try {
+      const outcome = await runPrinterTest(kind, { config, ids, shopName });
+      toast({ title: outcome.title, description: outcome.description, variant: outcome.ok ? 'success' : 'destructive' });
+    } finally {
+      setTesting(null);
+    }
+  };
+  const testButton = (kind: PrinterTestKind, text: string) => (
+    <div>
+      <Button variant="outline" size="sm" onClick={() => void runTest(kind)} disabled={testing !== null} data-testid={`test-${kind}`}>
+        {text}
+      </Button>
+    </div>
+  );
+
   const receiptSilent = config.receipt.matchPreview !== false && config.receipt.mode !== 'browser';
 
   return (
@@ -286,6 +311,14 @@ export function DirectPrintersCard({ invoiceKind = 'TAX', deviceOnly }: DirectPr
         </div>
       </CardHeader>
       <CardContent className="flex flex-col gap-6">
+        <PrintSetupPanel
+          variant="settings"
+          desktopPrinting={status === 'ready'}
+          bridgeConnected={status === 'bridge'}
+          directReady={status !== 'none'}
+          loading={refreshing}
+          onRefresh={refresh}
+        />
         <section className="flex flex-col gap-3" aria-label="Receipt printer (ESC/POS)">
           <h4 className="font-semibold">Receipt printer (ESC/POS)</h4>
           <div className="grid gap-3 sm:grid-cols-2">
@@ -372,6 +405,7 @@ export function DirectPrintersCard({ invoiceKind = 'TAX', deviceOnly }: DirectPr
               Open cash drawer
             </label>
           </div>
+          {testButton('receipt', 'Test receipt')}
         </section>
 
         <section className="flex flex-col gap-3" aria-label="Label printer (ZPL / TSPL)">
@@ -421,6 +455,7 @@ export function DirectPrintersCard({ invoiceKind = 'TAX', deviceOnly }: DirectPr
               testPrefix="label"
             />
           ) : null}
+          {testButton('label', 'Test label')}
         </section>
 
         {cardPrinting ? (
@@ -446,6 +481,7 @@ export function DirectPrintersCard({ invoiceKind = 'TAX', deviceOnly }: DirectPr
                 printer.
               </p>
             )}
+            {testButton('card', 'Test card badge')}
           </section>
         ) : null}
 

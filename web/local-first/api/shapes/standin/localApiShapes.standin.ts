@@ -64,7 +64,7 @@ async function seedCloud(): Promise<void> {
   const response = await fetch(`${standInOrigin()}/_test/shop/records`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ orgId: SAMPLE_ORG, records: SAMPLE.records, retailUnlockCode: SAMPLE_RETAIL_CODE, shopSettings: MEMBERSHIP_SETTINGS }),
+    body: JSON.stringify({ orgId: SAMPLE_ORG, records: { ...SAMPLE.records, ...SAMPLE.cloudOnlyRecords }, retailUnlockCode: SAMPLE_RETAIL_CODE, shopSettings: MEMBERSHIP_SETTINGS }),
   });
   expect(response.status).toBe(201);
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { CustomersListPage } from '@/customers';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function CustomersPage() {
-  return <RoutePlaceholder title="Customers" />;
+export default function CustomersListPageRoute() {
+  return <CustomersListPage />;
 }

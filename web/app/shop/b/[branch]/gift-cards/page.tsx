@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { GiftCardIssuePage } from '@/customers';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function IssueGiftCardPage() {
-  return <RoutePlaceholder title="Issue gift card" />;
+  return <GiftCardIssuePage />;
 }

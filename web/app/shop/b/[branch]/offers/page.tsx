@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { OffersPage } from '@/customers';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function OffersPage() {
-  return <RoutePlaceholder title="Offers" />;
+export default function OffersRoutePage() {
+  return <OffersPage />;
 }

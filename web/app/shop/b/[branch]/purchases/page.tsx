@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { PurchasesListPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function PurchasesPage() {
-  return <RoutePlaceholder title="Purchases" />;
+  return <PurchasesListPage />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { UdhaarPage } from '@/customers';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function UdhaarPage() {
-  return <RoutePlaceholder title="Udhaar" />;
+export default function UdhaarRoutePage() {
+  return <UdhaarPage />;
 }

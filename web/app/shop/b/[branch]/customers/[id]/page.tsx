@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { CustomerProfilePage } from '@/customers';
 
 export function generateStaticParams() {
   return [{ branch: '_', id: '_' }];
 }
 
-export default function CustomerPage() {
-  return <RoutePlaceholder title="Customer" identifiers={['id']} />;
+export default function CustomerProfilePageRoute() {
+  return <CustomerProfilePage />;
 }

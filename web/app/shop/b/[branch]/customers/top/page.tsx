@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { TopCustomersPage } from '@/customers';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function TopCustomersPage() {
-  return <RoutePlaceholder title="Top customers" />;
+export default function TopCustomersPageRoute() {
+  return <TopCustomersPage />;
 }

@@ -1,9 +1,9 @@
-import { InvoiceSettingsView } from './InvoiceSettingsView';
+import { InvoiceSettingsPage } from '@/counter/invoicesettings';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function InvoiceSettingsPage() {
-  return <InvoiceSettingsView kind="TAX" title="Invoice settings" />;
+export default function TaxInvoiceSettingsRoute() {
+  return <InvoiceSettingsPage kind="TAX" />;
 }

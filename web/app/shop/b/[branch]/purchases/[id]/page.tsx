@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { PurchaseVoucherPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_', id: '_' }];
 }
 
-export default function PurchaseVoucherPage() {
-  return <RoutePlaceholder title="Purchase voucher" identifiers={['id']} />;
+export default function PurchaseVoucherRoute() {
+  return <PurchaseVoucherPage />;
 }

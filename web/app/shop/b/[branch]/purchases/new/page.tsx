@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { PurchaseFormPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function NewPurchasePage() {
-  return <RoutePlaceholder title="New purchase" />;
+  return <PurchaseFormPage />;
 }

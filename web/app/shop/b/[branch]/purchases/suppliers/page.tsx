@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { SuppliersPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function PurchaseBySupplierPage() {
-  return <RoutePlaceholder title="Purchase by supplier" />;
+export default function PurchaseSuppliersPage() {
+  return <SuppliersPage />;
 }

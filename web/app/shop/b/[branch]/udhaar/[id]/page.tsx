@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { UdhaarLedgerRoute } from './UdhaarLedgerRoute';
 
 export function generateStaticParams() {
   return [{ branch: '_', id: '_' }];
 }
 
 export default function UdhaarAccountPage() {
-  return <RoutePlaceholder title="Udhaar account" identifiers={['id']} />;
+  return <UdhaarLedgerRoute />;
 }

@@ -1,9 +1,9 @@
-import { InvoiceSettingsView } from '../InvoiceSettingsView';
+import { InvoiceSettingsPage } from '@/counter/invoicesettings';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function RetailInvoiceSettingsPage() {
-  return <InvoiceSettingsView kind="RETAIL" title="Retail invoice settings" />;
+export default function RetailInvoiceSettingsRoute() {
+  return <InvoiceSettingsPage kind="RETAIL" />;
 }

@@ -1,9 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { AccountLedgerBook } from '@/books';
+import { SupplierPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_', id: '_' }];
 }
 
-export default function SupplierPage() {
-  return <RoutePlaceholder title="Supplier" identifiers={['id']} />;
+export default function PurchaseSupplierPage() {
+  return <SupplierPage LedgerBook={AccountLedgerBook} />;
 }

@@ -1,0 +1,2 @@
+export * from './invoiceSettingsForm';
+export { InvoiceSettingsPage } from './InvoiceSettingsPage';

@@ -1,0 +1,2 @@
+export * from './programmes';
+export { GiftCardIssuePage } from './GiftCardIssuePage';

@@ -1,0 +1,3 @@
+export * from './credit';
+export { UdhaarPage, udhaarKey } from './UdhaarPage';
+export { UdhaarLedgerPage, type ChatOpener } from './UdhaarLedgerPage';

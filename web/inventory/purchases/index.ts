@@ -1,0 +1,13 @@
+export * from './purchaseMath';
+export * from './purchaseTerms';
+export * from './purchaseConfirm';
+export * from './purchaseKey';
+export type * from './shopPurchase';
+export * from './ledgerSummary';
+export { PurchaseLedgerSummary, type PurchaseLedgerSummaryProps } from './PurchaseLedgerSummary';
+export * from './purchaseLabels';
+export { PurchasesListPage } from './PurchasesListPage';
+export { PurchasePostConfirmDialog, type DuplicateBill, type PostConfirmation, type PurchasePostConfirmDialogProps } from './PurchasePostConfirmDialog';
+export { PurchaseVoucherPage } from './PurchaseVoucherPage';
+export { PurchaseFormPage } from './PurchaseFormPage';
+export * from './purchaseForm';
