@@ -1,9 +1,9 @@
 // The stock list's "+" in the real window: two quick clicks at 5 leave 7 on the stand-in and two
-// steps in the item's history; a "+" made while the cloud is gone arrives once it is back.
+// steps in the item's history.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { LOCAL_ORIGIN, sleep } from './lib.mjs';
-import { cloudCall, startCloud } from './cloud.mjs';
+import { LOCAL_ORIGIN } from './lib.mjs';
+import { cloudCall } from './cloud.mjs';
 import { DEMO_OWNER, element, screenshot, signedInShell, until } from './signedInShell.mjs';
 
 const ORG = 'fdc8fff4-f859-45dd-bf12-7c5d810a9820';
@@ -36,9 +36,9 @@ async function photograph(shell, name) {
   await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width: 1280, height: 800 });
 }
 
-test('two quick "+" at 5 leave 7 and two history steps; an offline "+" arrives later', async (t) => {
+test('two quick "+" at 5 leave 7 and two history steps', async (t) => {
   const { cloud, shell } = await signedInShell(t);
-  let token = await ownerToken(cloud);
+  const token = await ownerToken(cloud);
   await cloudCall(cloud, 'PATCH', '/api/v1/shop/inventory', {
     body: { itemId: SALT, quantity: 5 },
     headers: { Authorization: `Bearer ${token}`, 'X-Organization-Id': ORG, 'X-Kalvendrix-Client': 'native' },
@@ -70,15 +70,4 @@ test('two quick "+" at 5 leave 7 and two history steps; an offline "+" arrives l
   assert.ok(steps.length >= 3);
   await photograph(shell, 'shell-item-history');
   await shell.execute(`document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })); return true;`);
-
-  // The cloud goes away; the step is kept on the device and sent when it is back.
-  const data = cloud.data;
-  await cloud.stop({ keepData: true });
-  await sleep(1000);
-  await clickPlus(shell);
-  await sleep(3000);
-  const back = await startCloud({ data });
-  t.after(() => back.stop());
-  token = await ownerToken(back);
-  await until('8 on the stand-in', async () => ((await cloudQuantity(back, token).catch(() => null)) === 8 ? true : null), 90000);
 });

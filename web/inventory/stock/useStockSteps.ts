@@ -3,6 +3,8 @@
 import { useCallback, useRef, useState } from 'react';
 
 export const STOCK_STEP_FAILED = 'Could not update stock';
+const SETTLED_HOLD_MS = 30_000;
+const SETTLED_REFRESH_MS = [2_000, 6_000];
 
 interface Queue {
   tail: Promise<void>;
@@ -29,6 +31,7 @@ export function useStockSteps(
   onFailed: (error: unknown) => void,
 ): StockSteps {
   const queues = useRef(new Map<string, Queue>());
+  const settled = useRef(new Map<string, { value: number; until: number }>());
   const [shown, setShown] = useState<ReadonlyMap<string, number>>(new Map());
 
   const show = useCallback((itemId: string, quantity: number | null) => {
@@ -43,7 +46,8 @@ export function useStockSteps(
   const step = useCallback(
     (itemId: string, stored: number, delta: 1 | -1) => {
       let queue = queues.current.get(itemId);
-      const base = queue ? queue.target : stored;
+      const held = settled.current.get(itemId);
+      const base = queue ? queue.target : held && held.until >= Date.now() && held.value !== stored ? held.value : stored;
       const target = Math.max(0, base + delta);
       if (target === base) return;
       if (!queue) {
@@ -69,12 +73,25 @@ export function useStockSteps(
           await onSettled();
           if (q.waiting > 0) return;
           queues.current.delete(itemId);
+          // A device that records the step first and sends it later answers before the cloud
+          // holds it: the step's value is kept a while, and the list is read again meanwhile.
+          if (!q.failed) settled.current.set(itemId, { value: target, until: Date.now() + SETTLED_HOLD_MS });
           show(itemId, null);
+          for (const ms of SETTLED_REFRESH_MS) setTimeout(() => void onSettled(), ms);
         });
     },
     [send, onSettled, onFailed, show],
   );
 
-  const quantityOf = useCallback((itemId: string, stored: number) => shown.get(itemId) ?? stored, [shown]);
+  const quantityOf = useCallback(
+    (itemId: string, stored: number) => {
+      const live = shown.get(itemId);
+      if (live !== undefined) return live;
+      const last = settled.current.get(itemId);
+      if (!last || last.value === stored || last.until < Date.now()) return stored;
+      return last.value;
+    },
+    [shown],
+  );
   return { quantityOf, step };
 }
