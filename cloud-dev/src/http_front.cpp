@@ -111,8 +111,11 @@ Reply HttpFront::route(const httplib::Request& request) {
         return Reply::error(403, "CORS_FORBIDDEN", "Origin not allowed");
 
     const auto match = m_router.find(request.method, request.path);
-    if (!api && starts_with(request.path, "/downloads/") && (request.method == "GET" || request.method == "HEAD"))
-        return m_downloads.serve(request.path.substr(std::string("/downloads").size()));
+    // The launchers live beside the stand-in; other downloads (the installer) are the site's.
+    if (!api && starts_with(request.path, "/downloads/") && (request.method == "GET" || request.method == "HEAD")) {
+        Reply launcher = m_downloads.serve(request.path.substr(std::string("/downloads").size()));
+        if (launcher.status != 404) return launcher;
+    }
     if (!match.handler && !api && !match.path_known && (request.method == "GET" || request.method == "HEAD"))
         return m_site.serve(request.path);
     return run(request, match);

@@ -13,7 +13,7 @@ import { decodeEscPos } from '../printing/escpos/decodeEscPos.testkit';
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
 import { DEMO_OWNER } from './harness/demo';
-import { postJson } from './harness/pageFetch';
+import { pageFetch, postJson } from './harness/pageFetch';
 import { BUILD_DIR } from './harness/paths';
 
 const OUTPUT = path.resolve(__dirname, 'output');
@@ -122,6 +122,12 @@ describe('printing from a browser through the Print Bridge', () => {
     expect(steps[2]).toBe('Stay on this PC (not a phone). Click Connect printers and allow local network access if Chrome asks.');
     expect(steps[3]).toBe('Open Invoice settings → Direct printers → Test receipt.');
     await photograph(page, 'print-bridge-page');
+    // The download link leads to the launcher the stand-in serves.
+    const href = await page.getByRole('link', { name: 'Download Print Bridge' }).getAttribute('href');
+    expect(href).toBe('/downloads/dravelle-print-bridge.vbs');
+    const launcher = await pageFetch(page, href!);
+    expect(launcher.ok && launcher.status).toBe(200);
+    expect(launcher.ok && launcher.text).toContain('Print Bridge is running in the background.');
   });
 
   it('connects Direct printers to the bridge and sends the test receipt to a network printer', async () => {

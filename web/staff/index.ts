@@ -4,3 +4,4 @@ export {
   STAFF_OWN_SALES_LOOKBACK_MIN,
   staffOwnSalesLookbackDays,
 } from './ownSales/ownSalesLookback';
+export { DEFAULT_STAFF_BARCODE_LABEL, type StaffBadgeFields } from './badges/badgeFields';
