@@ -339,7 +339,7 @@ function FormBody({ draft }: { draft: ShopPurchase | null }) {
                   <Input id="line-new-name" value={editor.productName} placeholder="Leave blank when picking from search above" onChange={(e) => setEditor((x) => ({ ...x, productName: e.target.value }))} />
                 </div>
               ) : null}
-              <div className="grid grid-cols-2 gap-2 sm:grid-cols-4 lg:grid-cols-7">
+              <div className="grid grid-cols-2 gap-2 sm:grid-cols-4 xl:grid-cols-7">
                 {editorField('size', 'Size', 'line-size')}
                 {editorField('hsnSac', 'HSN / SAC', 'line-hsn', (v) => v.slice(0, 8))}
                 {editorField('costCodeLetter', 'Cost code', 'line-code', (v) => v.toUpperCase().slice(0, 4))}
