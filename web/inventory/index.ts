@@ -5,6 +5,7 @@ export * from './records';
 export * from './pricing';
 export * from './stock';
 export * from './barcodes';
+export * from './pickers';
 export * from './purchases';
 export * from './suppliers';
 export * from './procurement';
