@@ -239,7 +239,14 @@ void post_line(SyncContext& ctx, const std::string& purchase_id, Json& item, int
                      {"hsnSac", item["hsnSac"]},
                      {"stockVersion", 1},
                      {"createdAt", sync_iso_time(ctx.now_ms)}};
-        if (ctx.branch_id && *ctx.branch_id != "all") data["branchId"] = *ctx.branch_id;
+        // New stock sits in the purchase's branch; a bill entered for all branches stocks the
+        // shop's default one, so a shop keeping stock per branch can still sell it.
+        std::string branch = ctx.branch_id && *ctx.branch_id != "all" ? *ctx.branch_id : std::string();
+        if (branch.empty())
+            if (auto fallback = ctx.db.row("SELECT id FROM branches WHERE org_id = ? ORDER BY is_default DESC, position, id LIMIT 1",
+                                           {ctx.org_id}))
+                branch = fallback->text(0);
+        if (!branch.empty()) data["branchId"] = branch;
         put_sync_doc(ctx.db, ctx.org_id, "inventory", inventory_id, std::move(data), ctx.now_ms, stamp);
         touched.insert(inventory_id);
         posting["inventoryItemId"] = inventory_id;

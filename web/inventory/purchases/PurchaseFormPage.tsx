@@ -17,6 +17,7 @@ import { clearPurchaseKey, purchaseKeyFor } from './purchaseKey';
 import { PurchasePostConfirmDialog, type DuplicateBill, type PostConfirmation } from './PurchasePostConfirmDialog';
 import { dueDateForTerms, paymentIntent, paymentTerms, PURCHASE_PAYMENT_METHODS, type PaymentIntentValue } from './purchaseTerms';
 import type { ShopPurchase } from './shopPurchase';
+import { recordPath } from './recordPath';
 
 interface StockRow {
   id: string;
@@ -206,14 +207,14 @@ function FormBody({ draft }: { draft: ShopPurchase | null }) {
         await apiFetch(`/api/v1/shop/purchases/${encodeURIComponent(draftId)}`, { method: 'PATCH', body: JSON.stringify(body) });
         toast({ title: 'Draft updated', description: 'Changes saved.', variant: 'success' });
         refresh();
-        push(`purchases/${encodeURIComponent(draftId)}`);
+        push(recordPath('purchases', draftId));
       } else {
         const key = purchaseKeyFor(window.sessionStorage, JSON.stringify({ intent: 'draft', ...body }));
         const saved = await apiFetch<ShopPurchase>('/api/v1/shop/purchases', { method: 'POST', body: JSON.stringify({ intent: 'draft', ...body, idempotencyKey: key }) });
         clearPurchaseKey(window.sessionStorage);
         toast({ title: 'Draft saved', description: 'Post to ledger when ready.', variant: 'success' });
         refresh();
-        push(saved?.id ? `purchases/${encodeURIComponent(saved.id)}` : 'purchases');
+        push(saved?.id ? recordPath('purchases', saved.id) : 'purchases');
       }
     } catch (error) {
       toast({ title: 'Failed to save draft', description: failure(error, 'Try again'), variant: 'destructive' });
@@ -261,7 +262,7 @@ function FormBody({ draft }: { draft: ShopPurchase | null }) {
       setConfirming(false);
       toast({ title: 'Purchase posted', description: 'Stock and ledger updated', variant: 'success' });
       refresh();
-      push(draftId ? `purchases/${encodeURIComponent(draftId)}` : 'purchases');
+      push(draftId ? recordPath('purchases', draftId) : 'purchases');
     } catch (error) {
       toast({ title: 'Failed to post purchase', description: failure(error, 'Try again'), variant: 'destructive' });
     } finally {
@@ -338,7 +339,7 @@ function FormBody({ draft }: { draft: ShopPurchase | null }) {
                   <Input id="line-new-name" value={editor.productName} placeholder="Leave blank when picking from search above" onChange={(e) => setEditor((x) => ({ ...x, productName: e.target.value }))} />
                 </div>
               ) : null}
-              <div className="grid grid-cols-2 gap-2 sm:grid-cols-4 lg:grid-cols-7">
+              <div className="grid grid-cols-2 gap-2 sm:grid-cols-4 xl:grid-cols-7">
                 {editorField('size', 'Size', 'line-size')}
                 {editorField('hsnSac', 'HSN / SAC', 'line-hsn', (v) => v.slice(0, 8))}
                 {editorField('costCodeLetter', 'Cost code', 'line-code', (v) => v.toUpperCase().slice(0, 4))}

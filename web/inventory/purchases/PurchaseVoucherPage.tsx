@@ -17,6 +17,7 @@ import { PurchaseLedgerSummary } from './PurchaseLedgerSummary';
 import { PurchasePostConfirmDialog, type DuplicateBill, type PostConfirmation } from './PurchasePostConfirmDialog';
 import { SUPPLIER_PAYMENT_METHODS } from './purchaseTerms';
 import type { ShopPurchase } from './shopPurchase';
+import { recordPath } from './recordPath';
 
 const p = (value: string | null | undefined) => (value ? paiseFromWire(value) : 0n);
 
@@ -230,7 +231,7 @@ function VoucherBody() {
               {purchase.supplier.address ? <p>{purchase.supplier.address}</p> : null}
               {purchase.supplier.phone ? <p>{purchase.supplier.phone}</p> : null}
               <div className="flex gap-3">
-                {purchase.supplierId ? <ShopNavLink href={shopPath(`purchases/suppliers/${encodeURIComponent(purchase.supplierId)}`)} className="underline">Supplier ledger</ShopNavLink> : null}
+                {purchase.supplierId ? <ShopNavLink href={shopPath(recordPath('purchases/suppliers', purchase.supplierId))} className="underline">Supplier ledger</ShopNavLink> : null}
                 <ShopNavLink href="/books?area=accounts&section=parties" className="underline">View supplier in Books</ShopNavLink>
               </div>
             </div>
@@ -239,8 +240,8 @@ function VoucherBody() {
               {purchase.matchStatus && purchase.matchStatus !== 'PENDING' ? (
                 <p>Order match: <span className={purchase.matchStatus === 'MISMATCH' ? 'font-semibold text-destructive' : ''}>{purchase.matchStatus}</span></p>
               ) : null}
-              {purchase.purchaseOrder ? <p>PO: <ShopNavLink href={shopPath(`purchases/orders/${encodeURIComponent(purchase.purchaseOrder.id)}`)} className="underline">{purchase.purchaseOrder.orderNumber}</ShopNavLink></p> : null}
-              {purchase.goodsReceipt ? <p>GRN: <ShopNavLink href={shopPath(`purchases/receipts/${encodeURIComponent(purchase.goodsReceipt.id)}`)} className="underline">{purchase.goodsReceipt.receiptNumber}</ShopNavLink></p> : null}
+              {purchase.purchaseOrder ? <p>PO: <ShopNavLink href={shopPath(recordPath('purchases/orders', purchase.purchaseOrder.id))} className="underline">{purchase.purchaseOrder.orderNumber}</ShopNavLink></p> : null}
+              {purchase.goodsReceipt ? <p>GRN: <ShopNavLink href={shopPath(recordPath('purchases/receipts', purchase.goodsReceipt.id))} className="underline">{purchase.goodsReceipt.receiptNumber}</ShopNavLink></p> : null}
               <p>Recorded by {purchase.createdBy?.name ?? '—'}</p>
             </div>
             <div className="overflow-x-auto">

@@ -11,6 +11,7 @@ import { Badge, Button, Card, CardContent, EmptyState, Input, LoadMoreTrigger, P
 import { useCanManagePurchases } from '../suppliers/useSuppliers';
 import { PAYMENT_STATUS_FILTERS, purchaseDateLabel, statusLabel } from './purchaseLabels';
 import type { ShopPurchaseRow } from './shopPurchase';
+import { recordPath } from './recordPath';
 
 function PurchasesBody() {
   const orgId = useAuthStore((s) => s.activeOrganizationId) ?? '';
@@ -72,10 +73,10 @@ function PurchasesBody() {
                 {list.items.map((row) => (
                   <tr key={row.id} className="border-t hover:bg-muted/30">
                     <td className="px-3 py-2 whitespace-nowrap">
-                      <ShopNavLink href={shopPath(`purchases/${encodeURIComponent(row.id)}`)} className="underline">{purchaseDateLabel(row.purchaseDate)}</ShopNavLink>
+                      <ShopNavLink href={shopPath(recordPath('purchases', row.id))} className="underline">{purchaseDateLabel(row.purchaseDate)}</ShopNavLink>
                     </td>
                     <td className="px-3 py-2">
-                      {row.supplier.id ? <ShopNavLink href={shopPath(`purchases/suppliers/${encodeURIComponent(row.supplier.id)}`)} className="hover:underline">{row.supplier.name}</ShopNavLink> : row.supplier.name}
+                      {row.supplier.id ? <ShopNavLink href={shopPath(recordPath('purchases/suppliers', row.supplier.id))} className="hover:underline">{row.supplier.name}</ShopNavLink> : row.supplier.name}
                     </td>
                     <td className="px-3 py-2">{row.purchaseNumber ?? '—'}</td>
                     <td className="px-3 py-2">{row.billNumber ?? '—'}</td>

@@ -10,6 +10,7 @@ import { useAuthStore } from '@/foundation/session';
 import { useNativeRouteParam, useShopPath } from '@/foundation/shell';
 import { Card, CardContent, PageContainer, PageHeader, ShopNavLink } from '@/foundation/ui';
 import { payableSuffix, postedBillsLabel, SUPPLIER_LEDGER_EMPTY, supplierAccountNumber, type SupplierSummary } from './supplierRules';
+import { recordPath } from '../purchases/recordPath';
 
 /** What the supplier page hands the ledger view (the books' general-ledger page). */
 export interface SupplierLedgerBookInput {
@@ -55,7 +56,7 @@ function SupplierBody({ LedgerBook }: { LedgerBook: ComponentType<SupplierLedger
   const { supplier, stats } = data;
   const lines = data.ledger.lines.map((line) => ({
     ...line,
-    href: line.sourceId ? shopPath(`purchases/${encodeURIComponent(line.sourceId)}`) : null,
+    href: line.sourceId ? shopPath(recordPath('purchases', line.sourceId)) : null,
   }));
   return (
     <PageContainer>

@@ -28,6 +28,7 @@ import {
 import { formatPhoneInput, GSTIN_HINT, normalizeGstin } from '@/foundation/fields';
 import { EMPTY_SUPPLIER, filterSuppliers, supplierContactLine, supplierRequest, validateSupplierDraft, type Supplier, type SupplierDraft } from './supplierRules';
 import { useCanManagePurchases, useSuppliers } from './useSuppliers';
+import { recordPath } from '../purchases/recordPath';
 
 function failureText(error: unknown, fallback: string): string {
   return error instanceof Error && error.message ? error.message : fallback;
@@ -182,7 +183,7 @@ function SuppliersBody() {
                   const count = supplier._count?.purchases ?? 0;
                   return (
                     <li key={supplier.id}>
-                      <ShopNavLink href={shopPath(`purchases/suppliers/${encodeURIComponent(supplier.id)}`)} className="flex items-center justify-between gap-3 py-3 hover:bg-muted/40">
+                      <ShopNavLink href={shopPath(recordPath('purchases/suppliers', supplier.id))} className="flex items-center justify-between gap-3 py-3 hover:bg-muted/40">
                         <div className="min-w-0">
                           <p className="font-medium">{supplier.name}</p>
                           <p className="truncate text-sm text-muted-foreground">{supplierContactLine(supplier)}</p>
