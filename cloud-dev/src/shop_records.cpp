@@ -279,10 +279,12 @@ void add_shop_routes(Router& router) {
     add_shop_bill_routes(router);
     add_shop_sales_routes(router);
     add_shop_return_routes(router);
+    add_shop_product_routes(router);
     add_shop_stock_routes(router);
     add_shop_credit_routes(router);
     add_shop_customer_routes(router);
     add_shop_team_routes(router);
+    add_shop_cashier_routes(router);
 }
 
 void add_shop_test_routes(Router& router) {

@@ -160,9 +160,18 @@ void add_shop_sales_routes(Router& router);
 void add_shop_settings_routes(Router& router);
 void add_shop_return_routes(Router& router);
 void add_shop_stock_routes(Router& router);
+// The catalogue's products and variant maintenance; before the stock routes, whose reads take
+// any path under /api/v1/shop/inventory.
+void add_shop_product_routes(Router& router);
+// The stock rows the caller works with (its branch's, or every row on shared stock).
+std::vector<Json> scoped_stock_rows(Call& call, const ShopCaller& caller);
+// PATCH /api/v1/shop/inventory {itemId, …}: a bare count goes to `count`, anything else is the
+// whole edit of the variant. Both need the inventory right.
+Reply patch_inventory_collection(Call& call, const std::function<Reply(Call&)>& count);
 void add_shop_customer_routes(Router& router);
 void add_shop_team_routes(Router& router);
 void add_shop_counter_routes(Router& router);
+void add_shop_cashier_routes(Router& router);
 
 // The counter's own records (held bills, kitchen tickets, opening sales per customer), made on
 // first use; the demo shop then gets its held bill and its customer's sales of the year.

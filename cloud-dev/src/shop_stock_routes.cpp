@@ -309,42 +309,6 @@ Reply categories(Call& call) {
     return Reply::data({{"categories", list}});
 }
 
-// The catalogue's products with their pricing defaults, for the counter's catalogue discount and
-// tax: the stored products, then any product known only from the stock rows that carry it.
-Reply products(Call& call) {
-    const ShopCaller caller = require_shop(call, Need::Bill);
-    std::vector<Json> out;
-    std::set<std::string> seen;
-    const auto add = [&](const Json& record) {
-        const std::string id = id_of(member(record, "id"));
-        if (id.empty() || !seen.insert(id).second) return;
-        const auto number_or_null = [&record](const char* key) {
-            auto n = field_number(record, key);
-            return n ? Json(*n) : Json();
-        };
-        out.push_back({{"id", id},
-                       {"name", field_text(record, "name").value_or("")},
-                       {"itemKind", field_text(record, "itemKind").value_or("PRODUCT")},
-                       {"discountKind", text_or_null(record, "discountKind")},
-                       {"discountValue", number_or_null("discountValue")},
-                       {"gstRatePercent", number_or_null("gstRatePercent")},
-                       {"categoryKey", text_or_null(record, "categoryKey")},
-                       {"subCategoryKey", text_or_null(record, "subCategoryKey")}});
-    };
-    for (const auto& record : docs(call.db(), caller.org.org_id, "products")) add(record);
-    for (const auto& row : scoped_rows(call, caller)) {
-        Json product = product_of(row);
-        if (!product.is_object()) continue;
-        if (id_of(member(product, "id")).empty()) product["id"] = member(row, "productId");
-        add(product);
-    }
-    std::stable_sort(out.begin(), out.end(), [](const Json& a, const Json& b) {
-        const int names = compare_text(a["name"], b["name"]);
-        return names != 0 ? names < 0 : compare_text(a["id"], b["id"]) < 0;
-    });
-    return Reply::data(out);
-}
-
 // A stock count replaces the quantity (a device's count carries the version it saw and is
 // refused when the stock moved since). Other edits of a stock row are not served here.
 Reply stock_count(Call& call, const std::string& id) {
@@ -368,17 +332,20 @@ Reply stock_count(Call& call, const std::string& id) {
 
 Reply patch_stock_row(Call& call) { return stock_count(call, call.params.at(0)); }
 
-// The stock list's step names the row in the body.
+// The stock list's step may name the row in the body.
 Reply patch_stock_by_body(Call& call) {
-    require_shop(call, Need::StockManage);
-    const auto id = field_text(call.body(), "itemId");
-    if (!id) throw ApiFailure{400, "VALIDATION_ERROR", "itemId is required"};
-    return stock_count(call, *id);
+    return patch_inventory_collection(call, [](Call& c) {
+        const auto id = field_text(c.body(), "itemId");
+        if (!id) throw ApiFailure{400, "VALIDATION_ERROR", "itemId is required"};
+        return stock_count(c, *id);
+    });
 }
 
 // The payment QR account at checkout. The stand-in keeps no UPI accounts for staff or
 // branches, so none resolves; the staff member's own list is empty.
 }  // namespace
+
+std::vector<Json> scoped_stock_rows(Call& call, const ShopCaller& caller) { return scoped_rows(call, caller); }
 
 void add_shop_stock_routes(Router& router) {
     router.add("GET", "/api/v1/shop/picker/variants/([^/]+)", picker_variant);
@@ -387,7 +354,6 @@ void add_shop_stock_routes(Router& router) {
     router.add("GET", "/api/v1/shop/inventory/lookup", lookup);
     router.add("GET", "/api/v1/shop/inventory(?!.*/tools)(?:/.*)?", inventory_reads);
     router.add("GET", "/api/v1/shop/categories", categories);
-    router.add("GET", "/api/v1/shop/products", products);
     router.add("PATCH", "/api/v1/shop/inventory/([^/]+)", patch_stock_row);
     router.add("PATCH", "/api/v1/shop/inventory", patch_stock_by_body);
 }

@@ -10,6 +10,7 @@
 #include "checkout_benefits.hpp"
 #include "kx_shell_constants.hpp"
 #include "secrets.hpp"
+#include "shop_records.hpp"
 #include "sync_docs.hpp"
 #include "sync_service.hpp"
 
@@ -212,6 +213,11 @@ Status seed_database(Database& db, const nlohmann::json& seed) {
             }
         }
         shop::seed_checkout_demo(db, org, o);
+        // The retail bills' unlock code of the demo shop, kept as its hash like any other.
+        if (auto code = opt_str(o, "retailUnlockCode")) {
+            shop::ensure_shop_tables(db);
+            db.run("INSERT OR REPLACE INTO shop_retail_codes(org_id, code_hash) VALUES(?, ?)", {org, secrets::sha256_hex(*code)});
+        }
         for (const auto& p : o.value("projects", nlohmann::json::array())) {
             const std::string project = str(p, "id");
             db.run("INSERT INTO projects(id, org_id, name, work_order_number) VALUES(?,?,?,?)",

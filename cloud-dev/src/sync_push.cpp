@@ -5,6 +5,7 @@
 
 #include "checkout_benefits.hpp"
 #include "shop_credit.hpp"
+#include "inventory_events.hpp"
 #include "shop_records.hpp"
 #include "reply.hpp"
 #include "sync_docs.hpp"
@@ -190,9 +191,14 @@ Applied apply_stock_adjust(SyncContext& ctx, const nlohmann::json& payload, int6
     if (payload.contains("stockVersion") && payload["stockVersion"].is_number() &&
         static_cast<int64_t>(payload["stockVersion"].get<double>()) != current)
         throw RowRefusal{"STOCK_CONFLICT", "Stock was updated on another device"};
+    const auto before = static_cast<int64_t>(std::llround(number_of(doc->data, "quantity")));
     doc->data["quantity"] = payload["quantity"];
     doc->data["stockVersion"] = current + 1;
     put_sync_doc(ctx.db, ctx.org_id, "inventory", inventory_id, doc->data, doc->created_ms, stamp);
+    const std::string actor = ctx.creator.is_object() ? text_of(ctx.creator, "id") : std::string();
+    record_inventory_event(ctx.db, ctx.org_id,
+                           {inventory_id, "STOCK_ADJUSTED", ctx.now_ms, actor, before,
+                            static_cast<int64_t>(std::llround(payload["quantity"].get<double>())), ""});
     Applied out;
     out.inventory_ids.insert(inventory_id);
     out.branch = branch_of(doc->data);

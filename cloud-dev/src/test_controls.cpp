@@ -18,7 +18,9 @@ std::string fingerprint(const std::string& secret) { return "[redacted:" + secre
 bool secret_key(const std::string& key, bool auth_path) {
     const std::string k = lower(key);
     return k.find("password") != std::string::npos || k.find("token") != std::string::npos ||
-           k.find("secret") != std::string::npos || k == "totpcode" || k == "state" || (auth_path && k == "code");
+           k.find("secret") != std::string::npos || k == "totpcode" || k == "state" || (auth_path && k == "code") ||
+           // The card machine's keys and the retail unlock code are secrets like passwords.
+           k.find("apikey") != std::string::npos || k == "merchantkey" || k == "retailunlockcode";
 }
 
 void redact_json(nlohmann::json& value, bool auth_path) {
@@ -221,7 +223,9 @@ nlohmann::json redacted_headers(const httplib::Headers& headers) {
         // The server's own bookkeeping headers tell nothing about what the client sent.
         if (key == "remote_addr" || key == "remote_port" || key == "local_addr" || key == "local_port") continue;
         std::string shown = value;
-        if (key == "authorization") {
+        if (key == "x-retail-unlock-code") {
+            shown = fingerprint(value);
+        } else if (key == "authorization") {
             const size_t space = value.find(' ');
             shown = space == std::string::npos ? fingerprint(value)
                                                : value.substr(0, space) + " " + fingerprint(value.substr(space + 1));

@@ -216,7 +216,7 @@ TEST_F(DemoWeekTest, ThisWeeksBillsAreNumberedInTheSeriesAndCountAgainstTheirSto
     // Toor Dal: 30 on the shelf, one sold on the cashier's last bill.
     const Answer stock = get("/api/v1/shop/inventory?for=billing", cashier());
     ASSERT_EQ(stock.status, 200) << stock.body;
-    EXPECT_EQ(stock.data()["data"].size(), 42u);
+    EXPECT_EQ(stock.data()["data"].size(), 45u);
     for (const auto& row : stock.data()["data"]) {
         if (row.value("id", "") == "demo-item-05-toor-dal") {
             EXPECT_EQ(row.value("quantity", 0.0), 29.0);

@@ -34,7 +34,7 @@ TEST_F(DemoCatalogTest, TheDemoCodesFindTheirItems) {
 
     const Answer billing = get("/api/v1/shop/inventory?for=billing", in_shop(cashier));
     ASSERT_EQ(billing.status, 200) << billing.body;
-    EXPECT_EQ(billing.data()["data"].size(), 42u);
+    EXPECT_EQ(billing.data()["data"].size(), 45u);
     const Answer atta = get("/api/v1/shop/picker/products?q=atta", in_shop(cashier));
     ASSERT_EQ(atta.data()["items"].size(), 1u) << atta.body;
     EXPECT_EQ(atta.data()["items"][0]["variantCount"], 3);

@@ -67,10 +67,12 @@ TEST(TestControlsTest, RulesMatchByMethodAndPathAndRunOutAfterTheirCount) {
 TEST(RedactionTest, TheRequestLogNeverHoldsASecret) {
     httplib::Headers headers = {{"Authorization", "Bearer tok-123"},
                                 {"Cookie", "kx_session=cookie-456; theme=dark"},
+                                {"X-Retail-Unlock-Code", "UNLOCK-42"},
                                 {"X-Organization-Id", "org-1"}};
     const auto shown = redacted_headers(headers).dump();
     EXPECT_EQ(shown.find("tok-123"), std::string::npos);
     EXPECT_EQ(shown.find("cookie-456"), std::string::npos);
+    EXPECT_EQ(shown.find("UNLOCK-42"), std::string::npos);
     EXPECT_NE(shown.find("Bearer [redacted:"), std::string::npos);
     EXPECT_NE(shown.find("theme=[redacted:"), std::string::npos);
     EXPECT_NE(shown.find("org-1"), std::string::npos);
@@ -86,6 +88,12 @@ TEST(RedactionTest, TheRequestLogNeverHoldsASecret) {
               std::string::npos);
     EXPECT_EQ(redacted_body("/api/v1/auth/google/consent", "application/x-www-form-urlencoded", "state=s-1"),
               "[redacted]");
+    const std::string keys = redacted_body(
+        "/api/v1/shop/settings", "application/json",
+        R"({"invoice":{"paymentTerminal":{"merchantKey":"mk-1","bridgeApiKey":"bk-2","terminalId":"T-9"}},)"
+        R"("retailUnlockCode":"RC-3"})");
+    for (const char* secret : {"mk-1", "bk-2", "RC-3"}) EXPECT_EQ(keys.find(secret), std::string::npos) << secret;
+    EXPECT_NE(keys.find("T-9"), std::string::npos);
     const auto query = redacted_query("/reset-password?token=t-1&page=2");
     EXPECT_EQ(query.dump().find("t-1"), std::string::npos);
     EXPECT_EQ(query["page"], "2");

@@ -10,7 +10,9 @@
 
 namespace kx {
 
-using Json = nlohmann::json;
+// Objects keep their keys in the order they were written: answers such as list_printers'
+// have a fixed key order that callers may compare byte for byte.
+using Json = nlohmann::ordered_json;
 using CommandResult = Result<Json>;
 
 // What navigation needs of the running application. The diagnostic tool has no window,

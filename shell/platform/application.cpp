@@ -1,7 +1,10 @@
 #include "platform/application.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <functional>
+#include <map>
 #include <random>
 
 #include <unistd.h>
@@ -48,6 +51,15 @@ constexpr const char* kPageMayNotCall = "Command call refused: this page may not
 
 // How long a closing window waits for its pages to save.
 constexpr guint kFlushLimitMs = 5000;
+
+// Long arguments of the shell's own pages arrive as request bodies posted to this path.
+constexpr const char* kUploadPath = "/.kx-upload";
+// Uploads arrived or being read at one time; a page sends one or two per call.
+constexpr std::size_t kMaxUploads = 16;
+// How long a call waits for an upload that has not started to arrive.
+constexpr gint64 kUploadWaitUs = 30 * G_USEC_PER_SEC;
+constexpr gsize kUploadChunk = 1 << 20;
+constexpr const char* kUploadMissing = "Command arguments could not be sent: an upload did not arrive";
 
 std::string dump_json(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
@@ -119,6 +131,11 @@ struct Application::Impl final : MainWindow {
 
     static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
         auto* self = static_cast<Impl*>(data);
+        const gchar* path = webkit_uri_scheme_request_get_path(request);
+        if (path != nullptr && std::string_view(path) == kUploadPath) {
+            self->take_upload(request);
+            return;
+        }
         const gchar* uri = webkit_uri_scheme_request_get_uri(request);
         bundle::AssetAnswer answer = self->app->m_context.assets->answer(uri ? uri : "");
 
@@ -133,6 +150,187 @@ struct Application::Impl final : MainWindow {
         for (const auto& [name, value] : answer.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
         webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
         webkit_uri_scheme_request_finish_with_response(request, response.get());
+    }
+
+    // Uploads: the long texts of one call, posted by the bridge of the page on show as request
+    // bodies, each named by the document's nonce and a ticket of the bridge's. The call's
+    // message names its tickets; it is held, with every call after it, until they are here.
+    struct Upload {
+        std::string body;
+        gint64 since_us = 0;
+        bool reading = true;
+        bool failed = false;
+    };
+    std::map<std::string, Upload> uploads;  // by nonce and ticket
+
+    struct HeldCall {
+        IncomingCall call;
+        std::vector<std::pair<std::string, std::string>> parts;  // argument name, upload key
+        Responder answer;
+        gint64 since_us = 0;
+        std::string nonce;
+    };
+    std::deque<HeldCall> held;
+    guint held_timer = 0;
+
+    static std::string upload_key(const std::string& nonce, const std::string& ticket) {
+        return nonce + '\n' + ticket;
+    }
+
+    static bool is_ticket(const std::string& t) {
+        return !t.empty() && t.size() <= 16 &&
+               std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+
+    bool is_channel_nonce(const std::string& text) const {
+        return !text.empty() && (text == nonce || text == pending_nonce);
+    }
+
+    // Only the page on show, one of our own, may upload, and only with its bridge's nonce.
+    Result<std::string> upload_allowed(WebKitURISchemeRequest* request) {
+        const gchar* method = webkit_uri_scheme_request_get_http_method(request);
+        if (method == nullptr || std::string_view(method) != "POST") return fail("not an upload");
+        if (webkit_uri_scheme_request_get_web_view(request) != view) return fail("not our window");
+        auto page = current_url();
+        const std::string local = app->m_context.config->local_origin() + "/";
+        if (!page.ok() || page.value().rfind(local, 0) != 0 || !app->m_context.authority.may_call(page.value())) {
+            return fail("this page may not call the shell");
+        }
+        GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED_QUERY, nullptr);
+        const gchar* query = uri ? g_uri_get_query(uri) : nullptr;
+        GHashTable* params = query ? g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr) : nullptr;
+        auto param = [params](const char* name) {
+            const auto* v = params ? static_cast<const gchar*>(g_hash_table_lookup(params, name)) : nullptr;
+            return std::string(v ? v : "");
+        };
+        const std::string nonce_text = param("nonce");
+        const std::string ticket = param("ticket");
+        if (params) g_hash_table_unref(params);
+        if (uri) g_uri_unref(uri);
+        if (!is_channel_nonce(nonce_text) || !is_ticket(ticket)) return fail("not sent by the shell bridge");
+        std::string k = upload_key(nonce_text, ticket);
+        if (uploads.count(k) != 0) return fail("upload already sent");
+        if (uploads.size() >= kMaxUploads) return fail("too many uploads waiting");
+        return k;
+    }
+
+    struct Reading {
+        Impl* self;
+        std::string key;
+        GObjectPtr<GInputStream> body;
+        WebKitURISchemeRequest* request;  // referenced
+    };
+
+    void take_upload(WebKitURISchemeRequest* request) {
+        auto allowed = upload_allowed(request);
+        GInputStream* body = allowed ? webkit_uri_scheme_request_get_http_body(request) : nullptr;
+        if (!allowed || body == nullptr) {
+            GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED,
+                                                allowed ? "upload without a body" : allowed.error().c_str());
+            webkit_uri_scheme_request_finish_error(request, error);
+            g_error_free(error);
+            return;
+        }
+        Upload& upload = uploads[allowed.value()];
+        upload.since_us = g_get_monotonic_time();
+        if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+            const goffset length = soup_message_headers_get_content_length(headers);
+            if (length > 0) upload.body.reserve(static_cast<std::size_t>(length));
+        }
+        g_object_ref(request);
+        read_upload_chunk(new Reading{this, allowed.value(), GObjectPtr<GInputStream>::adopt(body), request});
+    }
+
+    // The body is read a piece at a time from the window's loop, straight into its text.
+    static void read_upload_chunk(Reading* reading) {
+        std::string& text = reading->self->uploads[reading->key].body;
+        const std::size_t at = text.size();
+        text.resize(at + kUploadChunk);
+        g_input_stream_read_async(reading->body.get(), text.data() + at, kUploadChunk, G_PRIORITY_DEFAULT, nullptr,
+                                  &Impl::on_upload_read, reading);
+    }
+
+    static void on_upload_read(GObject* source, GAsyncResult* result, gpointer data) {
+        auto* reading = static_cast<Reading*>(data);
+        Impl* self = reading->self;
+        GErrorPtr error;
+        const gssize n = g_input_stream_read_finish(G_INPUT_STREAM(source), result, error.out());
+        Upload& upload = self->uploads[reading->key];
+        upload.body.resize(upload.body.size() - kUploadChunk + (n > 0 ? static_cast<std::size_t>(n) : 0));
+        if (n > 0) {
+            read_upload_chunk(reading);
+            return;
+        }
+        upload.reading = false;
+        upload.failed = n < 0;
+        upload.since_us = g_get_monotonic_time();
+        if (n < 0) {
+            upload.body = std::string();
+            webkit_uri_scheme_request_finish_error(reading->request, const_cast<GError*>(error.get()));
+        } else {
+            auto empty = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new());
+            auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(empty.get(), 0));
+            webkit_uri_scheme_response_set_status(response.get(), 204, "No Content");
+            webkit_uri_scheme_request_finish_with_response(reading->request, response.get());
+        }
+        g_object_unref(reading->request);
+        delete reading;
+        self->release_held_calls();
+    }
+
+    void route_call(IncomingCall call, Responder answer) {
+        app->m_channel.route(std::move(call), *app, app, std::move(answer));
+    }
+
+    // Routes the held calls whose uploads are all here, in the order they were called; a call
+    // whose upload failed, or has not arrived in time, is answered with a failure instead.
+    void release_held_calls() {
+        const gint64 now = g_get_monotonic_time();
+        while (!held.empty()) {
+            HeldCall& first = held.front();
+            // Once its document is gone, an upload not yet begun will never come.
+            const bool gone = !is_channel_nonce(first.nonce);
+            bool ready = true;
+            bool lost = false;
+            for (const auto& [name, k] : first.parts) {
+                auto it = uploads.find(k);
+                if (it == uploads.end()) {
+                    lost = lost || gone || now - first.since_us > kUploadWaitUs;
+                    ready = false;
+                } else if (it->second.failed) {
+                    lost = true;
+                } else if (it->second.reading) {
+                    ready = false;
+                }
+            }
+            if (!ready && !lost) break;
+            HeldCall call = std::move(first);
+            held.pop_front();
+            for (const auto& [name, k] : call.parts) {
+                auto it = uploads.find(k);
+                if (it == uploads.end()) continue;
+                if (!lost) std::get<Json>(call.call.payload)[name] = std::move(it->second.body);
+                if (!it->second.reading) uploads.erase(it);
+            }
+            if (lost) call.answer(fail(kUploadMissing));
+            else route_call(std::move(call.call), std::move(call.answer));
+        }
+        // Uploads no call claimed in time (their page went) are let go.
+        for (auto it = uploads.begin(); it != uploads.end();) {
+            const bool claimed = std::any_of(held.begin(), held.end(), [&](const HeldCall& h) {
+                return std::any_of(h.parts.begin(), h.parts.end(), [&](const auto& p) { return p.second == it->first; });
+            });
+            if (!claimed && !it->second.reading && now - it->second.since_us > kUploadWaitUs) it = uploads.erase(it);
+            else ++it;
+        }
+        if ((!held.empty() || !uploads.empty()) && held_timer == 0) {
+            held_timer = g_timeout_add_seconds(1, [](gpointer data) -> gboolean {
+                auto* self = static_cast<Impl*>(data);
+                self->held_timer = 0;
+                self->release_held_calls();
+                return G_SOURCE_REMOVE;
+            }, this);
+        }
     }
 
     // The page scripts: the frame guard in every frame, and the bridge in the top frame of the
@@ -154,6 +352,8 @@ struct Application::Impl final : MainWindow {
             {"globalNames", {kx::shell_constants::kBridgeGlobalName0, kx::shell_constants::kBridgeGlobalName1}},
             {"handler", kx::shell_constants::kMessageHandlerName},
             {"nonce", key},
+            {"localOrigin", cfg.local_origin()},
+            {"uploadUrl", cfg.local_origin() + kUploadPath},
         };
         const std::string script = std::string("(") + kBridgeScript + ")(" + dump_json(bridge_config) + ");";
         const std::string local = cfg.local_origin() + "/*";
@@ -175,6 +375,7 @@ struct Application::Impl final : MainWindow {
         } else if (event == WEBKIT_LOAD_COMMITTED) {
             self->nonce = self->pending_nonce;
             self->load_committed = true;
+            self->release_held_calls();
         }
     }
 
@@ -261,13 +462,8 @@ struct Application::Impl final : MainWindow {
         }
         // Only the bridge installed in the top frame knows its document's nonce; anything else
         // (a framed page reaching the handler directly) is turned away before routing.
-        auto is_channel_nonce = [self](const Json& n) {
-            if (!n.is_string()) return false;
-            const std::string& text = n.get_ref<const std::string&>();
-            return !text.empty() && (text == self->nonce || text == self->pending_nonce);
-        };
         if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string() || !msg.contains("nonce") ||
-            !is_channel_nonce(msg["nonce"])) {
+            !msg["nonce"].is_string() || !self->is_channel_nonce(msg["nonce"].get_ref<const std::string&>())) {
             answer_with({{"ok", false}, {"error", kMessageNotText}});
             return TRUE;
         }
@@ -285,9 +481,33 @@ struct Application::Impl final : MainWindow {
         call.origin.page_url = page_url;
         call.origin.window_label = self->app->m_context.config->main_window.label;
 
+        // Arguments that come as uploads: "attached" names them, "uploads" their tickets.
+        std::vector<std::pair<std::string, std::string>> parts;
+        if (auto tickets = msg.find("uploads"); tickets != msg.end()) {
+            auto names = msg.find("attached");
+            const Json* args = std::get_if<Json>(&call.payload);
+            bool well_formed = tickets->is_array() && names != msg.end() && names->is_array() &&
+                               names->size() == tickets->size() && !tickets->empty() &&
+                               tickets->size() <= kMaxUploads && args != nullptr && args->is_object();
+            for (std::size_t i = 0; well_formed && i < tickets->size(); ++i) {
+                const Json& name = (*names)[i];
+                const Json& ticket = (*tickets)[i];
+                well_formed = name.is_string() && ticket.is_string() && is_ticket(ticket.get<std::string>()) &&
+                              !args->contains(name.get<std::string>());
+                if (well_formed) {
+                    parts.emplace_back(name.get<std::string>(),
+                                       upload_key(msg["nonce"].get<std::string>(), ticket.get<std::string>()));
+                }
+            }
+            if (!well_formed) {
+                answer_with({{"ok", false}, {"error", kMessageNotText}});
+                return TRUE;
+            }
+        }
+
         webkit_script_message_reply_ref(reply);
         g_object_ref(js);
-        self->app->m_channel.route(std::move(call), *self->app, self->app, [js, reply](CommandResult result) {
+        Responder answer = [js, reply](CommandResult result) {
             Json answer = result.ok() ? Json{{"ok", true}, {"value", result.value()}}
                                       : Json{{"ok", false}, {"error", result.error()}};
             JSCValue* value = jsc_value_new_string(js, dump_json(answer).c_str());
@@ -295,7 +515,16 @@ struct Application::Impl final : MainWindow {
             g_object_unref(value);
             webkit_script_message_reply_unref(reply);
             g_object_unref(js);
-        });
+        };
+        // A call waiting for its uploads holds every later call behind it, so answers keep
+        // the order of the calls.
+        if (parts.empty() && self->held.empty()) {
+            self->route_call(std::move(call), std::move(answer));
+        } else {
+            self->held.push_back({std::move(call), std::move(parts), std::move(answer), g_get_monotonic_time(),
+                                  msg["nonce"].get<std::string>()});
+            self->release_held_calls();
+        }
         return TRUE;
     }
 

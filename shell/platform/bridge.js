@@ -36,6 +36,15 @@ function installKalvendrixBridge(config) {
   var push = uncurry(Array.prototype.push);
   var randomValues = crypto.getRandomValues.bind(crypto);
   var hex = uncurry(Number.prototype.toString);
+  // On the shell's own pages long texts are uploaded as request bodies over the page scheme:
+  // the window then receives bytes, not a script value it must build on its own thread.
+  var here = window.location;
+  var uploadTo = config.uploadUrl && here && here.origin === config.localOrigin && typeof window.fetch === 'function'
+    ? config.uploadUrl : null;
+  var upload = uploadTo !== null ? window.fetch.bind(window) : null;
+  var encodeQuery = encodeURIComponent;
+  var catchOf = uncurry(Promise.prototype.catch);
+  var uploads = 0;
 
   var nonce = '';
   var random = randomValues(new Bytes(16));
@@ -90,6 +99,14 @@ function installKalvendrixBridge(config) {
         }
       }
     }
+    // On the shell's own pages the message names its uploads instead; the shell holds it, and
+    // every call after it, until they have arrived, so calls keep their order across both ways.
+    var tickets = null;
+    if (attachments !== null && upload !== null) {
+      tickets = [];
+      for (var u = 0; u < attachments.length; u++) push(tickets, toText(++uploads));
+      message.uploads = tickets;
+    }
     var text;
     try {
       text = stringify(message);
@@ -97,16 +114,28 @@ function installKalvendrixBridge(config) {
       return reject('Command arguments could not be sent: ' + toText(e && e.message ? e.message : e));
     }
     var sent = text;
+    if (tickets !== null) {
+      var answered = post(text);
+      for (var b = 0; b < attachments.length; b++) {
+        // An upload that never arrives fails the call when the shell stops waiting for it.
+        catchOf(upload(uploadTo + '?nonce=' + encodeQuery(nonce) + '&ticket=' + encodeQuery(tickets[b]), {
+          method: 'POST', body: attachments[b], cache: 'no-store', credentials: 'omit',
+        }), function () {});
+      }
+      return then(answered, settle);
+    }
     if (attachments !== null) {
       sent = [text];
       for (var a = 0; a < attachments.length; a++) push(sent, attachments[a]);
     }
-    return then(post(sent), function (reply) {
-      var answer = parse(reply);
-      if (answer.ok) return answer.value;
-      // Failures reach the page as the shell's plain text.
-      throw answer.error;
-    });
+    return then(post(sent), settle);
+  }
+
+  function settle(reply) {
+    var answer = parse(reply);
+    if (answer.ok) return answer.value;
+    // Failures reach the page as the shell's plain text.
+    throw answer.error;
   }
 
   function pluginCall(plugin, command) {

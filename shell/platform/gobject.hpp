@@ -69,6 +69,7 @@ public:
     GError** out() { return &m_e; }
     explicit operator bool() const { return m_e != nullptr; }
     const char* message() const { return m_e ? m_e->message : ""; }
+    const GError* get() const { return m_e; }
     bool matches(GQuark domain, int code) const { return g_error_matches(m_e, domain, code); }
 
 private:

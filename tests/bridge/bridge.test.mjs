@@ -10,9 +10,10 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const source = readFileSync(path.resolve(here, '../../shell/platform/bridge.js'), 'utf8');
 const config = { globalNames: ['__A__', '__B__'], handler: 'kx', nonce: 'n0nce' };
 
-function install(reply) {
+function install(reply, page = {}) {
   const sent = [];
   const window = {
+    ...page,
     webkit: {
       messageHandlers: {
         kx: {
@@ -27,7 +28,7 @@ function install(reply) {
     },
   };
   // The shell wraps the file as "(function ...)(config)"; do the same.
-  new Function('window', 'btoa', `(${source})(${JSON.stringify(config)});`)(window, (s) => Buffer.from(s, 'binary').toString('base64'));
+  new Function('window', 'btoa', `(${source})(${JSON.stringify({ ...config, ...page.config })});`)(window, (s) => Buffer.from(s, 'binary').toString('base64'));
   // The first message opens the document's channel: the shell's key and the document's nonce.
   const opening = sent.shift();
   assert.equal(opening.open, 'n0nce');
@@ -77,4 +78,36 @@ test('the bridge object cannot be replaced by a page script', () => {
   assert.throws(() => { 'use strict'; window.__A__ = {}; });
   assert.throws(() => { before.invoke = () => 1; });
   assert.equal(window.__A__, before);
+});
+
+test('on the shell\'s own pages long texts are uploaded, the message naming each by its ticket', async () => {
+  const posts = [];
+  const page = {
+    location: { origin: 'kx://app.localhost' },
+    fetch: (url, init) => { posts.push({ url, ...init }); return Promise.resolve({ status: 204 }); },
+    config: { localOrigin: 'kx://app.localhost', uploadUrl: 'kx://app.localhost/.up' },
+  };
+  const { window, sent, nonce } = install(() => JSON.stringify({ ok: true, value: 7 }), page);
+  const snapshot = 'QUJD'.repeat(16384);
+  assert.equal(await window.__A__.invoke('save_shop_db', { orgId: 'o1', dataBase64: snapshot, extra: 'x'.repeat(70000) }), 7);
+  await window.__A__.invoke('save_shop_db', { orgId: 'o1', dataBase64: snapshot });
+  await window.__A__.invoke('list_printers');
+  assert.deepEqual(sent, [
+    { cmd: 'save_shop_db', nonce, args: { orgId: 'o1' }, attached: ['dataBase64', 'extra'], uploads: ['1', '2'] },
+    { cmd: 'save_shop_db', nonce, args: { orgId: 'o1' }, attached: ['dataBase64'], uploads: ['3'] },
+    { cmd: 'list_printers', nonce, args: {} },
+  ]);
+  assert.deepEqual(posts.map((p) => [p.url, p.method, p.body.length]), [
+    [`kx://app.localhost/.up?nonce=${nonce}&ticket=1`, 'POST', snapshot.length],
+    [`kx://app.localhost/.up?nonce=${nonce}&ticket=2`, 'POST', 70000],
+    [`kx://app.localhost/.up?nonce=${nonce}&ticket=3`, 'POST', snapshot.length],
+  ]);
+  assert.equal(posts[0].body, snapshot);
+  assert.equal(posts[0].credentials, 'omit');
+
+  // Elsewhere (a granted website) the long texts still travel beside the message.
+  const away = install(() => JSON.stringify({ ok: true, value: null }), { ...page, location: { origin: 'https://example.test' } });
+  await away.window.__A__.invoke('save_shop_db', { orgId: 'o1', dataBase64: snapshot });
+  assert.deepEqual(away.sent[0].attachments, [snapshot]);
+  assert.equal(posts.length, 3);
 });

@@ -15,3 +15,7 @@ export * from './share';
 export * from './page';
 export * from './bills';
 export * from './returns';
+export * from './cashier';
+export * from './cashcount';
+export * from './scanpage';
+export * from './mysales';

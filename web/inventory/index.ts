@@ -5,3 +5,4 @@ export * from './records';
 export * from './pricing';
 export * from './stock';
 export * from './barcodes';
+export * from './pickers';

@@ -46,7 +46,8 @@ private:
         m_downloaded.reset();
         m_offer = std::move(*offer);
         if (!m_offer) return Json(nullptr);
-        return m_offer->to_json(m_updater.settings().build.current_version);
+        // The offer's answer keeps the key order it always had.
+        return Json::parse(m_offer->to_json(m_updater.settings().build.current_version).dump());
     }
 
     CommandResult download() {

@@ -19,6 +19,11 @@ TEST(PrinterList, TrimsNamesSkipsBlanksAndKeepsOrderAndDefault) {
     EXPECT_EQ(kx::printing::printer_list_answer(queues), expected);
 }
 
+TEST(PrinterList, AnswerTextNamesThenDefaultByteForByte) {
+    const Json answer = kx::printing::printer_list_answer({{"Counter", true}, {"Labels", false}});
+    EXPECT_EQ(answer.dump(), R"([{"name":"Counter","is_default":true},{"name":"Labels","is_default":false}])");
+}
+
 TEST(PrinterList, NoPrintersIsAnEmptyArray) {
     const Json answer = kx::printing::printer_list_answer({});
     EXPECT_TRUE(answer.is_array());

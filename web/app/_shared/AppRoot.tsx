@@ -2,6 +2,7 @@
 
 import { usePathname } from 'next/navigation';
 import type { ReactNode } from 'react';
+import { installCashierRedirectRules } from '@/counter/cashier';
 import { NativeStaticRoot, type RootPorts } from '@/foundation/root';
 import { subscribeLocalDbErrors } from '@/local-first/db/localDbHealth';
 import { useSyncStore } from '@/local-first/sync/useSyncStore';
@@ -10,6 +11,7 @@ import { showsSignedInFrame } from './routeFrame';
 import { SignedInFrame } from './SignedInFrame';
 
 connectLocalFirstEngine();
+installCashierRedirectRules();
 
 // The foundation's root shows what the local-first engine reports, without depending on it.
 const ROOT_PORTS: RootPorts = {

@@ -1,6 +1,7 @@
 'use client';
 
 import type { ReactNode } from 'react';
+import { COUNTER_LAYOUT_EXTENSIONS, DevModeDialog } from '@/counter/cashier';
 import { AppLayoutClient, type LayoutExtensions } from '@/foundation/layout';
 import { usePcPreparedForOffline } from '@/local-first/storage';
 import { LocalDataAlert, OfflineBanner, SyncScheduler, SyncStatusPill } from '@/local-first/sync';
@@ -15,17 +16,28 @@ function LocalFirstBanners() {
   );
 }
 
+/** Helpers without a place of their own: the sync schedule and the retail unlock's dialog. */
+function FrameBackground() {
+  return (
+    <>
+      <SyncScheduler />
+      <DevModeDialog />
+    </>
+  );
+}
+
 /**
- * What the local-first engine shows in the frame. One object for the page's life: the frame
+ * What the local-first engine and the counter show in the frame. One object for the page's life: the frame
  * calls the hooks in it on every render and must not see them change. The frame's own
  * offline-access line asks whether this PC is prepared, so the storage area's notice of the same
  * words is not shown a second time.
  */
 export const LOCAL_FIRST_LAYOUT_EXTENSIONS: Partial<LayoutExtensions> = Object.freeze({
+  ...COUNTER_LAYOUT_EXTENSIONS,
   usePcPreparedForOffline,
   SyncChip: SyncStatusPill,
   Banners: LocalFirstBanners,
-  Background: SyncScheduler,
+  Background: FrameBackground,
 });
 
 /** The frame of every signed-in page, with the shop's synchronisation in it. */

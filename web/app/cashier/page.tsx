@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { CashierHomePage } from '@/counter/cashier';
 
 export default function CashierModePage() {
-  return <RoutePlaceholder title="Cashier mode" />;
+  return <CashierHomePage />;
 }

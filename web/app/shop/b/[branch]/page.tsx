@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ShopRootRedirect } from '@/counter/cashier';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function ShopPage() {
-  return <RoutePlaceholder title="Shop" />;
+  return <ShopRootRedirect />;
 }

@@ -185,7 +185,7 @@ describe('writes online', () => {
     expect(over).toMatchObject({ status: 400, error: { code: 'VALIDATION_ERROR' } });
     const rename = await ask(owner, '/api/v1/shop/inventory/inv-oil', { method: 'PATCH', body: { name: 'Oil' } });
     expect(rename.status).toBe(400);
-    const countAndRename = await ask(owner, '/api/v1/shop/inventory', { method: 'PATCH', body: { itemId: 'inv-oil', quantity: 3, name: 'Oil' } });
+    const countAndRename = await ask(owner, '/api/v1/shop/inventory/inv-oil', { method: 'PATCH', body: { quantity: 3, name: 'Oil' } });
     expect(countAndRename.status).toBe(400);
   });
 

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { CashCountPage } from '@/counter/cashcount';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function CashCountPage() {
-  return <RoutePlaceholder title="Cash count" />;
+export default function CashCountRoute() {
+  return <CashCountPage />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { MySalesPage } from '@/counter/mysales';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function MySalesPage() {
-  return <RoutePlaceholder title="My sales" />;
+export default function MySalesRoute() {
+  return <MySalesPage />;
 }

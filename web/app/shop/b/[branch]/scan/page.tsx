@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ScanPage } from '@/counter/scanpage';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function ScanPage() {
-  return <RoutePlaceholder title="Scan" />;
+export default function ScanRoute() {
+  return <ScanPage />;
 }

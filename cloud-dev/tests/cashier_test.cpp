@@ -1,0 +1,134 @@
+#include "service_fixture.hpp"
+
+namespace kx::cloud::testing {
+namespace {
+
+constexpr const char* kCashCounts = "/api/v1/shop/cash-counts";
+
+class CashierPagesTest : public CloudTest {
+protected:
+    httplib::Headers as(const std::string& email, const std::string& password) {
+        const auto tokens = sign_in_native(email, password);
+        httplib::Headers headers = bearer(tokens["accessToken"]);
+        headers.emplace("X-Organization-Id", kShopId);
+        headers.emplace("X-Branch-Id", kMainBranchId);
+        return headers;
+    }
+    httplib::Headers owner() { return as(kOwnerEmail, kOwnerPassword); }
+    httplib::Headers cashier() { return as(kCashierEmail, kCashierPassword); }
+    void seed(const nlohmann::json& records) {
+        const Answer a = post("/_test/shop/records", {{"orgId", kShopId}, {"records", records}});
+        ASSERT_EQ(a.status, 201) << a.body;
+    }
+};
+
+nlohmann::json sale(const std::string& id, const std::string& at, double total, const std::string& method,
+                    nlohmann::json split = nullptr) {
+    nlohmann::json s = {{"id", id},          {"branchId", kMainBranchId}, {"createdAt", at},
+                        {"totalRupees", total}, {"paymentMethod", method}, {"invoiceKind", "TAX"},
+                        {"billNumber", "SS/25-26/" + id.substr(id.size() - 4)},
+                        {"items", nlohmann::json::array({{{"name", "Rice"}, {"qty", 1}, {"priceRupees", total}}})}};
+    if (!split.is_null()) s["splitPayments"] = split;
+    return s;
+}
+
+TEST_F(CashierPagesTest, TheCountOfAnIndiaDayComparesTheDrawerWithThatDaysCash) {
+    // 00:30 and 23:30 in India on 15 March 2025; the bill at 23:30 the day before does not count.
+    seed({{"sales",
+           {sale("cc-sale-0001", "2025-03-14T19:00:00.000Z", 500, "CASH"),
+            sale("cc-sale-0002", "2025-03-15T18:00:00.000Z", 300, "UPI",
+                 nlohmann::json::array({{{"method", "CASH"}, {"amountRupees", 200}}, {{"method", "UPI"}, {"amountRupees", 100}}})),
+            sale("cc-sale-0003", "2025-03-15T10:00:00.000Z", 900, "CARD"),
+            sale("cc-sale-0004", "2025-03-14T18:00:00.000Z", 4000, "CASH")}},
+          {"expenses", {{{"id", "cc-exp-1"}, {"branchId", kMainBranchId}, {"expenseDate", "2025-03-15"}, {"amountRupees", 0}}}}});
+    const auto as_owner = owner();
+    const Answer day = get(std::string(kCashCounts) + "?date=2025-03-15&countType=CLOSING", as_owner);
+    ASSERT_EQ(day.status, 200) << day.body;
+    EXPECT_TRUE(day.data()["record"].is_null());
+    EXPECT_EQ(day.data()["movement"]["cashSalesPaise"], "70000");
+    EXPECT_EQ(day.data()["movement"]["netCashMovementPaise"], "70000");
+
+    const nlohmann::json count = {{"date", "2025-03-15"},
+                                  {"countType", "CLOSING"},
+                                  {"denominations", {{"500", 3}, {"100", 2}, {"coins", 37}}},
+                                  {"openingFloatRupees", 1000},
+                                  {"notes", nullptr}};
+    const Answer saved = post(kCashCounts, count, as_owner);
+    ASSERT_EQ(saved.status, 201) << saved.body;
+    EXPECT_EQ(saved.data()["totalPaise"], "173700");
+    EXPECT_EQ(saved.data()["variancePaise"], "3700");
+    // One count per branch, day and type: saving again replaces it.
+    ASSERT_EQ(post(kCashCounts, count, as_owner).status, 201);
+    const Answer list = get(std::string(kCashCounts) + "?list=1", as_owner);
+    ASSERT_EQ(list.status, 200) << list.body;
+    int found = 0;
+    for (const auto& row : list.data())
+        if (row["countDate"] == "2025-03-15") ++found;
+    EXPECT_EQ(found, 1);
+    // The demo's week of counts is newest first.
+    ASSERT_GE(list.data().size(), 2u);
+    EXPECT_GE(list.data()[0]["countDate"].get<std::string>(), list.data()[1]["countDate"].get<std::string>());
+
+    const Answer next = get(std::string(kCashCounts) + "?date=2025-03-16&countType=OPENING", as_owner);
+    EXPECT_EQ(next.data()["suggestedOpeningFloatPaise"], "173700");
+    const Answer again = get(std::string(kCashCounts) + "?date=2025-03-15&countType=CLOSING", as_owner);
+    EXPECT_EQ(again.data()["record"]["denominations"]["500"], 3);
+    EXPECT_EQ(again.data()["record"]["openingFloatPaise"], "100000");
+}
+
+TEST_F(CashierPagesTest, ACountIsRefusedToStaffAndForBadInput) {
+    const nlohmann::json good = {{"date", "2025-03-15"}, {"countType", "CLOSING"}, {"denominations", {{"500", 1}}}};
+    EXPECT_EQ(post(kCashCounts, good, cashier()).status, 403);
+    const auto as_owner = owner();
+    for (const auto& [change, text] : std::vector<std::pair<nlohmann::json, std::string>>{
+             {{{"denominations", {{"500", -2}}}}, "whole number"},
+             {{{"denominations", {{"100", 1.5}}}}, "whole number"},
+             {{{"date", "2025-02-30"}}, "YYYY-MM-DD"},
+             {{{"countType", "MIDDAY"}}, "OPENING or CLOSING"}}) {
+        nlohmann::json body = good;
+        body.update(change);
+        const Answer refused = post(kCashCounts, body, as_owner);
+        EXPECT_EQ(refused.status, 400) << change.dump();
+        EXPECT_NE(refused.body.find(text), std::string::npos) << refused.body;
+    }
+}
+
+TEST_F(CashierPagesTest, AScanOpensABillByItsPrintedBarcodeOrShowsTheStockRow) {
+    seed({{"sales", {sale("scan-sale-0042", "2025-03-15T10:00:00.000Z", 120, "CASH")}}});
+    const auto as_cashier = cashier();
+    // "SS/25-26/0042": the digits 25260042, padded to ten, behind the tax series "10".
+    const Answer bill = get("/api/v1/shop/scan?code=100025260042", as_cashier);
+    ASSERT_EQ(bill.status, 200) << bill.body;
+    EXPECT_EQ(bill.data()["type"], "invoice");
+    EXPECT_EQ(bill.data()["sale"]["id"], "scan-sale-0042");
+    EXPECT_FALSE(bill.data().contains("item"));
+
+    const Answer item = get("/api/v1/shop/scan?code=8906104500014", as_cashier);
+    ASSERT_EQ(item.status, 200) << item.body;
+    EXPECT_EQ(item.data()["item"]["sku"], "SS-001");
+    EXPECT_EQ(item.data()["item"]["sellPaise"], "6200");
+
+    for (const auto& [code, status, text] : std::vector<std::tuple<std::string, int, std::string>>{
+             {"109999999999", 404, "No invoice found for this bill barcode"},
+             {"100000000000", 400, "Invalid bill barcode"},
+             {"NO-SUCH-CODE", 404, "No product for this barcode"}}) {
+        const Answer a = get("/api/v1/shop/scan?code=" + code, as_cashier);
+        EXPECT_EQ(a.status, status) << code;
+        EXPECT_EQ(a.error()["message"], text) << a.body;
+    }
+}
+
+TEST_F(CashierPagesTest, AStaffMemberSeesOnlyTheirOwnSalesAndCommission) {
+    const auto as_cashier = cashier();
+    const Answer own = get("/api/v1/shop/dashboard/staff-invoices?period=month&staffId=someone-else", as_cashier);
+    ASSERT_EQ(own.status, 200) << own.body;
+    EXPECT_EQ(own.data()["staffId"], "d67799ca-a88c-4009-983e-03f529f7c4df");
+    const Answer plan = get("/api/v1/staff/commission?year=2025&month=3", as_cashier);
+    ASSERT_EQ(plan.status, 200) << plan.body;
+    EXPECT_EQ(plan.data()["config"]["commissionType"], "PERCENT_OF_SALES");
+    EXPECT_EQ(get("/api/v1/staff/commission?year=2025&month=13", as_cashier).status, 400);
+    EXPECT_EQ(get("/api/v1/shop/dashboard/staff-invoices?period=range&from=x&to=y", as_cashier).status, 400);
+}
+
+}  // namespace
+}  // namespace kx::cloud::testing

@@ -1,0 +1,2 @@
+export * from './cashCount';
+export { CashCountPage } from './CashCountPage';

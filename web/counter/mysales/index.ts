@@ -1,0 +1,2 @@
+export * from './mySales';
+export { MySalesPage } from './MySalesPage';
