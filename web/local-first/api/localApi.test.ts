@@ -92,6 +92,8 @@ describe('refusals', () => {
     ['/api/v1/staffing', NEEDS_INTERNET_MESSAGE],
     ['/api/v1/shop/gst-reports', NEEDS_INTERNET_MESSAGE],
     ['/api/v1/shop/inventory/tools/export', NEEDS_INTERNET_MESSAGE],
+    ['/api/v1/shop/customers/top?period=7d', NEEDS_INTERNET_MESSAGE],
+    ['/api/v1/shop/customers/export', NEEDS_INTERNET_MESSAGE],
     ['/api/v1/shop/staff-upi', 'Staff UPI settings need internet. Reconnect to continue.'],
     ['/api/v1/shop/sales/missing', 'Invoice not found'],
     ['/api/v1/shop/sales/a/b', 'Invoice not found'],

@@ -135,6 +135,8 @@ export const LOCAL_ROUTES: readonly LocalRoute[] = [
   { method: 'GET', path: re(`shop/customers/${SEG}/engagement`), answer: customerEngagement },
   { method: 'GET', path: re(`shop/engagement/loyalty/customers/${SEG}/ledger`), answer: loyaltyLedger },
   { method: 'GET', path: '/api/v1/shop/customers/lookup', answer: customerLookup },
+  // The report and the export are the cloud's; offline they are not a customer called "top".
+  { method: 'GET', path: /^\/api\/v1\/shop\/customers\/(?:top|export)$/, answer: refuse(NEEDS_INTERNET_MESSAGE) },
   { method: 'GET', path: re(`shop/customers/${SEG}`), answer: customerDetail },
   { method: 'GET', path: '/api/v1/shop/customers', answer: customerPage },
   { method: 'GET', path: re(`shop/returns/returnable/${SEG}`), answer: returnableLines },
