@@ -6,7 +6,7 @@ import { isModuleEnabled } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { useActiveBranch } from '@/foundation/shell';
 import { useToast } from '@/foundation/ui';
-import { isMembershipUpsellLine } from '@/customers';
+import { isMembershipUpsellLine } from '@/customers/membership';
 import { isExchangeInCartLine, computeCounterAmountDue, priceCounterCart, type CounterBillPricing, type InvoicePricing } from '@/counter/pricing';
 import { resolveShopCheckoutSettings, resolveShopInvoiceTemplate, type ShopInvoiceTemplate } from '@/counter/settings';
 import { validateInvoiceCustomerFields } from '@/counter/customer';

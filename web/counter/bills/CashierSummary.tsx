@@ -5,7 +5,7 @@ import { useQuery } from '@tanstack/react-query';
 import { apiFetch, queryKeys } from '@/foundation/api';
 import { formatINR } from '@/foundation/format';
 import { Button, Card, CardContent } from '@/foundation/ui';
-import { CASHIER_PERIODS, cashierSummaryTiles, cashierSummaryUrl, DEFAULT_CASHIER_PERIOD, type CashierPeriod, type CashierSummaryAnswer } from './cashierSummary';
+import { CASHIER_PERIODS, cashierSummaryTiles, cashierSummaryUrl, DEFAULT_CASHIER_PERIOD, type CashierPeriod, type CashierSummaryAnswer } from './cashierSummaryRules';
 
 /** "Your counter": the cashier's own bills and takings over a chosen period. */
 export function CashierSummary({ orgId }: { orgId: string }) {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { billListHeading, billListUrl, methodLabel, paymentStatusLabel, rowsOfKind } from './billList';
-import { cashierSummaryTiles } from './cashierSummary';
+import { cashierSummaryTiles } from './cashierSummaryRules';
 import { bulkDeleteOutcome, bulkDeleteTexts, isInsideDeleteWindow, isInvoiceHardDeleteConfirmed, singleDeleteTexts } from './invoiceDelete';
 import { staffCorrectionBody, staffWindowText } from './salesStaff';
 import { whatsappAction, whatsappCooldownText, whatsappQueuedToast } from './whatsappDelivery';

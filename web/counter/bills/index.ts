@@ -23,7 +23,7 @@ export {
   paymentStatusLabel,
   type BillListFilter,
 } from './billList';
-export { CASHIER_PERIODS, cashierSummaryTiles, cashierSummaryUrl, DEFAULT_CASHIER_PERIOD, type CashierPeriod, type CashierSummaryAnswer } from './cashierSummary';
+export { CASHIER_PERIODS, cashierSummaryTiles, cashierSummaryUrl, DEFAULT_CASHIER_PERIOD, type CashierPeriod, type CashierSummaryAnswer } from './cashierSummaryRules';
 export { whatsappAction, whatsappCooldownText, whatsappQueuedToast, WHATSAPP_POLL_MS, type WhatsAppDelivery } from './whatsappDelivery';
 export { staffCorrectionBody, staffHistoryTitle, staffHistoryUrl, staffWindowText, type StaffHistoryAnswer } from './salesStaff';
 export { formatBillTime } from './billTime';

@@ -1,7 +1,7 @@
 'use client';
 
 import { Button, Input, Label, Switch } from '@/foundation/ui';
-import type { MembershipProgram } from '@/customers';
+import type { MembershipProgram } from '@/customers/membership';
 import { formatInvoiceMoney, type InvoiceMoneyTemplate } from '@/counter/pricing';
 import type { CustomerBenefitChoices } from './benefitReset';
 import type { EngagementSummary } from './customerBenefits';

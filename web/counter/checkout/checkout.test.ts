@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CartLine } from '@/counter/cart';
-import { MEMBERSHIP_UPSELL_LINE_ID, type MembershipProgram } from '@/customers';
+import { MEMBERSHIP_UPSELL_LINE_ID, type MembershipProgram } from '@/customers/membership';
 import { benefitChoicesForCustomer, NO_BENEFIT_CHOICES, submittedBenefits } from './benefitReset';
 import { benefitButtons, pointsToRedeem, readEngagementSummary, walletToApply, walletUseMax, giftCardLookupProblem, giftCardFoundText } from './customerBenefits';
 import { clampProductDiscountPercent, lineExtraDiscountRupees, reopenedExtraDiscount } from './lineAdjust';

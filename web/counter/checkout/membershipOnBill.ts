@@ -7,7 +7,7 @@ import {
   membershipTierDisplayName,
   membershipUpgradeFeeRupees,
   type MembershipProgram,
-} from '@/customers';
+} from '@/customers/membership';
 import type { CartLine } from '@/counter/cart';
 import { isWalkInPlaceholderCustomerName } from '@/counter/customer';
 import { indianLocalMobileDigits } from '@/foundation/fields';

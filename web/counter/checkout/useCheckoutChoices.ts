@@ -6,7 +6,7 @@ import { apiFetch, queryKeys } from '@/foundation/api';
 import { useDebouncedValue } from '@/foundation/format';
 import { round2, subtractAmount, multiplyAmount } from '@/foundation/money';
 import { isEngagementModuleVisible } from '@/foundation/org';
-import { parseMembershipPhysicalCardSettings, type MembershipProgram } from '@/customers';
+import { parseMembershipPhysicalCardSettings, type MembershipProgram } from '@/customers/membership';
 import type { CartLine } from '@/counter/cart';
 import { isProductCartLine, type MembershipPricingPreview } from '@/counter/pricing';
 import {

@@ -20,7 +20,7 @@ import {
 } from '@/counter/pricing';
 import { presentText } from '@/counter/storedFields';
 import { normalizeShopInvoiceKind, type DiscountBasis, type ShopInvoiceKind } from '@/counter/settings';
-import { isMembershipUpsellLine } from '@/customers';
+import { isMembershipUpsellLine } from '@/customers/membership';
 import { catalogNumberOrZero } from '@/inventory/pricing';
 import {
   DRAFT_BILL_NUMBER,

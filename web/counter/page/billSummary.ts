@@ -1,5 +1,5 @@
 import { addAmounts, round2, subtractAmount } from '@/foundation/money';
-import { membershipDiscountTotalsLabel } from '@/customers';
+import { membershipDiscountTotalsLabel } from '@/customers/membership';
 import type { InvoicePricing, TaxLine } from '@/counter/pricing';
 import { offerTotalsLabel } from '@/counter/checkout';
 

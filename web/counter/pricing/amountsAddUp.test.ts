@@ -4,7 +4,7 @@
  */
 import { describe, expect, it } from 'vitest';
 import { rupeesToPaise } from '@/foundation/money';
-import { computeOfflineMembershipPreview } from '@/customers';
+import { computeOfflineMembershipPreview } from '@/customers/membership';
 import { computeCounterBillPricing, type CounterBillPricingInput } from './computeCounterBillPricing';
 import { computeInvoicePricing, MANUAL_GST_TOO_LARGE_TEXT } from './computeInvoicePricing';
 import { parsePricingJson } from './parsePricingJson';

@@ -1,7 +1,7 @@
 import type { ShopInvoiceKind } from '@/counter/settings';
 import type { ClientCatalogPricingLine } from '@/inventory/pricing';
 import { catalogNumberOrZero } from '@/inventory/pricing';
-import { isMembershipUpsellLine } from '@/customers';
+import { isMembershipUpsellLine } from '@/customers/membership';
 import { presentText } from '@/counter/storedFields';
 import { isBillCartLine, isSkipCartLine } from './cartLineKinds';
 import type { BillPricingLine } from './pricingTypes';

@@ -1,4 +1,4 @@
-import { isMembershipUpsellLine } from '@/customers';
+import { isMembershipUpsellLine } from '@/customers/membership';
 import { EXCHANGE_IN_LINE_ROLE } from '@/counter/cart';
 
 /** The cart line fields that tell the kinds of line apart. */

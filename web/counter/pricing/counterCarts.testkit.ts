@@ -6,7 +6,7 @@
  */
 import fc from 'fast-check';
 import type { CartLine } from '@/counter/cart';
-import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers';
+import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers/membership';
 import type { CatalogPricedItem } from '@/inventory/pricing';
 import type { CounterCartPricingInput } from './priceCounterCart';
 

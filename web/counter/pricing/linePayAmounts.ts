@@ -1,5 +1,5 @@
 import { addAmounts, isAmountPresent, maxAmount, multiplyAmount, round2, subtractAmount, sumAmounts } from '@/foundation/money';
-import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers';
+import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers/membership';
 import { catalogNumberOrZero } from '@/inventory/pricing';
 import { isExchangeInCartLine, type CartLineKindFields } from './cartLineKinds';
 import { lineGrossRupees, type GrossLine } from './linesGross';

@@ -10,7 +10,7 @@ import type { CartLine } from '@/counter/cart';
 import { productValuesForBillLines } from './alignToCart';
 import { buildBillCatalogPricingLines } from './buildBillCatalogPricingLines';
 import { isBillCartLine, isExchangeInCartLine, isProductCartLine } from './cartLineKinds';
-import { isMembershipUpsellLine } from '@/customers';
+import { isMembershipUpsellLine } from '@/customers/membership';
 import { computeCounterBillPricing } from './computeCounterBillPricing';
 import { walletWithinBill } from './counterAmountDue';
 import { discountableAfterCatalogRupees } from './linePayAmounts';

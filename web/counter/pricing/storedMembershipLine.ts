@@ -1,4 +1,4 @@
-import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers';
+import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers/membership';
 import type { InvoicePricing, StoredMembershipLine } from './pricingTypes';
 
 /** How many bill lines the record priced, as far as its per-line lists tell. */

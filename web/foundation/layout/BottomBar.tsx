@@ -9,7 +9,7 @@ import { BundledShellLink } from '../shell/BundledShellLink';
 import { useShopPath } from '../shell/useShopPath';
 import { cn } from '../ui/cn';
 import { Sheet, SheetContent, SheetDescription, SheetTitle } from '../ui/Sheet';
-import { bottomBarLayout } from './bottomBar';
+import { bottomBarLayout } from './bottomBarLayout';
 import { useLayoutExtensions } from './layoutExtensions';
 import { activeNavHref } from './navActive';
 import { NavLinkItem } from './NavLinkItem';

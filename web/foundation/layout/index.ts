@@ -66,7 +66,7 @@ export { CashierModeBanner, CashierModeSwitch, FULL_SHOP_PATH, useCashierRouteGu
 export { useCommandPaletteStore, type CommandPaletteState } from './commandPaletteStore';
 export { asksForDevMode, paletteSections, type PaletteItem, type PaletteSection } from './paletteEntries';
 export { CommandPalette, PALETTE_SEARCH_DELAY_MS } from './CommandPalette';
-export { bottomBarLayout, SHORT_LABELS, type BottomBarLayout } from './bottomBar';
+export { bottomBarLayout, SHORT_LABELS, type BottomBarLayout } from './bottomBarLayout';
 export { BOOKS_RETURN_PATH_KEY, readBooksReturnPath } from './booksReturnPath';
 export { SIDEBAR_COLLAPSED_KEY } from './sidebarState';
 export { offlineExpiryText, OfflineAccessBanner } from './OfflineAccessBanner';

@@ -311,9 +311,11 @@ export async function customerPage(req: LocalRequest): Promise<unknown> {
     if (x !== y) return (x < y ? -1 : 1) * direction;
     return a.row.id < b.row.id ? -1 : a.row.id > b.row.id ? 1 : 0;
   });
-  return cursorPage(
+  // The whole match count, as the cloud gives it, for the list's "n customers".
+  const page = cursorPage(
     kept.map((entry) => entry.row),
     params,
     limit,
   );
+  return { ...page, total: kept.length };
 }

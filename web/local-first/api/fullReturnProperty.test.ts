@@ -1,7 +1,7 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { rupeesToPaise } from '@/foundation/money';
-import { isMembershipUpsellLine } from '@/customers';
+import { isMembershipUpsellLine } from '@/customers/membership';
 import { isProductCartLine, priceCounterCart } from '@/counter/pricing';
 import { counterBillArb, PROPERTY_TIMEOUT_MS, propertyRuns } from '@/counter/pricing/counterCarts.testkit';
 import { localReturnableLines, returnedValuePaise } from './returnRoutes';

@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import type { CartLine } from '@/counter/cart';
 import { isProductCartLine, priceCounterCart } from '@/counter/pricing';
-import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers';
+import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers/membership';
 import { localReturnableLines } from '../api/returnRoutes';
 import { createReturnOffline, overReturnText } from './createReturnOffline';
 import { createTestDevice, releaseTestDevice, ORG, type TestDevice } from './writes.testkit';

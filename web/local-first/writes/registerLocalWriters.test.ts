@@ -50,8 +50,8 @@ describe('every write route reaches its writer', () => {
     ['POST', '/api/v1/shop/expenses', 'expense.create', { amountRupees: 20 }, async (answer) => {
       expect(await device.data('expenses', String((answer as { id: string }).id))).toMatchObject({ amountRupees: 20 });
     }],
-    ['POST', '/api/v1/shop/purchases', 'purchase.create', { supplierName: 'Mehta' }, async (answer) => {
-      expect(answer).toMatchObject({ supplierName: 'Mehta', id: expect.any(String) });
+    ['POST', '/api/v1/shop/purchases', 'purchase.create', { supplierName: 'Mehta', lines: [{ productName: 'Sugar', quantity: 2, rateRupees: 40 }] }, async (answer) => {
+      expect(answer).toMatchObject({ id: expect.any(String), supplier: { name: 'Mehta' }, items: [{ productName: 'Sugar', quantity: 2, ratePaise: '4000' }] });
     }],
     ['POST', '/api/v1/shop/customers', 'customer.upsert', { name: 'Ravi' }, async (answer) => {
       expect(await device.data('customers', String((answer as { id: string }).id))).toMatchObject({ name: 'Ravi' });

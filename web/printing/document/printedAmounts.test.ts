@@ -9,7 +9,7 @@ import { buildDraftInvoice, saleToShopInvoice, type DraftInvoiceCartLine, type S
 type CartLine = DraftInvoiceCartLine & { id: string };
 import { isProductCartLine, priceCounterCart } from '@/counter/pricing';
 import { resolveShopInvoiceTemplate } from '@/counter/settings';
-import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers';
+import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers/membership';
 import { buildGstA4Document, buildReceiptDocument, invoiceUpiPayAmountRupees, receiptBillTotalRupees } from '@/printing';
 
 const now = () => new Date('2026-06-01T10:00:00.000Z');

@@ -12,7 +12,7 @@ import type { ShopInvoice, ShopInvoiceItem } from '@/counter/invoice';
 import { DRAFT_BILL_NUMBER } from '@/counter/invoice';
 import { isValidUpiVpa } from '@/counter/payment';
 import { DEFAULT_UPI_QR_LABEL, parseShopOrgSettings, type ShopInvoiceTemplate } from '@/counter/settings';
-import { membershipDiscountTotalsLabel } from '@/customers';
+import { membershipDiscountTotalsLabel } from '@/customers/membership';
 import { formatOffHint, variantSubtitleForInvoice } from '@/inventory';
 import {
   giftCardPaidRupees,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { resolveEnabledModules } from '../org/moduleRules';
-import { bottomBarLayout, type BottomBarInput } from './bottomBar';
+import { bottomBarLayout, type BottomBarInput } from './bottomBarLayout';
 import { buildNavGroups, type NavInput } from './buildNavGroups';
 
 function groupsFor(over: Partial<NavInput> & { businessType: string }) {
