@@ -1,5 +1,6 @@
 // The API client in real Chromium against the cloud stand-in: which answer a call ends with when
 // the cloud is slow, gone, offline or refusing, and what the stand-in's request log shows it sent.
+import { createHash } from 'node:crypto';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 
 import { bundleApiClient, CLIENT_GLOBAL } from './api-client.bundle';
@@ -222,7 +223,8 @@ describe('apiFetch against the cloud stand-in', () => {
     expect(sent?.headers).toMatchObject({
       'x-organization-id': DEMO_SHOP.id,
       'x-branch-id': 'all',
-      'x-retail-unlock-code': '2468',
+      // The request log keeps secrets only as a fingerprint of their hash: the right code went.
+      'x-retail-unlock-code': `[redacted:${createHash('sha256').update('2468').digest('hex').slice(0, 8)}]`,
       'idempotency-key': 'key-1',
       'content-type': 'application/json',
     });

@@ -138,6 +138,9 @@ describe('printing from a browser through the Print Bridge', () => {
     const signIn = await postJson(page, '/api/v1/auth/login', { email: DEMO_OWNER.email, password: DEMO_OWNER.password });
     expect(signIn.ok && signIn.status).toBe(200);
     await page.goto('/shop/b/_/invoices/settings/');
+    // The owner's settings open on the shop's details; the printers live under "Printing".
+    const printingTab = page.getByRole('tab', { name: /^Print(ing)?$/ });
+    await printingTab.first().click({ timeout: 30_000 });
     const card = page.getByTestId('direct-printers-card');
     await card.waitFor({ timeout: 30_000 });
     const connect = card.getByTestId('connect-printers');
