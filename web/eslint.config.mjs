@@ -46,6 +46,24 @@ const config = [
     },
   },
   {
+    // Below the customers' pages: only the membership rules and the reports' bounds may be read,
+    // never the package's front door, which carries pages that build on these very modules.
+    files: ['counter/**/*.{ts,tsx}', 'local-first/**/*.{ts,tsx}', 'books/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [
+            {
+              regex: '^(@/|(\\.\\./)+)customers(/(?!(membership|reports)(/|$)).*)?$',
+              message: 'Import the customers\' membership rules or reports helpers directly, not the customers package.',
+            },
+          ],
+        },
+      ],
+    },
+  },
+  {
     // The settings model sits under inventory and the counter alike, so it reads only the foundation.
     files: ['counter/settings/**/*.{ts,tsx}'],
     rules: {
@@ -77,6 +95,10 @@ const config = [
             },
             {
               regex: '^(@/|(\\.\\./)+)(app|staff(?!/badges/badgeFields$)|industry|organisation|books|local-first)(/.*)?$',
+              message: 'Printing builds on the foundation and the counter\'s models, never on pages or higher subsystems.',
+            },
+            {
+              regex: '^(@/|(\\.\\./)+)customers(/(?!(membership|reports)(/|$)).*)?$',
               message: 'Printing builds on the foundation and the counter\'s models, never on pages or higher subsystems.',
             },
           ],
