@@ -7,13 +7,7 @@ constexpr const char* kCashCounts = "/api/v1/shop/cash-counts";
 
 class CashierPagesTest : public CloudTest {
 protected:
-    httplib::Headers as(const std::string& email, const std::string& password) {
-        const auto tokens = sign_in_native(email, password);
-        httplib::Headers headers = bearer(tokens["accessToken"]);
-        headers.emplace("X-Organization-Id", kShopId);
-        headers.emplace("X-Branch-Id", kMainBranchId);
-        return headers;
-    }
+    httplib::Headers as(const std::string& email, const std::string& password) { return shop_headers(email, password); }
     httplib::Headers owner() { return as(kOwnerEmail, kOwnerPassword); }
     httplib::Headers cashier() { return as(kCashierEmail, kCashierPassword); }
     void seed(const nlohmann::json& records) {

@@ -12,10 +12,7 @@ constexpr const char* kRaviTraders = "demo-cust-ravi-traders";
 class CounterTest : public CloudTest {
 protected:
     httplib::Headers as(const std::string& email, const std::string& password, const std::string& key = "") {
-        const auto tokens = sign_in_native(email, password);
-        httplib::Headers headers = bearer(tokens["accessToken"]);
-        headers.emplace("X-Organization-Id", kShopId);
-        headers.emplace("X-Branch-Id", kMainBranchId);
+        httplib::Headers headers = shop_headers(email, password);
         if (!key.empty()) headers.emplace("Idempotency-Key", key);
         return headers;
     }

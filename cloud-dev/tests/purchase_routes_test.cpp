@@ -8,13 +8,7 @@ constexpr const char* kSugar = "demo-item-04-loose-sugar";
 
 class PurchaseRoutesTest : public CloudTest {
 protected:
-    httplib::Headers as(const std::string& email, const std::string& password) {
-        const auto tokens = sign_in_native(email, password);
-        httplib::Headers headers = bearer(tokens["accessToken"]);
-        headers.emplace("X-Organization-Id", kShopId);
-        headers.emplace("X-Branch-Id", kMainBranchId);
-        return headers;
-    }
+    httplib::Headers as(const std::string& email, const std::string& password) { return shop_headers(email, password); }
     httplib::Headers owner() { return as(kOwnerEmail, kOwnerPassword); }
     nlohmann::json sugar(const httplib::Headers& who) {
         const Answer a = get("/api/v1/shop/inventory", who);

@@ -80,6 +80,13 @@ protected:
     // Signs in as the shell does and answers the access token.
     nlohmann::json sign_in_native(const std::string& email, const std::string& password);
     httplib::Headers bearer(const std::string& access_token) { return {{"Authorization", "Bearer " + access_token}}; }
+    // A signed-in shell's headers for the demo shop's main branch.
+    httplib::Headers shop_headers(const std::string& email, const std::string& password) {
+        httplib::Headers headers = bearer(sign_in_native(email, password)["accessToken"]);
+        headers.emplace("X-Organization-Id", kShopId);
+        headers.emplace("X-Branch-Id", kMainBranchId);
+        return headers;
+    }
     nlohmann::json mail_to(const std::string& address);
     void add_rule(const nlohmann::json& rule);
     void put_settings(const nlohmann::json& settings);
