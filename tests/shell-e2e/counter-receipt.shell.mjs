@@ -7,12 +7,11 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
 import { promisify } from 'node:util';
-import { LOCAL_ORIGIN, makeHome, sleep, startShell, WEB } from './lib.mjs';
+import { LOCAL_ORIGIN, makeHome, rawPrinterListener, sleep, startShell, WEB } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { inPage, loadEngine } from './localFirstProbe.mjs';
 import { click, element, screenshot, submitPassword, type, until } from './signedInShell.mjs';
@@ -45,19 +44,6 @@ async function receiptTools() {
     logLevel: 'silent',
   });
   return createRequire(import.meta.url)(out);
-}
-
-/** The printer's side of the raw queue: every connection is one job. */
-async function receiptListener(port) {
-  const jobs = [];
-  const server = createServer((socket) => {
-    const parts = [];
-    socket.on('data', (chunk) => parts.push(chunk));
-    socket.on('end', () => jobs.push(Buffer.concat(parts)));
-    socket.on('error', () => undefined);
-  });
-  await new Promise((resolve, reject) => server.listen(port, '127.0.0.1', resolve).once('error', reject));
-  return { jobs, close: () => new Promise((resolve) => server.close(resolve)) };
 }
 
 async function windowFocused(shell) {
@@ -205,7 +191,7 @@ const deviceSales = `async (lf, orgId) => {
 test('a cashier scans, pays with F9 and the receipt prints; offline the same, and the bill reaches the cloud once', async (t) => {
   assert.ok(process.env.CUPS_SERVER && process.env.KX_RECEIPT_PORT, 'the suite starts the print scheduler and names the listener port');
   const tools = await receiptTools();
-  const listener = await receiptListener(Number(process.env.KX_RECEIPT_PORT));
+  const listener = await rawPrinterListener(Number(process.env.KX_RECEIPT_PORT));
   t.after(() => listener.close());
   let cloud = await startCloud();
   t.after(() => cloud.stop());

@@ -42,6 +42,19 @@ export async function freePort() {
 }
 
 /** Fresh per-test folders; pass `keep` to reuse an earlier set (a restart). */
+/** The printer's side of a raw print queue on loopback: every connection is one job. */
+export async function rawPrinterListener(port) {
+  const jobs = [];
+  const server = createServer((socket) => {
+    const parts = [];
+    socket.on('data', (chunk) => parts.push(chunk));
+    socket.on('end', () => jobs.push(Buffer.concat(parts)));
+    socket.on('error', () => undefined);
+  });
+  await new Promise((resolve, reject) => server.listen(port, '127.0.0.1', resolve).once('error', reject));
+  return { jobs, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
 export function makeHome(keep) {
   if (keep) return keep;
   const base = mkdtempSync(path.join(tmpdir(), 'kx-shell-'));

@@ -5,11 +5,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { LOCAL_ORIGIN, makeHome, pageScript, sleep, startShell, WEB } from './lib.mjs';
+import { LOCAL_ORIGIN, makeHome, pageScript, rawPrinterListener, sleep, startShell, WEB } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { click, DEMO_OWNER, screenshot, settledAt, submitPassword, type, until } from './signedInShell.mjs';
 
@@ -154,27 +153,14 @@ async function labelReaders() {
   return createRequire(import.meta.url)(out);
 }
 
-/** The printer's side of a raw queue: every connection is one job. */
-async function printerListener(port) {
-  const jobs = [];
-  const server = createServer((socket) => {
-    const parts = [];
-    socket.on('data', (chunk) => parts.push(chunk));
-    socket.on('end', () => jobs.push(Buffer.concat(parts)));
-    socket.on('error', () => undefined);
-  });
-  await new Promise((resolve, reject) => server.listen(port, '127.0.0.1', resolve).once('error', reject));
-  return { jobs, close: () => new Promise((resolve) => server.close(resolve)) };
-}
-
 const toastText = (shell) => shell.execute(`return [...document.querySelectorAll('[role="status"], [data-toast], li[role="status"]')].map((e) => e.textContent).join(' | ');`);
 
 test('direct printers: Test label in TSPL and ZPL reaches the label queue, Test card badge the card queue', async (t) => {
   assert.ok(process.env.KX_LABEL_PORT && process.env.KX_CARD_PORT, 'the suite points the Labels and Cards queues at loopback ports');
   const readers = await labelReaders();
-  const labels = await printerListener(Number(process.env.KX_LABEL_PORT));
+  const labels = await rawPrinterListener(Number(process.env.KX_LABEL_PORT));
   t.after(() => labels.close());
-  const cards = await printerListener(Number(process.env.KX_CARD_PORT));
+  const cards = await rawPrinterListener(Number(process.env.KX_CARD_PORT));
   t.after(() => cards.close());
   const cloud = await startCloud();
   t.after(() => cloud.stop());
