@@ -56,3 +56,13 @@ export {
   TopItemsChart,
 } from './ReportCharts';
 export { comparisonPercentText, salesTileHint, type SalesTileInput } from './hubText';
+export { REPORT_HUB_CARDS, reportsHubAvailable, visibleHubCards, type HubCardView, type ReportHubCard } from './hubCards';
+export { salesTimingCsv, type TimingReport } from './timingCsv';
+export { WhatsAppStatusBadge, whatsAppStatusLook } from './WhatsAppStatusBadge';
+export { powerBiEmbedAddress } from './powerBi';
+export { ACTIVITY_DATES, ACTIVITY_MODULES, activityDetailNotes, activityListUrl, type ActivityDetail, type ActivityFilters } from './activityQuery';
+export { ReportsHubPage } from './ReportsHubPage';
+export { AnalyticsPage } from './AnalyticsPage';
+export { TimingPage } from './TimingPage';
+export { ActivityTrailPage } from './ActivityTrailPage';
+export { WhatsAppLogPage } from './WhatsAppLogPage';
