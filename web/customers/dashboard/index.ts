@@ -20,3 +20,7 @@ export {
   type SetupItem,
   type SetupStatus,
 } from './setupCard';
+export { DashboardPage, WHOLESALE_NOTICE, WIDE_DASHBOARD_QUERY } from './DashboardPage';
+export { StaffSalesView, type StaffSalesViewProps } from './StaffSalesView';
+export { DashboardInvoiceFilters, type DashboardInvoiceFiltersProps } from './DashboardInvoiceFilters';
+export { splitTodayPresence, ATTENDANCE_POLL_MS } from './todayPresence';
