@@ -4,3 +4,4 @@ export * from './offers';
 export * from './customers';
 export * from './engagement';
 export * from './dashboard';
+export * from './reports';
