@@ -4,6 +4,7 @@
 #include <map>
 
 #include "bill_pricing.hpp"
+#include "dashboard_staff_fields.hpp"
 #include "shop_bill_routes.hpp"
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
@@ -246,8 +247,8 @@ Reply dashboard(Call& call) {
         if (reorder > 0 && quantity <= reorder) ++low_stock;
         stock_value += field_number(row, "sellPaise").value_or(0) / 100 * quantity;
     }
-    return Reply::data({{"period", period},
-                        {"salesPaise", std::to_string(total)},
+    Json answer = {{"period", period},
+                   {"salesPaise", std::to_string(total)},
                         {"invoiceCount", in_scope.size()},
                         {"paymentSplit", split},
                         {"recentInvoices", recent},
@@ -259,7 +260,9 @@ Reply dashboard(Call& call) {
                         {"outstandingCreditPaise", "0"},
                         {"recentReturnsCount", 0},
                         {"expenseTotalPaise", "0"},
-                        {"totalCustomers", 0}});
+                        {"totalCustomers", 0}};
+    add_dashboard_staff_fields(call, caller, in_scope, answer);
+    return Reply::data(answer);
 }
 
 std::string billing_branch(Call& call, const ShopCaller& caller) {
