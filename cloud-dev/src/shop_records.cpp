@@ -3,6 +3,8 @@
 #include "shop_credit.hpp"
 #include "report_figures.hpp"
 #include "shop_records.hpp"
+
+#include "dashboard_staff_fields.hpp"
 #include "shop_bill_routes.hpp"
 #include "checkout_benefits.hpp"
 
@@ -286,6 +288,7 @@ void add_shop_routes(Router& router) {
     add_shop_customer_routes(router);
     add_shop_purchase_routes(router);
     add_shop_team_routes(router);
+    add_dashboard_routes(router);
     add_shop_cashier_routes(router);
     add_shop_analytics_routes(router);
 }

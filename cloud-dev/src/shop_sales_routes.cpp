@@ -5,6 +5,7 @@
 
 #include "bill_pricing.hpp"
 #include "report_figures.hpp"
+#include "dashboard_staff_fields.hpp"
 #include "shop_bill_routes.hpp"
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
@@ -263,6 +264,7 @@ Reply dashboard(Call& call) {
                         {"expenseTotalPaise", "0"},
                         {"totalCustomers", 0}};
     add_dashboard_report_fields(call, caller, bounds.start, bounds.end, answer);
+    add_dashboard_staff_fields(call, caller, in_scope, answer);
     return Reply::data(answer);
 }
 
