@@ -172,7 +172,7 @@ Json merge(Call& call, const ShopCaller& caller) {
     else added = 0;
     writer.put(kept);
     tx.commit();
-    return {{"mergedCount", merged.size()}, {"stockAdded", added}};
+    return {{"mergedCount", merged.size()}, {"stockAdded", std::llround(added)}};
 }
 
 Json bulk_prices(Call& call, const ShopCaller& caller) {
