@@ -282,6 +282,7 @@ void add_shop_routes(Router& router) {
     add_shop_bill_routes(router);
     add_shop_sales_routes(router);
     add_shop_return_routes(router);
+    add_shop_inventory_tool_routes(router);
     add_shop_product_routes(router);
     add_shop_stock_routes(router);
     add_shop_credit_routes(router);
