@@ -3,3 +3,4 @@ export * from './udhaar';
 export * from './offers';
 export * from './customers';
 export * from './engagement';
+export * from './reports';
