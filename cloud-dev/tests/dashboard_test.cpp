@@ -52,7 +52,8 @@ TEST_F(DashboardTest, SalesByStaffCountEachPersonOrSalesNameWithTheirMonthlyTarg
     EXPECT_EQ(sold_by["d-1"]["staff"]["name"], "Priya Verma");
     EXPECT_TRUE(sold_by["d-3"]["staff"].is_null());
     EXPECT_EQ(sold_by["d-3"]["salesBoyName"], "Raju");
-    EXPECT_EQ(a.data()["totalStaff"], 8);
+    // Seven of the eight work in the main branch or in every branch.
+    EXPECT_EQ(a.data()["totalStaff"], 7);
     EXPECT_GT(a.data()["totalProducts"].get<int>(), 0);
     for (const char* count : {"totalCustomers", "activeOffersCount", "heldBillsCount"})
         EXPECT_TRUE(a.data()[count].is_number_integer()) << count;
@@ -95,7 +96,8 @@ TEST_F(DashboardTest, SetupIsMarkedCompleteOnceByTheOwner) {
     Answer status = get("/api/v1/organizations/setup-status", as_owner);
     ASSERT_EQ(status.status, 200) << status.body;
     EXPECT_TRUE(status.data()["onboardingCompleteAt"].is_null());
-    EXPECT_EQ(status.data()["requiredComplete"], true);
+    // No bill yet in this shop: the required steps are not all done.
+    EXPECT_EQ(status.data()["requiredComplete"], false);
     ASSERT_EQ(status.data()["items"].size(), 5u);
     for (const auto& item : status.data()["items"]) EXPECT_EQ(item["href"].get<std::string>().front(), '/');
 

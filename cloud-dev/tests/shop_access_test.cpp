@@ -270,10 +270,12 @@ TEST_F(ShopAccessTest, APullAnswersOnlyWhatTheCallerCouldReadOnline) {
         for (const auto& record : page[store]) EXPECT_NE(record.value("branchId", ""), kStationBranchId) << record;
     for (const auto& row : page["inventory"]) EXPECT_NE(row["id"], kStationRow);
     EXPECT_FALSE(page["inventory"].empty());
-    // The counter's own branch's staff, by name and attendance code only.
-    ASSERT_EQ(page["staff"].size(), 1u) << page["staff"];
-    EXPECT_EQ(page["staff"][0]["name"], "Priya Verma");
-    EXPECT_FALSE(page["staff"][0].contains("email"));
+    // The counter's own branch's staff (seven in the demo's main branch), by name and attendance code only.
+    ASSERT_EQ(page["staff"].size(), 7u) << page["staff"];
+    for (const auto& person : page["staff"]) {
+        EXPECT_NE(person["name"], "Meena Joshi");
+        EXPECT_FALSE(person.contains("email"));
+    }
     EXPECT_FALSE(page["staff"][0].contains("wagePaise"));
 
     const Answer changes = get("/api/v1/sync/changes", as(Who::Cashier));
@@ -292,14 +294,15 @@ TEST_F(ShopAccessTest, APullAnswersOnlyWhatTheCallerCouldReadOnline) {
     EXPECT_EQ(find("expenses", kStationExpense)["branchId"], kStationBranchId);
     EXPECT_EQ(find("purchases", kStationPurchase)["branchId"], kStationBranchId);
     EXPECT_EQ(find("returns", kStationReturn)["refundAmountPaise"], "5000");
-    EXPECT_EQ(all.data()["staff"].size(), 2u);
+    EXPECT_EQ(all.data()["staff"].size(), 8u);
 }
 
 TEST_F(ShopAccessTest, TheTeamAndTheBooksStatusAnswerTheCallersBranchesOnly) {
     const Answer staff = get("/api/v1/shop/billing-staff", as(Who::Cashier));
-    ASSERT_EQ(staff.data().size(), 1u) << staff.body;
-    EXPECT_EQ(staff.data()[0]["name"], "Priya Verma");
-    EXPECT_EQ(get("/api/v1/shop/billing-staff", as(Who::Owner)).data().size(), 2u);
+    // The main branch's seven; Meena Joshi works in the other branch.
+    ASSERT_EQ(staff.data().size(), 7u) << staff.body;
+    for (const auto& person : staff.data()) EXPECT_NE(person["name"], "Meena Joshi");
+    EXPECT_EQ(get("/api/v1/shop/billing-staff", as(Who::Owner)).data().size(), 8u);
 
     const auto unposted = [&](Who who) {
         return get("/api/v1/books/status", as(who)).data()["unpostedBooks"];

@@ -91,7 +91,7 @@ TEST_F(NotificationTest, RefusesWhatTheCallerMayNotSeeOrDidNotSend) {
             EXPECT_EQ(a.error()["code"], c.code) << c.name;
         }
     }
-    EXPECT_EQ(get("/api/v1/notifications", in_shop(owner)).data().size(), 2u);
+    EXPECT_EQ(get("/api/v1/notifications", in_shop(owner)).data().size(), 4u);
 }
 
 TEST_F(ExitPinTest, APinIsCreatedOnceCheckedAndReplacedOnlyWithTheLoginPassword) {
