@@ -96,7 +96,7 @@ export interface RasterBenchFigure {
 
 async function measure(runs: number, render: () => Promise<Uint8Array>): Promise<RasterBenchFigure> {
   const times: number[] = [];
-  let last = new Uint8Array();
+  let last: Uint8Array = new Uint8Array();
   await render(); // warm: the rasteriser's and QR writer's modules load on first use
   for (let i = 0; i < runs; i += 1) {
     const started = performance.now();
