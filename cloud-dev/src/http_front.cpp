@@ -10,6 +10,7 @@
 #include "secrets.hpp"
 #include "sessions.hpp"
 #include "shop_records.hpp"
+#include "brand_assets.hpp"
 #include "storage_routes.hpp"
 #include "sync_service.hpp"
 #include "test_controls.hpp"
@@ -64,6 +65,7 @@ HttpFront::HttpFront(Service& service)
     add_cashier_pin_routes(m_router);
     shop::add_shop_routes(m_router);
     add_storage_routes(m_router);
+    add_brand_routes(m_router);
     if (service.controls()) {
         add_test_control_routes(m_control_router);
         add_sync_test_routes(m_control_router);

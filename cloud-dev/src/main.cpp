@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include "brand_assets.hpp"
 #include "files.hpp"
 #include "http_front.hpp"
 #include "options.hpp"
@@ -58,12 +59,6 @@ int run(const kx::cloud::Options& options) {
     if (!options.demo_week && seed.contains("organizations") && seed["organizations"].is_array())
         for (auto& org : seed["organizations"])
             if (org.is_object()) org.erase("weekBills");
-    auto store = Store::open(options.data_dir, seed, options.test_controls);
-    if (!store) {
-        std::cerr << "cloud-dev: " << store.error() << "\n";
-        return 1;
-    }
-
     httplib::SSLServer server(certificate->certificate.c_str(), certificate->private_key.c_str());
     if (!server.is_valid()) {
         std::cerr << "cloud-dev: the TLS certificate in " << certificate->certificate.parent_path() << " is unusable\n";
@@ -93,6 +88,14 @@ int run(const kx::cloud::Options& options) {
         }
     } else if (!server.bind_to_port(options.host, port)) {
         std::cerr << "cloud-dev: cannot listen on " << options.host << ":" << port << "\n";
+        return 1;
+    }
+
+    // The seed is written once the port is known: its logo addresses name this service.
+    place_seed_asset_urls(seed, origin_of(options.host, port));
+    auto store = Store::open(options.data_dir, seed, options.test_controls);
+    if (!store) {
+        std::cerr << "cloud-dev: " << store.error() << "\n";
         return 1;
     }
 

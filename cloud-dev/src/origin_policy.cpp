@@ -43,6 +43,9 @@ void OriginPolicy::add_answer_headers(const std::string& origin, Reply& reply) c
         if (name == "Vary") return;  // already added
     reply.header("Vary", "Origin");
     if (judge(origin) != Verdict::CrossOriginAllowed) return;
+    // A public answer (an image any page may read) already says so, without credentials.
+    for (const auto& [name, value] : reply.headers)
+        if (name == "Access-Control-Allow-Origin") return;
     reply.header("Access-Control-Allow-Origin", origin);
     reply.header("Access-Control-Allow-Credentials", "true");
     reply.header("Access-Control-Expose-Headers", "Retry-After, Content-Disposition, Idempotent-Replayed");

@@ -203,7 +203,7 @@ TEST_F(CheckoutCalls, GiftCardsAreFoundByCodeWithoutRevealingIt) {
 TEST_F(CheckoutCalls, ThePaymentQrIsTheStaffMembersAccountElseTheBranchs) {
     const Answer branch = shop_get(std::string("/api/v1/shop/staff-upi?resolve=1&staffId=&branchId=") + kMainBranchId);
     ASSERT_EQ(branch.status, 200) << branch.body;
-    EXPECT_EQ(branch.data()["vpa"], "sharmastores@okbank");
+    EXPECT_EQ(branch.data()["vpa"], "sharmastores@okaxis");
     EXPECT_EQ(branch.data()["id"], std::string("branch:") + kMainBranchId);
     EXPECT_EQ(branch.data()["payeeName"], "Main Bazaar");
     EXPECT_EQ(branch.data()["source"], "branch");
@@ -218,7 +218,7 @@ TEST_F(CheckoutCalls, ThePaymentQrIsTheStaffMembersAccountElseTheBranchs) {
 
     const Answer config = get("/api/v1/shop/branches", m_headers);
     ASSERT_EQ(config.status, 200) << config.body;
-    EXPECT_EQ(config.data()["branches"][0]["defaultUpiVpa"], "sharmastores@okbank");
+    EXPECT_EQ(config.data()["branches"][0]["defaultUpiVpa"], "sharmastores@okaxis");
 }
 
 TEST_F(CheckoutCalls, ASaleTakesItsBenefitsOffOnceHoweverOftenItArrives) {

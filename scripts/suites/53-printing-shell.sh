@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Printer settings and bill previews in the real shell under Xvfb, against a private print
 # scheduler with raw queues (one the default): two point at a loopback port nobody serves and are
-# there to be listed and chosen; "Labels" and "Cards" hand their jobs to listeners of the test.
+# there to be listed and chosen; "Labels", "Cards" and "Office-A4" hand their jobs to listeners of the test.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD_DIR="${KX_BUILD_DIR:-$ROOT/build}"
@@ -15,9 +15,12 @@ lpadmin -p Label-TSPL -E -v socket://127.0.0.1:9 -m raw
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 KX_LABEL_PORT="$(free_port)"
 KX_CARD_PORT="$(free_port)"
-export KX_LABEL_PORT KX_CARD_PORT
+KX_A4_PORT="$(free_port)"
+export KX_LABEL_PORT KX_CARD_PORT KX_A4_PORT
 lpadmin -p Labels -E -v "socket://127.0.0.1:$KX_LABEL_PORT" -m raw
 lpadmin -p Cards -E -v "socket://127.0.0.1:$KX_CARD_PORT" -m raw
+# The A4 office printer: bills printed silently arrive there as the PDF the page built.
+lpadmin -p Office-A4 -E -v "socket://127.0.0.1:$KX_A4_PORT" -m raw
 lpadmin -d Counter-80
 
 cc -O2 -o "$BUILD_DIR/x11-close" "$ROOT/tests/shell-e2e/x11-close.c" -lX11

@@ -60,7 +60,7 @@ test('direct printers: the scheduler queues, this PC\'s choice across a restart,
 
   await openSettings(shell);
   const names = await optionTexts(shell, 'receipt-printer-name');
-  assert.deepEqual(names, ['Windows default (automatic) \u2014 Counter-80', 'Cards', 'Counter-80 (default)', 'Label-TSPL', 'Labels']);
+  assert.deepEqual(names, ['Windows default (automatic) \u2014 Counter-80', 'Cards', 'Counter-80 (default)', 'Label-TSPL', 'Labels', 'Office-A4']);
   await photograph(shell, 'direct-printers');
 
   await choose(shell, 'receipt-printer-name', 'Label-TSPL');
@@ -118,8 +118,16 @@ test('a tax bill previewed on every paper, rasterised at 203 dpi and exported as
   t.after(() => shell.close());
   await shell.waitForPage('/login/');
   await shell.execute(`${script}; window.KxBillHarness = KxBillHarness;`);
+  // The demo shop's logo where its settings name it, on the stand-in: the window shows it and
+  // the capture may read it back.
+  await shell.execute('KxBillHarness.useLogo(arguments[0]);', [`${cloud.origin}/brand/sharma-stores-logo.png`]);
   for (const paper of ['58mm', '80mm', 'A4', 'A4_HALF']) {
     await shell.execute('KxBillHarness.show(arguments[0]);', [paper]);
+    if (paper === '58mm' || paper === '80mm') {
+      // The receipt head carries the logo (the GST A4 layout has a header of its own).
+      const logo = await until(`the logo on ${paper}`, () => shell.execute('return KxBillHarness.logoState();'), 20000);
+      assert.deepEqual(logo, { width: 240, height: 240 });
+    }
     await photograph(shell, `bill-preview-${paper}`);
   }
   await shell.execute('KxBillHarness.show("80mm");');
@@ -135,6 +143,58 @@ test('a tax bill previewed on every paper, rasterised at 203 dpi and exported as
   const size = /Page size:\s+([\d.]+) x ([\d.]+) pts/.exec(info);
   assert.ok(size, info);
   assert.ok(Math.abs(Number(size[1]) - (80 / 25.4) * 72) < 0.5, `80 mm wide: ${size[1]} pt`);
+});
+
+async function harnessShell(t) {
+  const script = await previewScript();
+  const cloud = await startCloud();
+  t.after(() => cloud.stop());
+  const shell = await startShell({ env: cloud.shellEnv() });
+  t.after(() => shell.close());
+  await shell.waitForPage('/login/');
+  await shell.execute(`${script}; window.KxBillHarness = KxBillHarness;`);
+  return shell;
+}
+
+test('the print dialog road ends in the shell: print() returns with no end signal, and the page leaves print mode once', async (t) => {
+  const shell = await harnessShell(t);
+  // What this web view does with window.print(): which of the three ends (afterprint, the print
+  // media query turning false, the call returning) arrive, and when.
+  const ends = await shell.executeAsync(`const done = arguments[0]; const seen = []; const t0 = performance.now();
+    const note = (what) => seen.push(what);
+    addEventListener('afterprint', () => note('afterprint'));
+    matchMedia('print').addEventListener('change', (e) => { if (!e.matches) note('media'); });
+    window.print(); note('returned');
+    setTimeout(() => done({ seen, ms: performance.now() - t0 }), 1500);`);
+  assert.deepEqual(ends.seen, ['returned'], JSON.stringify(ends));
+  const printed = await shell.executeAsync('const done = arguments[0]; KxBillHarness.printThroughDialog().then(done, (e) => done({ error: String(e) }));');
+  assert.equal(printed.error, undefined, printed.error);
+  assert.equal(printed.completions, 1);
+  assert.equal(printed.pageRestored, true);
+  assert.ok(printed.endedAfterMs < 10000, `ended on the call's return, not the two-minute timer: ${printed.endedAfterMs} ms`);
+});
+
+test('an A4 bill with copies 2 goes silently to this PC\'s printer as two one-page PDF jobs', async (t) => {
+  assert.ok(process.env.KX_A4_PORT, 'the suite points the Office-A4 queue at a loopback port');
+  const office = await rawPrinterListener(Number(process.env.KX_A4_PORT));
+  t.after(() => office.close());
+  const shell = await harnessShell(t);
+  await shell.execute(`localStorage.setItem('dravelle.print.devicePrinterIds', JSON.stringify({ receipt: 'Office-A4' })); return true;`);
+  const result = await shell.executeAsync('const done = arguments[0]; KxBillHarness.printA4(2).then(done, (e) => done({ error: String(e) }));');
+  assert.equal(result.error, undefined, result.error);
+  assert.deepEqual(result, { ok: true, channel: 'direct', copies: 2, renderer: 'a4_pdf_silent' });
+  await until('two jobs at the A4 printer', async () => (office.jobs.length >= 2 ? true : null), 60000);
+  await sleep(2000);
+  assert.equal(office.jobs.length, 2, 'one job per copy');
+  for (const [i, job] of office.jobs.entries()) {
+    assert.equal(job.subarray(0, 5).toString(), '%PDF-', 'the queue passes the PDF through');
+    const info = pdfInfo(job.toString('base64'), `a4-copy-${i + 1}.pdf`);
+    assert.match(info, /Pages:\s+1\b/, info);
+    const size = /Page size:\s+([\d.]+) x ([\d.]+) pts/.exec(info);
+    // A4 wide; the page is as tall as the bill.
+    assert.ok(size && Math.abs(Number(size[1]) - 595.28) < 1 && Number(size[2]) <= 842, `A4: ${info}`);
+  }
+  assert.ok(office.jobs[0].equals(office.jobs[1]), 'the PDF is built once and sent twice');
 });
 
 /** The label and card readers of the printing tests, compiled for Node. */

@@ -5,7 +5,16 @@ import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
 import { buildDraftInvoice, type ShopInvoice } from '../../counter/invoice';
 import { resolveShopInvoiceTemplate, type InvoicePaperSize } from '../../counter/settings';
-import { generateInvoicePdfBlob, InvoicePreviewRoot, rasterizeInvoicePreview, receiptPrintIdentity, ShopInvoicePrint } from '../../printing';
+import {
+  generateInvoicePdfBlob,
+  InvoicePreviewRoot,
+  printReceiptViaBrowser,
+  printShopInvoice,
+  rasterizeInvoicePreview,
+  receiptPrintIdentity,
+  ShopInvoicePrint,
+  type PrintResult,
+} from '../../printing';
 
 const SETTINGS = {
   shop: {
@@ -42,6 +51,27 @@ const INVOICE: ShopInvoice = {
 
 let root: Root | null = null;
 
+const marginFor = (paper: InvoicePaperSize) => (paper === 'A4' || paper === 'A4_HALF' ? 10 : 0);
+
+/** The shop's logo as its settings name it (the stand-in serves the demo shop's); none by default. */
+let logoUrl: string | null = null;
+
+function templateFor(paper: InvoicePaperSize) {
+  const settings = { shop: { ...SETTINGS.shop, logoUrl } };
+  return { ...resolveShopInvoiceTemplate('Sharma Stores', settings, 'TAX'), paperSize: paper, printMarginMm: marginFor(paper) };
+}
+
+/** The logo the next previews and prints show, or none. */
+export function useLogo(url: string | null): void {
+  logoUrl = url;
+}
+
+/** The preview's logo once it has loaded: its drawn size, or null when there is none or it failed. */
+export function logoState(): { width: number; height: number } | null {
+  const img = document.querySelector<HTMLImageElement>('#shop-invoice-preview-content img.invoice-logo');
+  return img && img.complete && img.naturalWidth > 0 ? { width: img.naturalWidth, height: img.naturalHeight } : null;
+}
+
 export function show(paper: InvoicePaperSize): void {
   let host = document.getElementById('kx-bill-harness');
   if (!host) {
@@ -51,8 +81,8 @@ export function show(paper: InvoicePaperSize): void {
     document.body.append(host);
     root = createRoot(host);
   }
-  const margin = paper === 'A4' || paper === 'A4_HALF' ? 10 : 0;
-  const template = { ...resolveShopInvoiceTemplate('Sharma Stores', SETTINGS, 'TAX'), paperSize: paper, printMarginMm: margin };
+  const margin = marginFor(paper);
+  const template = templateFor(paper);
   const view = root as Root;
   flushSync(() =>
     view.render(
@@ -109,5 +139,45 @@ export async function capture(): Promise<BillCapture> {
     pdfBase64: btoa(text),
     fileName,
     png: raster.dataUrl,
+  };
+}
+
+/** Prints the bill on A4 as the counter does: in the shell that is the silent PDF to this PC's receipt printer. */
+export function printA4(copies: number): Promise<PrintResult> {
+  return printShopInvoice({
+    invoice: INVOICE,
+    template: templateFor('A4'),
+    paperSize: 'A4',
+    printMarginMm: marginFor('A4'),
+    copies,
+    orgSettings: SETTINGS,
+    bypassDedupe: true,
+  });
+}
+
+export interface DialogPrintEnd {
+  /** Milliseconds from the call to the print's end. */
+  endedAfterMs: number;
+  completions: number;
+  /** The page left print mode (its class and variables gone). */
+  pageRestored: boolean;
+}
+
+/** Prints the 80 mm bill through the web view's print dialog; resolves when the print has ended. */
+export async function printThroughDialog(): Promise<DialogPrintEnd> {
+  const started = performance.now();
+  let completions = 0;
+  await printReceiptViaBrowser(
+    { invoice: INVOICE, template: templateFor('80mm'), paperSize: '80mm', printMarginMm: 0 },
+    { onComplete: () => (completions += 1) },
+  );
+  const endedAfterMs = Math.round(performance.now() - started);
+  await new Promise((resolve) => setTimeout(resolve, 50));
+  return {
+    endedAfterMs,
+    completions,
+    pageRestored:
+      !document.body.classList.contains('printing-shop-invoice') &&
+      document.documentElement.style.getPropertyValue('--invoice-page-size') === '',
   };
 }

@@ -126,7 +126,9 @@ export async function printReceiptViaBrowser(input: BrowserPrintInput, options: 
         try {
           window.print();
           // A dialog holds the page inside print() until it closes; a browser without one (headless
-          // Chromium) returns at once and never signals an end. Either way the page is printed by now.
+          // Chromium) returns at once and never signals an end, and so does the desktop shell's
+          // web view: there print() returns at once with neither afterprint nor the print media
+          // change. Either way the page is printed by now, so the return ends the print.
           setTimeout(finish, 0);
         } catch {
           finish();

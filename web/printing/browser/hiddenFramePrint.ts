@@ -47,8 +47,8 @@ export function printHtmlInHiddenFrame(html: string, timeoutMs: number = HIDDEN_
               view.focus();
               view.print();
               // A dialog holds the frame inside print() until it closes; a browser without one
-              // (headless Chromium) returns at once and never fires afterprint. Either way the
-              // sheet has gone to the printer by now.
+              // (headless Chromium, the desktop shell's web view) returns at once and never fires
+              // afterprint. Either way the sheet has gone to the printer by now.
               setTimeout(() => settle(), 0);
             } catch (error) {
               settle(error instanceof Error ? error : new Error('Could not open print dialog'));
