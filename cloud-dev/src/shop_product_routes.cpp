@@ -451,9 +451,8 @@ Reply similar_products(Call& call) {
 
 const std::set<std::string> kItemKinds = {"PRODUCT", "SERVICE", "MENU_ITEM"};
 
-Reply create_product(Call& call) {
-    const ShopCaller caller = require_manager(call);
-    const Json& body = call.body();
+// One new product with its variants from a creation request; the caller holds the transaction.
+Json build_product(Call& call, const ShopCaller& caller, Writer& writer, const Json& body) {
     const auto name = field_text(body, "name");
     if (!name) invalid("Product name is required");
     const std::string kind = field_text(body, "itemKind").value_or("PRODUCT");
@@ -464,8 +463,6 @@ Reply create_product(Call& call) {
     if (description.is_string() && description.get<std::string>().size() > 500)
         invalid("The description can have at most 500 characters");
     const Json kind_of_discount = *discount_kind(member(body, "discountKind"));
-    Transaction tx(call.db());
-    Writer writer(call, caller);
     const std::string created = sync_iso_time(writer.now);
     Json product = {{"id", "prod-" + secrets::random_uuid()},
                     {"name", *name},
@@ -496,11 +493,19 @@ Reply create_product(Call& call) {
     Json rows = Json::array();
     const Json entries = variants.is_array() && !variants.empty() ? variants : Json::array({Json::object()});
     for (const auto& entry : entries) rows.push_back(variant_answer(writer.variant_row(product, entry, branch, auto_barcode, auto_sku)));
-    tx.commit();
     Json answer = product;
     answer["variants"] = rows;
     answer["defaultSellPaise"] = paise_text(product["defaultSellPaise"]);
     answer["defaultCostPaise"] = paise_text(product["defaultCostPaise"]);
+    return answer;
+}
+
+Reply create_product(Call& call) {
+    const ShopCaller caller = require_manager(call);
+    Transaction tx(call.db());
+    Writer writer(call, caller);
+    Json answer = build_product(call, caller, writer, call.body());
+    tx.commit();
     return Reply::data(answer, 201);
 }
 
@@ -738,6 +743,37 @@ bool count_only(const Json& body) {
 }
 
 }  // namespace
+
+std::vector<std::string> import_catalog_products(Call& call, const ShopCaller& caller, const std::vector<Json>& bodies) {
+    Writer writer(call, caller);
+    std::vector<std::string> errors;
+    errors.reserve(bodies.size());
+    for (const auto& body : bodies) {
+        call.db().exec("SAVEPOINT import_row");
+        try {
+            build_product(call, caller, writer, body);
+            call.db().exec("RELEASE import_row");
+            errors.emplace_back();
+        } catch (const ApiFailure& failure) {
+            call.db().exec("ROLLBACK TO import_row");
+            call.db().exec("RELEASE import_row");
+            errors.push_back(failure.message);
+        }
+    }
+    return errors;
+}
+
+int generate_missing_barcodes(Call& call, const ShopCaller& caller) {
+    Writer writer(call, caller);
+    int updated = 0;
+    for (auto row : scoped_stock_rows(call, caller)) {
+        if (field_text(row, "barcode")) continue;
+        row["barcode"] = new_barcode(writer.used);
+        writer.put("inventory", row);
+        ++updated;
+    }
+    return updated;
+}
 
 Reply patch_inventory_collection(Call& call, const std::function<Reply(Call&)>& count) {
     require_manager(call);

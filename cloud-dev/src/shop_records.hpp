@@ -168,6 +168,13 @@ std::vector<Json> scoped_stock_rows(Call& call, const ShopCaller& caller);
 // PATCH /api/v1/shop/inventory {itemId, …}: a bare count goes to `count`, anything else is the
 // whole edit of the variant. Both need the inventory right.
 Reply patch_inventory_collection(Call& call, const std::function<Reply(Call&)>& count);
+// New products from import rows, one savepoint each inside the caller's transaction: a row that
+// is refused leaves nothing behind and gives its reason at its index ("" when created).
+std::vector<std::string> import_catalog_products(Call& call, const ShopCaller& caller, const std::vector<Json>& bodies);
+// A fresh barcode for every stock row of the caller's that has none; answers how many.
+int generate_missing_barcodes(Call& call, const ShopCaller& caller);
+// The inventory page's bulk tools (POST /api/v1/shop/inventory/tools).
+void add_shop_inventory_tool_routes(Router& router);
 void add_shop_customer_routes(Router& router);
 void add_shop_team_routes(Router& router);
 void add_shop_purchase_routes(Router& router);

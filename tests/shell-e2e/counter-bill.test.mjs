@@ -16,6 +16,7 @@ const PICTURE = path.resolve(here, '../../web/counter/scan/fixtures/ean13.png');
 const CASHIER = { email: 'cashier@sharmastores.example', password: 'Cashier@2025' };
 const ATTA = '8906104500014';
 const SAFFRON = '8906104500304';
+const SUGAR = '8906104500045';
 
 async function focusedWindow(shell) {
   const id = await shell.window();
@@ -23,13 +24,14 @@ async function focusedWindow(shell) {
   return id;
 }
 
-/** What a wedge scanner does: the code typed fast into the window, then Return. */
+/**
+ * What a wedge scanner does: the code as one stream of keys a few milliseconds apart, Return
+ * right after the last digit (the codes are digits, each its own key name).
+ */
 async function wedgeScan(shell, code) {
   await shell.execute('document.activeElement?.blur(); return true;');
-  const id = await focusedWindow(shell);
-  await run('xdotool', ['type', '--delay', '2', code]);
-  await run('xdotool', ['key', 'Return']);
-  await sleep(700);
+  await focusedWindow(shell);
+  await run('xdotool', ['key', '--delay', '6', ...code.split(''), 'Return']);
 }
 
 const lines = (shell) =>
@@ -70,9 +72,9 @@ async function photograph(shell, name) {
   await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width: 1280, height: 800 });
 }
 
-// Held back until typed codes reach the window reliably: under Xvfb without a window manager the
-// typed keys of the second scan are lost now and then, and the run is not yet repeatable.
-const HELD_BACK = 'typed keys under Xvfb are lost intermittently; run with KX_COUNTER_BILL_E2E=1';
+// Held back from the suite until a run under the suite's load shows the keys of every scan arrive
+// (the scans now go as one key stream, as the receipt proof sends them).
+const HELD_BACK = 'not yet proven repeatable under load; run with KX_COUNTER_BILL_E2E=1';
 
 test('a cashier scans, picks a picture and finds the customer by mobile on a new tax invoice', { skip: process.env.KX_COUNTER_BILL_E2E === '1' ? false : HELD_BACK }, async (t) => {
   const cloud = await startCloud();
@@ -126,6 +128,16 @@ test('a cashier scans, picks a picture and finds the customer by mobile on a new
   await shell.wd('POST', `/session/${shell.sessionId}/element/${file}/value`, { text: PICTURE });
   await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '4'], ['Kashmiri Saffron (1 g)', '2']]);
 
+  // Loose sugar by the kg: half a kilo typed into the quantity, with real keys.
+  await wedgeScan(shell, SUGAR);
+  await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '4'], ['Kashmiri Saffron (1 g)', '2'], ['Loose Sugar (per kg)', '1']]);
+  await shell.execute(`document.querySelector('button[aria-label="Type quantity of Loose Sugar"]').click(); return true;`);
+  await until('the quantity field', () => shell.execute(`return document.activeElement?.getAttribute('aria-label') === 'Quantity of Loose Sugar' || null;`));
+  await focusedWindow(shell);
+  await run('xdotool', ['type', '--delay', '30', '0.5']);
+  await run('xdotool', ['key', 'Return']);
+  await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '4'], ['Kashmiri Saffron (1 g)', '2'], ['Loose Sugar (per kg)', '0.5']]);
+
   // A saved customer links by the mobile alone.
   await type(shell, '#customer-mobile', '9876543210');
   const linked = await until('the linked customer', () =>
@@ -152,6 +164,6 @@ test('a cashier scans, picks a picture and finds the customer by mobile on a new
   await shell.execute('location.reload(); return true;');
   await until('the restored draft', async () =>
     ((await message(shell)) === 'Draft restored — continue billing where you left off' ? true : null), 45000);
-  await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '4'], ['Kashmiri Saffron (1 g)', '2']]);
+  await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '4'], ['Kashmiri Saffron (1 g)', '2'], ['Loose Sugar (per kg)', '0.5']]);
   await photograph(shell, 'counter-bill-restored');
 });

@@ -10,3 +10,5 @@ export * from './products';
 export * from './purchases';
 export * from './suppliers';
 export * from './procurement';
+export * from './importexport';
+export * from './labels';

@@ -16,6 +16,7 @@ const cloud = vi.hoisted(() => ({
   sent: [] as { path: string; method: string; headers: Record<string, string>; body: Record<string, unknown> }[],
   pending: [] as (() => void)[],
   holds: [] as Record<string, unknown>[],
+  customers: {} as Record<string, Record<string, unknown>>,
 }));
 
 vi.mock('@/foundation/api', async (original) => ({
@@ -36,6 +37,7 @@ vi.mock('@/foundation/api', async (original) => ({
       }
       return cloud.holds;
     }
+    if (path.startsWith('/api/v1/shop/customers/lookup')) return cloud.customers[new URLSearchParams(path.split('?')[1]).get('phone') ?? ''] ?? null;
     if (method === 'GET') return [];
     cloud.sent.push({ path, method, headers: (init?.headers ?? {}) as Record<string, string>, body });
     await new Promise<void>((resolve) => cloud.pending.push(resolve));
@@ -54,12 +56,22 @@ function showNewBill() {
       </ToastProvider>
     </QueryClientProvider>,
   );
+  return client;
 }
 
 function addManualLine(name: string, rate: string) {
   fireEvent.change(screen.getByLabelText('Item name'), { target: { value: name } });
   fireEvent.change(screen.getByLabelText('Rate'), { target: { value: rate } });
   fireEvent.click(screen.getByRole('button', { name: 'Add' }));
+}
+
+async function payCashAndSave() {
+  fireEvent.click(screen.getByRole('button', { name: 'Cash' }));
+  fireEvent.click(screen.getByRole('switch', { name: 'Quick cash' }));
+  fireEvent.change(screen.getByLabelText('Cash received (₹)'), { target: { value: '118' } });
+  fireEvent.click(screen.getByRole('button', { name: 'Save' }));
+  await waitFor(() => expect(cloud.sent).toHaveLength(1));
+  await act(async () => answerSaves());
 }
 
 function answerSaves() {
@@ -70,6 +82,7 @@ beforeEach(() => {
   cloud.sent.length = 0;
   cloud.pending.length = 0;
   cloud.holds.length = 0;
+  cloud.customers = {};
   window.localStorage.clear();
   setActiveBranchId('branch-main');
 });
@@ -151,5 +164,36 @@ describe('paying and saving a new bill', () => {
     expect((screen.getByLabelText('Name') as HTMLInputElement).value).toBe('Ravi Kumar');
     expect(cloud.holds).toHaveLength(0);
     expect(cloud.sent).toHaveLength(0);
+  });
+
+  it('bills a resumed hold to the customer record it was held for, even when the mobile no longer finds it', async () => {
+    cloud.customers['9876543210'] = { id: 'cust-ravi', name: 'Ravi Kumar', phone: '9876543210' };
+    const client = showNewBill();
+    addManualLine('Soap', '118');
+    fireEvent.change(screen.getByLabelText('Mobile'), { target: { value: '9876543210' } });
+    await waitFor(() => expect((screen.getByLabelText('Name') as HTMLInputElement).value).toBe('Ravi Kumar'));
+    fireEvent.click(screen.getByRole('button', { name: 'Hold' }));
+    await screen.findByText('Hold #1');
+    expect(cloud.holds[0]).toMatchObject({ customerId: 'cust-ravi' });
+
+    // The record's mobile changed meanwhile: the mobile on the hold finds nobody now.
+    delete cloud.customers['9876543210'];
+    client.clear();
+    fireEvent.click(screen.getByRole('button', { name: 'Held bills (1)' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Resume' }));
+    await waitFor(() => expect(screen.getAllByTestId('cart-line')).toHaveLength(1));
+    await payCashAndSave();
+    expect(cloud.sent[0]!.body).toMatchObject({ customerId: 'cust-ravi', customerName: 'Ravi Kumar', customerPhone: '9876543210' });
+  });
+
+  it('sends the typed name, not the placeholder, for a customer stored with only a mobile', async () => {
+    cloud.customers['9812345678'] = { id: 'cust-walkin', name: 'Walk-in', phone: '9812345678' };
+    showNewBill();
+    addManualLine('Soap', '118');
+    fireEvent.change(screen.getByLabelText('Mobile'), { target: { value: '9812345678' } });
+    await waitFor(() => expect(document.activeElement).toBe(screen.getByLabelText('Name')));
+    fireEvent.change(screen.getByLabelText('Name'), { target: { value: 'Sita Devi' } });
+    await payCashAndSave();
+    expect(cloud.sent[0]!.body).toMatchObject({ customerId: 'cust-walkin', customerName: 'Sita Devi' });
   });
 });

@@ -2,8 +2,9 @@
 
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { Minus, Plus } from 'lucide-react';
-import { useRef, type ReactNode } from 'react';
+import { useRef, useState, type ReactNode } from 'react';
 import { formatRupees } from '@/foundation/format';
+import { sanitizeRupeeInput } from '@/foundation/money';
 import { Button } from '@/foundation/ui';
 import { lineTotal, saleLineDisplayName, type CartLine } from '../cart';
 import { isExchangeInCartLine } from '../pricing';
@@ -37,15 +38,76 @@ function rowsOf(cart: readonly CartLine[]): Row[] {
   return rows;
 }
 
+/** What a typed quantity changes the line by, or null when the text is no quantity (the cell goes back). */
+export function typedQtyChange(line: Pick<CartLine, 'qty'>, text: string): number | null {
+  const cleaned = sanitizeRupeeInput(text.trim(), 3);
+  if (cleaned === '' || cleaned === '.') return null;
+  const qty = Number(cleaned);
+  if (!Number.isFinite(qty)) return null;
+  return qty - line.qty;
+}
+
+/**
+ * The quantity between − and +: a press on it turns it into a field where a quantity is typed
+ * (half a kilo as 0.5); Enter or leaving the field applies it, Escape keeps the old one.
+ */
+function QtyCell({ line, onStep }: { line: CartLine; onStep: CartTableProps['onStep'] }) {
+  const [typing, setTyping] = useState<string | null>(null);
+  const done = useRef(false);
+  if (typing === null) {
+    return (
+      <button
+        type="button"
+        className="min-w-8 rounded px-1 text-center tabular-nums hover:bg-muted focus-visible:outline focus-visible:outline-2"
+        aria-label={`Type quantity of ${line.name}`}
+        data-testid="line-qty"
+        onClick={() => {
+          done.current = false;
+          setTyping(String(line.qty));
+        }}
+      >
+        {line.qty}
+      </button>
+    );
+  }
+  const finish = (apply: boolean) => {
+    if (done.current) return;
+    done.current = true;
+    const change = apply ? typedQtyChange(line, typing) : null;
+    setTyping(null);
+    if (change !== null && change !== 0) onStep(line, change);
+  };
+  return (
+    <input
+      className="h-8 w-16 rounded border px-1 text-center tabular-nums"
+      inputMode="decimal"
+      aria-label={`Quantity of ${line.name}`}
+      autoFocus
+      value={typing}
+      onFocus={(event) => event.currentTarget.select()}
+      onChange={(event) => setTyping(sanitizeRupeeInput(event.target.value, 3))}
+      onKeyDown={(event) => {
+        if (event.key === 'Enter') {
+          event.preventDefault();
+          finish(true);
+        } else if (event.key === 'Escape') {
+          event.preventDefault();
+          event.stopPropagation();
+          finish(false);
+        }
+      }}
+      onBlur={() => finish(true)}
+    />
+  );
+}
+
 function QtyStepper({ line, onStep }: { line: CartLine; onStep: CartTableProps['onStep'] }) {
   return (
     <div className="flex items-center justify-center gap-1">
       <Button type="button" variant="outline" size="sm" className="h-8 w-8 p-0" aria-label={`One less ${line.name}`} onClick={() => onStep(line, -1)}>
         <Minus aria-hidden />
       </Button>
-      <span className="min-w-8 text-center tabular-nums" data-testid="line-qty">
-        {line.qty}
-      </span>
+      <QtyCell line={line} onStep={onStep} />
       <Button type="button" variant="outline" size="sm" className="h-8 w-8 p-0" aria-label={`One more ${line.name}`} onClick={() => onStep(line, 1)}>
         <Plus aria-hidden />
       </Button>

@@ -51,6 +51,15 @@ export const ALL_BRANCHES_SCAN_TEXT = 'Select a single branch from the header �
 export const SCAN_PLACEHOLDER = 'Scan barcode or type product name — Enter to add · F2 focus';
 
 /** What the bill holds, for the panels other parts of the counter add below it. */
+/** A bill put back on the counter (a hold resumed, a bill duplicated or edited). */
+export interface LoadedBill {
+  cart: CartLine[];
+  customerId?: string | null;
+  customerName: string;
+  customerPhone: string;
+  customerGstin: string;
+}
+
 export interface CounterBillState {
   cart: CartLine[];
   customerName: string;
@@ -61,7 +70,7 @@ export interface CounterBillState {
   /** Starts a fresh bill: no lines, no customer, the scan box focused. */
   resetBill: () => void;
   /** Puts a parked bill's lines and customer back on the counter. */
-  loadBill: (bill: { cart: CartLine[]; customerName: string; customerPhone: string; customerGstin: string }) => void;
+  loadBill: (bill: LoadedBill) => void;
   /** Empties the scan box. */
   clearScan: () => void;
   /** The catalogue answered in search mode (too large to hold on the counter). */
@@ -275,12 +284,18 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     setFreshBills((n) => n + 1);
   }, []);
 
-  const loadBill = useCallback((next: { cart: CartLine[]; customerName: string; customerPhone: string; customerGstin: string }) => {
+  const loadBill = useCallback((next: LoadedBill) => {
     setCart(next.cart);
     setCustomerName(next.customerName);
     setCustomerPhone(next.customerPhone);
     setCustomerGstin(next.customerGstin);
-    setSelectedCustomer(null);
+    // The bill keeps its link to the customer record, not only the name and mobile it showed:
+    // the mobile alone may no longer find that customer (changed since, or never stored).
+    setSelectedCustomer(
+      next.customerId
+        ? { id: next.customerId, name: next.customerName, phone: next.customerPhone || null, gstin: next.customerGstin || null, lastBillingAddress: null }
+        : null,
+    );
     setMessage(null);
     setFreshBills((n) => n + 1);
   }, []);

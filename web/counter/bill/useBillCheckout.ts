@@ -9,7 +9,7 @@ import { useToast } from '@/foundation/ui';
 import { isMembershipUpsellLine } from '@/customers/membership';
 import { isExchangeInCartLine, computeCounterAmountDue, priceCounterCart, type CounterBillPricing, type InvoicePricing } from '@/counter/pricing';
 import { resolveShopCheckoutSettings, resolveShopInvoiceTemplate, type ShopInvoiceTemplate } from '@/counter/settings';
-import { validateInvoiceCustomerFields } from '@/counter/customer';
+import { linkedProfileName, validateInvoiceCustomerFields } from '@/counter/customer';
 import {
   checkBillDue,
   checkCashTender,
@@ -174,6 +174,8 @@ export function useBillCheckout({
   const billTaxRate = invoiceKind === 'TAX' ? billTaxRateOf(taxRateText) : null;
   const singleBranch = billingBlocked !== undefined ? !billingBlocked : branchId !== null && branchId !== BRANCH_ALL;
   const customerId = bill.selectedCustomer?.id ?? null;
+  // A linked profile stored with only a mobile ("Walk-in") has no name of its own: the typed one stands.
+  const billCustomerName = (bill.selectedCustomer ? linkedProfileName(bill.selectedCustomer.name) : null) ?? bill.customerName;
   const choices = useCheckoutChoices({
     orgId,
     enabled: singleBranch,
@@ -181,7 +183,7 @@ export function useBillCheckout({
     cart: bill.cart,
     setCart: bill.setCart,
     customerId,
-    customerName: bill.selectedCustomer?.name ?? bill.customerName,
+    customerName: billCustomerName,
     customerPhone: bill.customerPhone,
     enabledModules: modules,
     settings,
@@ -199,7 +201,7 @@ export function useBillCheckout({
         ? buildQuoteBody({
             cart: bill.cart,
             customerId,
-            customerName: bill.selectedCustomer?.name ?? bill.customerName,
+            customerName: billCustomerName,
             customerPhone: bill.customerPhone,
             customerGstin: invoiceKind === 'TAX' ? bill.customerGstin : null,
             invoiceKind,
@@ -217,7 +219,7 @@ export function useBillCheckout({
             membershipCheckout: membershipSelling && sale.mode !== 'off' ? { action: sale.mode, ...(sale.mode === 'enroll' ? { type: sale.type } : {}), feeRupees: membershipFee } : null,
           })
         : null,
-    [bill, orgId, singleBranch, customerId, invoiceKind, storeDiscount, template, billTaxRate, tender.paymentMethod, choices.offerChoice, benefits, membershipSelling, sale, membershipFee],
+    [bill, billCustomerName, orgId, singleBranch, customerId, invoiceKind, storeDiscount, template, billTaxRate, tender.paymentMethod, choices.offerChoice, benefits, membershipSelling, sale, membershipFee],
   );
   const quote = useServerQuote(orgId ? { orgId, branchId } : null, quoteBody);
 
@@ -277,7 +279,7 @@ export function useBillCheckout({
       customerGstin: bill.customerGstin,
       invoiceKind,
       billingView: 'full',
-      resolvedCustomerName: bill.selectedCustomer?.name ?? null,
+      resolvedCustomerName: billCustomerName,
       requireCustomerNameWhenPhone: rules.requireCustomerNameWhenPhone,
     });
   const submit = useSaleSubmit({
@@ -311,7 +313,7 @@ export function useBillCheckout({
     submission: () => ({
       cart: bill.cart,
       customerId: bill.selectedCustomer?.id ?? null,
-      customerName: bill.selectedCustomer?.name ?? bill.customerName,
+      customerName: billCustomerName,
       customerPhone: bill.customerPhone,
       customerGstin: invoiceKind === 'TAX' ? bill.customerGstin : null,
       invoiceKind,
@@ -352,7 +354,7 @@ export function useBillCheckout({
         tenderDueRupees: due.tenderDueRupees,
         pricing,
         cart: bill.cart,
-        customerName: bill.selectedCustomer?.name ?? bill.customerName,
+        customerName: billCustomerName,
         customerPhone: bill.customerPhone,
         customerGstin: bill.customerGstin,
       });
@@ -383,7 +385,7 @@ export function useBillCheckout({
     const parked = await held.hold({
       cart: bill.cart,
       customerId: bill.selectedCustomer?.id ?? null,
-      customerName: bill.selectedCustomer?.name ?? bill.customerName,
+      customerName: billCustomerName,
       customerPhone: bill.customerPhone,
       customerGstin: bill.customerGstin,
       choices: {
@@ -427,7 +429,13 @@ export function useBillCheckout({
       resumed,
       mergeHeldLines,
     );
-    bill.loadBill({ cart: next.cart, customerName: next.customerName, customerPhone: next.customerPhone, customerGstin: next.customerGstin });
+    bill.loadBill({
+      cart: next.cart,
+      customerId: next.customerId,
+      customerName: next.customerName,
+      customerPhone: next.customerPhone,
+      customerGstin: next.customerGstin,
+    });
     choices.restoreOfferChoice(next.cart, { selectedOfferId: next.selectedOfferId, offerSelectionSettled: next.offerSelectionSettled });
     setStoreDiscount({
       discountMode: next.discountMode === 'percent' ? 'percent' : 'rupees',

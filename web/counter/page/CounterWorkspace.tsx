@@ -212,7 +212,13 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
         return;
       }
       const { bill: stored } = outcome;
-      bill.loadBill({ cart: stored.cart, customerName: stored.customerName, customerPhone: stored.customerPhone, customerGstin: stored.customerGstin });
+      bill.loadBill({
+        cart: stored.cart,
+        customerId: stored.customerId,
+        customerName: stored.customerName,
+        customerPhone: stored.customerPhone,
+        customerGstin: stored.customerGstin,
+      });
       setStaff({ staffId: stored.staffId, typedName: stored.staffId ? '' : stored.salesBoyName });
       if (mode === 'edit') setEditingNumber(stored.billNumber ?? '');
       toast({ title: outcome.title, description: outcome.description });

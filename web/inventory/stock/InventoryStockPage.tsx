@@ -1,7 +1,7 @@
 'use client';
 
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { Plus } from 'lucide-react';
+import { Plus, Wrench } from 'lucide-react';
 import { useCallback, useMemo, useState } from 'react';
 import { apiFetch } from '@/foundation/api';
 import { hasPermission, isWholesaleVertical } from '@/foundation/org';
@@ -15,6 +15,7 @@ import type { InventoryItem } from '../records/inventoryItem';
 import { inventoryFieldsForSectors, variantsExpectedForSectors } from '../sectors/sectorCapabilities';
 import { addItemLabelForKind, defaultItemKindForSectors } from '../sectors/itemKinds';
 import { ProductFormDialog, productSavedText, viewExistingText } from '../products/ProductFormDialog';
+import { InventoryToolsDialog } from '../tools/InventoryToolsDialog';
 import { catalogFailureText, productsQueryKey, refreshCatalog, sendJson, sendStockStep } from './catalogApi';
 import { barcodeGeneratedText, MAINTENANCE_TEXTS } from './maintenance';
 import { ProductStockList } from './ProductStockList';
@@ -30,6 +31,7 @@ type Open =
   | { kind: 'delete-variant'; item: InventoryItem }
   | { kind: 'delete-product'; product: CatalogProduct }
   | { kind: 'history'; item: InventoryItem }
+  | { kind: 'tools' }
   | null;
 
 /** The inventory route: the stock list with "Add product" and the maintenance dialogs. */
@@ -100,12 +102,22 @@ export function InventoryStockPage() {
     <PageContainer>
       <PageHeader
         title="Inventory"
+        description="Manage products, stock levels, and barcodes in one place."
         actions={
           !readOnly && (
-            <Button onClick={() => setOpen({ kind: 'add-product' })}>
-              <Plus className="mr-1 h-4 w-4" />
-              {addLabel}
-            </Button>
+            <div className="flex flex-wrap gap-2">
+              <Button variant="outline" onClick={() => router.push('inventory/report')}>
+                Stock report
+              </Button>
+              <Button variant="outline" onClick={() => setOpen({ kind: 'tools' })}>
+                <Wrench className="mr-1 h-4 w-4" />
+                Import &amp; tools
+              </Button>
+              <Button onClick={() => setOpen({ kind: 'add-product' })}>
+                <Plus className="mr-1 h-4 w-4" />
+                {addLabel}
+              </Button>
+            </div>
           )
         }
       />
@@ -214,6 +226,18 @@ export function InventoryStockPage() {
         />
       )}
       {open?.kind === 'history' && <ItemHistorySheet item={open.item} onClose={close} />}
+      {open?.kind === 'tools' && (
+        <InventoryToolsDialog
+          items={(products.data ?? []).flatMap((p) => p.variants)}
+          sectors={sectors}
+          categories={categoryList.map((c) => ({ key: c.key, label: labels.category(c.key) }))}
+          labels={{ category: (key) => labels.category(key), subCategory: (c, key) => labels.subCategory(c, key) }}
+          wholesale={wholesale}
+          canMerge={role === 'OWNER' || role === 'PARTNER'}
+          onChanged={refresh}
+          onClose={close}
+        />
+      )}
     </PageContainer>
   );
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace kx::cloud::shop {
+
+// The inventory page's spreadsheet rules, read the same way here as on the page: a byte-order
+// mark and an Excel "sep=" line dropped, the delimiter guessed from the first line, quotes
+// switching quoting on a line, cells trimmed, a line trimmed of spaces only.
+std::vector<std::vector<std::string>> parse_csv_text(const std::string& text);
+
+struct ImportRows {
+    // Each data row as {field: cell text}, with its row number (the header is row 1).
+    std::vector<std::pair<int, nlohmann::json>> rows;
+    std::vector<std::string> errors;  // "Row <n>: name is required", or what is wrong with the file
+    bool refused = false;             // no name column, or no rows at all
+};
+ImportRows csv_rows_to_import(const std::vector<std::vector<std::string>>& rows);
+
+}  // namespace kx::cloud::shop

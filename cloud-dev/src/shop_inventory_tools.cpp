@@ -1,0 +1,292 @@
+// The inventory page's bulk tools: spreadsheet import, barcodes for rows without one, price
+// changes, stock received, duplicate merges, and the bulk-update sheet's export.
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "inventory_csv.hpp"
+#include "inventory_events.hpp"
+#include "shop_records.hpp"
+#include "sync_docs.hpp"
+
+namespace kx::cloud::shop {
+
+namespace {
+
+constexpr size_t kMaxImportRows = 1000;
+constexpr size_t kMaxImportBytes = 5 * 1024 * 1024;
+constexpr double kUnlimited = 9999;
+
+[[noreturn]] void invalid(const std::string& message) { throw ApiFailure{400, "VALIDATION_ERROR", message}; }
+
+ShopCaller require_manager(Call& call) {
+    ShopCaller caller = require_shop(call, Need::ShopRead);
+    if (!holds(call.db(), caller.org, Need::StockManage))
+        throw ApiFailure{403, "FORBIDDEN", "Not allowed to manage inventory"};
+    return caller;
+}
+
+struct RowWriter {
+    Call& call;
+    const ShopCaller& caller;
+    int64_t now;
+    int64_t stamp;
+    RowWriter(Call& c, const ShopCaller& k) : call(c), caller(k), now(c.service.now_ms()), stamp(sync_stamp(c.db(), now)) {}
+    void put(const Json& row) {
+        const std::string id = id_of(member(row, "id"));
+        auto old = get_sync_doc(call.db(), caller.org.org_id, "inventory", id);
+        put_sync_doc(call.db(), caller.org.org_id, "inventory", id, row, old ? old->created_ms : now, stamp);
+    }
+    void quantity(Json& row, double after, const char* kind) {
+        const auto before = field_number(row, "quantity");
+        row["quantity"] = after;
+        row["stockVersion"] = static_cast<int64_t>(field_number(row, "stockVersion").value_or(0)) + 1;
+        record_inventory_event(call.db(), caller.org.org_id,
+                               {id_of(row["id"]), kind, now, caller.org.who.user_id,
+                                before ? std::optional<int64_t>(std::llround(*before)) : std::nullopt,
+                                std::llround(after), ""});
+    }
+};
+
+// An import row as the product form would send it: one product with one variant.
+Json product_body(const Json& row) {
+    auto copy = [&](Json& into, const char* from, const char* to) {
+        if (row.contains(from)) into[to] = row[from];
+    };
+    Json body = {{"hasVariants", false}, {"autoBarcode", false}, {"autoSku", false}};
+    copy(body, "name", "name");
+    copy(body, "brand", "brand");
+    copy(body, "category", "categoryKey");
+    copy(body, "subCategory", "subCategoryKey");
+    copy(body, "unit", "unit");
+    copy(body, "supplier", "supplierName");
+    copy(body, "description", "description");
+    copy(body, "batch", "batchNo");
+    Json variant = Json::object();
+    copy(variant, "size", "size");
+    copy(variant, "variant", "variantLabel");
+    copy(variant, "color", "color");
+    copy(variant, "sku", "sku");
+    copy(variant, "quantity", "quantity");
+    copy(variant, "sellRupees", "sellRupees");
+    copy(variant, "costRupees", "costRupees");
+    copy(variant, "barcode", "barcode");
+    copy(variant, "reorderLevel", "reorderLevel");
+    copy(variant, "expiryDate", "expiryDate");
+    copy(variant, "batch", "batchNo");
+    Json attributes = Json::object();
+    copy(attributes, "serial", "serial");
+    copy(attributes, "weight", "weight");
+    if (!attributes.empty()) variant["attributes"] = attributes;
+    body["variants"] = Json::array({variant});
+    return body;
+}
+
+Json bulk_import(Call& call, const ShopCaller& caller) {
+    const Json& csv = member(call.body(), "csv");
+    if (!csv.is_string()) invalid("csv must be text");
+    if (csv.get<std::string>().size() > kMaxImportBytes) invalid("The file is too large to import");
+    if (csv.get<std::string>().find('\0') != std::string::npos) invalid("This file is not a CSV file");
+    const ImportRows read = csv_rows_to_import(parse_csv_text(csv.get<std::string>()));
+    if (read.refused) invalid(read.errors.front() == "File is empty" ? "No rows to import" : read.errors.front());
+    const size_t data_rows = read.rows.size() + read.errors.size();
+    if (data_rows == 0) invalid("No rows to import");
+    if (data_rows > kMaxImportRows) invalid("Maximum 1000 rows per import");
+    std::vector<Json> bodies;
+    for (const auto& [number, row] : read.rows) bodies.push_back(product_body(row));
+    Transaction tx(call.db());
+    const std::vector<std::string> refused = import_catalog_products(call, caller, bodies);
+    tx.commit();
+    // Reasons in row order, the blank names among them.
+    std::vector<std::pair<int, std::string>> reasons;
+    for (const auto& error : read.errors) reasons.emplace_back(std::stoi(error.substr(4)), error);
+    int created = 0;
+    for (size_t i = 0; i < refused.size(); ++i) {
+        if (refused[i].empty()) ++created;
+        else reasons.emplace_back(read.rows[i].first, "Row " + std::to_string(read.rows[i].first) + ": " + refused[i]);
+    }
+    std::stable_sort(reasons.begin(), reasons.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Json errors = Json::array();
+    for (const auto& [number, text] : reasons) errors.push_back(text);
+    return {{"created", created}, {"errors", errors}};
+}
+
+std::vector<Json> rows_by_id(Call& call, const ShopCaller& caller, std::map<std::string, size_t>& at) {
+    std::vector<Json> rows = scoped_stock_rows(call, caller);
+    for (size_t i = 0; i < rows.size(); ++i) at[id_of(member(rows[i], "id"))] = i;
+    return rows;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The merged rows go; their barcodes stay as earlier barcodes of the kept row, so the stickers
+// already on the goods still scan, and their stock joins it when asked.
+Json merge(Call& call, const ShopCaller& caller) {
+    if (caller.org.role != "OWNER" && caller.org.role != "PARTNER")
+        throw ApiFailure{403, "FORBIDDEN", "Only the owner or a partner can merge products"};
+    const Json& body = call.body();
+    const auto keep_id = field_text(body, "keepItemId");
+    if (!keep_id) invalid("keepItemId is required");
+    const Json& ids = member(body, "mergeItemIds");
+    if (!ids.is_array() || ids.empty()) invalid("mergeItemIds must list at least one item");
+    const bool combine = member(body, "combineStock") != false;
+    Transaction tx(call.db());
+    std::map<std::string, size_t> at;
+    std::vector<Json> rows = rows_by_id(call, caller, at);
+    if (!at.count(*keep_id)) throw ApiFailure{404, "NOT_FOUND", "Inventory item not found"};
+    Json& kept = rows[at[*keep_id]];
+    std::set<std::string> merged;
+    for (const auto& id : ids) {
+        const auto text = text_of(id);
+        if (!text || *text == *keep_id) invalid("mergeItemIds must name other items than the one kept");
+        if (!at.count(*text)) throw ApiFailure{404, "NOT_FOUND", "Inventory item not found"};
+        merged.insert(*text);
+    }
+    RowWriter writer(call, caller);
+    Json aliases = member(kept, "barcodeAliases").is_array() ? kept["barcodeAliases"] : Json::array();
+    std::set<std::string> known;
+    if (auto own = field_text(kept, "barcode")) known.insert(upper(*own));
+    for (const auto& alias : aliases)
+        if (auto code = text_of(alias)) known.insert(upper(*code));
+    double added = 0;
+    for (const auto& id : merged) {
+        const Json& row = rows[at[id]];
+        std::vector<std::string> codes;
+        if (auto code = field_text(row, "barcode")) codes.push_back(*code);
+        if (member(row, "barcodeAliases").is_array())
+            for (const auto& alias : row["barcodeAliases"])
+                if (auto code = text_of(alias)) codes.push_back(*code);
+        for (const auto& code : codes)
+            if (known.insert(upper(code)).second) aliases.push_back(code);
+        const double qty = field_number(row, "quantity").value_or(0);
+        if (combine && qty > 0 && qty < kUnlimited) added += qty;
+        call.db().run("DELETE FROM sync_docs WHERE org_id = ? AND store = ? AND id = ?",
+                      {caller.org.org_id, std::string("inventory"), id});
+    }
+    kept["barcodeAliases"] = aliases;
+    const double before = field_number(kept, "quantity").value_or(0);
+    if (added > 0 && before < kUnlimited) writer.quantity(kept, before + added, "STOCK_ADJUSTED");
+    else added = 0;
+    writer.put(kept);
+    tx.commit();
+    return {{"mergedCount", merged.size()}, {"stockAdded", std::llround(added)}};
+}
+
+Json bulk_prices(Call& call, const ShopCaller& caller) {
+    const Json& body = call.body();
+    static const std::set<std::string> modes = {"increase_percent", "decrease_percent", "add", "subtract", "set"};
+    const auto mode = field_text(body, "mode");
+    if (!mode || !modes.count(*mode)) invalid("mode must be increase_percent, decrease_percent, add, subtract or set");
+    const auto value = number_of(member(body, "value"));
+    if (!value || !std::isfinite(*value) || *value < 0) invalid("Enter a valid price value");
+    const auto category = field_text(body, "category");
+    Transaction tx(call.db());
+    RowWriter writer(call, caller);
+    int updated = 0;
+    for (auto row : scoped_stock_rows(call, caller)) {
+        if (category && field_text(row, "categoryKey") != category && field_text(row, "category") != category) continue;
+        const auto price = field_number(row, "sellPaise");
+        if (!price && *mode != "set") continue;
+        double next = 0;
+        if (*mode == "increase_percent") next = *price * (1 + *value / 100);
+        else if (*mode == "decrease_percent") next = *price * (1 - *value / 100);
+        else if (*mode == "add") next = *price + *value * 100;
+        else if (*mode == "subtract") next = *price - *value * 100;
+        else next = *value * 100;
+        // A price never goes below nothing, whatever the change asked.
+        const auto paise = std::max<int64_t>(0, std::llround(next));
+        row["sellPaise"] = std::to_string(paise);
+        row["mrpPaise"] = std::to_string(paise);
+        writer.put(row);
+        ++updated;
+    }
+    tx.commit();
+    return {{"updated", updated}};
+}
+
+Json receive_stock(Call& call, const ShopCaller& caller) {
+    const Json& lines = member(call.body(), "lines");
+    if (!lines.is_array() || lines.empty()) invalid("Add at least one item with quantity to receive");
+    Transaction tx(call.db());
+    std::map<std::string, size_t> at;
+    std::vector<Json> rows = rows_by_id(call, caller, at);
+    RowWriter writer(call, caller);
+    std::set<std::string> touched;
+    for (const auto& line : lines) {
+        const auto id = field_text(line, "itemId");
+        const auto qty = number_of(member(line, "addQty"));
+        if (!id || !qty || !std::isfinite(*qty) || *qty <= 0) invalid("Each line needs an item and a quantity above 0");
+        if (!at.count(*id)) throw ApiFailure{404, "NOT_FOUND", "Inventory item not found"};
+        Json& row = rows[at[*id]];
+        const auto cost = member(line, "costRupees");
+        if (!cost.is_null()) {
+            const auto rupees = number_of(cost);
+            if (!rupees || !std::isfinite(*rupees) || *rupees < 0) invalid("costRupees must be an amount of 0 or more");
+            row["costPaise"] = std::to_string(std::llround(*rupees * 100));
+        }
+        const double before = field_number(row, "quantity").value_or(0);
+        if (before < kUnlimited) writer.quantity(row, before + *qty, "STOCK_RECEIVED");
+        touched.insert(*id);
+    }
+    for (const auto& id : touched) writer.put(rows[at[id]]);
+    tx.commit();
+    return {{"updated", touched.size()}};
+}
+
+std::string csv_cell(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+Json bulk_update_export(Call& call, const ShopCaller& caller) {
+    std::string csv = "Item ID,Product Name,Barcode,Discount Percentage,Discount Amount,Opening Stock,Date,GST,Created At\n";
+    int count = 0;
+    for (const auto& row : scoped_stock_rows(call, caller)) {
+        auto text = [&](const char* key) { return field_text(row, key).value_or(""); };
+        auto number = [&](const char* key) {
+            const auto n = field_number(row, key);
+            if (!n) return std::string();
+            std::string s = Json(*n).dump();
+            return s;
+        };
+        const std::string kind = text("discountKind");
+        std::string name = field_text(row, "displayName").value_or(text("name"));
+        std::replace(name.begin(), name.end(), '\n', ' ');
+        std::replace(name.begin(), name.end(), '\r', ' ');
+        csv += csv_cell(text("id")) + "," + csv_cell(name) + "," + csv_cell(text("barcode")) + "," +
+               (kind == "PERCENT" ? number("discountValue") : "") + "," + (kind == "AMOUNT" ? number("discountValue") : "") +
+               "," + number("openingStockQty") + "," + text("openingStockDate").substr(0, 10) + "," +
+               number("gstRatePercent") + "," + text("createdAt").substr(0, 10) + "\n";
+        ++count;
+    }
+    return {{"csv", csv}, {"rowCount", count}};
+}
+
+Reply tools(Call& call) {
+    const ShopCaller caller = require_manager(call);
+    const auto action = field_text(call.body(), "action");
+    if (!action) invalid("action is required");
+    if (*action == "bulk-import") return Reply::data(bulk_import(call, caller));
+    if (*action == "merge") return Reply::data(merge(call, caller));
+    if (*action == "bulk-prices") return Reply::data(bulk_prices(call, caller));
+    if (*action == "receive-stock") return Reply::data(receive_stock(call, caller));
+    if (*action == "bulk-update-export") return Reply::data(bulk_update_export(call, caller));
+    if (*action == "bulk-barcodes") {
+        Transaction tx(call.db());
+        const int updated = generate_missing_barcodes(call, caller);
+        tx.commit();
+        return Reply::data({{"updated", updated}});
+    }
+    invalid("Unknown inventory tool");
+}
+
+}  // namespace
+
+void add_shop_inventory_tool_routes(Router& router) { router.add("POST", "/api/v1/shop/inventory/tools", tools); }
+
+}  // namespace kx::cloud::shop

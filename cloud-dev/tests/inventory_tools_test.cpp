@@ -1,0 +1,145 @@
+#include <fstream>
+#include <sstream>
+
+#include "service_fixture.hpp"
+
+namespace kx::cloud::testing {
+namespace {
+
+class InventoryToolsTest : public CloudTest {
+protected:
+    void SetUp() override {
+        CloudTest::SetUp();
+        m_owner = shop_headers(kOwnerEmail, kOwnerPassword);
+    }
+    Answer tool(const nlohmann::json& body, const httplib::Headers& headers) {
+        return post("/api/v1/shop/inventory/tools", body, headers);
+    }
+    Answer import(const std::string& csv) { return tool({{"action", "bulk-import"}, {"csv", csv}}, m_owner); }
+    std::vector<nlohmann::json> rows_named(const std::string& name) {
+        std::vector<nlohmann::json> out;
+        const Answer list = get("/api/v1/shop/inventory", m_owner);
+        const auto& items = list.data().is_array() ? list.data() : list.data()["items"];
+        for (const auto& row : items)
+            if (row["name"] == name) out.push_back(row);
+        return out;
+    }
+    size_t stock_count() {
+        const Answer list = get("/api/v1/shop/inventory", m_owner);
+        return (list.data().is_array() ? list.data() : list.data()["items"]).size();
+    }
+    httplib::Headers m_owner;
+};
+
+// Valid rows are created, each bad one gives its row and reason, and the rows of a refused file
+// or of a file over the limit create nothing.
+TEST_F(InventoryToolsTest, ImportsValidRowsAndNamesTheBadOnes) {
+    const size_t before = stock_count();
+    const Answer made = import("name,qty,sell price,barcode\nRice,2,50,IMP-1\n ,3,1,\n\"Tea, \"\"Gold\"\"\",4,120,\nDal,abc,80,\nSalt,1,10,IMP-1\n");
+    ASSERT_EQ(made.status, 200) << made.body;
+    EXPECT_EQ(made.data()["created"], 2);
+    EXPECT_EQ(made.data()["errors"],
+              nlohmann::json({"Row 3: name is required", "Row 5: quantity must be a number",
+                              "Row 6: This barcode is already used by another product"}));
+    EXPECT_EQ(stock_count(), before + 2);
+    const auto tea = rows_named("Tea, \"Gold\"");
+    ASSERT_EQ(tea.size(), 1u);
+    EXPECT_EQ(tea[0]["sellPaise"], "12000");
+    EXPECT_EQ(tea[0]["quantity"], 4);
+
+    std::string big = "name\n";
+    for (int i = 0; i < 1001; ++i) big += "Item " + std::to_string(i) + "\n";
+    struct Case {
+        std::string csv;
+        std::string message;
+    };
+    for (const Case& c : {Case{big, "Maximum 1000 rows per import"}, Case{"name\n", "No rows to import"},
+                          Case{"", "No rows to import"}, Case{"brand\nAcme\n", "CSV must have a \"name\" column"}}) {
+        const Answer refused = import(c.csv);
+        EXPECT_EQ(refused.status, 400) << refused.body;
+        EXPECT_EQ(refused.error()["message"], c.message);
+    }
+    EXPECT_EQ(stock_count(), before + 2);
+}
+
+// The page and the stand-in read the same files the same way.
+TEST_F(InventoryToolsTest, ReadsTheSharedCasesAsThePageDoes) {
+    std::ifstream file(KX_IMPORT_CASES_FILE);
+    ASSERT_TRUE(file) << KX_IMPORT_CASES_FILE;
+    std::stringstream text;
+    text << file.rdbuf();
+    int n = 0;
+    for (const auto& c : nlohmann::json::parse(text.str())["cases"]) {
+        const Answer answer = import(c["csv"]);
+        if (c["names"].empty() && c["errors"].size() == 1 && answer.status == 400) {
+            const std::string expected = c["errors"][0] == "File is empty" ? "No rows to import" : c["errors"][0];
+            EXPECT_EQ(answer.error()["message"], expected) << c["csv"];
+            continue;
+        }
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        EXPECT_EQ(answer.data()["errors"], c["errors"]) << c["csv"];
+        EXPECT_EQ(answer.data()["created"], c["names"].size()) << c["csv"];
+        for (const auto& name : c["names"]) EXPECT_FALSE(rows_named(name).empty()) << name;
+        ++n;
+    }
+    EXPECT_GT(n, 3);
+}
+
+// The kept row takes the others' stock and their barcodes as earlier ones: a sticker of a merged
+// row still finds the kept one.
+TEST_F(InventoryToolsTest, MergesDuplicatesKeepingTheirBarcodes) {
+    ASSERT_EQ(import("name,qty,barcode\nRice,2,MRG-1\nRice,5,MRG-2\n").data()["created"], 2);
+    const auto rice = rows_named("Rice");
+    ASSERT_EQ(rice.size(), 2u);
+    const auto& keep = rice[0]["quantity"] == 2 ? rice[0] : rice[1];
+    const auto& other = rice[0]["quantity"] == 2 ? rice[1] : rice[0];
+
+    const Answer cashier = tool({{"action", "merge"}, {"keepItemId", keep["id"]}, {"mergeItemIds", {other["id"]}}},
+                                shop_headers(kCashierEmail, kCashierPassword));
+    EXPECT_EQ(cashier.status, 403) << cashier.body;
+    const Answer self = tool({{"action", "merge"}, {"keepItemId", keep["id"]}, {"mergeItemIds", {keep["id"]}}}, m_owner);
+    EXPECT_EQ(self.status, 400) << self.body;
+
+    const Answer merged = tool({{"action", "merge"}, {"keepItemId", keep["id"]}, {"mergeItemIds", {other["id"]}},
+                                {"combineStock", true}},
+                               m_owner);
+    ASSERT_EQ(merged.status, 200) << merged.body;
+    EXPECT_EQ(merged.data()["mergedCount"], 1);
+    EXPECT_EQ(merged.data()["stockAdded"], 5);
+    const auto after = rows_named("Rice");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0]["quantity"], 7);
+    const Answer scanned = get("/api/v1/shop/inventory/lookup?barcode=MRG-2", m_owner);
+    ASSERT_EQ(scanned.status, 200) << scanned.body;
+    EXPECT_EQ(scanned.data()["id"], keep["id"]);
+}
+
+// Prices never fall below nothing; barcodes go only to rows without one; received stock adds up.
+TEST_F(InventoryToolsTest, RepricesGivesBarcodesAndReceivesStock) {
+    ASSERT_EQ(import("name,qty,sell price,category\nCheap,1,10,zz-cat\nPlain,3,,zz-cat\n").data()["created"], 2);
+    const Answer cut = tool({{"action", "bulk-prices"}, {"mode", "subtract"}, {"value", 25}, {"category", "zz-cat"}}, m_owner);
+    ASSERT_EQ(cut.status, 200) << cut.body;
+    EXPECT_EQ(cut.data()["updated"], 1);
+    EXPECT_EQ(rows_named("Cheap")[0]["sellPaise"], "0");
+    EXPECT_EQ(tool({{"action", "bulk-prices"}, {"mode", "set"}, {"value", -1}}, m_owner).status, 400);
+
+    const Answer codes = tool({{"action", "bulk-barcodes"}, {"onlyMissing", true}}, m_owner);
+    ASSERT_EQ(codes.status, 200) << codes.body;
+    EXPECT_GE(codes.data()["updated"], 2);
+    EXPECT_TRUE(rows_named("Plain")[0]["barcode"].is_string());
+    EXPECT_EQ(tool({{"action", "bulk-barcodes"}, {"onlyMissing", true}}, m_owner).data()["updated"], 0);
+
+    const std::string id = rows_named("Plain")[0]["id"];
+    const Answer got = tool({{"action", "receive-stock"}, {"lines", {{{"itemId", id}, {"addQty", 4}, {"costRupees", 12.5}}}}}, m_owner);
+    ASSERT_EQ(got.status, 200) << got.body;
+    EXPECT_EQ(rows_named("Plain")[0]["quantity"], 7);
+    EXPECT_EQ(rows_named("Plain")[0]["costPaise"], "1250");
+
+    const Answer sheet = tool({{"action", "bulk-update-export"}}, m_owner);
+    ASSERT_EQ(sheet.status, 200) << sheet.body;
+    EXPECT_EQ(std::string(sheet.data()["csv"]).rfind("Item ID,Product Name,Barcode,", 0), 0u);
+    EXPECT_GE(sheet.data()["rowCount"], 2);
+}
+
+}  // namespace
+}  // namespace kx::cloud::testing

@@ -1,0 +1,190 @@
+// A bill is saved once however the line behaves: a POST whose reply is lost after the stand-in
+// stored it, sent again with its key, replays the first answer; a trading customer over the TCS
+// threshold is asked about TCS first; a hold resumed in two tabs is billed in one. Photographed at
+// both counter window sizes (e2e/output/).
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import type { Dialog, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { openBrowser, type BrowserSession } from './harness/browser';
+import { CloudStandIn, type LoggedRequest } from './harness/cloud';
+import { DEMO_CASHIER } from './harness/demo';
+import { pageFetch, postJson } from './harness/pageFetch';
+
+const OUTPUT = path.resolve(__dirname, 'output');
+const SIZES = [
+  { width: 1280, height: 800 },
+  { width: 1024, height: 680 },
+] as const;
+const TAX_INVOICES = '/api/v1/shop/tax-invoices';
+const RAVI_TRADERS_MOBILE = '9829012345';
+
+let cloud: CloudStandIn;
+let browser: BrowserSession;
+
+beforeAll(async () => {
+  mkdirSync(OUTPUT, { recursive: true });
+  cloud = await CloudStandIn.start();
+  browser = await openBrowser(cloud);
+  const { page } = browser;
+  await page.setViewportSize(SIZES[0]);
+  await page.goto('/login');
+  await page.evaluate(() => localStorage.clear());
+  const signIn = await postJson(page, '/api/v1/auth/login', { email: DEMO_CASHIER.email, password: DEMO_CASHIER.password });
+  expect(signIn.ok && signIn.status).toBe(200);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await cloud?.stop();
+});
+
+async function photograph(page: Page, name: string): Promise<void> {
+  for (const size of SIZES) {
+    await page.setViewportSize(size);
+    await page.waitForTimeout(150);
+    await page.screenshot({ path: path.join(OUTPUT, `${name}-${size.width}x${size.height}.png`), fullPage: false });
+  }
+  await page.setViewportSize(SIZES[0]);
+}
+
+async function openNewBill(page: Page): Promise<void> {
+  await page.goto('/shop/b/_/invoices/new?mode=full');
+  await page.waitForLoadState('networkidle');
+  await page.getByRole('button', { name: 'Checkout', exact: true }).waitFor({ timeout: 30_000 });
+}
+
+async function addManualLine(page: Page, name: string, rate: string): Promise<void> {
+  await page.getByLabel('Item name').fill(name);
+  await page.getByLabel('Rate').fill(rate);
+  await page.getByRole('button', { name: 'Add', exact: true }).click();
+}
+
+/** Opens the checkout pane and takes the whole amount in cash. */
+async function payCash(page: Page, rupees: string): Promise<void> {
+  await page.getByRole('button', { name: 'Checkout', exact: true }).click();
+  await page.getByRole('button', { name: 'Cash', exact: true }).click();
+  // Quick cash is remembered between bills: the cash field shows with it off.
+  const received = page.getByLabel('Cash received (₹)');
+  if (!(await received.isVisible())) await page.getByRole('switch', { name: 'Quick cash' }).click();
+  await received.fill(rupees);
+}
+
+const savePosts = async (since: number): Promise<LoggedRequest[]> =>
+  (await cloud.requests(since)).filter((r) => r.method === 'POST' && r.path === TAX_INVOICES);
+
+async function lastSeq(): Promise<number> {
+  const all = await cloud.requests();
+  return all.length > 0 ? all[all.length - 1]!.seq : 0;
+}
+
+/** How many stored bills carry this client identifier. */
+async function billsWithKey(page: Page, key: string): Promise<number> {
+  const list = await pageFetch(page, `${TAX_INVOICES}?limit=200`);
+  expect(list.ok).toBe(true);
+  return ((list.ok ? list.text : '').match(new RegExp(`"clientId"\\s*:\\s*"${key}"`, 'g')) ?? []).length;
+}
+
+// Written against the stand-in's TCS and hold routes; not yet run through in this suite.
+const UNPROVEN = process.env.KX_SAVE_ONCE_ALL !== '1';
+
+describe('saving a bill exactly once', () => {
+  it('keeps the bill when the reply is lost, and the second Save replays the stored bill under the same key', async () => {
+    const { page } = browser;
+    await openNewBill(page);
+    await addManualLine(page, 'Soap', '118');
+    await payCash(page, '200');
+    const since = await lastSeq();
+    await cloud.addRule({ path: TAX_INVOICES, method: 'POST', drop: 'after', times: 1 });
+
+    await page.getByRole('button', { name: 'Save only · F8' }).click();
+    await page.getByText('Failed to save invoice').first().waitFor({ timeout: 30_000 });
+    await photograph(page, 'save-once-failed');
+    expect(await page.getByTestId('cart-line').count()).toBe(1);
+
+    await page.getByRole('button', { name: 'Save only · F8' }).click();
+    const banner = await page.getByText(/^Bill saved — .+$/).first();
+    await banner.waitFor({ timeout: 30_000 });
+    await photograph(page, 'save-once-saved');
+
+    const posts = await savePosts(since);
+    expect(posts).toHaveLength(2);
+    const [first, second] = posts as [LoggedRequest, LoggedRequest];
+    const key = first.headers['idempotency-key']!;
+    expect(key).toBeTruthy();
+    expect(second.headers['idempotency-key']).toBe(key);
+    expect(first.dropped).toBe(true);
+    expect(second.status).toBeGreaterThanOrEqual(200);
+    expect(second.status).toBeLessThan(300);
+    expect(await billsWithKey(page, key)).toBe(1);
+  });
+
+  it.skipIf(UNPROVEN)("asks about TCS on Ravi Traders' ₹1,50,000 bill: No stores nothing, Yes stores it under the same key", async () => {
+    const { page } = browser;
+    await openNewBill(page);
+    await addManualLine(page, 'Gold coin', '150000');
+    await page.locator('#customer-mobile').fill(RAVI_TRADERS_MOBILE);
+    await page.getByTestId('linked-customer').filter({ hasText: 'Ravi Traders' }).waitFor({ timeout: 15_000 });
+    await payCash(page, '150000');
+    const since = await lastSeq();
+
+    const asked: string[] = [];
+    const answer = (accept: boolean) => (dialog: Dialog) => {
+      asked.push(dialog.message());
+      void (accept ? dialog.accept() : dialog.dismiss());
+    };
+    const decline = answer(false);
+    page.once('dialog', decline);
+    await page.getByRole('button', { name: 'Save only · F8' }).click();
+    await expect.poll(() => asked.length, { timeout: 30_000 }).toBe(1);
+    expect(asked[0]).toBe(
+      'TCS u/s 206C(1H) (Sale of goods) for Ravi Traders:\n\nTaxable: ₹1,00,000 · TCS 0.1%: ₹100\n\nBooks accrual only — invoice total is unchanged. Record TCS in books?',
+    );
+    await page.waitForTimeout(500);
+    expect(await page.getByTestId('cart-line').count()).toBe(1);
+    const key = (await savePosts(since))[0]!.headers['idempotency-key']!;
+    expect(await billsWithKey(page, key)).toBe(0);
+
+    page.once('dialog', answer(true));
+    await page.getByRole('button', { name: 'Save only · F8' }).click();
+    await page.getByText(/^Bill saved — .+$/).first().waitFor({ timeout: 30_000 });
+    const posts = await savePosts(since);
+    expect(posts.map((p) => p.headers['idempotency-key'])).toEqual([key, key, key]);
+    expect(JSON.parse(posts[2]!.body)).toMatchObject({ confirmTcs: true });
+    expect(await billsWithKey(page, key)).toBe(1);
+  });
+
+  it.skipIf(UNPROVEN)('holds a bill and lets only the first of two tabs resume it', async () => {
+    const { page, context } = browser;
+    await openNewBill(page);
+    await addManualLine(page, 'Mustard oil', '150');
+    await page.getByRole('button', { name: 'Checkout', exact: true }).click();
+    await page.getByRole('button', { name: 'Hold', exact: true }).click();
+    const toast = page.getByText(/^Hold #\d+$/).first();
+    await toast.waitFor({ timeout: 30_000 });
+    const title = (await toast.textContent())!;
+    await expect.poll(() => page.getByTestId('cart-line').count()).toBe(0);
+
+    const other = await context.newPage();
+    await other.setViewportSize(SIZES[0]);
+    await openNewBill(other);
+    const cardIn = async (tab: Page) => {
+      await tab.getByRole('button', { name: /^Held bills \(\d+\)$/ }).click();
+      const card = tab.getByTestId('held-bill-card').filter({ hasText: title });
+      await card.waitFor({ timeout: 15_000 });
+      return card;
+    };
+    const first = await cardIn(page);
+    const second = await cardIn(other);
+    await photograph(other, 'save-once-held');
+
+    await first.getByRole('button', { name: 'Resume' }).click();
+    await expect.poll(() => page.getByTestId('cart-line').count(), { timeout: 15_000 }).toBe(1);
+    await second.getByRole('button', { name: 'Resume' }).click();
+    await other.getByText('Failed to resume held bill').first().waitFor({ timeout: 15_000 });
+    expect(await other.getByTestId('cart-line').count()).toBe(0);
+    await photograph(other, 'save-once-resume-refused');
+    await other.close();
+  });
+});

@@ -1,0 +1,2 @@
+export * from './csvImport';
+export * from './inventoryExport';

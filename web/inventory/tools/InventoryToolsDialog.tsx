@@ -1,0 +1,355 @@
+'use client';
+
+import { useMemo, useRef, useState, type ReactNode } from 'react';
+import { Button, Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle, Input, Label, Tabs, TabsContent, TabsList, TabsTrigger, Textarea } from '@/foundation/ui';
+import { CSV_NOT_TEXT_MESSAGE, CSV_TEMPLATE_FILE_NAME, csvTemplateText, looksLikeBinaryFile, saveBlobFile } from '../importexport/csvImport';
+import { BARCODE_EXPORT_FILE_NAME, barcodeExportCsv, duplicateNameGroups, mergeResultText, mergeRowOptionText, type ExportLabels } from '../importexport/inventoryExport';
+import type { InventoryItem } from '../records/inventoryItem';
+import { catalogFailureText, sendJson } from '../stock/catalogApi';
+import { checkImportText, importResultText, PRICE_MODES, readPriceValue, receiveLinesToSend, TOOL_TEXTS, type ReceiveLine } from './toolTexts';
+import { downloadXlsxTemplate } from './xlsxTemplate';
+
+const TOOLS_PATH = '/api/v1/shop/inventory/tools';
+const selectClass = 'h-10 w-full rounded-md border bg-background px-3 text-sm';
+
+export interface InventoryToolsDialogProps {
+  items: readonly InventoryItem[];
+  sectors: readonly string[];
+  categories: readonly { key: string; label: string }[];
+  labels: ExportLabels;
+  wholesale: boolean;
+  canMerge: boolean;
+  onChanged: () => Promise<void>;
+  onClose: () => void;
+}
+
+type Message = { text: string; tone: 'ok' | 'error' } | null;
+
+/** One request at a time; each action clears the last sentence and leaves its own. */
+function useToolRunner(onChanged: () => Promise<void>) {
+  const [busy, setBusy] = useState(false);
+  const [message, setMessage] = useState<Message>(null);
+  const running = useRef(false);
+  const run = async <T,>(send: () => Promise<T>, success: (answer: T) => string, failure: string, refresh = true) => {
+    if (running.current) return;
+    running.current = true;
+    setBusy(true);
+    setMessage(null);
+    try {
+      const answer = await send();
+      if (refresh) await onChanged();
+      setMessage({ text: success(answer), tone: 'ok' });
+    } catch (error) {
+      setMessage({ text: catalogFailureText(error, failure), tone: 'error' });
+    } finally {
+      running.current = false;
+      setBusy(false);
+    }
+  };
+  return { busy, message, setMessage, run };
+}
+
+function Note({ children }: { children: ReactNode }) {
+  return <p className="text-sm text-muted-foreground">{children}</p>;
+}
+
+export function InventoryToolsDialog({ items, sectors, categories, labels, wholesale, canMerge, onChanged, onClose }: InventoryToolsDialogProps) {
+  const { busy, message, setMessage, run } = useToolRunner(onChanged);
+  const [csv, setCsv] = useState('');
+  const [preparing, setPreparing] = useState(false);
+  const [mode, setMode] = useState<string>('increase_percent');
+  const [value, setValue] = useState('5');
+  const [category, setCategory] = useState('');
+  const [receive, setReceive] = useState<ReceiveLine[]>([{ itemId: '', addQty: '', cost: '' }]);
+  const groups = useMemo(() => duplicateNameGroups(items), [items]);
+  const [groupKey, setGroupKey] = useState('');
+  const [keepId, setKeepId] = useState('');
+  const [combine, setCombine] = useState(true);
+  const missing = items.filter((item) => !(item.barcode ?? '').trim()).length;
+  const withBarcodes = items.filter((item) => (item.barcode ?? '').trim()).length;
+  const group = groups.find((g) => g.key === groupKey);
+
+  const importNow = () => {
+    const check = checkImportText(csv);
+    if (!check.send) {
+      setMessage({ text: check.message, tone: 'error' });
+      return;
+    }
+    void run(
+      () => sendJson<{ created?: number; errors?: string[] }>(TOOLS_PATH, 'POST', { action: 'bulk-import', csv }),
+      (a) => importResultText(a.created ?? 0, a.errors ?? []),
+      TOOL_TEXTS.importFailed,
+    );
+  };
+
+  const chooseFile = async (file: File | undefined) => {
+    if (!file) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (looksLikeBinaryFile(bytes)) {
+      setMessage({ text: CSV_NOT_TEXT_MESSAGE, tone: 'error' });
+      return;
+    }
+    setCsv(new TextDecoder().decode(bytes));
+  };
+
+  return (
+    <Dialog open onOpenChange={(open) => !open && onClose()}>
+      <DialogContent className="max-h-[90vh] max-w-3xl overflow-y-auto">
+        <DialogHeader>
+          <DialogTitle>Inventory tools</DialogTitle>
+          <DialogDescription>Bulk upload, barcodes, price updates, stock receive, and exports</DialogDescription>
+        </DialogHeader>
+        <Tabs defaultValue="upload" onValueChange={() => setMessage(null)}>
+          <TabsList className="h-auto flex-wrap justify-start">
+            <TabsTrigger value="upload">Upload</TabsTrigger>
+            {!wholesale && <TabsTrigger value="barcodes">Barcodes</TabsTrigger>}
+            <TabsTrigger value="prices">Prices</TabsTrigger>
+            <TabsTrigger value="receive">Receive</TabsTrigger>
+            <TabsTrigger value="export">Export</TabsTrigger>
+            {canMerge && <TabsTrigger value="merge">Merge</TabsTrigger>}
+          </TabsList>
+          {message && (
+            <p role="status" className={message.tone === 'ok' ? 'mt-3 text-sm text-emerald-700 dark:text-emerald-400' : 'mt-3 text-sm text-destructive'}>
+              {message.text}
+            </p>
+          )}
+
+          <TabsContent value="upload" className="space-y-3">
+            <div className="flex flex-wrap gap-2">
+              <Button
+                variant="outline"
+                disabled={preparing}
+                onClick={async () => {
+                  setPreparing(true);
+                  try {
+                    await downloadXlsxTemplate(sectors);
+                  } catch {
+                    setMessage({ text: TOOL_TEXTS.xlsxFailed, tone: 'error' });
+                  } finally {
+                    setPreparing(false);
+                  }
+                }}
+              >
+                {preparing ? 'Preparing…' : 'Download for Excel (.xlsx)'}
+              </Button>
+              <Button variant="outline" onClick={() => saveBlobFile(new Blob([csvTemplateText(sectors)], { type: 'text/csv;charset=utf-8' }), CSV_TEMPLATE_FILE_NAME)}>
+                Download CSV
+              </Button>
+              <Label className="inline-flex h-10 cursor-pointer items-center rounded-md border px-4 text-sm font-medium">
+                Choose CSV file
+                <input type="file" accept=".csv" className="sr-only" onChange={(e) => void chooseFile(e.target.files?.[0])} />
+              </Label>
+            </div>
+            <Textarea aria-label="CSV text" rows={8} placeholder="Or paste CSV here…" value={csv} onChange={(e) => setCsv(e.target.value)} />
+            <Button disabled={busy} onClick={importNow}>
+              Import products
+            </Button>
+          </TabsContent>
+
+          {!wholesale && (
+            <TabsContent value="barcodes" className="space-y-3">
+              <Note>Generate barcodes for all products that do not have one yet.</Note>
+              <p className="text-sm font-medium">{missing > 0 ? `${missing} item(s) missing a barcode` : TOOL_TEXTS.allHaveBarcodes}</p>
+              <Button
+                disabled={busy || missing === 0}
+                onClick={() =>
+                  void run(
+                    () => sendJson<{ updated?: number }>(TOOLS_PATH, 'POST', { action: 'bulk-barcodes', onlyMissing: true }),
+                    (a) => `Generated barcodes for ${a.updated ?? 0} item(s).`,
+                    TOOL_TEXTS.barcodesFailed,
+                  )
+                }
+              >
+                Generate {missing} barcode(s)
+              </Button>
+            </TabsContent>
+          )}
+
+          <TabsContent value="prices" className="grid gap-3 sm:grid-cols-3">
+            <div className="space-y-1">
+              <Label htmlFor="price-mode">Update mode</Label>
+              <select id="price-mode" className={selectClass} value={mode} onChange={(e) => setMode(e.target.value)}>
+                {PRICE_MODES.map((m) => (
+                  <option key={m.value} value={m.value}>
+                    {m.label}
+                  </option>
+                ))}
+              </select>
+            </div>
+            <div className="space-y-1">
+              <Label htmlFor="price-value">Value</Label>
+              <Input id="price-value" inputMode="decimal" value={value} onChange={(e) => setValue(e.target.value)} />
+            </div>
+            <div className="space-y-1">
+              <Label htmlFor="price-category">Category (optional)</Label>
+              <select id="price-category" className={selectClass} value={category} onChange={(e) => setCategory(e.target.value)}>
+                <option value="">All categories</option>
+                {categories.map((c) => (
+                  <option key={c.key} value={c.key}>
+                    {c.label}
+                  </option>
+                ))}
+              </select>
+            </div>
+            <div className="sm:col-span-3">
+              <Button
+                disabled={busy}
+                onClick={() => {
+                  const amount = readPriceValue(value);
+                  if (amount === null) {
+                    setMessage({ text: TOOL_TEXTS.invalidPrice, tone: 'error' });
+                    return;
+                  }
+                  void run(
+                    () => sendJson<{ updated?: number }>(TOOLS_PATH, 'POST', { action: 'bulk-prices', mode, value: amount, category: category || null }),
+                    (a) => `Updated prices on ${a.updated ?? 0} item(s).`,
+                    TOOL_TEXTS.pricesFailed,
+                  );
+                }}
+              >
+                Apply price update
+              </Button>
+            </div>
+          </TabsContent>
+
+          <TabsContent value="receive" className="space-y-3">
+            <Note>Record incoming stock from a supplier delivery. Quantities are added to current stock.</Note>
+            {receive.map((line, index) => (
+              <div key={index} className="grid gap-2 sm:grid-cols-[2fr_1fr_1fr]">
+                <select
+                  aria-label="Product"
+                  className={selectClass}
+                  value={line.itemId}
+                  onChange={(e) => setReceive((rows) => rows.map((r, i) => (i === index ? { ...r, itemId: e.target.value } : r)))}
+                >
+                  <option value="">Select item…</option>
+                  {items.map((item) => (
+                    <option key={item.id} value={item.id}>
+                      {`${item.name} · ${item.size ?? '—'} (qty ${item.quantity})`}
+                    </option>
+                  ))}
+                </select>
+                <Input aria-label="Add qty" placeholder="Add qty" inputMode="numeric" value={line.addQty} onChange={(e) => setReceive((rows) => rows.map((r, i) => (i === index ? { ...r, addQty: e.target.value } : r)))} />
+                <Input aria-label="New cost (₹, optional)" placeholder="Leave blank to keep current cost" inputMode="decimal" value={line.cost} onChange={(e) => setReceive((rows) => rows.map((r, i) => (i === index ? { ...r, cost: e.target.value } : r)))} />
+              </div>
+            ))}
+            <div className="flex gap-2">
+              <Button variant="outline" onClick={() => setReceive((rows) => [...rows, { itemId: '', addQty: '', cost: '' }])}>
+                + Add another line
+              </Button>
+              <Button
+                disabled={busy}
+                onClick={() => {
+                  const lines = receiveLinesToSend(receive);
+                  if (lines.length === 0) {
+                    setMessage({ text: TOOL_TEXTS.receiveNothing, tone: 'error' });
+                    return;
+                  }
+                  void run(
+                    async () => {
+                      const answer = await sendJson<{ updated?: number }>(TOOLS_PATH, 'POST', { action: 'receive-stock', lines });
+                      setReceive([{ itemId: '', addQty: '', cost: '' }]);
+                      return answer;
+                    },
+                    (a) => `Received stock for ${a.updated ?? 0} item(s).`,
+                    TOOL_TEXTS.receiveFailed,
+                  );
+                }}
+              >
+                Receive stock
+              </Button>
+            </div>
+          </TabsContent>
+
+          <TabsContent value="export" className="space-y-3">
+            <Note>Download a CSV of all products with barcodes — useful for backup or external label software.</Note>
+            <Button
+              variant="outline"
+              onClick={() => {
+                const { text, count } = barcodeExportCsv(items, labels);
+                if (count === 0) {
+                  setMessage({ text: TOOL_TEXTS.noBarcodes, tone: 'error' });
+                  return;
+                }
+                saveBlobFile(new Blob([text], { type: 'text/csv;charset=utf-8' }), BARCODE_EXPORT_FILE_NAME);
+                setMessage({ text: `Exported ${count} barcode(s) to CSV.`, tone: 'ok' });
+              }}
+            >
+              Export barcodes CSV ({withBarcodes} items)
+            </Button>
+          </TabsContent>
+
+          {canMerge && (
+            <TabsContent value="merge" className="space-y-3">
+              <Note>Hard merge duplicate products with the same name. Pick one row to keep; others are permanently deleted. Owner/partner only.</Note>
+              {groups.length === 0 ? (
+                <Note>{TOOL_TEXTS.noDuplicates}</Note>
+              ) : (
+                <div className="grid gap-3 sm:grid-cols-2">
+                  <div className="space-y-1">
+                    <Label htmlFor="merge-group">Duplicate group</Label>
+                    <select
+                      id="merge-group"
+                      className={selectClass}
+                      value={groupKey}
+                      onChange={(e) => {
+                        setGroupKey(e.target.value);
+                        setKeepId('');
+                      }}
+                    >
+                      <option value="">Select…</option>
+                      {groups.map((g) => (
+                        <option key={g.key} value={g.key}>{`${g.name} (${g.items.length} rows)`}</option>
+                      ))}
+                    </select>
+                  </div>
+                  <div className="space-y-1">
+                    <Label htmlFor="merge-keep">Keep this row</Label>
+                    <select id="merge-keep" className={selectClass} value={keepId} onChange={(e) => setKeepId(e.target.value)} disabled={!group}>
+                      <option value="">Select row to keep…</option>
+                      {group?.items.map((item) => (
+                        <option key={item.id} value={item.id}>
+                          {mergeRowOptionText(item)}
+                        </option>
+                      ))}
+                    </select>
+                  </div>
+                  <label className="flex items-center gap-2 text-sm sm:col-span-2">
+                    <input type="checkbox" checked={combine} onChange={(e) => setCombine(e.target.checked)} />
+                    Add merged rows&apos; stock quantities to the kept product
+                  </label>
+                </div>
+              )}
+              <Button
+                variant="destructive"
+                disabled={busy || !group || keepId === ''}
+                onClick={() => {
+                  if (!group) return;
+                  const mergeItemIds = group.items.map((i) => i.id).filter((id) => id !== keepId);
+                  if (!window.confirm(`Permanently merge ${mergeItemIds.length} duplicate row(s) into the kept product? This cannot be undone.`)) return;
+                  void run(
+                    async () => {
+                      const answer = await sendJson<{ mergedCount?: number; stockAdded?: number }>(TOOLS_PATH, 'POST', {
+                        action: 'merge',
+                        keepItemId: keepId,
+                        mergeItemIds,
+                        combineStock: combine,
+                      });
+                      setGroupKey('');
+                      setKeepId('');
+                      return answer;
+                    },
+                    (a) => mergeResultText(a.mergedCount ?? 0, a.stockAdded ?? 0, combine),
+                    TOOL_TEXTS.mergeFailed,
+                  );
+                }}
+              >
+                Hard merge duplicates
+              </Button>
+            </TabsContent>
+          )}
+        </Tabs>
+      </DialogContent>
+    </Dialog>
+  );
+}

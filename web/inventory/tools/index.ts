@@ -1,0 +1,3 @@
+export * from './toolTexts';
+export { InventoryToolsDialog, type InventoryToolsDialogProps } from './InventoryToolsDialog';
+export { buildXlsxTemplate, downloadXlsxTemplate, XLSX_TEMPLATE_FILE_NAME } from './xlsxTemplate';
