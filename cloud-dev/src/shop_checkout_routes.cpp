@@ -52,7 +52,11 @@ std::string gift_code_hash(const std::string& code) { return secrets::sha256_hex
 
 std::map<std::string, Json> stock_rows(Call& call, const std::string& org_id) {
     std::map<std::string, Json> stock;
-    for (auto& row : docs(call.db(), org_id, "inventory")) stock[id_of(member(row, "id"))] = std::move(row);
+    for (auto& row : docs(call.db(), org_id, "inventory")) {
+        // The key is read first: the assignment takes its value by value, moved out before the key is read.
+        std::string id = id_of(member(row, "id"));
+        stock[std::move(id)] = std::move(row);
+    }
     return stock;
 }
 

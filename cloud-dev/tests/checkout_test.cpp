@@ -189,6 +189,36 @@ TEST_F(CheckoutCalls, TheQuoteTakesARupeeDiscountOffBeforeTaxOnTopAndTheWalletWi
     EXPECT_EQ(quote(body), (nlohmann::json{{"billTotalRupees", 315}, {"tenderDueRupees", 0}, {"loyaltyRedeemValueRupees", 0}}));
 }
 
+TEST_F(CheckoutCalls, TheQuoteTaxesEachLineAtItsStockRowsRateAsTheCounterDoes) {
+    // Assam Tea (₹145, 5 % GST on its stock row), the tea offer and the member's 5 %, as the
+    // counter sends it: 145 − 14.50 − 6.53 = 123.97 + 6.20 tax, down to ₹130.
+    nlohmann::json body = {{"customerId", kAsha},
+                           {"invoiceKind", "TAX"},
+                           {"discountRupees", 0},
+                           {"taxIncluded", false},
+                           {"paymentMethod", "CASH"},
+                           {"selectedOfferId", "demo-offer-tea-10"},
+                           {"skipOffer", false},
+                           {"loyaltyRedeemPoints", 10},
+                           {"walletPaymentRupees", 20},
+                           {"giftCardCode", nullptr},
+                           {"items",
+                            {{{"name", "Assam Tea"},
+                              {"qty", 1},
+                              {"priceRupees", 145},
+                              {"inventoryItemId", "demo-item-24-assam-tea"},
+                              {"productId", "demo-prod-assam-tea"},
+                              {"barcode", "8906104500243"}}}}};
+    const Answer answer = shop_post("/api/v1/shop/invoices/quote", body);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    EXPECT_EQ(answer.data()["quote"], (nlohmann::json{{"billTotalRupees", 125}, {"tenderDueRupees", 105}, {"loyaltyRedeemValueRupees", 5}}));
+    // Without the customer: 130.50 + 6.53 tax, down to ₹137.
+    body["customerId"] = nullptr;
+    body["loyaltyRedeemPoints"] = 0;
+    body["walletPaymentRupees"] = 0;
+    EXPECT_EQ(shop_post("/api/v1/shop/invoices/quote", body).data()["quote"]["billTotalRupees"], 137);
+}
+
 TEST_F(CheckoutCalls, GiftCardsAreFoundByCodeWithoutRevealingIt) {
     const Answer found = shop_get("/api/v1/shop/engagement/gift-cards/lookup?code=%20ssgc-2025-4321%20");
     ASSERT_EQ(found.status, 200) << found.body;

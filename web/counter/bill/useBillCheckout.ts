@@ -31,6 +31,7 @@ import {
   NO_BENEFIT_CHOICES,
   NO_STORE_DISCOUNT,
   storeDiscountInput,
+  billTaxRateOf,
   submittedBenefits,
   useCheckoutChoices,
   useServerQuote,
@@ -119,6 +120,9 @@ export interface BillCheckout {
   /** The store discount as typed; the pricing, the save and a hold all take it. */
   storeDiscount: StoreDiscountState;
   setStoreDiscount: (next: StoreDiscountState) => void;
+  /** The full view's fallback tax rate as shown (the template's default until changed). */
+  taxRateText: string;
+  setTaxRateText: (next: string) => void;
   creditEnabled: boolean;
   singleBranch: boolean;
   submit: UseSaleSubmit;
@@ -164,6 +168,10 @@ export function useBillCheckout({
   const requestedPrint = useRef<boolean | undefined>(undefined);
 
   const [storeDiscount, setStoreDiscount] = useState<StoreDiscountState>(NO_STORE_DISCOUNT);
+  // The fallback tax rate as typed; null until changed, when the template's default stands.
+  const [typedTaxRate, setTaxRateText] = useState<string | null>(null);
+  const taxRateText = typedTaxRate ?? (template.defaultTaxRatePercent > 0 ? String(template.defaultTaxRatePercent) : '');
+  const billTaxRate = invoiceKind === 'TAX' ? billTaxRateOf(taxRateText) : null;
   const singleBranch = billingBlocked !== undefined ? !billingBlocked : branchId !== null && branchId !== BRANCH_ALL;
   const customerId = bill.selectedCustomer?.id ?? null;
   // A linked profile stored with only a mobile ("Walk-in") has no name of its own: the typed one stands.
@@ -200,7 +208,7 @@ export function useBillCheckout({
             discountMode: storeDiscount.discountMode,
             discountRupees: storeDiscountInput(storeDiscount).manualDiscountRupees,
             discountPercent: storeDiscountInput(storeDiscount).manualDiscountPercent,
-            taxRatePercent: template.defaultTaxRatePercent > 0 ? template.defaultTaxRatePercent : null,
+            taxRatePercent: billTaxRate,
             taxIncluded: template.defaultTaxIncluded,
             paymentMethod: tender.paymentMethod,
             selectedOfferId: choices.offerChoice.selectedOfferId,
@@ -211,7 +219,7 @@ export function useBillCheckout({
             membershipCheckout: membershipSelling && sale.mode !== 'off' ? { action: sale.mode, ...(sale.mode === 'enroll' ? { type: sale.type } : {}), feeRupees: membershipFee } : null,
           })
         : null,
-    [bill, billCustomerName, orgId, singleBranch, customerId, invoiceKind, storeDiscount, template, tender.paymentMethod, choices.offerChoice, benefits, membershipSelling, sale, membershipFee],
+    [bill, billCustomerName, orgId, singleBranch, customerId, invoiceKind, storeDiscount, template, billTaxRate, tender.paymentMethod, choices.offerChoice, benefits, membershipSelling, sale, membershipFee],
   );
   const quote = useServerQuote(orgId ? { orgId, branchId } : null, quoteBody);
 
@@ -220,7 +228,7 @@ export function useBillCheckout({
       priceCounterCart({
         cart: bill.cart,
         invoiceKind,
-        billTaxRatePercent: template.defaultTaxRatePercent,
+        billTaxRatePercent: billTaxRate ?? 0,
         template,
         ...storeDiscountInput(storeDiscount),
         offer: choices.offerPreview,
@@ -228,7 +236,7 @@ export function useBillCheckout({
         membershipDiscountLabel: choices.membershipDiscountLabel,
         walletPaymentRupees: benefits.walletPaymentRupees,
       }),
-    [bill.cart, invoiceKind, template, storeDiscount, choices.offerPreview, choices.membershipPreview, choices.membershipDiscountLabel, benefits.walletPaymentRupees],
+    [bill.cart, invoiceKind, template, billTaxRate, storeDiscount, choices.offerPreview, choices.membershipPreview, choices.membershipDiscountLabel, benefits.walletPaymentRupees],
   );
   // The points' value is taken off only when the quote agrees with the bill: only then do the
   // points go with it, so a customer never pays less and keeps the points too.
@@ -311,7 +319,7 @@ export function useBillCheckout({
       invoiceKind,
       discountMode: storeDiscount.discountMode,
       discountValue: discountText,
-      taxRate: template.defaultTaxRatePercent,
+      taxRate: billTaxRate ?? 0,
       defaultTaxIncluded: template.defaultTaxIncluded,
       paymentMethod: recordedPaymentMethod(tenderRef.current),
       selectedOfferId: choices.offerChoice.selectedOfferId,
@@ -352,6 +360,7 @@ export function useBillCheckout({
       });
       bill.resetBill();
       setStoreDiscount(NO_STORE_DISCOUNT);
+      setTaxRateText(null);
       resetChoices();
       changeTender({ ...initialTenderState(atSave.quickCash), paymentMethod: atSave.paymentMethod === 'CREDIT' ? 'CASH' : atSave.paymentMethod });
     },
@@ -380,7 +389,7 @@ export function useBillCheckout({
       customerPhone: bill.customerPhone,
       customerGstin: bill.customerGstin,
       choices: {
-        taxRatePercent: template.defaultTaxRatePercent,
+        taxRatePercent: billTaxRate ?? 0,
         taxIncluded: template.defaultTaxIncluded,
         discountMode: storeDiscount.discountMode,
         discountRupees: storeDiscount.discountRupees,
@@ -393,6 +402,7 @@ export function useBillCheckout({
     if (parked) {
       bill.resetBill();
       setStoreDiscount(NO_STORE_DISCOUNT);
+      setTaxRateText(null);
       resetChoices();
       submit.reset();
     }
@@ -412,7 +422,7 @@ export function useBillCheckout({
         discountMode: storeDiscount.discountMode,
         discountRupees: storeDiscount.discountRupees,
         discountPercent: storeDiscount.discountPercent,
-        taxRate: String(template.defaultTaxRatePercent),
+        taxRate: taxRateText,
         selectedOfferId: choices.offerChoice.selectedOfferId,
         offerSelectionSettled: choices.offerChoice.offerSelectionSettled,
       },
@@ -432,7 +442,8 @@ export function useBillCheckout({
       discountRupees: next.discountRupees,
       discountPercent: next.discountPercent,
     });
+    if (next.taxRate !== taxRateText) setTaxRateText(next.taxRate);
   };
 
-  return { tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill, choices, resetChoices };
+  return { tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, taxRateText, setTaxRateText, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill, choices, resetChoices };
 }

@@ -23,7 +23,9 @@ import {
   UNSETTLED_OFFER_CHOICE,
 } from './offerChoice';
 import { ServerQuoteClient, QUOTE_CACHE_MS, QUOTE_DEBOUNCE_MS, buildQuoteBody } from './serverQuote';
-import { applyCustomDiscount, NO_STORE_DISCOUNT, pressDiscountPreset, DISCOUNT_PRESETS, readStoredDiscountPreset, storeDiscountInput } from './storeDiscount';
+import { applyCustomDiscount, billTaxRateOf, clampTaxRateText, NO_STORE_DISCOUNT, pressDiscountPreset, DISCOUNT_PRESETS, readStoredDiscountPreset, storeDiscountInput } from './storeDiscount';
+import { typedStoreDiscount } from './FullViewDiscountFields';
+import { storeDiscountTotalsLabel } from '@/counter/page/billSummary';
 
 const line = (over: Partial<CartLine> = {}): CartLine => ({ id: 'l1', name: 'Tea 250 g', qty: 1, priceRupees: 100, ...over });
 
@@ -95,6 +97,31 @@ describe('store discount', () => {
     ['rupees', 'abc', NO_STORE_DISCOUNT],
   ] as const)('custom %s %j', (kind, amount, state) => {
     expect(applyCustomDiscount(NO_STORE_DISCOUNT, kind, amount)).toEqual(state);
+  });
+
+  it.each([
+    ['percent', '150', { discountMode: 'percent', discountPercent: '100', discountRupees: '' }],
+    ['percent', '12.', { discountMode: 'percent', discountPercent: '12.', discountRupees: '' }],
+    ['rupees', '150', { discountMode: 'rupees', discountRupees: '150', discountPercent: '' }],
+  ] as const)('the full view field in %s mode keeps %j within its limit', (mode, typed, state) => {
+    expect(typedStoreDiscount({ ...NO_STORE_DISCOUNT, discountMode: mode }, typed)).toEqual(state);
+  });
+
+  it.each([
+    ['', '', null],
+    ['12.', '12.', 12],
+    ['18', '18', 18],
+    ['140', '100', 100],
+    ['-3', '0', 0],
+    ['abc', 'abc', null],
+  ] as const)('the fallback tax rate %j shows %j and prices at %j', (typed, shown, rate) => {
+    expect(clampTaxRateText(typed)).toBe(shown);
+    expect(billTaxRateOf(clampTaxRateText(typed))).toBe(rate);
+  });
+
+  it('names a percentage store discount in the totals', () => {
+    expect(storeDiscountTotalsLabel({ manualDiscountMode: 'percent', manualDiscountPercent: 10 })).toBe('Store discount (10%)');
+    expect(storeDiscountTotalsLabel({ manualDiscountMode: 'rupees', manualDiscountPercent: 0 })).toBe('Store discount');
   });
 
   it('reads the remembered preset and ignores anything else', () => {

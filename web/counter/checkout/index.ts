@@ -9,3 +9,4 @@ export { BenefitsStrip, type BenefitsStripProps, type GiftCardLookup } from './B
 export { OfferPanel, StoreDiscountPresets, type OfferPanelProps, type StoreDiscountPresetsProps } from './CheckoutPane';
 export { useCheckoutChoices, OFFER_PREVIEW_DEBOUNCE_MS, type CheckoutChoices, type CheckoutChoicesInput, type OfferStatus } from './useCheckoutChoices';
 export { MembershipOnBillPanel, type MembershipOnBillPanelProps } from './MembershipOnBillPanel';
+export { StoreDiscountField, TaxRateField, typedStoreDiscount, type StoreDiscountFieldProps, type TaxRateFieldProps } from './FullViewDiscountFields';

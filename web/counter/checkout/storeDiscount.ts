@@ -87,9 +87,15 @@ export const TAX_RATE_FIELD = {
   roundingNote: 'Total is auto rounded down to the nearest whole rupee (paisa never added).',
 } as const;
 
-/** The tax-rate field's text: kept within 0 … 100, blank stays blank. */
+/** The tax-rate field's text: a number beyond 0 … 100 is pulled in; anything else stays as typed ("12." on the way to 12.5). */
 export function clampTaxRateText(text: string): string {
   const value = readTypedRupees(text);
   if (value === null) return text.trim() === '' ? '' : text;
-  return String(Math.min(100, Math.max(0, value)));
+  return value > 100 ? '100' : value < 0 ? '0' : text;
+}
+
+/** The fallback rate a tax bill is priced with: the field's number, null when blank or not a number. */
+export function billTaxRateOf(text: string): number | null {
+  const value = readTypedRupees(text);
+  return value === null ? null : Math.min(100, Math.max(0, value));
 }

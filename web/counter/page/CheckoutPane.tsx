@@ -5,9 +5,9 @@ import { Button, Dialog, DialogContent, DialogDescription, DialogTitle } from '@
 import type { computeCounterAmountDue, InvoicePricing } from '@/counter/pricing';
 import type { ShopInvoiceTemplate } from '@/counter/settings';
 import { TenderPanel, type TenderState } from '@/counter/tender';
-import { StoreDiscountPresets, storeDiscountNote, type StoreDiscountState } from '@/counter/checkout';
+import { StoreDiscountField, TaxRateField, type StoreDiscountState } from '@/counter/checkout';
 import type { ReactNode } from 'react';
-import { benefitRows, choiceDiscountRows, taxByRate } from './billSummary';
+import { benefitRows, choiceDiscountRows, storeDiscountTaken, storeDiscountTotalsLabel, taxByRate } from './billSummary';
 import { COUNTER_PAGE_TEXTS, saveAndPrintLabel } from './pageTexts';
 
 export interface CheckoutPaneProps {
@@ -20,6 +20,10 @@ export interface CheckoutPaneProps {
   onTenderChange: (next: TenderState) => void;
   storeDiscount: StoreDiscountState;
   onStoreDiscountChange: (next: StoreDiscountState) => void;
+  invoiceKind: 'TAX' | 'RETAIL';
+  /** The fallback tax rate as shown, tax bills only. */
+  taxRateText: string;
+  onTaxRateChange: (next: string) => void;
   creditEnabled: boolean;
   feedback: string | null;
   busy: boolean;
@@ -45,6 +49,7 @@ export function CheckoutPane(props: CheckoutPaneProps) {
   const rates = taxByRate(pricing.taxLines);
   const discounts = choiceDiscountRows(pricing);
   const benefits = benefitRows(pricing, due);
+  const store = storeDiscountTaken(pricing);
   const minus = (rupees: number) => formatRupees(-rupees);
   return (
     <Dialog open={props.open} onOpenChange={(open) => (open ? undefined : props.onClose())}>
@@ -54,16 +59,19 @@ export function CheckoutPane(props: CheckoutPaneProps) {
         {props.choices ? <section className="rounded-md border p-3">{props.choices}</section> : null}
         <section aria-label={COUNTER_PAGE_TEXTS.discountAndTax} className="grid gap-1.5 rounded-md border p-3">
           <h3 className="text-sm font-semibold">{COUNTER_PAGE_TEXTS.discountAndTax}</h3>
-          <StoreDiscountPresets
-            state={props.storeDiscount}
-            onChange={props.onStoreDiscountChange}
-            appliedRupees={pricing.manualDiscountRupees ?? 0}
-            template={props.template}
-          />
-          <p className="text-xs text-muted-foreground">{storeDiscountNote(props.template.discountBasis, pricing.taxIncluded === true)}</p>
+          <div className="flex flex-wrap gap-4">
+            <StoreDiscountField
+              state={props.storeDiscount}
+              onChange={props.onStoreDiscountChange}
+              discountBasis={props.template.discountBasis}
+              taxIncluded={pricing.taxIncluded === true}
+            />
+            {props.invoiceKind === 'TAX' ? <TaxRateField value={props.taxRateText} onChange={props.onTaxRateChange} /> : null}
+          </div>
           {discounts.map((row) => (
             <Row key={row.label} label={row.label} value={minus(row.rupees)} />
           ))}
+          {store > 0 ? <Row label={storeDiscountTotalsLabel(pricing)} value={minus(store)} /> : null}
           <Row label="Taxable" value={formatRupees(pricing.taxableRupees)} />
           {rates.map((rate) =>
             rate.igstRupees > 0 ? (

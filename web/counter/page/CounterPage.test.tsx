@@ -368,8 +368,13 @@ describe('the full view', () => {
     await offersAnswered();
     fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
     const pane = await screen.findByRole('dialog', { name: 'Checkout' });
-    fireEvent.click(within(pane).getByRole('button', { name: '10%' }));
-    expect(within(pane).getByText(/^Applied − ₹4\.50$/)).toBeTruthy();
+    // The full view's "Store discount": a number with ₹ and % switches; a percentage stops at 100.
+    fireEvent.click(within(pane).getByRole('button', { name: '%' }));
+    fireEvent.change(within(pane).getByLabelText('Store discount'), { target: { value: '150' } });
+    expect((within(pane).getByLabelText('Store discount') as HTMLInputElement).value).toBe('100');
+    fireEvent.change(within(pane).getByLabelText('Store discount'), { target: { value: '10' } });
+    expect(within(pane).getByText('Store discount (10%)')).toBeTruthy();
+    expect(within(pane).getByText('Used only for items with no GST% set in Inventory.')).toBeTruthy();
     fireEvent.click(within(pane).getByRole('button', { name: 'Save only · F8' }));
     await waitFor(() => expect(cloud.posts).toHaveLength(1));
     const body = cloud.posts[0]?.body ?? {};
@@ -384,7 +389,7 @@ describe('the full view', () => {
     await offersAnswered();
     fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
     const next = await screen.findByRole('dialog', { name: 'Checkout' });
-    expect(within(next).getByRole('button', { name: '10%' }).getAttribute('aria-pressed')).toBe('false');
+    expect((within(next).getByLabelText('Store discount') as HTMLInputElement).value).toBe('');
   });
 
   it('a bill of 500 lines keeps few rows in the page and totals all of them', async () => {

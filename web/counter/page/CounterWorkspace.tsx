@@ -595,6 +595,9 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
             onTenderChange={changeTender}
             storeDiscount={checkout.storeDiscount}
             onStoreDiscountChange={checkout.setStoreDiscount}
+            invoiceKind={invoiceKind}
+            taxRateText={checkout.taxRateText}
+            onTaxRateChange={checkout.setTaxRateText}
             creditEnabled={checkout.creditEnabled}
             feedback={checkout.feedback}
             busy={busy}

@@ -54,6 +54,17 @@ export function choiceDiscountRows(
   return rows;
 }
 
+/** The store discount the bill took off, 0 when none. */
+export function storeDiscountTaken(pricing: Pick<InvoicePricing, 'manualDiscountRupees'>): number {
+  return taken(pricing.manualDiscountRupees);
+}
+
+/** "Store discount (10%)" for a percentage, else "Store discount". */
+export function storeDiscountTotalsLabel(pricing: Pick<InvoicePricing, 'manualDiscountMode' | 'manualDiscountPercent'>): string {
+  const percent = pricing.manualDiscountPercent ?? 0;
+  return pricing.manualDiscountMode === 'percent' && percent > 0 ? `Store discount (${percent}%)` : 'Store discount';
+}
+
 /** Points before the total; the wallet and a gift card after it, down to the amount due. */
 export function benefitRows(
   pricing: Pick<InvoicePricing, 'loyaltyRedeemedPoints'>,
