@@ -10,3 +10,4 @@ export * from './products';
 export * from './purchases';
 export * from './suppliers';
 export * from './procurement';
+export * from './expenses';
