@@ -65,9 +65,10 @@ interface Month {
   urgency: string;
 }
 
+/** The months of the rule made here (the demo shop's own rent falls on the 5th). */
 async function rentMonths(page: Page): Promise<Month[]> {
   const o = await shopGet<{ pending: Month[]; upcoming: Month[]; history: Month[] }>(page, '/api/v1/shop/expenses/recurring');
-  return [...o.pending, ...o.upcoming, ...o.history].filter((m) => m.name === 'Shop Rent' && m.dueDate.startsWith('2027')).sort((a, b) => a.dueDate.localeCompare(b.dueDate));
+  return [...o.pending, ...o.upcoming, ...o.history].filter((m) => m.name === 'Shop Rent' && m.dueDate.startsWith('2027') && !m.dueDate.endsWith('-05')).sort((a, b) => a.dueDate.localeCompare(b.dueDate));
 }
 
 async function waitFor(page: Page, text: string, name: string): Promise<void> {
@@ -128,7 +129,7 @@ describe('expenses', () => {
 
     await page.goto('/shop/b/_/expenses?tab=recurring');
     await page.getByRole('tab', { name: /^Pending/ }).click();
-    const january = page.getByTestId('occurrence-row').filter({ hasText: 'January 2027' });
+    const january = page.getByTestId('occurrence-row').filter({ hasText: 'Shop Rent' }).filter({ hasText: 'due 31 Jan' });
     await january.getByRole('button', { name: 'Mark paid' }).click();
     await page.getByLabel('Amount paid ₹').fill('');
     await photograph(page, 'expenses-pay-dialog');
@@ -148,7 +149,7 @@ describe('expenses', () => {
 
     await page.goto('/shop/b/_/expenses?tab=recurring');
     await page.getByRole('tab', { name: /^Paid/ }).click();
-    await page.getByTestId('occurrence-row').filter({ hasText: 'January 2027' }).getByRole('button', { name: 'Reopen' }).click();
+    await page.getByTestId('occurrence-row').filter({ hasText: 'Shop Rent' }).filter({ hasText: 'due 31 Jan' }).getByRole('button', { name: 'Reopen' }).click();
     await page.waitForTimeout(1000);
     const after = await shopGet<{ items: { title: string }[] }>(page, '/api/v1/shop/expenses?from=2027-05-02&to=2027-05-02');
     expect(after.items.filter((e) => e.title === 'Shop Rent — January 2027')).toEqual([]);
