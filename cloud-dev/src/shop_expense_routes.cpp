@@ -476,7 +476,11 @@ Json overview(Call& call, const ShopCaller& caller) {
     make_all_months(db, org, today);
     const auto categories = category_names(db, org);
     std::map<std::string, Json> rules;
-    for (auto& rule : rules_of(db, org)) rules[rule["id"].get<std::string>()] = std::move(rule);
+    for (auto& rule : rules_of(db, org)) {
+        // The key is read before the rule is handed over: the assignment takes its value first.
+        std::string id = rule["id"].get<std::string>();
+        rules[id] = std::move(rule);
+    }
     Json upcoming = Json::array(), pending = Json::array(), history = Json::array();
     std::map<std::string, Json> next_due;
     int64_t overdue = 0, due_today = 0, due_soon = 0;
