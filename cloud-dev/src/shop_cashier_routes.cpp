@@ -99,7 +99,7 @@ Movement movement_of(Call& call, const std::string& org, const std::string& bran
         m.cash_sales += cash_of_sale(sale);
     }
     for (const auto& expense : docs(call.db(), org, "expenses")) {
-        if (!in_branch(expense, branch) || expense_day(expense) != day) continue;
+        if (member(expense, "deleted") == true || !in_branch(expense, branch) || expense_day(expense) != day) continue;
         const std::string method = field_text(expense, "paymentMethod").value_or(field_text(expense, "paymentMode").value_or("CASH"));
         if (method == "CASH") m.cash_expenses += expense_paise(expense);
     }

@@ -157,6 +157,18 @@ Json engagement_of(const Json& customer, const Json& settings);
 Json membership_preview_of(const Json* engagement, const Json& lines, const std::map<std::string, Json>& stock);
 
 void add_shop_sales_routes(Router& router);
+// Revenue and cost of goods of the bills between two times (inclusive), counted as the dashboard
+// counts them.
+struct DashboardBills {
+    int64_t revenue_paise = 0;
+    int64_t cost_paise = 0;
+    int64_t count = 0;
+};
+DashboardBills dashboard_bills(Call& call, const ShopCaller& caller, int64_t start, int64_t end);
+// Expenses, their categories, recurring bills and the profit figures.
+void add_shop_expense_routes(Router& router);
+// The demo shop's week of expenses and its recurring bills (the seed's "expenses").
+void seed_expense_demo(Database& db, const std::string& org_id, const Json& org_seed, int64_t now_ms);
 void add_shop_settings_routes(Router& router);
 void add_shop_return_routes(Router& router);
 void add_shop_stock_routes(Router& router);

@@ -201,21 +201,16 @@ Bounds dashboard_bounds(Call& call, const std::string& period, int64_t now) {
     return {today, today + kDayMs - 1};
 }
 
-Reply dashboard(Call& call) {
-    const ShopCaller caller = require_shop(call, Need::Dashboard);
-    const int64_t now = call.service.now_ms();
-    // A range without a period word is still the range it names.
-    const std::string requested = param(call, "period").value_or(param(call, "from") && param(call, "to") ? "range" : "today");
-    const std::string period =
-        requested == "week" || requested == "month" || requested == "date" || requested == "range" ? requested : "today";
-    const Bounds bounds = dashboard_bounds(call, period, now);
+// The bills the dashboard counts between two times (inclusive): completed ones of the caller's
+// branch, retail ones only with the unlock code, by the invoiceKind filter.
+std::vector<Json> dashboard_scope(Call& call, const ShopCaller& caller, int64_t start, int64_t end) {
     const bool unlocked = retail_unlocked(call, caller);
     const auto kind_param = param(call, "invoiceKind");
     std::vector<Json> in_scope;
     for (auto& sale : docs(call.db(), caller.org.org_id, "sales")) {
         Json when = member(sale, "createdAt").is_null() ? member(sale, "soldAt") : member(sale, "createdAt");
         const auto at = time_ms(when);
-        if (!at || *at < bounds.start || *at > bounds.end) continue;
+        if (!at || *at < start || *at > end) continue;
         const bool retail = is_retail(sale);
         if (retail && (!unlocked || kind_param == std::optional<std::string>("TAX"))) continue;
         if (kind_param == std::optional<std::string>("RETAIL") && !retail) continue;
@@ -225,6 +220,18 @@ Reply dashboard(Call& call) {
         if (status == "DRAFT" || status == "VOID" || status == "DELETED") continue;
         in_scope.push_back(std::move(sale));
     }
+    return in_scope;
+}
+
+Reply dashboard(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::Dashboard);
+    const int64_t now = call.service.now_ms();
+    // A range without a period word is still the range it names.
+    const std::string requested = param(call, "period").value_or(param(call, "from") && param(call, "to") ? "range" : "today");
+    const std::string period =
+        requested == "week" || requested == "month" || requested == "date" || requested == "range" ? requested : "today";
+    const Bounds bounds = dashboard_bounds(call, period, now);
+    const std::vector<Json> in_scope = dashboard_scope(call, caller, bounds.start, bounds.end);
     int64_t total = 0, cost = 0;
     Json split = Json::object();
     std::vector<Json> recent;
@@ -419,6 +426,16 @@ Reply edit_sale(Call& call) {
 }
 
 }  // namespace
+
+DashboardBills dashboard_bills(Call& call, const ShopCaller& caller, int64_t start, int64_t end) {
+    DashboardBills out;
+    for (const auto& sale : dashboard_scope(call, caller, start, end)) {
+        out.revenue_paise += std::stoll(sale_total_paise(sale));
+        out.cost_paise += std::llround(field_number(sale, "totalCostPaise").value_or(0));
+        ++out.count;
+    }
+    return out;
+}
 
 void settle_bill_customer(Database& db, const std::string& org_id, Json& bill, int64_t now_ms, int64_t stamp) {
     const auto named = field_text(bill, "customerId");

@@ -225,13 +225,6 @@ Reply recorded(Call& call, Need need, const char* kind, const std::function<void
     return Reply::data(answer, 201);
 }
 
-Reply create_expense(Call& call) {
-    return recorded(call, Need::ExpenseCreate, "expense.create", [](const Json& body) {
-        const auto amount = field_number(body, "amountRupees");
-        if (amount && *amount < 0) throw ApiFailure{400, "VALIDATION_ERROR", "Amount cannot be negative"};
-    });
-}
-
 Reply create_udhaar_payment(Call& call) {
     return recorded(call, Need::PaymentCreate, "udhaar.payment", [](const Json& body) {
         const auto amount = field_number(body, "amountRupees");
@@ -374,7 +367,6 @@ void add_shop_team_routes(Router& router) {
     router.add("GET", "/api/v1/shop/activity(?:/.*)?", activity);
     router.add("GET", "/api/v1/staff", staff_list);
     router.add("GET", "/api/v1/sync/status", sync_status);
-    router.add("POST", "/api/v1/shop/expenses", create_expense);
     router.add("POST", "/api/v1/shop/udhaar/payments", create_udhaar_payment);
     router.add("POST", "/api/v1/staff/attendance/scan", attendance_scan);
     router.add("GET", "/api/v1/staff/attendance", attendance_day);

@@ -12,3 +12,4 @@ export * from './suppliers';
 export * from './procurement';
 export * from './importexport';
 export * from './labels';
+export * from './expenses';

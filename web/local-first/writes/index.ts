@@ -6,7 +6,7 @@ export { createReturnOffline, overReturnText } from './createReturnOffline';
 export { adjustStockOffline, STOCK_QUANTITY_TEXT } from './adjustStockOffline';
 export { recordUdhaarPaymentOffline } from './recordUdhaarPaymentOffline';
 export { createPurchaseOffline } from './createPurchaseOffline';
-export { createExpenseOffline } from './createExpenseOffline';
+export { createExpenseOffline, isLikelyRepeatExpense, pendingLocalExpenses } from './createExpenseOffline';
 export { upsertCustomerOffline } from './upsertCustomerOffline';
 export { updateCustomerOffline } from './updateCustomerOffline';
 export {

@@ -1,9 +1,14 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { ExpensesPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function ExpensesPage() {
-  return <RoutePlaceholder title="Expenses" />;
+export default function ExpensesRoute() {
+  return (
+    <Suspense>
+      <ExpensesPage />
+    </Suspense>
+  );
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ProfitReportPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function ProfitExpenseReportPage() {
-  return <RoutePlaceholder title="Profit & expense report" />;
+export default function ProfitExpenseReportRoute() {
+  return <ProfitReportPage />;
 }
