@@ -292,14 +292,14 @@ TEST_F(ShopAccessTest, APullAnswersOnlyWhatTheCallerCouldReadOnline) {
     EXPECT_EQ(find("expenses", kStationExpense)["branchId"], kStationBranchId);
     EXPECT_EQ(find("purchases", kStationPurchase)["branchId"], kStationBranchId);
     EXPECT_EQ(find("returns", kStationReturn)["refundAmountPaise"], "5000");
-    EXPECT_EQ(all.data()["staff"].size(), 2u);
+    EXPECT_EQ(all.data()["staff"].size(), 4u);  // every branch, the member who left too
 }
 
 TEST_F(ShopAccessTest, TheTeamAndTheBooksStatusAnswerTheCallersBranchesOnly) {
     const Answer staff = get("/api/v1/shop/billing-staff", as(Who::Cashier));
     ASSERT_EQ(staff.data().size(), 1u) << staff.body;
     EXPECT_EQ(staff.data()[0]["name"], "Priya Verma");
-    EXPECT_EQ(get("/api/v1/shop/billing-staff", as(Who::Owner)).data().size(), 2u);
+    EXPECT_EQ(get("/api/v1/shop/billing-staff", as(Who::Owner)).data().size(), 3u);  // active members only
 
     const auto unposted = [&](Who who) {
         return get("/api/v1/books/status", as(who)).data()["unpostedBooks"];
