@@ -58,6 +58,10 @@ const config = [
               regex: '^(@/|(\\.\\./)+)customers(/(?!(membership|reports)(/|$)).*)?$',
               message: 'Import the customers\' membership rules or reports helpers directly, not the customers package.',
             },
+            {
+              regex: '^(@/|(\\.\\./)+)organisation(/.*)?$',
+              message: 'The organisation\'s administration sits at the top: only pages import it.',
+            },
           ],
         },
       ],
@@ -118,6 +122,28 @@ const config = [
             {
               regex: '^(@/|(\\.\\./)+)counter(/.*)?$',
               message: 'The membership rules and the reports helpers are read by the counter: they may not import it.',
+            },
+            {
+              regex: '^(@/|(\\.\\./)+)organisation(/.*)?$',
+              message: 'The organisation\'s administration sits at the top: only pages import it.',
+            },
+          ],
+        },
+      ],
+    },
+  },
+  {
+    // The organisation's administration sits at the top: only pages build on it.
+    files: ['customers/**/*.{ts,tsx}', 'staff/**/*.{ts,tsx}', 'industry/**/*.{ts,tsx}'],
+    ignores: ['customers/membership/**', 'customers/reports/**'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [
+            {
+              regex: '^(@/|(\\.\\./)+)organisation(/.*)?$',
+              message: 'The organisation\'s administration sits at the top: only pages import it.',
             },
           ],
         },

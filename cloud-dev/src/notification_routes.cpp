@@ -43,6 +43,16 @@ void seed_demo_notifications(Database& db, int64_t now_ms) {
         add_notification(db, org.text(0), std::nullopt, "shop.udhaar.payment_due", "Udhaar payment due",
                          "Ramesh Kumar owes ₹1,250 since 12 days.", {{"href", "/shop/udhaar"}},
                          now_ms - 26 * 3600 * 1000);
+        // A books reminder points nowhere in particular; an older alert has been read already.
+        add_notification(db, org.text(0), std::nullopt, "gst.gstr1.due", "GSTR-1 due on the 11th",
+                         "File last month's sales return before the 11th.", nlohmann::json::object(),
+                         now_ms - 5 * 3600 * 1000);
+        const std::string seen = add_notification(db, org.text(0), std::nullopt, "shop.inventory.no_barcode",
+                                                  "2 items have no barcode", "Print labels for them from the inventory.",
+                                                  {{"href", "/shop/inventory"}}, now_ms - 50 * 3600 * 1000);
+        db.run("INSERT INTO notification_reads(notification_id, user_id, read_ms) "
+               "SELECT ?, user_id, ? FROM members WHERE org_id = ?",
+               {seen, now_ms - 49 * 3600 * 1000, org.text(0)});
     }
 }
 

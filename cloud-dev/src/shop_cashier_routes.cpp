@@ -328,6 +328,8 @@ struct StaffLink {
     std::string staff_id;
     std::string user_id;  // the login linked to the staff record, or ""
     Json access;
+    // A sales person known only by the name on the bills (no staff record): lower case.
+    std::string sales_name;
 };
 
 std::optional<StaffLink> linked_staff(Call& call, const std::string& org, const std::string& user_id) {
@@ -351,7 +353,8 @@ int lookback_days(Call& call, const std::string& org) {
     return static_cast<int>(std::clamp<double>(std::floor(*days), 1, 60));
 }
 
-bool credited_to(const Json& sale, const std::string& staff_id, const std::string& user_id) {
+bool credited_to(const Json& sale, const std::string& staff_id, const std::string& user_id, const std::string& sales_name) {
+    if (staff_id.empty()) return !sales_name.empty() && lower(field_text(sale, "salesBoyName").value_or("")) == sales_name;
     if (id_of(member(sale, "staffId")) == staff_id) return true;
     return !user_id.empty() && id_of(member(member(sale, "createdBy"), "id")) == user_id;
 }
@@ -396,8 +399,12 @@ StaffLink sales_subject(Call& call, const ShopCaller& caller) {
         return *own;
     }
     const std::string staff_id = param(call, "staffId").value_or("");
-    if (staff_id.empty()) throw ApiFailure{400, "VALIDATION_ERROR", "Choose a staff member"};
-    return StaffLink{staff_id, user_of_staff(call, caller.org.org_id, staff_id), Json::object()};
+    if (staff_id.empty()) {
+        const std::string name = lower(param(call, "staffName").value_or(""));
+        if (name.empty()) throw ApiFailure{400, "VALIDATION_ERROR", "Choose a staff member"};
+        return StaffLink{"", "", Json::object(), name};
+    }
+    return StaffLink{staff_id, user_of_staff(call, caller.org.org_id, staff_id), Json::object(), ""};
 }
 
 Reply staff_invoices(Call& call) {
@@ -415,7 +422,7 @@ Reply staff_invoices(Call& call) {
     std::vector<Json> rows;
     const int64_t now = call.service.now_ms();
     for (const auto& sale : docs(call.db(), caller.org.org_id, "sales")) {
-        if (!sale_counts(sale) || !credited_to(sale, subject.staff_id, subject.user_id) || !sale_visible(call, caller, sale)) continue;
+        if (!sale_counts(sale) || !credited_to(sale, subject.staff_id, subject.user_id, subject.sales_name) || !sale_visible(call, caller, sale)) continue;
         const auto at = time_ms(member(sale, "createdAt"));
         if (!at || *at < start || *at >= end) continue;
         const int64_t paise = std::stoll(sale_total_paise(sale));
@@ -459,7 +466,7 @@ Reply commission(Call& call) {
     }
     int64_t eligible = 0, count = 0;
     for (const auto& sale : docs(call.db(), caller.org.org_id, "sales")) {
-        if (!sale_counts(sale) || !credited_to(sale, subject.staff_id, subject.user_id)) continue;
+        if (!sale_counts(sale) || !credited_to(sale, subject.staff_id, subject.user_id, subject.sales_name)) continue;
         const auto at = time_ms(member(sale, "createdAt"));
         if (!at || *at < start || *at >= end) continue;
         eligible += std::stoll(sale_total_paise(sale));

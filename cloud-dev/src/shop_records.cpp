@@ -1,7 +1,10 @@
 // Shared reading of the shop's records, the caller checks of the shop calls, and the test
 // control that fills a shop with records.
 #include "shop_credit.hpp"
+#include "report_figures.hpp"
 #include "shop_records.hpp"
+
+#include "dashboard_staff_fields.hpp"
 #include "shop_bill_routes.hpp"
 #include "checkout_benefits.hpp"
 
@@ -286,7 +289,9 @@ void add_shop_routes(Router& router) {
     add_shop_purchase_routes(router);
     add_shop_staff_routes(router);
     add_shop_team_routes(router);
+    add_dashboard_routes(router);
     add_shop_cashier_routes(router);
+    add_shop_analytics_routes(router);
 }
 
 void add_shop_test_routes(Router& router) {

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "bill_pricing.hpp"
+#include "report_figures.hpp"
+#include "dashboard_staff_fields.hpp"
 #include "shop_bill_routes.hpp"
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
@@ -202,7 +204,8 @@ Bounds dashboard_bounds(Call& call, const std::string& period, int64_t now) {
 Reply dashboard(Call& call) {
     const ShopCaller caller = require_shop(call, Need::Dashboard);
     const int64_t now = call.service.now_ms();
-    const std::string requested = param(call, "period").value_or("today");
+    // A range without a period word is still the range it names.
+    const std::string requested = param(call, "period").value_or(param(call, "from") && param(call, "to") ? "range" : "today");
     const std::string period =
         requested == "week" || requested == "month" || requested == "date" || requested == "range" ? requested : "today";
     const Bounds bounds = dashboard_bounds(call, period, now);
@@ -246,7 +249,7 @@ Reply dashboard(Call& call) {
         if (reorder > 0 && quantity <= reorder) ++low_stock;
         stock_value += field_number(row, "sellPaise").value_or(0) / 100 * quantity;
     }
-    return Reply::data({{"period", period},
+    Json answer = {{"period", period},
                         {"salesPaise", std::to_string(total)},
                         {"invoiceCount", in_scope.size()},
                         {"paymentSplit", split},
@@ -259,7 +262,10 @@ Reply dashboard(Call& call) {
                         {"outstandingCreditPaise", "0"},
                         {"recentReturnsCount", 0},
                         {"expenseTotalPaise", "0"},
-                        {"totalCustomers", 0}});
+                        {"totalCustomers", 0}};
+    add_dashboard_report_fields(call, caller, bounds.start, bounds.end, answer);
+    add_dashboard_staff_fields(call, caller, in_scope, answer);
+    return Reply::data(answer);
 }
 
 std::string billing_branch(Call& call, const ShopCaller& caller) {

@@ -338,10 +338,11 @@ Reply activity(Call& call) {
     else if (preset == "week") from = now - 7 * kDayMs;
     else if (preset == "month") from = now - 30 * kDayMs;
     else if (preset == "custom") {
-        if (auto day = param(call, "from")) from = sync_parse_time(day->substr(0, 10) + "T00:00:00Z");
-        if (auto day = param(call, "to")) {
-            if (auto end = sync_parse_time(day->substr(0, 10) + "T00:00:00Z")) to = *end + kDayMs;
-        }
+        // The chosen days are the shop's Indian days, not UTC ones.
+        if (auto day = param(call, "from"))
+            if (auto start = sync_parse_time(day->substr(0, 10) + "T00:00:00Z")) from = *start - kIstOffsetMs;
+        if (auto day = param(call, "to"))
+            if (auto end = sync_parse_time(day->substr(0, 10) + "T00:00:00Z")) to = *end - kIstOffsetMs + kDayMs;
     }
     const auto query = param(call, "q");
     std::vector<Json> kept;

@@ -78,7 +78,7 @@ CREATE TABLE mail(
   body TEXT NOT NULL, link TEXT, created_at INTEGER NOT NULL);
 CREATE TABLE projects(
   id TEXT PRIMARY KEY, org_id TEXT NOT NULL REFERENCES organizations(id), name TEXT NOT NULL,
-  work_order_number TEXT);
+  work_order_number TEXT, contract_amount_paise INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE project_invitations(
   token_hash TEXT PRIMARY KEY, project_id TEXT NOT NULL REFERENCES projects(id),
   needs_approval INTEGER NOT NULL DEFAULT 1, expires_at INTEGER NOT NULL);
@@ -226,8 +226,8 @@ Status seed_database(Database& db, const nlohmann::json& seed) {
         }
         for (const auto& p : o.value("projects", nlohmann::json::array())) {
             const std::string project = str(p, "id");
-            db.run("INSERT INTO projects(id, org_id, name, work_order_number) VALUES(?,?,?,?)",
-                   {project, org, str(p, "name"), opt_str(p, "workOrderNumber")});
+            db.run("INSERT INTO projects(id, org_id, name, work_order_number, contract_amount_paise) VALUES(?,?,?,?,?)",
+                   {project, org, str(p, "name"), opt_str(p, "workOrderNumber"), p.value("contractAmountPaise", int64_t{0})});
             for (const auto& i : p.value("invitations", nlohmann::json::array())) {
                 const int64_t days = i.value("expiresInDays", 30);
                 db.run("INSERT INTO project_invitations(token_hash, project_id, needs_approval, expires_at) "

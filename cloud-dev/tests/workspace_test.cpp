@@ -23,14 +23,17 @@ TEST_F(NotificationTest, EachMemberReadsTheShopsNotificationsAndMarksThemForThem
     const std::string cashier = sign_in_native(kCashierEmail, kCashierPassword)["accessToken"];
     const std::string cashier_id = get("/api/v1/auth/me", bearer(cashier)).data()["id"];
 
-    // The demo shop starts with two alerts.
+    // The demo shop starts with three unread alerts and one read one.
     Answer list = get("/api/v1/notifications", in_shop(owner));
     ASSERT_EQ(list.status, 200) << list.body;
-    ASSERT_EQ(list.data().size(), 2u);
+    ASSERT_EQ(list.data().size(), 4u);
     EXPECT_EQ(list.data()[0]["type"], "shop.inventory.low_stock");
     EXPECT_EQ(list.data()[0]["metadata"]["href"], "/shop/inventory?filter=low");
     EXPECT_TRUE(list.data()[0]["readAt"].is_null());
-    EXPECT_EQ(get("/api/v1/notifications/unread-count", in_shop(owner)).data()["count"], 2);
+    EXPECT_EQ(list.data()[1]["type"], "gst.gstr1.due");
+    EXPECT_TRUE(list.data()[1]["metadata"].empty());
+    EXPECT_TRUE(list.data()[3]["readAt"].is_string());
+    EXPECT_EQ(get("/api/v1/notifications/unread-count", in_shop(owner)).data()["count"], 3);
 
     const Answer added = post("/_test/notifications", {{"organizationId", kShopId},
                                                        {"type", "gst.return_due"},
@@ -45,16 +48,17 @@ TEST_F(NotificationTest, EachMemberReadsTheShopsNotificationsAndMarksThemForThem
               201);
 
     list = get("/api/v1/notifications", in_shop(owner));
-    EXPECT_EQ(titles(list), (std::vector<std::string>{"GSTR-1 due in 3 days", "Low stock: Toor Dal 1 kg", "Udhaar payment due"}));
-    EXPECT_EQ(get("/api/v1/notifications/unread-count", in_shop(cashier)).data()["count"], 4);
+    EXPECT_EQ(titles(list), (std::vector<std::string>{"GSTR-1 due in 3 days", "Low stock: Toor Dal 1 kg", "GSTR-1 due on the 11th",
+                                                      "Udhaar payment due", "2 items have no barcode"}));
+    EXPECT_EQ(get("/api/v1/notifications/unread-count", in_shop(cashier)).data()["count"], 5);
 
     const Answer marked = send("PATCH", "/api/v1/notifications", nlohmann::json{{"id", added.data()["id"]}}, in_shop(owner));
     ASSERT_EQ(marked.status, 200) << marked.body;
-    EXPECT_EQ(get("/api/v1/notifications/unread-count", in_shop(owner)).data()["count"], 2);
+    EXPECT_EQ(get("/api/v1/notifications/unread-count", in_shop(owner)).data()["count"], 3);
     EXPECT_TRUE(get("/api/v1/notifications", in_shop(owner)).data()[0]["readAt"].is_string());
     // Reading it again changes nothing; the cashier's copy is still unread.
     EXPECT_EQ(send("PATCH", "/api/v1/notifications", nlohmann::json{{"id", added.data()["id"]}}, in_shop(owner)).status, 200);
-    EXPECT_EQ(get("/api/v1/notifications/unread-count", in_shop(cashier)).data()["count"], 4);
+    EXPECT_EQ(get("/api/v1/notifications/unread-count", in_shop(cashier)).data()["count"], 5);
 }
 
 TEST_F(NotificationTest, RefusesWhatTheCallerMayNotSeeOrDidNotSend) {

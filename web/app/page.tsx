@@ -1,3 +1,9 @@
+import { NativeMarketingGate } from '@/organisation';
+
 export default function HomePage() {
-  return <main>Kalvendrix</main>;
+  return (
+    <NativeMarketingGate>
+      <main>Kalvendrix</main>
+    </NativeMarketingGate>
+  );
 }

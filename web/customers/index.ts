@@ -3,3 +3,5 @@ export * from './udhaar';
 export * from './offers';
 export * from './customers';
 export * from './engagement';
+export * from './dashboard';
+export * from './reports';

@@ -1,5 +1,10 @@
 import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { NativeMarketingGate } from '@/organisation';
 
 export default function AboutPage() {
-  return <RoutePlaceholder title="About" />;
+  return (
+    <NativeMarketingGate>
+      <RoutePlaceholder title="About" />
+    </NativeMarketingGate>
+  );
 }

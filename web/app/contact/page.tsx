@@ -1,5 +1,10 @@
 import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { NativeMarketingGate } from '@/organisation';
 
 export default function ContactPage() {
-  return <RoutePlaceholder title="Contact" />;
+  return (
+    <NativeMarketingGate>
+      <RoutePlaceholder title="Contact" />
+    </NativeMarketingGate>
+  );
 }

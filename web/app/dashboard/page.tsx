@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { DashboardPage } from '@/customers';
 
-export default function DashboardPage() {
-  return <RoutePlaceholder title="Dashboard" />;
+export default function DashboardRoute() {
+  return <DashboardPage />;
 }

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { HomeForwarder } from '@/organisation';
 
 export default function HomePage() {
-  return <RoutePlaceholder title="Home" />;
+  return <HomeForwarder />;
 }

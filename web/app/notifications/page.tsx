@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { NotificationsPage } from '@/organisation';
 
-export default function NotificationsPage() {
-  return <RoutePlaceholder title="Notifications" />;
+export default function NotificationsRoute() {
+  return <NotificationsPage />;
 }

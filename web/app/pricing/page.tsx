@@ -1,5 +1,10 @@
 import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { NativeMarketingGate } from '@/organisation';
 
 export default function PricingPage() {
-  return <RoutePlaceholder title="Pricing" />;
+  return (
+    <NativeMarketingGate>
+      <RoutePlaceholder title="Pricing" />
+    </NativeMarketingGate>
+  );
 }

@@ -1,5 +1,10 @@
+import { NativeMarketingGate } from '@/organisation';
 import { PrintBridgeSetupPage } from '@/printing';
 
 export default function PrintBridgePage() {
-  return <PrintBridgeSetupPage />;
+  return (
+    <NativeMarketingGate>
+      <PrintBridgeSetupPage />
+    </NativeMarketingGate>
+  );
 }

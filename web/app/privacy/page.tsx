@@ -1,5 +1,10 @@
 import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { NativeMarketingGate } from '@/organisation';
 
 export default function PrivacyPolicyPage() {
-  return <RoutePlaceholder title="Privacy Policy" />;
+  return (
+    <NativeMarketingGate>
+      <RoutePlaceholder title="Privacy Policy" />
+    </NativeMarketingGate>
+  );
 }

@@ -1,5 +1,10 @@
 import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { NativeMarketingGate } from '@/organisation';
 
 export default function TermsOfServicePage() {
-  return <RoutePlaceholder title="Terms of Service" />;
+  return (
+    <NativeMarketingGate>
+      <RoutePlaceholder title="Terms of Service" />
+    </NativeMarketingGate>
+  );
 }

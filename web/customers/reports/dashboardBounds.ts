@@ -14,8 +14,9 @@ export interface DashboardRange {
   to?: string | null;
 }
 
-const dayMonth = new Intl.DateTimeFormat('en-IN', { day: 'numeric', month: 'short' });
-const dayMonthYear = new Intl.DateTimeFormat('en-IN', { day: 'numeric', month: 'short', year: 'numeric' });
+// Formatted afresh each time: a formatter made once keeps the zone the device had then.
+const dayMonth = { format: (day: Date) => day.toLocaleDateString('en-IN', { day: 'numeric', month: 'short' }) };
+const dayMonthYear = { format: (day: Date) => day.toLocaleDateString('en-IN', { day: 'numeric', month: 'short', year: 'numeric' }) };
 
 export function resolveShopDashboardBounds(
   preset: string | null | undefined,

@@ -59,10 +59,11 @@ export function formatUnreadCount(count: number): string {
 
 /**
  * Where a notification points: its `href` when that is a path of this application, made
- * branch-scoped under "/shop" when a branch key is given; null otherwise.
+ * branch-scoped under "/shop" when a branch key is given; null otherwise. "//" and "/\\" both
+ * lead to another site (browsers read a backslash as a slash), so neither counts as a path.
  */
 export function notificationHref(metadata: Record<string, unknown> | null | undefined, branchKey?: string | null): string | null {
   const href = metadata?.href;
-  if (typeof href !== 'string' || !href.startsWith('/') || href.startsWith('//')) return null;
+  if (typeof href !== 'string' || !href.startsWith('/') || href.startsWith('//') || href.startsWith('/\\')) return null;
   return branchKey ? resolveShopHref(href, branchKey) : href;
 }

@@ -29,7 +29,13 @@ export function useUnreadNotificationCount(): number {
 }
 
 /** The organisation's notification list, read every 45 s; the unread count follows each answer. */
-export function useNotificationList(): { orgId: string | null; list: AppNotification[] | undefined; updatedAt: number } {
+export function useNotificationList(): {
+  orgId: string | null;
+  list: AppNotification[] | undefined;
+  updatedAt: number;
+  /** The last read's failure, while no list has arrived. */
+  error: unknown;
+} {
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const client = useQueryClient();
   const query = useQuery({
@@ -46,5 +52,5 @@ export function useNotificationList(): { orgId: string | null; list: AppNotifica
     staleTime: NOTIFICATIONS_FRESH_MS,
     refetchOnWindowFocus: false,
   });
-  return { orgId, list: orgId ? query.data : undefined, updatedAt: query.dataUpdatedAt };
+  return { orgId, list: orgId ? query.data : undefined, updatedAt: query.dataUpdatedAt, error: query.data ? null : query.error };
 }

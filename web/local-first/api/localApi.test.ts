@@ -359,6 +359,17 @@ describe('dashboard', () => {
     storeDevModeUnlock(ORG, 'code');
     await expect(call('/api/v1/shop/dashboard?period=bogus')).resolves.toMatchObject({ period: 'today', salesPaise: '4000', invoiceCount: 2 });
   });
+
+  it('counts the range that from and to name, with or without period=range', async () => {
+    await seed('sales', [
+      sale('may1', 0, { createdAt: new Date(2026, 4, 1, 9).toISOString(), totalPaise: 1_000 }),
+      sale('may31', 0, { createdAt: new Date(2026, 4, 31, 21).toISOString(), totalPaise: 2_000 }),
+      sale('jun1', 0, { createdAt: new Date(2026, 5, 1, 9).toISOString(), totalPaise: 4_000 }),
+    ]);
+    for (const query of ['from=2026-05-01&to=2026-05-31', 'period=range&from=2026-05-01&to=2026-05-31']) {
+      await expect(call(`/api/v1/shop/dashboard?${query}`)).resolves.toMatchObject({ period: 'range', salesPaise: '3000', invoiceCount: 2 });
+    }
+  });
 });
 
 describe('customer list and item picker', () => {

@@ -144,7 +144,8 @@ function roundedPaise(value: unknown): bigint {
 }
 
 export async function dashboard(req: LocalRequest): Promise<unknown> {
-  const requested = param(req.params, 'period') ?? 'today';
+  // A range without a period word is still the range it names.
+  const requested = param(req.params, 'period') ?? (param(req.params, 'from') && param(req.params, 'to') ? 'range' : 'today');
   const period = DASHBOARD_PERIODS.has(requested) ? requested : 'today';
   const bounds = resolveShopDashboardBounds(period, param(req.params, 'date'), {
     from: param(req.params, 'from'),

@@ -1,5 +1,10 @@
 import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { NativeMarketingGate } from '@/organisation';
 
 export default function ComparePlansPage() {
-  return <RoutePlaceholder title="Compare plans" />;
+  return (
+    <NativeMarketingGate>
+      <RoutePlaceholder title="Compare plans" />
+    </NativeMarketingGate>
+  );
 }

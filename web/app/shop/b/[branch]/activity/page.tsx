@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ActivityTrailPage } from '@/customers';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function ActivityTrailPage() {
-  return <RoutePlaceholder title="Activity Trail" />;
+export default function ActivityRoute() {
+  return <ActivityTrailPage />;
 }

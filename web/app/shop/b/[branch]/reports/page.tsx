@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ReportsHubPage } from '@/customers';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function ReportsPage() {
-  return <RoutePlaceholder title="Reports" />;
+export default function ReportsRoute() {
+  return <ReportsHubPage />;
 }

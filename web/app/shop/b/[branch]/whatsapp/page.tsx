@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { WhatsAppLogPage } from '@/customers';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function WhatsappLogPage() {
-  return <RoutePlaceholder title="WhatsApp log" />;
+export default function WhatsAppRoute() {
+  return <WhatsAppLogPage />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { AnalyticsPage } from '@/customers';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function InteractiveAnalyticsPage() {
-  return <RoutePlaceholder title="Interactive analytics" />;
+export default function AnalyticsRoute() {
+  return <AnalyticsPage />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { TimingPage } from '@/customers';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function SalesTimingAnalyticsPage() {
-  return <RoutePlaceholder title="Sales timing analytics" />;
+export default function TimingRoute() {
+  return <TimingPage />;
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shop_records.hpp"
+
+namespace kx::cloud::shop {
+
+// The period a report asks for, in Indian days: `from` and `to` (a range, with or without
+// period=range), period=date&date=…, week, month, else today. `end` is inclusive.
+struct ReportBounds {
+    int64_t start;
+    int64_t end;
+    std::string label;
+    bool single_day;
+};
+ReportBounds report_bounds(Call& call, int64_t now_ms);
+
+// The bills a report counts, as the dashboard counts them: stored and not voided, in the
+// caller's branches, retail ones only with the unlock (and never for invoiceKind=TAX), only
+// retail ones for invoiceKind=RETAIL; optionally only those made in [start, end].
+std::vector<Json> counted_bills(Call& call, const ShopCaller& caller, int64_t start, int64_t end);
+std::optional<int64_t> bill_time(const Json& sale);
+
+// The report fields of the dashboard for the period [start, end]: expenses, purchases, returns of
+// the last 7 days, udhaar outstanding, the top customer of all time, and the net profit after
+// expenses. `answer` already holds `profitPaise`.
+void add_dashboard_report_fields(Call& call, const ShopCaller& caller, int64_t start, int64_t end, Json& answer);
+
+// A WhatsApp invoice message for the shop's log; the phone is kept masked, as the log shows it.
+void record_whatsapp_message(Call& call, const std::string& org_id, const std::string& id, const Json& bill_number,
+                             const Json& phone, const std::string& status, const Json& error_message, int64_t at_ms);
+std::string masked_phone(const Json& phone);
+
+// GET /api/v1/shop/analytics/{overview,timing,export} and GET /api/v1/shop/whatsapp/messages.
+void add_shop_analytics_routes(Router& router);
+
+}  // namespace kx::cloud::shop

@@ -1,0 +1,153 @@
+#include "service_fixture.hpp"
+
+namespace kx::cloud::testing {
+namespace {
+
+using nlohmann::json;
+
+class ReportsTest : public CloudTest {
+protected:
+    httplib::Headers owner() { return shop_headers(kOwnerEmail, kOwnerPassword); }
+    httplib::Headers cashier() { return shop_headers(kCashierEmail, kCashierPassword); }
+    void seed(const json& records) {
+        const Answer a = post("/_test/shop/records", {{"orgId", kShopId}, {"records", records}});
+        ASSERT_EQ(a.status, 201) << a.body;
+    }
+};
+
+json bill(const std::string& id, const std::string& at, double total, const std::string& method, const json& extra = json::object()) {
+    json s = {{"id", id},
+              {"branchId", kMainBranchId},
+              {"createdAt", at},
+              {"totalRupees", total},
+              {"totalCostPaise", total * 60},
+              {"paymentMethod", method},
+              {"invoiceKind", "TAX"},
+              {"billNumber", "RP/" + id},
+              {"items", json::array({{{"name", "Toor Dal 1 kg"}, {"qty", 2}, {"priceRupees", total / 2}}})}};
+    s.update(extra);
+    return s;
+}
+
+// Two days of May 2026 in India: 1 May (one bill at 23:45 IST, stored as UTC 18:15) and 2 May.
+json may_bills() {
+    return json::array({bill("rp-1", "2026-05-01T18:15:00.000Z", 100, "CASH", {{"customerId", "rp-cust-1"}, {"customerName", "Asha Rao"}}),
+                        bill("rp-2", "2026-05-02T04:00:00.000Z", 300, "UPI",
+                             {{"splitPayments", json::array({{{"method", "CASH"}, {"amountRupees", 200}}, {{"method", "UPI"}, {"amountRupees", 100}}})},
+                              {"customerId", "rp-cust-1"}, {"customerName", "Asha Rao"}, {"salesBoyName", "Ramakrishnan Iyer"}}),
+                        bill("rp-3", "2026-05-02T05:30:00.000Z", 50, "CARD", {{"customerName", "Walk, \"in\""}}),
+                        bill("rp-4", "2026-04-30T19:00:00.000Z", 1000, "CASH")});  // 1 May 00:30 IST
+}
+
+TEST_F(ReportsTest, TheDashboardCountsTheRangeItNamesWithItsReportFigures) {
+    seed({{"sales", may_bills()},
+          {"expenses", json::array({{{"id", "rp-exp-1"}, {"branchId", kMainBranchId}, {"expenseDate", "2026-05-02"}, {"amountRupees", 40}},
+                                    {{"id", "rp-exp-2"}, {"branchId", kMainBranchId}, {"expenseDate", "2026-06-02"}, {"amountRupees", 999}}})},
+          {"purchases", json::array({{{"id", "rp-pur-1"}, {"branchId", kMainBranchId}, {"purchaseDate", "2026-05-01"}, {"totalPaise", "25000"}}})}});
+    // `from` and `to` alone ask for the range, not for today.
+    const Answer a = get("/api/v1/shop/dashboard?from=2026-05-01&to=2026-05-31", owner());
+    ASSERT_EQ(a.status, 200) << a.body;
+    const json& d = a.data();
+    EXPECT_EQ(d["salesPaise"], "145000");
+    EXPECT_EQ(d["invoiceCount"], 4);
+    EXPECT_EQ(d["expenseTotalPaise"], "4000");
+    EXPECT_EQ(d["purchaseTotalPaise"], "25000");
+    EXPECT_EQ(d["profitPaise"], "58000");
+    EXPECT_EQ(d["netProfitPaise"], "54000");
+    EXPECT_EQ(d["topCustomer"]["name"], "Asha Rao");
+    EXPECT_EQ(d["topCustomer"]["totalPaise"], "40000");
+    EXPECT_EQ(d["topCustomer"]["orderCount"], 2);
+    // One Indian day holds the bill made at 23:45 IST and the one at 00:30 IST.
+    const Answer day = get("/api/v1/shop/dashboard?period=date&date=2026-05-01", owner());
+    ASSERT_EQ(day.status, 200) << day.body;
+    EXPECT_EQ(day.data()["salesPaise"], "110000");
+}
+
+TEST_F(ReportsTest, AnalyticsOfOneDaySplitsTheTenderAndComparesWithTheDayBefore) {
+    seed({{"sales", may_bills()}});
+    const Answer a = get("/api/v1/shop/analytics/overview?from=2026-05-02&to=2026-05-02", owner());
+    ASSERT_EQ(a.status, 200) << a.body;
+    const json& d = a.data();
+    EXPECT_EQ(d["summary"]["salesPaise"], "35000");
+    EXPECT_EQ(d["summary"]["billCount"], 2);
+    EXPECT_EQ(d["summary"]["avgBillPaise"], "17500");
+    EXPECT_EQ(d["timing"]["mode"], "single_day");
+    EXPECT_EQ(d["periodLabel"], "2 May – 2 May 2026");
+    // 1 May sold ₹1,100: this day is 68.18 % below it.
+    EXPECT_EQ(d["comparison"]["salesPaise"], "110000");
+    EXPECT_DOUBLE_EQ(d["comparison"]["deltaPercent"].get<double>(), -68.18);
+    std::map<std::string, std::string> mix;
+    for (const auto& slice : d["paymentMix"]) mix[slice["method"]] = slice["salesPaise"];
+    EXPECT_EQ(mix, (std::map<std::string, std::string>{{"CASH", "20000"}, {"UPI", "10000"}, {"CARD", "5000"}}));
+    ASSERT_EQ(d["staffLeaderboard"].size(), 2u);
+    EXPECT_EQ(d["staffLeaderboard"][0]["name"], "Ramakrishnan Iyer");
+    EXPECT_EQ(d["topItems"][0]["name"], "Toor Dal 1 kg");
+    EXPECT_EQ(d["topItems"][0]["qtySold"], 4);
+    ASSERT_EQ(d["saleRegister"].size(), 2u);
+    EXPECT_EQ(d["saleRegister"][0]["id"], "rp-3");
+    EXPECT_EQ(d["saleRegister"][1]["paymentMethod"], "SPLIT");
+    bool nine_thirty = false;
+    for (const auto& hour : d["timing"]["hourly"])
+        if (hour["hour"] == 9) nine_thirty = hour["salesPaise"] == "30000";
+    EXPECT_TRUE(nine_thirty);
+
+    // Nothing the day before: no comparison. Several days: the daily trend.
+    const Answer before = get("/api/v1/shop/analytics/overview?period=date&date=2026-04-29", owner());
+    ASSERT_EQ(before.status, 200) << before.body;
+    EXPECT_TRUE(before.data()["comparison"].is_null());
+    const Answer month = get("/api/v1/shop/analytics/overview?from=2026-05-01&to=2026-05-31&invoiceKind=TAX", owner());
+    ASSERT_EQ(month.status, 200) << month.body;
+    EXPECT_EQ(month.data()["timing"]["mode"], "multi_day");
+    EXPECT_EQ(month.data()["timing"]["daily"].size(), 31u);
+    EXPECT_EQ(month.data()["timing"]["daily"][0]["salesPaise"], "110000");
+}
+
+TEST_F(ReportsTest, TimingNamesThePeakAndIsTheOwnersOnly) {
+    seed({{"sales", may_bills()}});
+    const Answer a = get("/api/v1/shop/analytics/timing?period=range&from=2026-05-01&to=2026-05-02", owner());
+    ASSERT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(a.data()["mode"], "multi_day");
+    EXPECT_EQ(a.data()["summary"]["totalSalesPaise"], "145000");
+    EXPECT_EQ(a.data()["summary"]["peakDay"]["date"], "2026-05-01");
+    EXPECT_EQ(a.data()["summary"]["peakHour"]["label"], "12 AM – 1 AM");
+    EXPECT_EQ(get("/api/v1/shop/analytics/timing?period=today", cashier()).status, 403);
+    EXPECT_EQ(get("/api/v1/shop/analytics/overview?period=today", cashier()).status, 403);
+    EXPECT_EQ(get("/api/v1/shop/analytics/overview?period=today").status, 401);
+}
+
+TEST_F(ReportsTest, ExportsAreSpreadsheetFilesThatKeepEveryCellIntact) {
+    seed({{"sales", json::array({bill("rp-x", "2026-05-02T05:30:00.000Z", 50, "CARD", {{"customerName", "Walk, \"in\""}}),
+                                 bill("rp-y", "2026-05-02T06:30:00.000Z", 70, "CASH", {{"customerName", "=HYPERLINK(1)"}})})}});
+    const Answer a = get("/api/v1/shop/analytics/export?from=2026-05-02&to=2026-05-02&dataset=sales", owner());
+    ASSERT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(a.header("Content-Type"), "text/csv; charset=utf-8");
+    EXPECT_EQ(a.header("Content-Disposition"), "attachment; filename=\"shop-sales.csv\"");
+    EXPECT_EQ(a.body.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(a.body.find("Bill,Date,Customer,Payment,Staff,Total (paise)\r\n"), std::string::npos) << a.body;
+    EXPECT_NE(a.body.find(",\"Walk, \"\"in\"\"\",CARD,"), std::string::npos) << a.body;
+    EXPECT_NE(a.body.find(",'=HYPERLINK(1),CASH,"), std::string::npos) << a.body;
+    for (const char* dataset : {"items", "staff", "payments", "daily"}) {
+        const Answer file = get(std::string("/api/v1/shop/analytics/export?period=today&dataset=") + dataset, owner());
+        EXPECT_EQ(file.status, 200) << dataset;
+        EXPECT_EQ(file.header("Content-Disposition"), std::string("attachment; filename=\"shop-") + dataset + ".csv\"");
+    }
+    EXPECT_EQ(get("/api/v1/shop/analytics/export?period=today&dataset=../x", owner()).status, 400);
+}
+
+TEST_F(ReportsTest, TheWhatsAppLogListsSentInvoicesWithTheirPhoneMasked) {
+    seed({{"sales", json::array({bill("rp-wa", "2026-05-02T05:30:00.000Z", 50, "CASH", {{"customerPhone", "9876543210"}})})}});
+    EXPECT_EQ(get("/api/v1/shop/whatsapp/messages?limit=30", owner()).data()["items"].size(), 0u);
+    ASSERT_EQ(post("/_test/shop/whatsapp", {{"orgId", kShopId}, {"enabled", true}}).status, 200);
+    ASSERT_EQ(post("/api/v1/shop/tax-invoices/rp-wa/whatsapp", json::object(), owner()).status, 200);
+    const Answer log = get("/api/v1/shop/whatsapp/messages?limit=30", owner());
+    ASSERT_EQ(log.status, 200) << log.body;
+    ASSERT_EQ(log.data()["items"].size(), 1u);
+    const json& message = log.data()["items"][0];
+    EXPECT_EQ(message["billNumber"], "RP/rp-wa");
+    EXPECT_EQ(message["status"], "QUEUED");
+    EXPECT_EQ(message["customerPhoneMasked"], "98••••••10");
+    EXPECT_EQ(get("/api/v1/shop/whatsapp/messages").status, 401);
+}
+
+}  // namespace
+}  // namespace kx::cloud::testing

@@ -1,0 +1,79 @@
+// Every page a signed-in owner works on, opened in the real window: each one settles on its own
+// content (no error view, no endless loading) and is photographed at both window sizes, so a
+// person can look at the program as the shop sees it.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { LOCAL_ORIGIN, sleep } from './lib.mjs';
+import { screenshot, signedInShell, until } from './signedInShell.mjs';
+
+// Route (under the shell's own origin) → a text the settled page shows.
+const PAGES = [
+  ['/dashboard/', null],
+  ['/shop/b/_/invoices/new/', null],
+  ['/shop/b/_/invoices/', null],
+  ['/shop/b/_/returns/', null],
+  ['/shop/b/_/inventory/', null],
+  ['/shop/b/_/purchases/', null],
+  ['/shop/b/_/purchases/new/', null],
+  ['/shop/b/_/purchases/suppliers/', null],
+  ['/shop/b/_/customers/', null],
+  ['/shop/b/_/customers/top/', null],
+  ['/shop/b/_/udhaar/', null],
+  ['/shop/b/_/offers/', null],
+  ['/shop/b/_/gift-cards/', null],
+  ['/shop/b/_/cash-count/', null],
+  ['/shop/b/_/my-sales/', null],
+  ['/shop/b/_/scan/', null],
+  ['/shop/b/_/invoices/settings/', null],
+  ['/settings/storage/', null],
+  ['/shortcuts/', null],
+];
+
+// A page still fetching says so with a trailing ellipsis ("Loading customers…", "Opening shop…").
+const LOADING = /(Loading|Opening|Checking|Signing in)[^\n]*(\.\.\.|…)/;
+
+/** The page's visible text once it has stopped changing and no loading text is left. */
+async function settledText(shell, route) {
+  let last = null;
+  return until(`${route} settled`, async () => {
+    const url = await shell.url();
+    const tail = route.includes('/_/') ? route.slice(route.indexOf('/_/') + 2) : route;
+    if (!url.startsWith(LOCAL_ORIGIN) || !new URL(url).pathname.endsWith(tail)) return null;
+    const text = await shell.execute(
+      `return document.readyState === 'complete' && !document.querySelector('[data-signing-in],[aria-busy="true"]')
+         ? (document.querySelector('main') ?? document.body).innerText : null;`,
+    );
+    if (text === null || LOADING.test(text)) { last = null; return null; }
+    if (text !== last) { last = text; await sleep(600); return null; }
+    return text;
+  }, 45000);
+}
+
+test('every owner page opens on its own content at both window sizes', async (t) => {
+  const { shell } = await signedInShell(t);
+  const problems = [];
+  const only = process.env.KX_TOUR_ONLY; // a part of a route, to look at one page again
+  for (const [route, expected] of PAGES.filter(([r]) => !only || r.includes(only))) {
+    await shell.navigate(`${LOCAL_ORIGIN}${route}`);
+    let text;
+    try {
+      text = await settledText(shell, route);
+    } catch (error) {
+      const shown = await shell.execute('return document.body.innerText.slice(0, 300);');
+      problems.push(`${route}: ${error.message} — shows ${JSON.stringify(shown)}`);
+      text = '';
+    }
+    const alert = await shell.execute(
+      `return [...document.querySelectorAll('[role="alert"]')].map((e) => e.innerText).join(' | ');`,
+    );
+    if (/Something went wrong/.test(alert)) problems.push(`${route}: error view — ${alert}`);
+    if (expected && !text.includes(expected)) problems.push(`${route}: no "${expected}"`);
+    const name = `tour${route.replaceAll('/_/', '/').replace(/\/$/, '').replaceAll('/', '-')}`;
+    for (const [width, height] of [[1280, 800], [1024, 680]]) {
+      await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width, height });
+      await screenshot(shell, `${name}-${width}x${height}`);
+    }
+    await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width: 1280, height: 800 });
+  }
+  assert.deepEqual(problems, []);
+});

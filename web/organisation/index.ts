@@ -1,0 +1,4 @@
+export { DEFAULT_GATE_PORTS, GATE_LOADER_LABEL, NativeMarketingGate, replaceWithBuiltInPage, type MarketingGatePorts } from './gate/NativeMarketingGate';
+export { HomeForwarder } from './gate/HomeForwarder';
+export { markNotificationsRead } from './notifications/markNotificationsRead';
+export { NOTIFICATION_TEXTS, NotificationsPage } from './notifications/NotificationsPage';
