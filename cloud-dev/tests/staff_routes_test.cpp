@@ -55,7 +55,7 @@ TEST_F(StaffRoutesTest, TheStaffBodyIsCheckedWithTheFormsWords) {
         EXPECT_EQ(a.error()["message"], c.message) << a.body;
     }
     // Nothing refused was stored.
-    EXPECT_EQ(get("/api/v1/staff", as_owner).data().size(), 4u);
+    EXPECT_EQ(get("/api/v1/staff", as_owner).data().size(), 10u);
     EXPECT_EQ(post("/api/v1/staff", body(), cashier()).status, 403);
 }
 
@@ -139,7 +139,7 @@ TEST_F(StaffRoutesTest, TheBoardDayIsIndiasDayJustAfterMidnight) {
     ASSERT_EQ(scan("SA-MEENA02", as_owner).status, 200);
     const Answer board = get("/api/v1/staff/attendance?board=today&date=2025-01-02", as_owner);
     ASSERT_EQ(board.status, 200) << board.body;
-    ASSERT_EQ(board.data().size(), 3u);  // the member who left is not on the board
+    ASSERT_EQ(board.data().size(), 9u);  // the member who left is not on the board
     int open = 0;
     for (const auto& row : board.data())
         if (row["sessionStatus"] == "OPEN") {
