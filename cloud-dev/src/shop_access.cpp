@@ -43,6 +43,7 @@ Rule rule_of(Need need) {
         case Need::AnyMember: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, "*"};
         case Need::OrgManage: return {{"OWNER"}, ""};
         case Need::EngagementManage: return {{"OWNER", "PARTNER"}, ""};
+        case Need::StaffManage: return {{"OWNER", "ACCOUNTANT"}, ""};
     }
     return {};
 }
@@ -119,6 +120,18 @@ Json staff_brief(const Json& record, bool with_code) {
 
 }  // namespace
 
+void check_attendance_subject(Database& db, const OrgContext& org, const std::string& staff_id) {
+    if (org.role != "CASHIER") return;
+    auto row = db.row("SELECT m.staff_id, s.access FROM members m LEFT JOIN staff s ON s.id = m.staff_id "
+                      "WHERE m.org_id = ? AND m.user_id = ?",
+                      {org.org_id, org.who.user_id});
+    if (!row || row->is_null(0) || row->is_null(1))
+        throw ApiFailure{403, "FORBIDDEN", "Your login is not linked to a staff profile."};
+    const auto access = Json::parse(row->text(1), nullptr, false);
+    if (member(access, "canMarkOthersAttendance") == true || row->text(0) == staff_id) return;
+    throw ApiFailure{403, "FORBIDDEN", "Not allowed to scan: you may record your own attendance only."};
+}
+
 bool holds(Database& db, const OrgContext& org, Need need) {
     const Rule rule = rule_of(need);
     if (std::find(rule.roles.begin(), rule.roles.end(), org.role) != rule.roles.end()) return true;
@@ -187,6 +200,7 @@ std::function<void(const std::string&, Json&)> change_gate(Database& db, const O
             auto staff = db.row("SELECT branch_id FROM staff WHERE org_id = ? AND id = ?",
                                 {org.org_id, field_text(payload, "staffId").value_or("")});
             if (staff && !staff->is_null(0) && !branch_allowed(org, staff->text(0))) refuse_branch();
+            check_attendance_subject(db, org, field_text(payload, "staffId").value_or(""));
         }
     };
 }

@@ -45,6 +45,7 @@ enum class Need {
     AnyMember,
     OrgManage,        // the owner's own work: exports, deletions, offers, balance adjustments
     EngagementManage, // programmes and gift cards: owners and partners
+    StaffManage,      // adding and changing team members, their attendance codes
 };
 
 struct ShopCaller {
@@ -189,6 +190,14 @@ int generate_missing_barcodes(Call& call, const ShopCaller& caller);
 void add_shop_inventory_tool_routes(Router& router);
 void add_shop_customer_routes(Router& router);
 void add_shop_team_routes(Router& router);
+void add_shop_staff_routes(Router& router);
+// The organisation's staff the caller's branches hold, as GET /api/v1/staff answers them.
+std::vector<Json> staff_list_rows(Call& call, const ShopCaller& caller);
+// The rights a member of this designation signs in with: the owner's template, else the preset.
+Json staff_access_for_role(Database& db, const std::string& org_id, const std::string& role_key);
+// A cashier recording attendance for a member: refused when its login has no staff profile, or
+// when it may mark only its own attendance and the member is someone else.
+void check_attendance_subject(Database& db, const OrgContext& org, const std::string& staff_id);
 void add_shop_purchase_routes(Router& router);
 void add_shop_counter_routes(Router& router);
 void add_shop_cashier_routes(Router& router);

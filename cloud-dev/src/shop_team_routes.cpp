@@ -41,7 +41,13 @@ Json staff_row(const Row& row, const Json& extra) {
             {"attendanceBarcode", text_or_null(extra, "attendanceBarcode")},
             {"status", member(extra, "status") == "LEFT" ? "LEFT" : "ACTIVE"},
             {"joinedAt", member(extra, "joinedAt")},
-            {"notes", text_or_null(extra, "notes")}};
+            {"notes", text_or_null(extra, "notes")},
+            {"cashierCode", text_or_null(extra, "cashierCode")},
+            {"packerCode", text_or_null(extra, "packerCode")},
+            {"branchId", row.optional_text(5) ? Json(row.text(5)) : Json()},
+            {"imageUrl", text_or_null(extra, "imageUrl")},
+            {"accessJson", Json::parse(row.optional_text(7).value_or("{}"), nullptr, false)},
+            {"joinCode", own(8)}};
 }
 
 // The staff of the caller's branches (a member held to one branch sees its branch's, and those
@@ -49,7 +55,8 @@ Json staff_row(const Row& row, const Json& extra) {
 std::vector<Json> staff_rows(Call& call, const ShopCaller& caller) {
     std::vector<Json> out;
     for (const auto& row : call.db().rows(
-             "SELECT id, name, email, phone, designation, branch_id, user_id FROM staff WHERE org_id = ? ORDER BY name, id",
+             "SELECT id, name, email, phone, designation, branch_id, user_id, access, join_code FROM staff WHERE org_id = ? "
+             "ORDER BY name, id",
              {caller.org.org_id})) {
         if (!branch_allowed(caller.org, row.optional_text(5))) continue;
         out.push_back(staff_row(row, doc(call.db(), caller.org.org_id, "staff", row.text(0)).value_or(Json::object())));
@@ -135,7 +142,9 @@ Reply attendance_day(Call& call) {
                        {"checkInLabel", time_label(member(attendance, "checkInAt"))},
                        {"checkOutLabel", time_label(member(attendance, "checkOutAt"))},
                        {"durationLabel", duration_label(member(attendance, "checkInAt"), member(attendance, "checkOutAt"), now)},
-                       {"date", date}});
+                       {"date", date},
+                       {"checkInPhoto", nullptr},
+                       {"checkOutPhoto", nullptr}});
     }
     return Reply::data(out);
 }
@@ -166,6 +175,7 @@ Reply attendance_scan(Call& call) {
     if (!staff) throw ApiFailure{404, "STAFF_NOT_RECOGNIZED", "Staff not recognized."};
     if ((*staff)["status"] != "ACTIVE") throw ApiFailure{403, "STAFF_INACTIVE", "Attendance cannot be recorded."};
     const std::string staff_id = (*staff)["id"].get<std::string>();
+    check_attendance_subject(call.db(), caller.org, staff_id);
     const int64_t now = call.service.now_ms();
     const std::string today = ist_date(now);
     const std::string attendance_id = staff_id + ":" + today;
@@ -208,6 +218,7 @@ Reply attendance_scan(Call& call) {
                         {"staffName", name},
                         {"attendanceId", attendance_id},
                         {"checkInAt", member(stored, "checkInAt")},
+                        {"checkInLabel", time_label(member(stored, "checkInAt"))},
                         {"eventId", event}});
 }
 
@@ -361,6 +372,8 @@ Reply sync_status(Call& call) {
 }
 
 }  // namespace
+
+std::vector<Json> staff_list_rows(Call& call, const ShopCaller& caller) { return staff_rows(call, caller); }
 
 void add_shop_team_routes(Router& router) {
     router.add("GET", "/api/v1/shop/billing-staff", billing_staff);

@@ -294,15 +294,15 @@ TEST_F(ShopAccessTest, APullAnswersOnlyWhatTheCallerCouldReadOnline) {
     EXPECT_EQ(find("expenses", kStationExpense)["branchId"], kStationBranchId);
     EXPECT_EQ(find("purchases", kStationPurchase)["branchId"], kStationBranchId);
     EXPECT_EQ(find("returns", kStationReturn)["refundAmountPaise"], "5000");
-    EXPECT_EQ(all.data()["staff"].size(), 8u);
+    EXPECT_EQ(all.data()["staff"].size(), 10u);  // every branch, the member who left too
 }
 
 TEST_F(ShopAccessTest, TheTeamAndTheBooksStatusAnswerTheCallersBranchesOnly) {
     const Answer staff = get("/api/v1/shop/billing-staff", as(Who::Cashier));
-    // The main branch's seven; Meena Joshi works in the other branch.
+    // The main branch's seven; Meena Joshi, Ravi Kumar and Suresh Patel work in the other branch.
     ASSERT_EQ(staff.data().size(), 7u) << staff.body;
     for (const auto& person : staff.data()) EXPECT_NE(person["name"], "Meena Joshi");
-    EXPECT_EQ(get("/api/v1/shop/billing-staff", as(Who::Owner)).data().size(), 8u);
+    EXPECT_EQ(get("/api/v1/shop/billing-staff", as(Who::Owner)).data().size(), 9u);  // active members only
 
     const auto unposted = [&](Who who) {
         return get("/api/v1/books/status", as(who)).data()["unpostedBooks"];

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { StaffPage as StaffHub } from '@/staff';
 
 export default function StaffPage() {
-  return <RoutePlaceholder title="Staff" />;
+  return <StaffHub />;
 }

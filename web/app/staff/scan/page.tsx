@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { StaffScanPage } from '@/staff';
 
 export default function StaffAttendancePage() {
-  return <RoutePlaceholder title="Staff attendance" />;
+  return <StaffScanPage />;
 }

@@ -1,5 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { StaffTodayPage } from '@/staff';
 
 export default function TodayPage() {
-  return <RoutePlaceholder title="Today" />;
+  return (
+    <Suspense>
+      <StaffTodayPage />
+    </Suspense>
+  );
 }
