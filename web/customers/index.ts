@@ -5,3 +5,4 @@ export * from './customers';
 export * from './engagement';
 export * from './dashboard';
 export * from './reports';
+export * from './reportPages';

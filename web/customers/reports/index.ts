@@ -61,8 +61,3 @@ export { salesTimingCsv, type TimingReport } from './timingCsv';
 export { WhatsAppStatusBadge, whatsAppStatusLook } from './WhatsAppStatusBadge';
 export { powerBiEmbedAddress } from './powerBi';
 export { ACTIVITY_DATES, ACTIVITY_MODULES, activityDetailNotes, activityListUrl, type ActivityDetail, type ActivityFilters } from './activityQuery';
-export { ReportsHubPage } from './ReportsHubPage';
-export { AnalyticsPage } from './AnalyticsPage';
-export { TimingPage } from './TimingPage';
-export { ActivityTrailPage } from './ActivityTrailPage';
-export { WhatsAppLogPage } from './WhatsAppLogPage';

@@ -8,14 +8,14 @@ import { useActiveBranch, useShopPath } from '@/foundation/shell';
 import { useAuthStore } from '@/foundation/session';
 import { Button } from '@/foundation/ui';
 import { ComparisonTile, type Comparison } from './AnalyticsPage';
-import { chartDayLabel, type ChartMetric } from './chartRows';
-import { resolveShopDashboardBounds } from './dashboardBounds';
-import { downloadBlob } from './downloadBlob';
-import { defaultReportRange, reportPeriodQuery, type ReportPeriodPreset } from './periods';
-import { DailyTrendChart, HourlySalesChart } from './ReportCharts';
-import { ReportDateRangeBar } from './ReportDateRangeBar';
-import { ReportChartCard, ReportKpiCard, ReportPageHeader, ReportPageShell, ReportToolbarCard } from './ReportFrame';
-import { salesTimingCsv, type TimingReport } from './timingCsv';
+import { chartDayLabel, type ChartMetric } from '@/customers/reports/chartRows';
+import { resolveShopDashboardBounds } from '@/customers/reports/dashboardBounds';
+import { downloadBlob } from '@/customers/reports/downloadBlob';
+import { defaultReportRange, reportPeriodQuery, type ReportPeriodPreset } from '@/customers/reports/periods';
+import { DailyTrendChart, HourlySalesChart } from '@/customers/reports/ReportCharts';
+import { ReportDateRangeBar } from '@/customers/reports/ReportDateRangeBar';
+import { ReportChartCard, ReportKpiCard, ReportPageHeader, ReportPageShell, ReportToolbarCard } from '@/customers/reports/ReportFrame';
+import { salesTimingCsv, type TimingReport } from '@/customers/reports/timingCsv';
 import { useReportAccess } from './useReportAccess';
 
 interface TimingAnswer extends TimingReport {

@@ -9,13 +9,13 @@ import { toWholePaise } from '@/foundation/money';
 import { useActiveBranch, useShopPath } from '@/foundation/shell';
 import { Button, ShopNavLink } from '@/foundation/ui';
 import { useAuthStore } from '@/foundation/session';
-import { reportHubCardAccentClass, reportHubIconClass } from './accents';
-import { reportsHubAvailable, visibleHubCards } from './hubCards';
-import { salesTileHint } from './hubText';
-import { defaultReportRange, reportPeriodQuery, type ReportInvoiceKind, type ReportPeriodPreset } from './periods';
-import { ReportDateRangeBar } from './ReportDateRangeBar';
-import { ReportHero, ReportKpiCard, ReportPageShell, ReportSummaryTile, ReportToolbarCard } from './ReportFrame';
-import { KindChoice } from './KindChoice';
+import { reportHubCardAccentClass, reportHubIconClass } from '@/customers/reports/accents';
+import { reportsHubAvailable, visibleHubCards } from '@/customers/reports/hubCards';
+import { salesTileHint } from '@/customers/reports/hubText';
+import { defaultReportRange, reportPeriodQuery, type ReportInvoiceKind, type ReportPeriodPreset } from '@/customers/reports/periods';
+import { ReportDateRangeBar } from '@/customers/reports/ReportDateRangeBar';
+import { ReportHero, ReportKpiCard, ReportPageShell, ReportSummaryTile, ReportToolbarCard } from '@/customers/reports/ReportFrame';
+import { KindChoice } from '@/customers/reports/KindChoice';
 import { useReportAccess } from './useReportAccess';
 
 interface DashboardSummary {

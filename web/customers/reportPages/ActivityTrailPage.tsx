@@ -8,8 +8,8 @@ import { isModuleEnabled, useActiveOrgModules } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { Button, DateRangePicker, Input, LoadMoreTrigger } from '@/foundation/ui';
 import { useDevMode } from '@/counter/cashier';
-import { ACTIVITY_DATES, ACTIVITY_MODULES, activityDetailNotes, activityListUrl, type ActivityDetail } from './activityQuery';
-import { ReportPageHeader, ReportPageShell, ReportToolbarCard } from './ReportFrame';
+import { ACTIVITY_DATES, ACTIVITY_MODULES, activityDetailNotes, activityListUrl, type ActivityDetail } from '@/customers/reports/activityQuery';
+import { ReportPageHeader, ReportPageShell, ReportToolbarCard } from '@/customers/reports/ReportFrame';
 
 interface ActivityRow {
   id: string;

@@ -7,16 +7,16 @@ import { formatINR } from '@/foundation/format';
 import { useActiveBranch, useShopPath } from '@/foundation/shell';
 import { useAuthStore } from '@/foundation/session';
 import { Button, cn } from '@/foundation/ui';
-import { downloadBlob } from './downloadBlob';
-import { comparisonPercentText } from './hubText';
-import { KindChoice } from './KindChoice';
-import { defaultReportRange, reportPeriodQuery, type ReportInvoiceKind, type ReportPeriodPreset } from './periods';
-import { DailyTrendChart, HourlySalesChart, PaymentMixChart, StaffSalesChart, TopItemsChart } from './ReportCharts';
-import { ReportDateRangeBar } from './ReportDateRangeBar';
-import { ReportChartCard, ReportKpiCard, ReportPageHeader, ReportPageShell, ReportToolbarCard } from './ReportFrame';
-import { PowerBiPanel } from './PowerBiPanel';
+import { downloadBlob } from '@/customers/reports/downloadBlob';
+import { comparisonPercentText } from '@/customers/reports/hubText';
+import { KindChoice } from '@/customers/reports/KindChoice';
+import { defaultReportRange, reportPeriodQuery, type ReportInvoiceKind, type ReportPeriodPreset } from '@/customers/reports/periods';
+import { DailyTrendChart, HourlySalesChart, PaymentMixChart, StaffSalesChart, TopItemsChart } from '@/customers/reports/ReportCharts';
+import { ReportDateRangeBar } from '@/customers/reports/ReportDateRangeBar';
+import { ReportChartCard, ReportKpiCard, ReportPageHeader, ReportPageShell, ReportToolbarCard } from '@/customers/reports/ReportFrame';
+import { PowerBiPanel } from '@/customers/reports/PowerBiPanel';
 import { useReportAccess } from './useReportAccess';
-import type { ChartMetric, DailyPoint, HourlyPoint, ItemSales, NamedSales, PaymentSlice } from './chartRows';
+import type { ChartMetric, DailyPoint, HourlyPoint, ItemSales, NamedSales, PaymentSlice } from '@/customers/reports/chartRows';
 
 export interface Comparison {
   deltaPercent: number;

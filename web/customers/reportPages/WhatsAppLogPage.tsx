@@ -5,8 +5,8 @@ import { apiFetch, queryKeys } from '@/foundation/api';
 import { useShopPath } from '@/foundation/shell';
 import { useAuthStore } from '@/foundation/session';
 import { Button, ShopNavLink } from '@/foundation/ui';
-import { ReportPageHeader, ReportPageShell } from './ReportFrame';
-import { WhatsAppStatusBadge } from './WhatsAppStatusBadge';
+import { ReportPageHeader, ReportPageShell } from '@/customers/reports/ReportFrame';
+import { WhatsAppStatusBadge } from '@/customers/reports/WhatsAppStatusBadge';
 
 interface WhatsAppMessage {
   id: string;
