@@ -7,7 +7,9 @@ import { orgTodayKey } from '@/foundation/format';
 import { hasPermission } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { rupeesToPaise } from '@/foundation/money';
-import { pendingLocalExpenses } from '@/local-first';
+// The device's write module itself, not the package front: the package's answers read the
+// counter, which reads the inventory package, which holds this page.
+import { pendingLocalExpenses } from '@/local-first/writes/createExpenseOffline';
 import { profitQuery, type ExpenseCategory, type ExpensePage, type ExpenseRow, type ProfitFigures, type ProfitRange, type RecurringOverview } from './expenseRules';
 
 export const EXPENSES_PATH = '/api/v1/shop/expenses';
