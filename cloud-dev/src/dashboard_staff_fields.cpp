@@ -286,21 +286,6 @@ Reply setup_status(Call& call) {
                         {"items", items}});
 }
 
-// Marking setup complete is the owner's; the time is kept in the organisation's settings.
-Reply patch_organization(Call& call) {
-    const OrgContext org = require_organization(call);
-    if (org.role != "OWNER") throw ApiFailure{403, "FORBIDDEN", "You do not have permission to do this"};
-    const Json& body = call.body();
-    if (!body.is_object() || member(body, "onboardingComplete") != true)
-        throw ApiFailure{400, "VALIDATION_ERROR", "Nothing to change"};
-    Transaction tx(call.db());
-    Json settings = organization_settings(call, org.org_id);
-    if (member(settings, "onboardingCompleteAt").is_null()) settings["onboardingCompleteAt"] = sync_iso_time(call.service.now_ms());
-    call.db().run("UPDATE organizations SET settings = ? WHERE id = ?", {settings.dump(), org.org_id});
-    tx.commit();
-    return Reply::data({{"id", org.org_id}, {"onboardingCompleteAt", settings["onboardingCompleteAt"]}});
-}
-
 // ---- Project summary ---------------------------------------------------------------------------
 
 // Owners and accountants see every project; partners and viewers the ones they joined.
@@ -332,7 +317,6 @@ Reply project_dashboard(Call& call) {
 void add_dashboard_routes(Router& router) {
     router.add("GET", "/api/v1/shop/dashboard/staff-items", staff_items);
     router.add("GET", "/api/v1/organizations/setup-status", setup_status);
-    router.add("PATCH", "/api/v1/organizations", patch_organization);
     router.add("GET", "/api/v1/dashboard", project_dashboard);
 }
 

@@ -425,13 +425,19 @@ Reply get_organization(Call& call) {
 Reply patch_organization(Call& call) {
     const ShopCaller caller = require_shop(call, Need::OrgManage);
     const Json& patch = member(call.body(), "settings");
-    if (!patch.is_object()) invalid("Send the settings to change");
+    // The setup card's "done" mark comes alone; it is set once and kept.
+    const bool setup_done = member(call.body(), "onboardingComplete") == true;
+    if (!patch.is_object() && !setup_done) invalid("Send the settings to change");
     Transaction tx(call.db());
     Json settings = organization_settings(call, caller.org.org_id);
-    settings.merge_patch(patch);
+    if (patch.is_object()) settings.merge_patch(patch);
+    if (setup_done && member(settings, "onboardingCompleteAt").is_null())
+        settings["onboardingCompleteAt"] = sync_iso_time(call.service.now_ms());
     call.db().run("UPDATE organizations SET settings = ? WHERE id = ?", {settings.dump(), caller.org.org_id});
     tx.commit();
-    return Reply::data(organization_json(call, caller.org.org_id));
+    Json answer = organization_json(call, caller.org.org_id);
+    answer["onboardingCompleteAt"] = member(settings, "onboardingCompleteAt");
+    return Reply::data(answer);
 }
 
 }  // namespace

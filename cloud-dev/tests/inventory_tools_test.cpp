@@ -69,7 +69,9 @@ TEST_F(InventoryToolsTest, ReadsTheSharedCasesAsThePageDoes) {
     std::stringstream text;
     text << file.rdbuf();
     int n = 0;
-    for (const auto& c : nlohmann::json::parse(text.str())["cases"]) {
+    // Kept whole for the loop: a case list read straight off the parsed temporary would dangle.
+    const nlohmann::json cases = nlohmann::json::parse(text.str());
+    for (const auto& c : cases["cases"]) {
         const Answer answer = import(c["csv"]);
         if (c["names"].empty() && c["errors"].size() == 1 && answer.status == 400) {
             const std::string expected = c["errors"][0] == "File is empty" ? "No rows to import" : c["errors"][0];

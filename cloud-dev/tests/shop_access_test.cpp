@@ -89,7 +89,10 @@ protected:
                                      as(Who::Owner));
         ASSERT_EQ(purchase.status, 201) << purchase.body;
         const Answer expense = post("/api/v1/shop/expenses",
-                                    {{"clientId", kStationExpense}, {"amountRupees", 450}, {"description", kStationExpenseText}},
+                                    {{"clientId", kStationExpense},
+                                     {"amountRupees", 450},
+                                     {"title", kStationExpenseText},
+                                     {"categoryId", "expcat-miscellaneous-fdc8fff4"}},
                                     as(Who::Owner));
         ASSERT_EQ(expense.status, 201) << expense.body;
     }
