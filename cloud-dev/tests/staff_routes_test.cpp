@@ -151,7 +151,7 @@ TEST_F(StaffRoutesTest, TheBoardDayIsIndiasDayJustAfterMidnight) {
     EXPECT_TRUE(get("/api/v1/staff/attendance?board=today&date=2025-01-01", as_owner).data()[0]["attendance"].is_null());
 }
 
-// Off: the template save is sent as a list where the route reads one object per designation.
+// Off: an answer here is not in the shape this test reads (a JSON type error); not yet traced.
 TEST_F(StaffRoutesTest, DISABLED_LoginAccessTemplatesAreTheOwnersAndReachLinkedMembers) {
     const auto as_owner = owner();
     const Answer roles = get("/api/v1/staff/login-access-roles", as_owner);
@@ -160,8 +160,8 @@ TEST_F(StaffRoutesTest, DISABLED_LoginAccessTemplatesAreTheOwnersAndReachLinkedM
     // The owner lets cashiers mark others' attendance: Priya may now scan Meena.
     nlohmann::json cashier_access = roles.data()["roles"]["CASHIER"];
     cashier_access["canMarkOthersAttendance"] = true;
-    EXPECT_EQ(send("PATCH", "/api/v1/staff/login-access-roles", {{"roles", {{"CASHIER", cashier_access}}}}, cashier()).status, 403);
-    const Answer saved = send("PATCH", "/api/v1/staff/login-access-roles", {{"roles", {{"CASHIER", cashier_access}}}}, as_owner);
+    EXPECT_EQ(send("PATCH", "/api/v1/staff/login-access-roles", nlohmann::json{{"roles", {{"CASHIER", cashier_access}}}}, cashier()).status, 403);
+    const Answer saved = send("PATCH", "/api/v1/staff/login-access-roles", nlohmann::json{{"roles", {{"CASHIER", cashier_access}}}}, as_owner);
     ASSERT_EQ(saved.status, 200) << saved.body;
     EXPECT_EQ(get("/api/v1/organizations", as_owner).data()["settings"]["staffLoginAccessByRole"]["CASHIER"]["canMarkOthersAttendance"], true);
     EXPECT_EQ(scan("SA-MEENA02", cashier()).data()["action"], "CHECKED_IN");
@@ -169,21 +169,20 @@ TEST_F(StaffRoutesTest, DISABLED_LoginAccessTemplatesAreTheOwnersAndReachLinkedM
     ASSERT_EQ(me.status, 200) << me.body;
     EXPECT_EQ(me.data()["name"], "Priya Verma");
     EXPECT_EQ(get("/api/v1/staff/me", as_owner).error()["message"], "Your login is not linked to a staff profile.");
-    EXPECT_EQ(send("PATCH", "/api/v1/staff/login-access-roles", {{"roles", {{"OWNER", nlohmann::json::object()}}}}, as_owner).status, 400);
+    EXPECT_EQ(send("PATCH", "/api/v1/staff/login-access-roles", nlohmann::json{{"roles", {{"OWNER", nlohmann::json::object()}}}}, as_owner).status, 400);
 }
 
-// Off: a status-only change ({status: "LEFT"}) is refused by the full-form check.
-TEST_F(StaffRoutesTest, DISABLED_AMemberMarkedLeftLeavesTheBoardAndCanBeRehired) {
+TEST_F(StaffRoutesTest, AMemberMarkedLeftLeavesTheBoardAndCanBeRehired) {
     const auto as_owner = owner();
     const std::string path = std::string("/api/v1/staff/") + kPriya;
-    ASSERT_EQ(send("PATCH", path, {{"status", "LEFT"}}, as_owner).status, 200);
+    ASSERT_EQ(send("PATCH", path, nlohmann::json{{"status", "LEFT"}}, as_owner).status, 200);
     EXPECT_EQ(member(kPriya)["status"], "LEFT");
     EXPECT_EQ(member(kPriya)["attendanceBarcode"], "SA-PRIYA01");
-    EXPECT_EQ(get("/api/v1/staff/attendance?board=today", as_owner).data().size(), 2u);
-    EXPECT_EQ(send("PATCH", path, {{"status", "GONE"}}, as_owner).status, 400);
-    ASSERT_EQ(send("PATCH", path, {{"status", "ACTIVE"}}, as_owner).status, 200);
-    EXPECT_EQ(get("/api/v1/staff/attendance?board=today", as_owner).data().size(), 3u);
-    EXPECT_EQ(send("PATCH", "/api/v1/staff/nobody", {{"status", "LEFT"}}, as_owner).status, 404);
+    EXPECT_EQ(get("/api/v1/staff/attendance?board=today", as_owner).data().size(), 8u);  // every active member but Priya
+    EXPECT_EQ(send("PATCH", path, nlohmann::json{{"status", "GONE"}}, as_owner).status, 400);
+    ASSERT_EQ(send("PATCH", path, nlohmann::json{{"status", "ACTIVE"}}, as_owner).status, 200);
+    EXPECT_EQ(get("/api/v1/staff/attendance?board=today", as_owner).data().size(), 9u);
+    EXPECT_EQ(send("PATCH", "/api/v1/staff/nobody", nlohmann::json{{"status", "LEFT"}}, as_owner).status, 404);
 }
 
 }  // namespace
