@@ -253,7 +253,7 @@ export const WRITE_CASES: readonly WriteCase[] = [
     },
     shape: writeShapes.purchase,
   },
-  { name: 'an expense', method: 'POST', path: '/api/v1/shop/expenses', body: { category: 'Tea', amountRupees: 120 }, shape: writeShapes.recorded },
+  { name: 'an expense', method: 'POST', path: '/api/v1/shop/expenses', body: { categoryId: 'expcat-miscellaneous-fdc8fff4', title: 'Tea', amountRupees: 120 }, shape: writeShapes.recorded },
   { name: 'an udhaar payment', method: 'POST', path: '/api/v1/shop/udhaar/payments', body: { creditId: 'demo-credit-ramesh-kumar', amountRupees: 500 }, shape: writeShapes.recorded },
   { name: 'an attendance check-in', method: 'POST', path: '/api/v1/staff/attendance/scan', body: { barcode: 'sa-priya01' }, shape: writeShapes.scan },
   { name: 'a checkout to confirm', method: 'POST', path: '/api/v1/staff/attendance/scan', body: { barcode: 'SA-PRIYA01' }, shape: writeShapes.scan },
