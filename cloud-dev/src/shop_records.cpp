@@ -168,10 +168,18 @@ Json cursor_page(Call& call, const std::vector<Json>& rows, int limit) {
     return cursor_page(rows, param(call, "cursor"), limit);
 }
 
+// A row's time for ordering; a day alone ("2026-12-16", as expenses and purchases are dated)
+// counts as that day's first moment in UTC, as the pages and the device read it.
+static std::optional<int64_t> ordering_time(const Json& value) {
+    if (auto at = time_ms(value)) return at;
+    if (value.is_string() && value.get<std::string>().size() == 10) return time_ms(Json(value.get<std::string>() + "T00:00:00.000Z"));
+    return std::nullopt;
+}
+
 void sort_newest_first(std::vector<Json>& rows, const char* time_key) {
     std::stable_sort(rows.begin(), rows.end(), [time_key](const Json& a, const Json& b) {
-        const auto x = time_ms(member(a, time_key));
-        const auto y = time_ms(member(b, time_key));
+        const auto x = ordering_time(member(a, time_key));
+        const auto y = ordering_time(member(b, time_key));
         if (!x) return false;
         if (!y) return true;
         return *x > *y;
