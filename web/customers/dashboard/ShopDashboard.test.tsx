@@ -15,7 +15,13 @@ vi.mock('@/foundation/api/apiFetch', () => ({
     const method = init.method ?? 'GET';
     calls.push({ method, path, body: init.body ? JSON.parse(init.body) : undefined });
     if (path.startsWith('/api/v1/shop/dashboard')) return { salesPaise: '0', invoiceCount: 0, recentInvoices: [], salesByStaff: [], outstandingCreditPaise: '125000' };
-    if (path.startsWith('/api/v1/staff/attendance')) return { rows: [{ status: 'PRESENT' }, { status: 'ABSENT' }] };
+    // The board's own shape: one row per member, the day told by its session.
+    if (path.startsWith('/api/v1/staff/attendance'))
+      return [
+        { staff: { id: 's1', name: 'Asha' }, attendance: { status: 'PRESENT', checkInAt: '2025-01-01T04:00:00Z' }, sessionStatus: 'OPEN' },
+        { staff: { id: 's2', name: 'Ravi' }, attendance: { status: 'PRESENT', checkInAt: '2025-01-01T04:00:00Z', checkOutAt: '2025-01-01T12:00:00Z' }, sessionStatus: 'COMPLETED' },
+        { staff: { id: 's3', name: 'Meena' }, attendance: null, sessionStatus: 'ABSENT' },
+      ];
     if (path === '/api/v1/organizations/setup-status') return setupAnswer();
     if (path === '/api/v1/organizations' && method === 'PATCH') return { onboardingCompleteAt: '2025-01-01T00:00:00Z' };
     if (path.startsWith('/api/v1/shop/branches')) return { branches: [] };
@@ -55,6 +61,7 @@ describe('the presence card and its poll', () => {
     const view = mount(<ShopDashboard period={{ preset: 'today' }} onPeriod={() => undefined} />);
     await advance(10);
     expect(attendanceCalls()).toBe(1);
+    expect(screen.getByText('2 / 3')).toBeTruthy();
     expect(screen.getByText('1 not in — tap to see who')).toBeTruthy();
     await advance(30_000);
     expect(attendanceCalls()).toBe(2);

@@ -8,7 +8,9 @@ export interface PresenceSplit {
   total: number;
 }
 
-const PRESENT = new Set(['PRESENT', 'LATE', 'HALF_DAY', 'CHECKED_IN', 'CHECKED_OUT', 'ON_DUTY']);
+// The board marks each member's day by its session: open (checked in) or completed
+// (checked in and out) both count as present, as the staff page's own split does.
+const PRESENT_SESSIONS = new Set(['OPEN', 'COMPLETED']);
 
 function rowsOf(answer: unknown): unknown[] {
   if (Array.isArray(answer)) return answer;
@@ -19,10 +21,7 @@ function rowsOf(answer: unknown): unknown[] {
 
 export function splitTodayPresence(answer: unknown): PresenceSplit {
   const rows = rowsOf(answer).filter((r): r is Record<string, unknown> => typeof r === 'object' && r !== null);
-  const present = rows.filter((r) => {
-    const status = typeof r.status === 'string' ? r.status.toUpperCase() : '';
-    return PRESENT.has(status) || (typeof r.checkInAt === 'string' && r.checkInAt !== '');
-  }).length;
+  const present = rows.filter((r) => typeof r.sessionStatus === 'string' && PRESENT_SESSIONS.has(r.sessionStatus)).length;
   return { present, total: rows.length };
 }
 
