@@ -7,6 +7,7 @@ namespace kx::cloud::testing {
 namespace {
 
 constexpr const char* kPriya = "d67799ca-a88c-4009-983e-03f529f7c4df";
+constexpr const char* kArjun = "5b1f0c2e-3a41-4c8e-9d1a-6f2b7c8e9a01";  // a seller of the cashier's own branch
 
 class StaffRoutesTest : public CloudTest {
 protected:
@@ -33,6 +34,11 @@ protected:
     }
     Answer scan(const std::string& code, const httplib::Headers& who, bool confirm = false) {
         return post("/api/v1/staff/attendance/scan", {{"barcode", code}, {"confirmCheckout", confirm}}, who);
+    }
+    // The demo's branch sellers carry no attendance code until the owner issues them.
+    std::string issued_code(const std::string& id) {
+        EXPECT_EQ(post("/api/v1/staff/attendance-barcode/bulk", nlohmann::json::object(), owner()).status, 200);
+        return member(id)["attendanceBarcode"].get<std::string>();
     }
 };
 
@@ -111,11 +117,11 @@ TEST_F(StaffRoutesTest, BarcodesAreIssuedOnceUniqueAndRegeneratedCodesRetireTheO
     EXPECT_EQ(scan(member(kPriya)["attendanceBarcode"], as_owner).data()["action"], "CHECKED_IN");
 }
 
-// Off: the demo cashier's only other-member code belongs to another branch, so the scan is not
-// recognised before the own-attendance rule is reached; the case needs a same-branch member.
-TEST_F(StaffRoutesTest, DISABLED_ASelfScanOnlyCashierRecordsOnlyTheirOwnAttendance) {
+TEST_F(StaffRoutesTest, ASelfScanOnlyCashierRecordsOnlyTheirOwnAttendance) {
     const auto as_cashier = cashier();
-    const Answer other = scan("SA-MEENA02", as_cashier);
+    // Another branch's member is not even known at this counter.
+    EXPECT_EQ(scan("SA-MEENA02", as_cashier).error()["code"], "STAFF_NOT_RECOGNIZED");
+    const Answer other = scan(issued_code(kArjun), as_cashier);
     EXPECT_EQ(other.status, 403) << other.body;
     EXPECT_EQ(other.error()["code"], "FORBIDDEN");
     EXPECT_EQ(other.error()["message"], "Not allowed to scan: you may record your own attendance only.");
@@ -151,20 +157,20 @@ TEST_F(StaffRoutesTest, TheBoardDayIsIndiasDayJustAfterMidnight) {
     EXPECT_TRUE(get("/api/v1/staff/attendance?board=today&date=2025-01-01", as_owner).data()[0]["attendance"].is_null());
 }
 
-// Off: an answer here is not in the shape this test reads (a JSON type error); not yet traced.
-TEST_F(StaffRoutesTest, DISABLED_LoginAccessTemplatesAreTheOwnersAndReachLinkedMembers) {
+TEST_F(StaffRoutesTest, LoginAccessTemplatesAreTheOwnersAndReachLinkedMembers) {
     const auto as_owner = owner();
+    const std::string arjun = issued_code(kArjun);
     const Answer roles = get("/api/v1/staff/login-access-roles", as_owner);
     ASSERT_EQ(roles.status, 200) << roles.body;
     EXPECT_EQ(roles.data()["roles"]["CASHIER"]["canBill"], true);
-    // The owner lets cashiers mark others' attendance: Priya may now scan Meena.
+    // The owner lets cashiers mark others' attendance: Priya may now scan Arjun.
     nlohmann::json cashier_access = roles.data()["roles"]["CASHIER"];
     cashier_access["canMarkOthersAttendance"] = true;
     EXPECT_EQ(send("PATCH", "/api/v1/staff/login-access-roles", nlohmann::json{{"roles", {{"CASHIER", cashier_access}}}}, cashier()).status, 403);
     const Answer saved = send("PATCH", "/api/v1/staff/login-access-roles", nlohmann::json{{"roles", {{"CASHIER", cashier_access}}}}, as_owner);
     ASSERT_EQ(saved.status, 200) << saved.body;
     EXPECT_EQ(get("/api/v1/organizations", as_owner).data()["settings"]["staffLoginAccessByRole"]["CASHIER"]["canMarkOthersAttendance"], true);
-    EXPECT_EQ(scan("SA-MEENA02", cashier()).data()["action"], "CHECKED_IN");
+    EXPECT_EQ(scan(arjun, cashier()).data()["action"], "CHECKED_IN");
     const Answer me = get("/api/v1/staff/me", cashier());
     ASSERT_EQ(me.status, 200) << me.body;
     EXPECT_EQ(me.data()["name"], "Priya Verma");
