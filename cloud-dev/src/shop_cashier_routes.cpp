@@ -443,40 +443,86 @@ Reply staff_invoices(Call& call) {
                         {"invoices", rows}});
 }
 
-Reply commission(Call& call) {
-    const ShopCaller caller = require_shop(call, Need::ShopRead);
-    const StaffLink subject = sales_subject(call, caller);
-    const auto year = number_of(param(call, "year").value_or(""));
-    const auto month = number_of(param(call, "month").value_or(""));
-    if (!year || !month || *month < 1 || *month > 12 || *year < 2000 || *year > 2100)
-        throw ApiFailure{400, "VALIDATION_ERROR", "Choose a year and month"};
-    char key[16];
-    std::snprintf(key, sizeof key, "%04d-%02d-01", static_cast<int>(*year), static_cast<int>(*month));
-    const int64_t start = *day_start_of_key(key);
-    std::snprintf(key, sizeof key, "%04d-%02d-01", static_cast<int>(*month == 12 ? *year + 1 : *year),
-                  static_cast<int>(*month == 12 ? 1 : *month + 1));
-    const int64_t end = *day_start_of_key(key);
-    ensure_cashier_schema(call, caller.org.org_id);
+// The plan on the staff record; the older per-shop table still holds a plan set before records
+// carried one (the demo's cashier earns 1 % that way).
+struct CommissionPlan {
     std::string type = "NONE";
     double percent = 0;
-    if (auto plan = call.db().row("SELECT commission_type, percent FROM shop_staff_commission WHERE org_id = ? AND staff_id = ?",
-                                  {caller.org.org_id, subject.staff_id})) {
-        type = plan->text(0);
-        percent = std::stod(plan->text(1));
-    }
-    int64_t eligible = 0, count = 0;
-    for (const auto& sale : docs(call.db(), caller.org.org_id, "sales")) {
+    int64_t amount_paise = 0;
+};
+
+CommissionPlan commission_plan(Call& call, const std::string& org, const Json& staff) {
+    CommissionPlan plan;
+    plan.type = field_text(staff, "commissionType").value_or("NONE");
+    plan.percent = field_number(staff, "commissionPercent").value_or(0);
+    if (auto amount = field_number(staff, "commissionAmountPaise")) plan.amount_paise = std::llround(*amount);
+    else if (auto text = field_text(staff, "commissionAmountPaise")) plan.amount_paise = number_of(*text).value_or(0);
+    if (plan.type != "NONE") return plan;
+    ensure_cashier_schema(call, org);
+    if (auto row = call.db().row("SELECT commission_type, percent FROM shop_staff_commission WHERE org_id = ? AND staff_id = ?",
+                                 {org, id_of(member(staff, "id"))}))
+        if (row->text(0) == "PERCENT_OF_SALES") return CommissionPlan{"PERCENT", std::stod(row->text(1)), 0};
+    return plan;
+}
+
+struct MonthSales {
+    int64_t eligible_paise = 0;
+    int64_t count = 0;
+    double items = 0;
+};
+
+MonthSales month_sales(Call& call, const std::string& org, const StaffLink& subject, int year, int month) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%04d-%02d-01", year, month);
+    const int64_t start = *day_start_of_key(key);
+    std::snprintf(key, sizeof key, "%04d-%02d-01", month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1);
+    const int64_t end = *day_start_of_key(key);
+    MonthSales out;
+    for (const auto& sale : docs(call.db(), org, "sales")) {
         if (!sale_counts(sale) || !credited_to(sale, subject.staff_id, subject.user_id, subject.sales_name)) continue;
         const auto at = time_ms(member(sale, "createdAt"));
         if (!at || *at < start || *at >= end) continue;
-        eligible += std::stoll(sale_total_paise(sale));
-        ++count;
+        out.eligible_paise += std::stoll(sale_total_paise(sale));
+        ++out.count;
+        for (const auto& line : sale_items(sale)) out.items += field_number(line, "qty").value_or(0);
     }
-    const int64_t earned = type == "PERCENT_OF_SALES" ? std::llround(static_cast<double>(eligible) * percent / 100) : 0;
-    return Reply::data({{"invoiceCount", count},
-                        {"eligibleSalesPaise", std::to_string(eligible)},
-                        {"commissionPaise", std::to_string(earned)},
-                        {"config", {{"commissionType", type}, {"commissionPercent", percent}}}});
+    return out;
+}
+
+Json performance_answer(const MonthSales& sales, const CommissionPlan& plan) {
+    int64_t earned = 0;
+    if (plan.type == "PERCENT")
+        earned = std::llround(static_cast<double>(sales.eligible_paise) * plan.percent / 100);
+    else if (plan.type == "FIXED_PER_SALE")
+        earned = plan.amount_paise * sales.count;
+    else if (plan.type == "FIXED_PER_ITEM")
+        earned = std::llround(static_cast<double>(plan.amount_paise) * sales.items);
+    else if (plan.type == "FIXED_MONTHLY")
+        earned = plan.amount_paise;
+    return {{"invoiceCount", sales.count},
+            {"eligibleSalesPaise", std::to_string(sales.eligible_paise)},
+            {"commissionPaise", std::to_string(earned)},
+            {"config", {{"commissionType", plan.type}, {"commissionPercent", plan.percent}}}};
+}
+
+std::pair<int, int> year_month_params(Call& call) {
+    const auto year = number_of(param(call, "year").value_or(""));
+    const auto month = number_of(param(call, "month").value_or(""));
+    if (!year || !month || *month < 1 || *month > 12 || *year < 2000 || *year > 2100 || *month != std::floor(*month) ||
+        *year != std::floor(*year))
+        throw ApiFailure{400, "VALIDATION_ERROR", "Choose a year and month"};
+    return {static_cast<int>(*year), static_cast<int>(*month)};
+}
+
+Reply commission(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::ShopRead);
+    const StaffLink subject = sales_subject(call, caller);
+    const auto [year, month] = year_month_params(call);
+    Json staff = subject.staff_id.empty() ? Json::object()
+                                          : doc(call.db(), caller.org.org_id, "staff", subject.staff_id).value_or(Json::object());
+    staff["id"] = subject.staff_id;
+    return Reply::data(performance_answer(month_sales(call, caller.org.org_id, subject, year, month),
+                                          commission_plan(call, caller.org.org_id, staff)));
 }
 
 // ---- The next bill number ---------------------------------------------------------------------
@@ -553,6 +599,12 @@ Reply patch_checkout_settings(Call& call) {
 }
 
 }  // namespace
+
+Json staff_month_performance(Call& call, const std::string& org, const Json& staff, int year, int month) {
+    const std::string id = id_of(member(staff, "id"));
+    const StaffLink subject{id, field_text(staff, "userId").value_or(user_of_staff(call, org, id)), Json::object(), ""};
+    return performance_answer(month_sales(call, org, subject, year, month), commission_plan(call, org, staff));
+}
 
 void add_shop_cashier_routes(Router& router) {
     router.add("GET", "/api/v1/shop/checkout-settings", get_checkout_settings);

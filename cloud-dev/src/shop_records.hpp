@@ -193,6 +193,10 @@ void add_shop_team_routes(Router& router);
 void add_shop_staff_routes(Router& router);
 // The organisation's staff the caller's branches hold, as GET /api/v1/staff answers them.
 std::vector<Json> staff_list_rows(Call& call, const ShopCaller& caller);
+// A staff member's month (year, month 1..12, India days): the counting bills credited to them,
+// their eligible sales and the commission their plan earns on them, as
+// {invoiceCount, eligibleSalesPaise, commissionPaise, config {commissionType, commissionPercent}}.
+Json staff_month_performance(Call& call, const std::string& org, const Json& staff, int year, int month);
 // The rights a member of this designation signs in with: the owner's template, else the preset.
 Json staff_access_for_role(Database& db, const std::string& org_id, const std::string& role_key);
 // A cashier recording attendance for a member: refused when its login has no staff profile, or

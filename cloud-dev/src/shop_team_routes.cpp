@@ -70,12 +70,25 @@ Reply staff_list(Call& call) {
     const ShopCaller caller = require_shop(call, Need::StaffView);
     const auto status = param(call, "status");
     const auto query = param(call, "q");
+    std::optional<std::pair<int, int>> month;
+    if (param(call, "withPerformance") == std::optional<std::string>("1")) {
+        const auto y = number_of(param(call, "year").value_or(""));
+        const auto m = number_of(param(call, "month").value_or(""));
+        if (!y || !m || *m < 1 || *m > 12 || *m != std::floor(*m) || *y < 2000 || *y > 2100 || *y != std::floor(*y))
+            throw ApiFailure{400, "VALIDATION_ERROR", "Choose a year and month"};
+        month = std::pair<int, int>{static_cast<int>(*y), static_cast<int>(*m)};
+    }
     Json out = Json::array();
     for (auto& row : staff_rows(call, caller)) {
         if ((status == std::optional<std::string>("ACTIVE") || status == std::optional<std::string>("LEFT")) &&
             row["status"] != *status)
             continue;
         if (query && !contains_text(row["name"], lower(*query)) && !contains_text(row["phone"], lower(*query))) continue;
+        if (month) {
+            Json performance = staff_month_performance(call, caller.org.org_id, row, month->first, month->second);
+            performance.erase("config");
+            row["performance"] = std::move(performance);
+        }
         out.push_back(std::move(row));
     }
     return Reply::data(out);

@@ -119,7 +119,7 @@ TEST_F(CashierPagesTest, AStaffMemberSeesOnlyTheirOwnSalesAndCommission) {
     EXPECT_EQ(own.data()["staffId"], "d67799ca-a88c-4009-983e-03f529f7c4df");
     const Answer plan = get("/api/v1/staff/commission?year=2025&month=3", as_cashier);
     ASSERT_EQ(plan.status, 200) << plan.body;
-    EXPECT_EQ(plan.data()["config"]["commissionType"], "PERCENT_OF_SALES");
+    EXPECT_EQ(plan.data()["config"]["commissionType"], "PERCENT");
     EXPECT_EQ(get("/api/v1/staff/commission?year=2025&month=13", as_cashier).status, 400);
     EXPECT_EQ(get("/api/v1/shop/dashboard/staff-invoices?period=range&from=x&to=y", as_cashier).status, 400);
 }

@@ -178,6 +178,64 @@ TEST_F(StaffRoutesTest, LoginAccessTemplatesAreTheOwnersAndReachLinkedMembers) {
     EXPECT_EQ(send("PATCH", "/api/v1/staff/login-access-roles", nlohmann::json{{"roles", {{"OWNER", nlohmann::json::object()}}}}, as_owner).status, 400);
 }
 
+TEST_F(StaffRoutesTest, TheTeamListCarriesEachMembersMonthWithTheCommissionTheirPlanEarns) {
+    const auto as_owner = owner();
+    auto bill = [](const std::string& id, const std::string& at, double total, const char* staff, double qty) {
+        return nlohmann::json{{"id", id}, {"branchId", kMainBranchId}, {"createdAt", at}, {"totalRupees", total},
+                              {"paymentMethod", "CASH"}, {"invoiceKind", "TAX"}, {"billNumber", "SS/" + id}, {"staffId", staff},
+                              {"items", nlohmann::json::array({{{"name", "Toor Dal"}, {"qty", qty}, {"priceRupees", total / qty}}})}};
+    };
+    // 31 March 23:00 in India is still March; 1 April 00:30 in India is April.
+    const Answer seeded = post("/_test/shop/records",
+                               {{"orgId", kShopId},
+                                {"records",
+                                 {{"sales",
+                                   {bill("p-1", "2025-03-10T06:00:00.000Z", 400.5, kPriya, 3),
+                                    bill("p-2", "2025-03-31T17:30:00.000Z", 199.5, kPriya, 1),
+                                    bill("p-3", "2025-03-31T19:00:00.000Z", 1000, kPriya, 1),
+                                    bill("a-1", "2025-03-12T06:00:00.000Z", 250, kArjun, 4),
+                                    bill("a-2", "2025-03-13T06:00:00.000Z", 150, kArjun, 2)}}}}});
+    ASSERT_EQ(seeded.status, 201) << seeded.body;
+    const struct {
+        nlohmann::json plan;
+        const char* commission;
+    } plans[] = {
+        {{{"commissionType", "FIXED_PER_SALE"}, {"commissionAmountRupees", 15}}, "3000"},   // 2 bills × ₹15
+        {{{"commissionType", "FIXED_PER_ITEM"}, {"commissionAmountRupees", 2.5}}, "1500"},  // 6 items × ₹2.50
+        {{{"commissionType", "FIXED_MONTHLY"}, {"commissionAmountRupees", 1500}}, "150000"},
+        {{{"commissionType", "PERCENT"}, {"commissionPercent", 2}}, "800"},  // 2 % of ₹400
+    };
+    const std::string arjun_path = std::string("/api/v1/staff/") + kArjun;
+    for (const auto& p : plans) {
+        nlohmann::json change = {{"name", "Arjun Singh"}, {"roleKey", "SALES_STAFF"}, {"roleTitle", "Sales Staff"}, {"branchId", kMainBranchId}};
+        change.merge_patch(p.plan);
+        const Answer saved = send("PATCH", arjun_path, body(change), as_owner);
+        ASSERT_EQ(saved.status, 200) << saved.body;
+        const Answer team = get("/api/v1/staff?withPerformance=1&year=2025&month=3", as_owner);
+        ASSERT_EQ(team.status, 200) << team.body;
+        const nlohmann::json rows = team.data();
+        for (const auto& row : rows) {
+            if (row["id"] == kArjun) {
+                EXPECT_EQ(row["performance"]["invoiceCount"], 2) << p.plan;
+                EXPECT_EQ(row["performance"]["eligibleSalesPaise"], "40000") << p.plan;
+                EXPECT_EQ(row["performance"]["commissionPaise"], p.commission) << p.plan;
+            }
+            if (row["id"] == kPriya) {
+                // The cashier's 1 % plan: ₹600 of March bills, the bill after midnight on the 31st is April's.
+                EXPECT_EQ(row["performance"]["invoiceCount"], 2);
+                EXPECT_EQ(row["performance"]["eligibleSalesPaise"], "60000");
+                EXPECT_EQ(row["performance"]["commissionPaise"], "600");
+            }
+        }
+    }
+    // The cashier's own commission page reads the same month the same way.
+    const Answer own = get("/api/v1/staff/commission?year=2025&month=3", cashier());
+    ASSERT_EQ(own.status, 200) << own.body;
+    EXPECT_EQ(own.data()["commissionPaise"], "600");
+    EXPECT_FALSE(get("/api/v1/staff", as_owner).data()[0].contains("performance"));
+    EXPECT_EQ(get("/api/v1/staff?withPerformance=1&year=2025&month=0", as_owner).status, 400);
+}
+
 TEST_F(StaffRoutesTest, AMemberMarkedLeftLeavesTheBoardAndCanBeRehired) {
     const auto as_owner = owner();
     const std::string path = std::string("/api/v1/staff/") + kPriya;
