@@ -15,6 +15,7 @@ import { StaffTodayAttendanceBoard } from '../attendance/StaffTodayAttendanceBoa
 import { printStaffBadges, staffBadgesPdf } from '../badges/printBadges';
 import { commissionSummaryText, type StaffRecord } from '../records/staffRecord';
 import { StaffFormDialog } from './StaffFormDialog';
+import { StaffLoginAccessDialog } from './StaffLoginAccessDialog';
 import { useStaffRedirect } from './useStaffRedirect';
 
 type Tab = 'Attendance' | 'Payroll' | 'People';
@@ -114,6 +115,7 @@ function PeopleTab({ label }: { label: string }) {
   const { toast } = useToast();
   const [search, setSearch] = useState('');
   const [editing, setEditing] = useState<StaffRecord | 'new' | null>(null);
+  const [accessOpen, setAccessOpen] = useState(false);
   const [busy, setBusy] = useState(false);
   const now = new Date();
   const listKey = [...queryKeys.org(orgId), 'staff', 'list'] as const;
@@ -192,9 +194,9 @@ function PeopleTab({ label }: { label: string }) {
         </div>
         {manage ? (
           <div className="flex flex-wrap gap-2">
-            <ShopNavLink href="/settings/staff" className="inline-flex h-9 items-center rounded-md border px-3 text-sm font-medium">
+            <Button variant="outline" onClick={() => setAccessOpen(true)}>
               Login access roles
-            </ShopNavLink>
+            </Button>
             <Button onClick={() => setEditing('new')}>Add {label.toLowerCase()}</Button>
           </div>
         ) : null}
@@ -248,6 +250,7 @@ function PeopleTab({ label }: { label: string }) {
           <MemberCard key={member.id} member={member} manage={manage} busy={busy} onEdit={() => setEditing(member)} onStatus={(s) => void setStatus(member, s)} />
         ))}
       </ul>
+      {accessOpen ? <StaffLoginAccessDialog onClose={() => setAccessOpen(false)} /> : null}
       {editing ? (
         <StaffFormDialog
           member={editing === 'new' ? null : editing}
