@@ -6,6 +6,8 @@ import {
   ALREADY_CHECKED_OUT_TEXT,
   applyBarcodeScanOffline,
   INVALID_BARCODE_TEXT,
+  NOT_LINKED_TEXT,
+  SELF_SCAN_ONLY_TEXT,
   STAFF_INACTIVE_TEXT,
   STAFF_NOT_RECOGNIZED_TEXT,
 } from './applyBarcodeScanOffline';
@@ -32,6 +34,7 @@ beforeEach(async () => {
 });
 
 afterEach(() => {
+  useAuthStore.setState({ role: null, linkedStaffId: null });
   releaseTestDevice();
   vi.useRealTimers();
 });
@@ -114,4 +117,28 @@ it.each([
 ])('refuses %j with %s', async (barcode, code, text) => {
   await expect(scan(barcode)).rejects.toMatchObject({ code, message: text });
   expect(await device.outbox()).toEqual([]);
+});
+
+describe('a cashier scanning at the counter', () => {
+  const cashier = (linkedStaffId: string | null, canMarkOthersAttendance = false) =>
+    useAuthStore.setState({ role: 'CASHIER', linkedStaffId, linkedStaffAccess: { ...useAuthStore.getState().linkedStaffAccess, canMarkOthersAttendance } });
+
+  it.each([
+    // who scans, whose code, what happens
+    ['a cashier with no staff profile', null, false, 'SA-0001', NOT_LINKED_TEXT],
+    ['a self-scan cashier, another member', 'st-3', false, 'SA-0001', SELF_SCAN_ONLY_TEXT],
+  ])('%s is refused with the cloud\'s words and nothing is queued', async (_who, linked, others, code, text) => {
+    cashier(linked, others);
+    await expect(scan(code)).rejects.toMatchObject({ code: 'FORBIDDEN', message: text });
+    expect(await device.outbox()).toEqual([]);
+  });
+
+  it.each([
+    ['a self-scan cashier, own code', 'st-3', false, 'SA-0003', 'st-3'],
+    ['a cashier who may mark others', 'st-3', true, 'SA-0001', 'st-1'],
+  ])('%s is checked in', async (_who, linked, others, code, staffId) => {
+    cashier(linked, others);
+    expect(await scan(code)).toMatchObject({ action: 'CHECKED_IN', staffId });
+    expect(await device.outbox()).toHaveLength(1);
+  });
 });

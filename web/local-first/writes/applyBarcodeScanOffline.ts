@@ -13,8 +13,10 @@ export const INVALID_BARCODE_TEXT = 'Please scan a valid staff attendance barcod
 export const STAFF_NOT_RECOGNIZED_TEXT = 'Staff not recognized.';
 export const STAFF_INACTIVE_TEXT = 'Attendance cannot be recorded.';
 export const ALREADY_CHECKED_OUT_TEXT = "Already checked out today. Only an owner can change this day's attendance.";
+export const NOT_LINKED_TEXT = 'Your login is not linked to a staff profile.';
+export const SELF_SCAN_ONLY_TEXT = 'Not allowed to scan: you may record your own attendance only.';
 
-export type ScanFailureCode = 'INVALID_BARCODE' | 'STAFF_NOT_RECOGNIZED' | 'STAFF_INACTIVE';
+export type ScanFailureCode = 'INVALID_BARCODE' | 'STAFF_NOT_RECOGNIZED' | 'STAFF_INACTIVE' | 'FORBIDDEN';
 
 /** A refused scan: the user text, with the code the scan page tells the cases apart by. */
 export function scanFailure(code: ScanFailureCode, text: string): Error & { code: ScanFailureCode } {
@@ -40,6 +42,19 @@ function findStaff(staff: readonly LocalRecord[], code: string): LocalRecord {
   return member;
 }
 
+/**
+ * A cashier records attendance as its staff profile allows, as the cloud checks it: without a
+ * linked profile not at all, and without "mark others" only its own. Refused here, offline, no
+ * row is written that the cloud would refuse later.
+ */
+function checkScanSubject(staffId: string): void {
+  const session = useAuthStore.getState();
+  if (session.role !== 'CASHIER') return;
+  if (!session.linkedStaffId) throw scanFailure('FORBIDDEN', NOT_LINKED_TEXT);
+  if (session.linkedStaffAccess?.canMarkOthersAttendance === true || session.linkedStaffId === staffId) return;
+  throw scanFailure('FORBIDDEN', SELF_SCAN_ONLY_TEXT);
+}
+
 function checkedIn(row: LocalRecord | undefined): boolean {
   return !!row && textOf(row.checkInAt) !== null;
 }
@@ -63,6 +78,7 @@ export function applyBarcodeScanOffline(input: AttendanceScanInput): Promise<Loc
     const code = cleanAttendanceCode(input.barcode);
     const member = findStaff((await context.db.getAll('staff', orgId)).filter(isRecord), code);
     const staffId = idOf(member.id);
+    checkScanSubject(staffId);
     const staffName = textOf(member.name) ?? 'Staff';
     const now = context.now();
     const at = new Date(now).toISOString();
