@@ -31,7 +31,7 @@ import { periodLabel, type DashboardPeriod } from './dashboardPeriod';
 import { useShopDashboard, type ShopDashboardSummary } from './dashboardQueries';
 import { EMPTY_INVOICE_FILTERS, filterSortInvoices, type InvoiceFilterState } from './invoiceFilters';
 import { SetupCard } from './SetupCard';
-import { staffCard } from './staffRows';
+import { billCountText, staffCard } from './staffRows';
 import { StaffSalesView } from './StaffSalesView';
 import { ATTENDANCE_POLL_MS, splitTodayPresence } from './todayPresence';
 
@@ -189,7 +189,7 @@ export function ShopDashboard({ period, onPeriod }: { period: DashboardPeriod; o
                         <span className="flex justify-between text-sm">
                           <span className="font-medium">{row.name}</span>
                           <span className="tabular-nums">
-                            {formatINR(row.salesPaise)} · {row.invoiceCount} bills
+                            {formatINR(row.salesPaise)} · {billCountText(row.invoiceCount)}
                           </span>
                         </span>
                         {row.target ? (

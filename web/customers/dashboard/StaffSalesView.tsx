@@ -7,7 +7,7 @@ import { DashboardPeriodBar } from './DashboardPeriodBar';
 import { periodLabel, type DashboardPeriod } from './dashboardPeriod';
 import { useStaffInvoices, useStaffItems, type StaffChoice } from './dashboardQueries';
 import { EMPTY_INVOICE_FILTERS, filterSortInvoices, type InvoiceFilterState } from './invoiceFilters';
-import type { StaffSalesRow } from './staffRows';
+import { billCountText, type StaffSalesRow } from './staffRows';
 
 export interface StaffSalesViewProps {
   /** Everyone's rows, for choosing a person; unused with a fixed person. */
@@ -38,7 +38,7 @@ function PersonSales({ person, fixed, initialPeriod, onBack }: { person: StaffCh
   let caption = label;
   let body;
   if (tab === 'bills') {
-    if (bills.data) caption = `${label} · ${bills.data.invoiceCount} bills · ${formatINR(bills.data.salesPaise)}`;
+    if (bills.data) caption = `${label} · ${billCountText(bills.data.invoiceCount)} · ${formatINR(bills.data.salesPaise)}`;
     body = bills.isError ? (
       <p className="text-sm text-destructive">Failed to load sales</p>
     ) : !bills.data ? (
@@ -136,7 +136,7 @@ export function StaffSalesView({ rows = [], fixedPerson, initialPeriod = { prese
               <button type="button" className="flex w-full justify-between gap-3 px-1 py-2 text-left hover:bg-muted/60" onClick={() => setChosen({ staffId: row.staffId, name: row.name })}>
                 <span>
                   <span className="block text-sm font-medium">{row.name}</span>
-                  <span className="block text-xs text-muted-foreground">{row.invoiceCount} bills</span>
+                  <span className="block text-xs text-muted-foreground">{billCountText(row.invoiceCount)}</span>
                 </span>
                 <span className="text-sm font-semibold tabular-nums">{formatINR(row.salesPaise)}</span>
               </button>

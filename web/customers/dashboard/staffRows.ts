@@ -34,3 +34,8 @@ export function staffCard(rows: readonly StaffSalesRow[], period: PeriodPreset):
   const rest = rows.length - shown.length;
   return { rows: shown, moreText: rest > 0 ? `+${rest} more — tap to open full list` : null };
 }
+
+/** "1 bill", "3 bills". */
+export function billCountText(count: number): string {
+  return `${count} ${count === 1 ? 'bill' : 'bills'}`;
+}

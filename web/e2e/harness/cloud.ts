@@ -22,6 +22,8 @@ export interface CloudOptions {
   testControls?: boolean;
   /** Reuse a data folder (its database and certificate) instead of a fresh one. */
   dataDir?: string;
+  /** The demo shop's last week of bills, dated back from now, as the demo command starts it. */
+  demoWeek?: boolean;
 }
 
 export interface CloudAnswer<T = unknown> {
@@ -111,6 +113,7 @@ export class CloudStandIn {
     const dataDir = options.dataDir ?? mkdtempSync(path.join(tmpdir(), 'kx-cloud-'));
     const args = ['--listen', `${host}:${port}`, '--data', dataDir];
     if (options.testControls ?? true) args.push('--test-controls');
+    if (options.demoWeek) args.push('--demo-week');
     // This checkout's own built pages, not those of the checkout the binary was built from.
     if (existsSync(path.join(WEB_OUT_DIR, 'index.html'))) args.push('--web', WEB_OUT_DIR);
     const child = spawn(CLOUD_BINARY, args, { stdio: ['ignore', 'pipe', 'pipe'] });

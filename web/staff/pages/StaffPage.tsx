@@ -300,7 +300,7 @@ function MemberCard({ member, manage, busy, onEdit, onStatus }: { member: StaffR
             <div className="text-xs text-muted-foreground">Sales this month</div>
             <div>{formatINR(member.performance?.eligibleSalesPaise ?? 0)}</div>
             <div className="text-xs text-muted-foreground">
-              {member.performance?.invoiceCount ?? 0} invoices
+              {plural(member.performance?.invoiceCount ?? 0, 'invoice')}
               {manage && commission > 0 ? ` · commission ${formatINR(commission)}` : ''}
             </div>
           </div>

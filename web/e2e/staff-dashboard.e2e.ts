@@ -1,0 +1,114 @@
+// The owner's first page and the team page in real Chromium against the cloud stand-in started
+// with the demo shop's last week of bills: "Sales by staff" with its six rows and the rest behind
+// "+2 more", a person's bills, the team with each member's month, the login access editor saving
+// a designation's switch, and the day board. Photographed at both window sizes (e2e/output/).
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { openBrowser, type BrowserSession } from './harness/browser';
+import { CloudStandIn } from './harness/cloud';
+import { DEMO_OWNER, DEMO_SHOP } from './harness/demo';
+import { pageFetch, postJson } from './harness/pageFetch';
+
+const OUTPUT = path.resolve(__dirname, 'output');
+const SIZES = [
+  { width: 1280, height: 800 },
+  { width: 1024, height: 680 },
+] as const;
+const SHOP_HEADERS = { 'Content-Type': 'application/json', 'X-Organization-Id': DEMO_SHOP.id, 'X-Branch-Id': DEMO_SHOP.mainBranchId };
+
+let cloud: CloudStandIn;
+let browser: BrowserSession;
+
+beforeAll(async () => {
+  mkdirSync(OUTPUT, { recursive: true });
+  cloud = await CloudStandIn.start({ demoWeek: true });
+  browser = await openBrowser(cloud);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await cloud?.stop();
+});
+
+async function photograph(page: Page, name: string): Promise<void> {
+  for (const size of SIZES) {
+    await page.setViewportSize(size);
+    await page.waitForTimeout(250);
+    await page.screenshot({ path: path.join(OUTPUT, `${name}-${size.width}x${size.height}.png`), fullPage: false });
+  }
+  await page.setViewportSize(SIZES[0]);
+}
+
+async function signIn(page: Page): Promise<void> {
+  await page.goto('/login');
+  await page.evaluate(() => {
+    localStorage.clear();
+    sessionStorage.clear();
+  });
+  const answer = await postJson(page, '/api/v1/auth/login', { email: DEMO_OWNER.email, password: DEMO_OWNER.password });
+  expect(answer.ok && answer.status).toBe(200);
+}
+
+async function shopGet(page: Page, urlPath: string): Promise<Record<string, unknown>> {
+  const answer = await pageFetch(page, urlPath, { method: 'GET', headers: SHOP_HEADERS });
+  if (!answer.ok) throw new Error(answer.error);
+  return (answer.json as { data: Record<string, unknown> }).data;
+}
+
+describe("the owner's day", () => {
+  it('shows six sellers of the month with the rest behind "+2 more", and a person\'s bills', async () => {
+    const { page } = browser;
+    await page.setViewportSize(SIZES[0]);
+    await signIn(page);
+    await page.goto('/dashboard');
+    await page.getByRole('button', { name: 'This month', exact: true }).click();
+    const card = page.getByTestId('staff-card');
+    await card.waitFor({ timeout: 30_000 });
+    await expect.poll(() => card.getByTestId('staff-row').count(), { timeout: 15_000 }).toBe(6);
+    expect(await card.getByText('+2 more — tap to open full list').count()).toBe(1);
+    await photograph(page, 'dashboard-month');
+
+    await card.getByTestId('staff-row').first().click();
+    const panel = page.getByRole('dialog');
+    await panel.getByRole('heading', { name: 'Sales by staff' }).or(panel.getByText('Sales by staff')).first().waitFor();
+    await photograph(page, 'dashboard-staff-panel');
+    await page.keyboard.press('Escape');
+  });
+});
+
+describe('the team page', () => {
+  it("lists the team with each member's month and saves a designation's login access", async () => {
+    const { page } = browser;
+    await page.goto('/staff');
+    await page.getByRole('tab', { name: 'People' }).click();
+    await page.getByTestId('team-counts').waitFor({ timeout: 30_000 });
+    expect(await page.getByTestId('team-counts').textContent()).toMatch(/^9 active · 1 left · \d+ on commission$/);
+    await page.getByText('Priya Verma', { exact: true }).first().waitFor();
+    await photograph(page, 'staff-people');
+
+    await page.getByRole('button', { name: 'Login access roles' }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByRole('heading', { name: 'Login access by role' }).waitFor();
+    await dialog.getByText('Showing roles and permissions for your Retail Store Management · Grocery / Kirana setup.').waitFor();
+    await dialog.getByRole('option', { name: 'Cashier' }).click();
+    const others = dialog.getByRole('switch', { name: "Mark others' attendance" });
+    expect(await others.isChecked()).toBe(false);
+    await photograph(page, 'staff-login-access');
+    await others.check();
+    await dialog.getByRole('button', { name: 'Save role access' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    const roles = (await shopGet(page, '/api/v1/staff/login-access-roles')).roles as Record<string, Record<string, boolean>>;
+    expect(roles.CASHIER?.canMarkOthersAttendance).toBe(true);
+    expect(roles.CASHIER?.canBill).toBe(true);
+    const org = await shopGet(page, '/api/v1/organizations');
+    const shop = (org.settings as { shop: Record<string, unknown> }).shop;
+    expect((shop.staffLoginAccessByRole as Record<string, Record<string, boolean>>).CASHIER?.canMarkOthersAttendance).toBe(true);
+
+    await page.getByRole('tab', { name: 'Attendance' }).click();
+    await page.getByText('Meena Joshi').first().waitFor({ timeout: 15_000 });
+    await photograph(page, 'staff-attendance');
+  });
+});
