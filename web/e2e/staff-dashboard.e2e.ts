@@ -9,7 +9,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
-import { DEMO_OWNER, DEMO_SHOP } from './harness/demo';
+import { DEMO_CASHIER, DEMO_OWNER, DEMO_SHOP } from './harness/demo';
 import { pageFetch, postJson } from './harness/pageFetch';
 
 const OUTPUT = path.resolve(__dirname, 'output');
@@ -42,13 +42,15 @@ async function photograph(page: Page, name: string): Promise<void> {
   await page.setViewportSize(SIZES[0]);
 }
 
-async function signIn(page: Page): Promise<void> {
+const KAPOOR = { email: 'vikram@kapoorconstructions.example', password: 'Kapoor@2025' } as const;
+
+async function signIn(page: Page, who: { email: string; password: string } = DEMO_OWNER): Promise<void> {
   await page.goto('/login');
   await page.evaluate(() => {
     localStorage.clear();
     sessionStorage.clear();
   });
-  const answer = await postJson(page, '/api/v1/auth/login', { email: DEMO_OWNER.email, password: DEMO_OWNER.password });
+  const answer = await postJson(page, '/api/v1/auth/login', { email: who.email, password: who.password });
   expect(answer.ok && answer.status).toBe(200);
 }
 
@@ -110,5 +112,73 @@ describe('the team page', () => {
     await page.getByRole('tab', { name: 'Attendance' }).click();
     await page.getByText('Meena Joshi').first().waitFor({ timeout: 15_000 });
     await photograph(page, 'staff-attendance');
+  });
+});
+
+describe('the first page for each person', () => {
+  it('"Mark setup complete" hides the card without a reload; a narrow window gets the overview', async () => {
+    const { page } = browser;
+    await signIn(page);
+    await page.goto('/dashboard');
+    await page.getByText('Finish setup').waitFor({ timeout: 30_000 });
+    await page.evaluate(() => ((window as unknown as { kxSameDocument: boolean }).kxSameDocument = true));
+    await page.getByRole('button', { name: 'Mark setup complete' }).click();
+    await page.getByText('Finish setup').waitFor({ state: 'detached' });
+    expect(await page.evaluate(() => (window as unknown as { kxSameDocument?: boolean }).kxSameDocument)).toBe(true);
+    const org = await shopGet(page, '/api/v1/organizations');
+    expect((org.settings as Record<string, unknown>).onboardingCompleteAt).toEqual(expect.any(String));
+
+    await page.setViewportSize({ width: 720, height: 800 });
+    await page.getByRole('heading', { name: 'Hello, Rajesh' }).waitFor({ timeout: 15_000 });
+    await page.screenshot({ path: path.join(OUTPUT, 'dashboard-narrow-720x800.png'), fullPage: false });
+    await page.setViewportSize(SIZES[0]);
+  });
+
+  it('sends the cashier to the counter without drawing the dashboard', async () => {
+    const { page } = browser;
+    await signIn(page, DEMO_CASHIER);
+    await page.addInitScript(() => {
+      const seen = { dashboard: false };
+      (window as unknown as { kxSeen: typeof seen }).kxSeen = seen;
+      new MutationObserver(() => {
+        for (const h of Array.from(document.querySelectorAll('h1'))) if (h.textContent === 'Dashboard') seen.dashboard = true;
+      }).observe(document, { childList: true, subtree: true });
+    });
+    await page.goto('/dashboard');
+    await page.waitForURL(/\/invoices\/new/, { timeout: 30_000 });
+    expect(await page.evaluate(() => (window as unknown as { kxSeen: { dashboard: boolean } }).kxSeen.dashboard)).toBe(false);
+  });
+
+  it("shows a contractor's work orders", async () => {
+    const { page } = browser;
+    await signIn(page, KAPOOR);
+    await page.goto('/dashboard');
+    await page.getByText('Active Work Orders').waitFor({ timeout: 30_000 });
+    await page.getByText('Sector 21 Community Hall').first().waitFor();
+    await photograph(page, 'dashboard-projects');
+  });
+});
+
+describe('notifications', () => {
+  it('opens an alert where it points and marks the rest read, leaving a refused one new', async () => {
+    const { page } = browser;
+    await signIn(page);
+    await page.goto('/notifications');
+    const rows = page.getByTestId('notification-row');
+    await rows.first().waitFor({ timeout: 30_000 });
+    await photograph(page, 'notifications');
+    const since = (await cloud.requests()).at(-1)?.seq ?? 0;
+    await page.getByText('Low stock: Toor Dal 1 kg').click();
+    await page.waitForURL(/\/inventory/, { timeout: 15_000 });
+    const marks = (await cloud.requests(since)).filter((r) => r.method === 'PATCH' && r.path === '/api/v1/notifications');
+    expect(marks).toHaveLength(1);
+
+    await page.goto('/notifications');
+    await rows.first().waitFor({ timeout: 30_000 });
+    expect(await page.locator('[data-testid="notification-row"][data-unread="true"]').count()).toBe(2);
+    await cloud.addRule({ path: '/api/v1/notifications', method: 'PATCH', status: 500, times: 1 });
+    await page.getByRole('button', { name: 'Mark all read' }).click();
+    await expect.poll(() => page.locator('[data-testid="notification-row"][data-unread="true"]').count(), { timeout: 15_000 }).toBe(1);
+    await cloud.clearRules();
   });
 });
