@@ -182,3 +182,26 @@ describe('notifications', () => {
     await cloud.clearRules();
   });
 });
+
+describe('the public pages', () => {
+  it('shows "/about" in a plain browser and the gate sends no session probe', async () => {
+    const { page } = browser;
+    await page.goto('/login');
+    await page.evaluate(() => {
+      localStorage.clear();
+      sessionStorage.clear();
+    });
+    await page.context().clearCookies();
+    // The sign-in page's own start-up checks are over before the public page is opened.
+    await page.waitForLoadState('networkidle');
+    await page.waitForTimeout(1500);
+    const since = (await cloud.requests()).at(-1)?.seq ?? 0;
+    await page.goto('/about');
+    await page.getByRole('heading', { name: 'About' }).waitFor({ timeout: 15_000 });
+    await page.waitForTimeout(1000);
+    expect(page.url()).toMatch(/\/about\/?$/);
+    // The gate's own check is the session probe; outside the shell it never asks.
+    const probes = (await cloud.requests(since)).filter((r) => r.path === '/api/v1/auth/me');
+    expect(probes).toEqual([]);
+  });
+});
