@@ -1,4 +1,4 @@
-import { addAmounts, isAmountPresent, maxAmount, multiplyAmount, round2, subtractAmount, sumAmounts } from '@/foundation/money';
+import { addAmounts, isAmountPresent, maxAmount, multiplyRupees, round2, subtractAmount, subtractRupees, sumAmounts, sumRupees } from '@/foundation/money';
 import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers/membership';
 import { catalogNumberOrZero } from '@/inventory/pricing';
 import { isExchangeInCartLine, type CartLineKindFields } from './cartLineKinds';
@@ -7,16 +7,13 @@ import type { BillPricingLine, InvoicePricing, PricedBillLine } from './pricingT
 
 /** Σ (gross − catalogue discount) over the lines that take bill discounts: the base of a percent store discount. */
 export function discountableAfterCatalogRupees(lines: readonly BillPricingLine[]): number {
-  return round2(
-    sumAmounts(
-      lines
-        .filter((line) => line.skipBillDiscounts !== true)
-        .map((line) => {
-          const gross = round2(multiplyAmount(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees)));
-          return maxAmount(0, subtractAmount(gross, Math.min(gross, Math.max(0, catalogNumberOrZero(line.catalogDiscountRupees)))));
-        }),
-    ),
-  );
+  const taking = lines.filter((line) => line.skipBillDiscounts !== true);
+  const grosses = taking.map((line) => multiplyRupees(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees)));
+  const cuts = taking.map((line, i) => Math.min(grosses[i] ?? 0, Math.max(0, catalogNumberOrZero(line.catalogDiscountRupees))));
+  // Discounts in whole paise (as priced lines carry them) leave each line whole paise, summed exactly
+  // line by line; a discount with finer decimals (or an enormous line) is summed in decimals and rounded once.
+  if (cuts.every((cut, i) => round2(cut) === cut && Math.abs(grosses[i] ?? 0) < 1e13)) return sumRupees(grosses.map((gross, i) => Math.max(0, subtractRupees(gross, cuts[i] ?? 0))));
+  return round2(sumAmounts(grosses.map((gross, i) => maxAmount(0, subtractAmount(gross, cuts[i] ?? 0)))));
 }
 
 /**

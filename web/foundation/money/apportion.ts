@@ -42,7 +42,8 @@ export function apportionRupees(weights: readonly AmountInput[], amount: AmountI
 }
 
 function rupeesToPaiseOf(value: AmountInput): bigint {
-  return rupeesToPaise(toDecimal(value));
+  // A finite number goes straight to paise; anything else is read strictly (a text that is no amount throws).
+  return rupeesToPaise(typeof value === 'number' && Number.isFinite(value) ? value : toDecimal(value));
 }
 
 /**
