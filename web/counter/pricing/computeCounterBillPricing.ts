@@ -205,7 +205,7 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
     manualDiscountMode: store.mode,
     storeDiscountBeforeTax: true,
     taxLines,
-    lineDiscountRupees: lines.map((l) => sum([l.catalogDiscountRupees, l.offerLineDiscountRupees, l.membershipLineDiscountRupees, l.storeLineDiscountRupees].filter((a) => a !== 0))),
+    lineDiscountRupees: lines.map((l) => sum([l.catalogDiscountRupees, l.offerLineDiscountRupees, l.membershipLineDiscountRupees, l.storeLineDiscountRupees])),
     totalRupees,
     totalPaise: rupeesToPaise(totalRupees).toString(),
     gstPaise: rupeesToPaise(split.gstRupees).toString(),

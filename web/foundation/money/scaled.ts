@@ -23,12 +23,14 @@ export function mantissa(): number {
 }
 
 /**
- * The number of decimals of the value's shortest decimal text, with its
- * mantissa left for `mantissa()`; -1 when there are more than MAX_SCALE
- * decimals or the mantissa is not below LIMIT (and for NaN and infinities).
- * While the mantissa is below 2^52 the doubles near the value lie closer
- * together than 10^-scale, so mantissa / 10^scale is the only decimal of that
- * many places that reads back as the value, hence its shortest text.
+ * A scale at which the value is exactly mantissa / 10^scale, its mantissa left
+ * for `mantissa()`: 0 for a whole number, 2 for one with one or two decimals
+ * (the usual amount), else its own number of decimals; -1 when it has more
+ * than MAX_SCALE decimals or the mantissa is not below LIMIT (and for NaN and
+ * infinities). While the mantissa is below 2^52 the doubles near the value lie
+ * closer together than 10^-scale, so mantissa / 10^scale is the only decimal
+ * of that many places that reads back as the value: the value of its shortest
+ * decimal text, which is the amount the value stands for.
  */
 export function scaleOf(value: number): number {
   if (Number.isInteger(value)) {
@@ -36,7 +38,7 @@ export function scaleOf(value: number): number {
     lastMantissa = value;
     return 0;
   }
-  for (let scale = 1; scale <= MAX_SCALE; scale += 1) {
+  for (let scale = 2; scale <= MAX_SCALE; scale += 1) {
     const factor = POW10[scale] as number;
     const m = Math.round(value * factor);
     if (m / factor === value) {
@@ -89,8 +91,8 @@ export function sumPaise(a: number, b: number, sign: 1 | -1): number {
 
 /** The paise of a value that is a whole number of paise (at most two decimals), else NaN. */
 export function exactPaise(value: number): number {
-  const scale = scaleOf(value);
-  return scale < 0 || scale > 2 ? Number.NaN : scaleUp(mantissa(), 2 - scale);
+  const paise = Math.round(value * 100);
+  return paise / 100 === value && Math.abs(paise) < LIMIT ? paise : Number.NaN;
 }
 
 /** Paise of round2(value), or NaN when it must be worked in decimals. */
