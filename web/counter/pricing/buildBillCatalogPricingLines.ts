@@ -36,23 +36,21 @@ export function buildBillCatalogPricingLines(input: BillCatalogPricingInput): Bi
   const retail = input.invoiceKind === 'RETAIL';
   const billRate = retail ? 0 : Math.max(0, catalogNumberOrZero(input.billTaxRatePercent));
   let next = 0;
-  return input.cart.filter(isBillCartLine).map((line) => {
-    const base = {
-      qty: catalogNumberOrZero(line.qty),
-      priceRupees: catalogNumberOrZero(line.priceRupees),
-      inventoryItemId: line.inventoryItemId ?? null,
-      skipBillDiscounts: isSkipCartLine(line),
-    };
-    if (isMembershipUpsellLine(line)) {
-      return { ...base, catalogDiscountRupees: 0, gstRatePercent: billRate, hsnSac: presentText(line.hsnSac) };
-    }
-    const catalogue = input.productCatalogLines[next];
-    next += 1;
+  return input.cart.filter(isBillCartLine).map((line): BillPricingLine => {
+    // Each line is written out as one literal: it is built per line on every pricing run.
+    const qty = catalogNumberOrZero(line.qty);
+    const priceRupees = catalogNumberOrZero(line.priceRupees);
+    const inventoryItemId = line.inventoryItemId ?? null;
+    const skipBillDiscounts = isSkipCartLine(line);
+    const catalogue = isMembershipUpsellLine(line) ? undefined : input.productCatalogLines[next++];
     if (!catalogue) {
-      return { ...base, catalogDiscountRupees: 0, gstRatePercent: billRate, hsnSac: presentText(line.hsnSac) };
+      return { qty, priceRupees, inventoryItemId, skipBillDiscounts, catalogDiscountRupees: 0, gstRatePercent: billRate, hsnSac: presentText(line.hsnSac) };
     }
     return {
-      ...base,
+      qty,
+      priceRupees,
+      inventoryItemId,
+      skipBillDiscounts,
       catalogDiscountRupees: catalogue.catalogDiscountRupees,
       gstRatePercent: retail ? 0 : Math.max(0, catalogue.gstRatePercent),
       hsnSac: presentText(line.hsnSac) ?? catalogue.hsnSac,

@@ -1,15 +1,4 @@
-import {
-  addAmounts,
-  maxAmount,
-  minAmount,
-  multiplyAmount,
-  percentOf,
-  round2,
-  rupeesToPaise,
-  subtractAmount,
-  sumAmounts,
-  type MoneyDecimal,
-} from '@/foundation/money';
+import { addRupees, multiplyRupees, percentOfRupees, round2, rupeesToPaise, subtractRupees, sumRupees } from '@/foundation/money';
 import type { DiscountBasis, ShopInvoiceKind } from '@/counter/settings';
 import { catalogNumberOrZero } from '@/inventory/pricing';
 import { splitGstRupees } from './gstSplit';
@@ -64,33 +53,31 @@ function allocate(
 ): number[] {
   if (perLine && perLine.length === bases.length) {
     return bases.map((base, i) =>
-      skip[i] ? 0 : round2(minAmount(Math.max(0, base), maxAmount(0, catalogNumberOrZero(perLine[i])))),
+      skip[i] ? 0 : round2(Math.min(Math.max(0, base), Math.max(0, catalogNumberOrZero(perLine[i])))),
     );
   }
-  return spreadDiscountOverLines(bases, round2(maxAmount(0, catalogNumberOrZero(total))), skip);
+  return spreadDiscountOverLines(bases, round2(Math.max(0, catalogNumberOrZero(total))), skip);
 }
 
-function sum(values: readonly number[]): number {
-  return round2(sumAmounts(values));
-}
+const sum = sumRupees;
 
 /** amount − share, never below 0; a share of 0 leaves the amount as it is. */
-function less(amount: number, share: number | MoneyDecimal): number {
+function less(amount: number, share: number): number {
   if (share === 0) return amount;
-  return round2(maxAmount(0, subtractAmount(amount, share)));
+  return Math.max(0, subtractRupees(amount, share));
 }
 
 function storeDiscountOf(input: CounterBillPricingInput, percentBase: number): { mode: ManualDiscountMode; percent: number; amount: number } {
   const percent = Math.max(0, catalogNumberOrZero(input.manualDiscountPercent));
   if (input.manualDiscountMode === 'percent') {
-    return { mode: 'percent', percent, amount: percent > 0 ? round2(minAmount(percentBase, percentOf(percentBase, percent))) : 0 };
+    return { mode: 'percent', percent, amount: percent > 0 ? Math.min(percentBase, percentOfRupees(percentBase, percent)) : 0 };
   }
-  return { mode: 'rupees', percent: 0, amount: round2(maxAmount(0, catalogNumberOrZero(input.manualDiscountRupees))) };
+  return { mode: 'rupees', percent: 0, amount: Math.max(0, round2(catalogNumberOrZero(input.manualDiscountRupees))) };
 }
 
 function taxOfLine(net: number, rate: number, included: boolean): { taxable: number; tax: number; pay: number } {
   const { taxable, tax } = taxAtRate(net, rate, included);
-  return { taxable, tax, pay: included || rate <= 0 ? net : round2(addAmounts(net, tax)) };
+  return { taxable, tax, pay: included || rate <= 0 ? net : addRupees(net, tax) };
 }
 
 /**
@@ -106,12 +93,12 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
 
   const bases: LineBase[] = input.lines.map((line) => {
     // A line never lowers the bill: a quantity or price below 0 is worth nothing.
-    const gross = round2(maxAmount(0, multiplyAmount(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees))));
+    const gross = Math.max(0, multiplyRupees(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees)));
     const skip = line.skipBillDiscounts === true;
     const asked = skip ? 0 : catalogNumberOrZero(line.catalogDiscountRupees);
     // Most lines carry no catalogue discount: nothing to work out for them.
-    const catalogue = asked > 0 ? round2(minAmount(gross, asked)) : 0;
-    return { gross, catalogue, afterCatalogue: catalogue > 0 ? round2(maxAmount(0, subtractAmount(gross, catalogue))) : gross, skip };
+    const catalogue = asked > 0 ? Math.min(gross, round2(asked)) : 0;
+    return { gross, catalogue, afterCatalogue: catalogue > 0 ? Math.max(0, subtractRupees(gross, catalogue)) : gross, skip };
   });
   const skip = bases.map((b) => b.skip);
   const afterCatalogue = bases.map((b) => b.afterCatalogue);
@@ -145,7 +132,8 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
     const offer = offerShares[i] ?? 0;
     const membership = membershipShares[i] ?? 0;
     const storeShare = storeShares[i] ?? 0;
-    const net = less(base.afterCatalogue, offer === 0 && membership === 0 ? storeShare : addAmounts(offer, membership, storeShare));
+    // The shares are whole paise, so their sum is exact.
+    const net = less(base.afterCatalogue, offer === 0 && membership === 0 ? storeShare : sumRupees([offer, membership, storeShare]));
     const rate = retail ? 0 : Math.max(0, catalogNumberOrZero(line.gstRatePercent));
     const { taxable, tax, pay } = taxOfLine(net, rate, included);
     return {
@@ -170,7 +158,7 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
 
   const amount =
     included && !retail
-      ? round2(subtractAmount(afterCatalogDiscountRupees, addAmounts(offerTotal, membershipTotal, storeTotal)))
+      ? subtractRupees(afterCatalogDiscountRupees, sumRupees([offerTotal, membershipTotal, storeTotal]))
       : paySum;
   const { totalRupees, roundOffRupees } = roundBillAmount(amount, input.useDecimalPlaces);
 
@@ -201,7 +189,7 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
     catalogDiscountRupees,
     afterCatalogDiscountRupees,
     subtotalRupees: afterCatalogDiscountRupees,
-    discountRupees: round2(addAmounts(offerTotal, membershipTotal, storeTotal)),
+    discountRupees: sumRupees([offerTotal, membershipTotal, storeTotal]),
     storeDiscountRupees: storeTotal,
     taxableRupees,
     gstRupees: split.gstRupees,
@@ -217,7 +205,7 @@ export function computeCounterBillPricing(input: CounterBillPricingInput): Count
     manualDiscountMode: store.mode,
     storeDiscountBeforeTax: true,
     taxLines,
-    lineDiscountRupees: lines.map((l) => sum([l.catalogDiscountRupees, l.offerLineDiscountRupees, l.membershipLineDiscountRupees, l.storeLineDiscountRupees].filter((a) => a !== 0))),
+    lineDiscountRupees: lines.map((l) => sum([l.catalogDiscountRupees, l.offerLineDiscountRupees, l.membershipLineDiscountRupees, l.storeLineDiscountRupees])),
     totalRupees,
     totalPaise: rupeesToPaise(totalRupees).toString(),
     gstPaise: rupeesToPaise(split.gstRupees).toString(),

@@ -39,6 +39,7 @@ export {
   cartLinePayAmounts,
   discountableAfterCatalogRupees,
   receiptLinePayAmountRupees,
+  receiptLinePayAmountsRupees,
   type ReceiptPricingLine,
 } from './linePayAmounts';
 export { parsePricingJson } from './parsePricingJson';

@@ -1,4 +1,4 @@
-import { addAmounts, divideAmount, isAmountPresent, maxAmount, round2, subtractAmount } from '@/foundation/money';
+import { addRupees, divideRupees, isAmountPresent, subtractRupees } from '@/foundation/money';
 import { catalogNumberOrZero } from '@/inventory/pricing';
 import { alignProductNumericArrayToCart } from './alignToCart';
 import { isProductCartLine, isSkipCartLine, type CartLineKindFields } from './cartLineKinds';
@@ -51,16 +51,16 @@ export function resolveInvoiceLineAllocations(
       options.mode === 'percent'
         ? spreadDiscountOverLines(gross, catalogNumberOrZero(options.storeDiscountRupees), skip)
         : cart.map(() => 0);
-    discounts = cart.map((_, i) => round2(addAmounts(store[i] ?? 0, skip[i] ? 0 : (offer?.[i] ?? 0))));
+    discounts = cart.map((_, i) => addRupees(store[i] ?? 0, skip[i] ? 0 : (offer?.[i] ?? 0)));
   }
   return cart.map((line, i) => {
     const discountRupees = discounts[i] ?? 0;
     const qty = catalogNumberOrZero(line.qty);
-    const discountedLineRupees = round2(maxAmount(0, subtractAmount(lineGrossRupees(line), discountRupees)));
+    const discountedLineRupees = Math.max(0, subtractRupees(lineGrossRupees(line), discountRupees));
     return {
       discountRupees,
       discountedLineRupees,
-      discountedUnitRupees: qty === 0 ? 0 : round2(divideAmount(discountedLineRupees, qty)),
+      discountedUnitRupees: qty === 0 ? 0 : divideRupees(discountedLineRupees, qty),
     };
   });
 }

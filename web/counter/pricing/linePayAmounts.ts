@@ -1,4 +1,4 @@
-import { addAmounts, isAmountPresent, maxAmount, multiplyAmount, round2, subtractAmount, sumAmounts } from '@/foundation/money';
+import { addRupees, isAmountPresent, maxAmount, multiplyRupees, round2, subtractAmount, subtractRupees, sumAmounts, sumRupees } from '@/foundation/money';
 import { MEMBERSHIP_UPSELL_LINE_ID } from '@/customers/membership';
 import { catalogNumberOrZero } from '@/inventory/pricing';
 import { isExchangeInCartLine, type CartLineKindFields } from './cartLineKinds';
@@ -7,16 +7,13 @@ import type { BillPricingLine, InvoicePricing, PricedBillLine } from './pricingT
 
 /** Σ (gross − catalogue discount) over the lines that take bill discounts: the base of a percent store discount. */
 export function discountableAfterCatalogRupees(lines: readonly BillPricingLine[]): number {
-  return round2(
-    sumAmounts(
-      lines
-        .filter((line) => line.skipBillDiscounts !== true)
-        .map((line) => {
-          const gross = round2(multiplyAmount(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees)));
-          return maxAmount(0, subtractAmount(gross, Math.min(gross, Math.max(0, catalogNumberOrZero(line.catalogDiscountRupees)))));
-        }),
-    ),
-  );
+  const taking = lines.filter((line) => line.skipBillDiscounts !== true);
+  const grosses = taking.map((line) => multiplyRupees(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees)));
+  const cuts = taking.map((line, i) => Math.min(grosses[i] ?? 0, Math.max(0, catalogNumberOrZero(line.catalogDiscountRupees))));
+  // Discounts in whole paise (as priced lines carry them) leave each line whole paise, summed exactly
+  // line by line; a discount with finer decimals (or an enormous line) is summed in decimals and rounded once.
+  if (cuts.every((cut, i) => round2(cut) === cut && Math.abs(grosses[i] ?? 0) < 1e13)) return sumRupees(grosses.map((gross, i) => Math.max(0, subtractRupees(gross, cuts[i] ?? 0))));
+  return round2(sumAmounts(grosses.map((gross, i) => maxAmount(0, subtractAmount(gross, cuts[i] ?? 0)))));
 }
 
 /**
@@ -50,13 +47,19 @@ function isReceiptSkipLine(line: ReceiptPricingLine): boolean {
 
 /**
  * The entry of a per-line list for a bill line: by position when the list has
- * one entry per line, else by position among the lines that take discounts.
+ * one entry per line, else by position among the lines that take discounts
+ * (`position`: how many lines before this one take them).
  */
-function entryFor<T>(list: readonly T[] | undefined, index: number, lines: readonly ReceiptPricingLine[]): T | undefined {
+function entryFor<T>(list: readonly T[] | undefined, index: number, position: number, lines: readonly ReceiptPricingLine[]): T | undefined {
   if (!list) return undefined;
   if (list.length === lines.length) return list[index];
-  const position = lines.slice(0, index).filter((line) => !isReceiptSkipLine(line)).length;
   return list[position];
+}
+
+function discountablePosition(lines: readonly ReceiptPricingLine[], index: number): number {
+  let position = 0;
+  for (let i = 0; i < index && i < lines.length; i += 1) if (!isReceiptSkipLine(lines[i] as ReceiptPricingLine)) position += 1;
+  return position;
 }
 
 /** What one line of a stored bill pays, as the receipt prints it. */
@@ -66,22 +69,42 @@ export function receiptLinePayAmountRupees(
   pricing: InvoicePricing | null | undefined,
   lines: readonly ReceiptPricingLine[],
 ): number {
+  return linePayAmount(line, index, discountablePosition(lines, index), pricing, lines);
+}
+
+/** What every line of a stored bill pays, as the receipt prints them: one pass over the lines. */
+export function receiptLinePayAmountsRupees(lines: readonly ReceiptPricingLine[], pricing: InvoicePricing | null | undefined): number[] {
+  let position = 0;
+  return lines.map((line, index) => {
+    const paid = linePayAmount(line, index, position, pricing, lines);
+    if (!isReceiptSkipLine(line)) position += 1;
+    return paid;
+  });
+}
+
+function linePayAmount(
+  line: ReceiptPricingLine,
+  index: number,
+  position: number,
+  pricing: InvoicePricing | null | undefined,
+  lines: readonly ReceiptPricingLine[],
+): number {
   const gross = lineGrossRupees(line);
   if (!pricing) return gross;
   const skip = isReceiptSkipLine(line);
   // A skip line (the membership line among them) pays its priced amount with tax when its
   // own tax line is known by position; matched among the discountable lines it has none.
-  const taxLine = skip ? (pricing.taxLines?.length === lines.length ? pricing.taxLines[index] : undefined) : entryFor(pricing.taxLines, index, lines);
+  const taxLine = skip ? (pricing.taxLines?.length === lines.length ? pricing.taxLines[index] : undefined) : entryFor(pricing.taxLines, index, position, lines);
   if (taxLine) {
-    const paid = round2(addAmounts(taxLine.taxableRupees, taxLine.gstRupees));
+    const paid = addRupees(taxLine.taxableRupees, taxLine.gstRupees);
     if (isAmountPresent(paid) || gross === 0) return paid;
   }
   if (skip) return gross;
-  const lineDiscount = entryFor(pricing.lineDiscountRupees, index, lines);
-  if (lineDiscount !== undefined && isAmountPresent(lineDiscount)) return round2(maxAmount(0, subtractAmount(gross, lineDiscount)));
+  const lineDiscount = entryFor(pricing.lineDiscountRupees, index, position, lines);
+  if (lineDiscount !== undefined && isAmountPresent(lineDiscount)) return Math.max(0, subtractRupees(gross, lineDiscount));
   if ((pricing.catalogDiscountRupees ?? 0) > 0) {
-    const catalogue = entryFor(pricing.catalogLineDiscountRupees, index, lines) ?? 0;
-    return round2(maxAmount(0, subtractAmount(gross, catalogue)));
+    const catalogue = entryFor(pricing.catalogLineDiscountRupees, index, position, lines) ?? 0;
+    return Math.max(0, subtractRupees(gross, catalogue));
   }
   return gross;
 }

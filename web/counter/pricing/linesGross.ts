@@ -1,4 +1,4 @@
-import { maxAmount, multiplyAmount, round2, sumAmounts } from '@/foundation/money';
+import { multiplyAmount, multiplyRupees, round2, sumAmounts, sumRupees } from '@/foundation/money';
 import { catalogNumberOrZero } from '@/inventory/pricing';
 
 /** The fields of a line that make its gross value. */
@@ -8,7 +8,7 @@ export interface GrossLine {
 }
 
 export function lineGrossRupees(line: GrossLine): number {
-  return round2(multiplyAmount(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees)));
+  return multiplyRupees(catalogNumberOrZero(line.qty), catalogNumberOrZero(line.priceRupees));
 }
 
 /** Σ qty × price of the lines, rounded once to the paisa. */
@@ -23,5 +23,5 @@ export function linesGrossRupees(lines: readonly GrossLine[]): number {
  * the bill prices them: what a priced bill's subtotal must come to.
  */
 export function pricedLinesGrossRupees(lines: readonly GrossLine[]): number {
-  return round2(sumAmounts(lines.map((line) => maxAmount(0, lineGrossRupees(line)))));
+  return sumRupees(lines.map((line) => Math.max(0, lineGrossRupees(line))));
 }

@@ -1,4 +1,4 @@
-import { addAmounts, maxAmount, minAmount, percentOf, round2, subtractAmount } from '@/foundation/money';
+import { addAmounts, percentOfRupees, round2, subtractAmount } from '@/foundation/money';
 import type { DiscountBasis, ShopInvoiceKind } from '@/counter/settings';
 import {
   buildClientCatalogPricingLines,
@@ -54,7 +54,7 @@ export interface CounterCartPricingInput {
 }
 
 function present(value: number | null | undefined): number {
-  return round2(maxAmount(0, catalogNumberOrZero(value)));
+  return Math.max(0, round2(catalogNumberOrZero(value)));
 }
 
 /**
@@ -98,7 +98,7 @@ export function priceCounterCart(input: CounterCartPricingInput): CounterBillPri
   const percent = Math.max(0, catalogNumberOrZero(input.manualDiscountPercent));
   if (mode === 'percent') {
     const discountable = discountableAfterCatalogRupees(lines);
-    pricing.manualDiscountRupees = round2(minAmount(discountable, percentOf(discountable, percent)));
+    pricing.manualDiscountRupees = Math.min(discountable, percentOfRupees(discountable, percent));
     if (percent > 0) pricing.manualDiscountPercent = percent;
   } else {
     // What the lines took: a discount larger than the bill is recorded as the bill.

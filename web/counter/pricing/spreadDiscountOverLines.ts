@@ -1,4 +1,4 @@
-import { apportionRupees, maxAmount, minAmount, round2, sumAmounts } from '@/foundation/money';
+import { apportionRupees, round2, sumRupees } from '@/foundation/money';
 
 /**
  * Spreads a discount over lines in proportion to their bases, to the paisa.
@@ -13,8 +13,8 @@ export function spreadDiscountOverLines(
   skipFlags: readonly boolean[] = [],
 ): number[] {
   const weights = bases.map((base, index) => (skipFlags[index] ? 0 : Math.max(0, base)));
-  const totalBase = round2(sumAmounts(weights));
-  const total = round2(minAmount(totalBase, maxAmount(0, amount)));
+  const totalBase = sumRupees(weights);
+  const total = Math.min(totalBase, round2(Math.max(0, amount)));
   if (totalBase <= 0 || total <= 0) return bases.map(() => 0);
   return apportionRupees(weights, total);
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { receiptLinePayAmountRupees } from './linePayAmounts';
+import { receiptLinePayAmountRupees, receiptLinePayAmountsRupees } from './linePayAmounts';
 import { parsePricingJson } from './parsePricingJson';
 import type { InvoicePricing } from './pricingTypes';
 import { reconcileStoredPricingWithInvoiceLines, resolveReceiptBillTotalRupees } from './reconcileStoredPricing';
@@ -196,5 +196,7 @@ describe('receiptLinePayAmountRupees', () => {
   ])('$name', ({ pricing, expected }) => {
     const parsed = record(pricing as Partial<InvoicePricing>);
     expect(lines.map((line, i) => receiptLinePayAmountRupees(line, i, parsed, lines))).toEqual(expected);
+    // The whole bill in one pass answers the same.
+    expect(receiptLinePayAmountsRupees(lines, parsed)).toEqual(expected);
   });
 });

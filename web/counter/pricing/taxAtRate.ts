@@ -1,4 +1,4 @@
-import { addAmounts, divideAmount, multiplyAmount, percentOf, round2, subtractAmount } from '@/foundation/money';
+import { percentOfRupees, rupeesBeforePercent, subtractRupees } from '@/foundation/money';
 
 /**
  * The taxable value and tax of an amount at one rate: taken out of the amount
@@ -7,8 +7,8 @@ import { addAmounts, divideAmount, multiplyAmount, percentOf, round2, subtractAm
 export function taxAtRate(amount: number, rate: number, included: boolean): { taxable: number; tax: number } {
   if (rate <= 0) return { taxable: amount, tax: 0 };
   if (included) {
-    const taxable = round2(divideAmount(multiplyAmount(amount, 100), addAmounts(100, rate)));
-    return { taxable, tax: round2(subtractAmount(amount, taxable)) };
+    const taxable = rupeesBeforePercent(amount, rate);
+    return { taxable, tax: subtractRupees(amount, taxable) };
   }
-  return { taxable: amount, tax: round2(percentOf(amount, rate)) };
+  return { taxable: amount, tax: percentOfRupees(amount, rate) };
 }

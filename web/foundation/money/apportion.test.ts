@@ -1,6 +1,7 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { apportionPaise, apportionRupees, apportionWholeRupees } from './apportion';
+import { rupeesToPaise, paiseToRupees } from './paise';
 
 describe('apportioning an amount over parts', () => {
   it.each([
@@ -26,6 +27,21 @@ describe('apportioning an amount over parts', () => {
         });
       }),
       { numRuns: 300 },
+    );
+  });
+
+  it('shares rupee numbers as the big-integer apportioning does, ties either way', () => {
+    const rupees = fc.oneof(
+      fc.integer({ min: -5_000, max: 10_000_000 }).map((p) => p / 100),
+      fc.double({ noNaN: true, noDefaultInfinity: true, min: -10, max: 1e16 }),
+      fc.constantFrom(0, 0.005, 33.33, 1e13),
+    );
+    fc.assert(
+      fc.property(fc.array(rupees, { maxLength: 15 }), rupees, fc.constantFrom('first' as const, 'last' as const), (weights, amount, ties) => {
+        const expected = apportionPaise(weights.map(rupeesToPaise), rupeesToPaise(amount), ties).map(paiseToRupees);
+        expect(apportionRupees(weights, amount, ties)).toEqual(expected);
+      }),
+      { numRuns: 1000 },
     );
   });
 

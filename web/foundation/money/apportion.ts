@@ -1,5 +1,6 @@
 import { toDecimal, type AmountInput } from './amount';
 import { paiseToRupees, rupeesToPaise } from './paise';
+import { LIMIT, roundedPaise, rupeesOfPaise } from './scaled';
 
 /** Which of two parts with equal remainders takes the spare unit first. */
 export type ApportionTies = 'first' | 'last';
@@ -38,11 +39,61 @@ export function apportionPaise(weights: readonly bigint[], total: bigint, ties: 
 
 /** `apportionPaise` in rupees: the amount shared over the weights to the paisa. */
 export function apportionRupees(weights: readonly AmountInput[], amount: AmountInput, ties: ApportionTies = 'last'): number[] {
+  const fast = apportionSmallRupees(weights, amount, ties);
+  if (fast) return fast;
   return apportionPaise(weights.map(rupeesToPaiseOf), rupeesToPaiseOf(amount), ties).map(paiseToRupees);
 }
 
+/**
+ * apportionPaise worked in ordinary numbers, for the usual case of rupee
+ * numbers whose products weight × total stay exact integers; null otherwise.
+ */
+function apportionSmallRupees(weights: readonly AmountInput[], amount: AmountInput, ties: ApportionTies): number[] | null {
+  const total = typeof amount === 'number' ? roundedPaise(amount) : Number.NaN;
+  if (!(Math.abs(total) < LIMIT)) return null;
+  const clean: number[] = [];
+  let sum = 0;
+  for (const weight of weights) {
+    const paise = typeof weight === 'number' ? roundedPaise(weight) : Number.NaN;
+    if (!(Math.abs(paise) < LIMIT)) return null;
+    const w = paise > 0 ? paise : 0;
+    clean.push(w);
+    sum += w;
+  }
+  if (sum <= 0 || total <= 0) return clean.map(() => 0);
+  // Every product w × total is at most sum × total: below LIMIT the divisions below are exact.
+  if (!(sum * total < LIMIT)) return null;
+  const shares: number[] = [];
+  const remainders: number[] = [];
+  let spare = total;
+  for (const w of clean) {
+    const share = Math.floor((w * total) / sum);
+    shares.push(share);
+    remainders.push(w * total - share * sum);
+    spare -= share;
+  }
+  if (spare > 0) {
+    const order: number[] = [];
+    remainders.forEach((remainder, index) => {
+      if (remainder > 0) order.push(index);
+    });
+    order.sort((a, b) => {
+      const ra = remainders[a] as number;
+      const rb = remainders[b] as number;
+      if (ra !== rb) return rb - ra;
+      return ties === 'last' ? b - a : a - b;
+    });
+    for (let k = 0; k < spare && k < order.length; k += 1) {
+      const index = order[k] as number;
+      shares[index] = (shares[index] as number) + 1;
+    }
+  }
+  return shares.map(rupeesOfPaise);
+}
+
 function rupeesToPaiseOf(value: AmountInput): bigint {
-  return rupeesToPaise(toDecimal(value));
+  // A finite number goes straight to paise; anything else is read strictly (a text that is no amount throws).
+  return rupeesToPaise(typeof value === 'number' && Number.isFinite(value) ? value : toDecimal(value));
 }
 
 /**

@@ -9,6 +9,13 @@
  *   taxable = round2(divideAmount(net, addAmounts(1, percentOf(1, ratePercent))))
  *   paise   = rupeesToPaise(totalRupees)
  *
+ * The same steps on ordinary numbers, rounded once as above, come ready-made
+ * for code that takes them per line (pricing): addRupees, subtractRupees,
+ * sumRupees, multiplyRupees, percentOfRupees, divideRupees and
+ * rupeesBeforePercent (the taxable value of a tax-included amount). They work
+ * in whole integers where the values allow and in decimals otherwise, with the
+ * same answer either way.
+ *
  * `isZeroAmount` / `isAmountPresent` apply the 0.004 rupee rule and
  * `amountsMatch` / `exceedsBy` the 0.02 rupee tolerance between totals.
  */
@@ -24,6 +31,15 @@ export {
   sumAmounts,
 } from './arithmetic';
 export { floorToRupee, round2, roundToRupee } from './round2';
+export {
+  addRupees,
+  divideRupees,
+  multiplyRupees,
+  percentOfRupees,
+  rupeesBeforePercent,
+  subtractRupees,
+  sumRupees,
+} from './rupeeSteps';
 export {
   amountsMatch,
   exceedsBy,

@@ -1,4 +1,5 @@
 import { MoneyDecimal, parseDecimalText, toDecimal, type AmountInput } from './amount';
+import { LIMIT, roundedPaise } from './scaled';
 
 /** Rupees as they arrive from forms, records and the wire. */
 export type RupeesInput = AmountInput | null | undefined;
@@ -17,6 +18,10 @@ function readLoose(value: RupeesInput | PaiseInput): MoneyDecimal | null {
  * commas first ("1,234.5" is 123450n); a value that cannot be read is 0n.
  */
 export function rupeesToPaise(value: RupeesInput): bigint {
+  if (typeof value === 'number') {
+    const paise = roundedPaise(value);
+    if (!Number.isNaN(paise)) return BigInt(paise);
+  }
   const rupees = readLoose(value);
   if (rupees === null) return 0n;
   return BigInt(rupees.times(100).toDecimalPlaces(0, MoneyDecimal.ROUND_HALF_CEIL).toFixed(0));
@@ -35,6 +40,8 @@ export function toWholePaise(value: PaiseInput): bigint {
 
 /** The paise ÷ 100 as an ordinary number of rupees; a value that cannot be read is 0. */
 export function paiseToRupees(paise: PaiseInput): number {
+  // Whole paise a number holds exactly: one correctly rounded division, as the decimal answers.
+  if (typeof paise === 'bigint' && paise < LIMIT && paise > -LIMIT) return Number(paise) / 100;
   const value = readLoose(paise);
   if (value === null) return 0;
   const n = value.div(100).toNumber();

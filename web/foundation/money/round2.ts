@@ -1,4 +1,5 @@
 import { MoneyDecimal, toDecimal, type AmountInput } from './amount';
+import { roundedPaise, rupeesOfPaise } from './scaled';
 
 /**
  * Round2: the amount rounded to the paisa, halves going up (towards positive
@@ -6,6 +7,11 @@ import { MoneyDecimal, toDecimal, type AmountInput } from './amount';
  * round2(-1.005) is -1.
  */
 export function round2(value: AmountInput): number {
+  if (typeof value === 'number') {
+    // Most amounts have a few decimals: rounded in integers, with no decimal made.
+    const paise = roundedPaise(value);
+    if (!Number.isNaN(paise)) return rupeesOfPaise(paise);
+  }
   return finish(toDecimal(value).toDecimalPlaces(2, MoneyDecimal.ROUND_HALF_CEIL));
 }
 

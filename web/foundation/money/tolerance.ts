@@ -7,11 +7,14 @@ export const TOTALS_TOLERANCE_RUPEES = 0.02;
 
 /** True when the amount is within 0.004 rupee of zero. */
 export function isZeroAmount(value: AmountInput): boolean {
+  // Numbers compare as their decimals do: no decimal needs making for them.
+  if (typeof value === 'number' && Number.isFinite(value)) return Math.abs(value) <= ZERO_AMOUNT_RUPEES;
   return toDecimal(value).abs().lte(ZERO_AMOUNT_RUPEES);
 }
 
 /** True when the amount is more than 0.004 rupee ("present"). */
 export function isAmountPresent(value: AmountInput): boolean {
+  if (typeof value === 'number' && Number.isFinite(value)) return value > ZERO_AMOUNT_RUPEES;
   return toDecimal(value).gt(ZERO_AMOUNT_RUPEES);
 }
 

@@ -1,4 +1,4 @@
-import { divideAmount, maxAmount, round2, subtractAmount, type AmountInput } from '@/foundation/money';
+import { divideRupees, maxAmount, round2, subtractRupees, type AmountInput } from '@/foundation/money';
 import type { SupplyType } from './supplyType';
 
 export interface GstRupeesSplit {
@@ -28,10 +28,10 @@ function supplyTypeOf(value: unknown): SupplyType {
 export function splitGstRupees(gstRupees: AmountInput, supplyType?: SupplyType | string | null): GstRupeesSplit {
   const type = supplyTypeOf(supplyType);
   if (gstRupees === 0) return { gstRupees: 0, cgstRupees: 0, sgstRupees: 0, igstRupees: 0, supplyType: type };
-  const tax = round2(maxAmount(0, gstRupees));
+  const tax = typeof gstRupees === 'number' ? Math.max(0, round2(gstRupees)) : round2(maxAmount(0, gstRupees));
   if (type === 'INTER') return { gstRupees: tax, cgstRupees: 0, sgstRupees: 0, igstRupees: tax, supplyType: type };
-  const cgstRupees = round2(divideAmount(tax, 2));
-  return { gstRupees: tax, cgstRupees, sgstRupees: round2(subtractAmount(tax, cgstRupees)), igstRupees: 0, supplyType: type };
+  const cgstRupees = divideRupees(tax, 2);
+  return { gstRupees: tax, cgstRupees, sgstRupees: subtractRupees(tax, cgstRupees), igstRupees: 0, supplyType: type };
 }
 
 /** Tax in whole paise split the same way; an odd paisa goes to the state. */

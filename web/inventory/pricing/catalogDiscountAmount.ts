@@ -1,4 +1,4 @@
-import { minAmount, multiplyAmount, percentOf, round2, subtractAmount, divideAmount } from '@/foundation/money';
+import { multiplyAmount, multiplyRupees, percentOfRupees, round2, subtractAmount, divideAmount } from '@/foundation/money';
 import { isCatalogDiscountKind, resolveCatalogPricing, type CatalogPricingInput } from './resolveCatalogPricing';
 import { catalogNumberOrZero, readCatalogNumber } from './readNumber';
 
@@ -12,9 +12,9 @@ export function computeCatalogDiscountRupees(qty: unknown, unitPriceRupees: unkn
   const quantity = catalogNumberOrZero(qty);
   const price = catalogNumberOrZero(unitPriceRupees);
   if (amount <= 0 || quantity <= 0 || price <= 0) return 0;
-  const gross = round2(multiplyAmount(quantity, price));
-  if (kind === 'PERCENT') return round2(minAmount(gross, percentOf(gross, Math.min(amount, 100))));
-  return round2(minAmount(gross, multiplyAmount(amount, quantity)));
+  const gross = multiplyRupees(quantity, price);
+  if (kind === 'PERCENT') return Math.min(gross, percentOfRupees(gross, Math.min(amount, 100)));
+  return Math.min(gross, multiplyRupees(amount, quantity));
 }
 
 /**

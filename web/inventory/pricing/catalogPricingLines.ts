@@ -1,4 +1,4 @@
-import { addAmounts, minAmount, multiplyAmount, round2 } from '@/foundation/money';
+import { addRupees, multiplyRupees } from '@/foundation/money';
 import { computeCatalogDiscountRupees, effectiveCatalogDiscountPercent } from './catalogDiscountAmount';
 import {
   billDefaultRate,
@@ -99,8 +99,8 @@ export function buildClientCatalogPricingLines(
         : resolved.value;
     const catalogue = computeCatalogDiscountRupees(qty, priceRupees, resolved.kind, value);
     const extra = Math.max(0, catalogNumberOrZero(line.lineExtraDiscountRupees));
-    const gross = round2(multiplyAmount(qty, priceRupees));
-    const catalogDiscountRupees = round2(minAmount(gross, round2(addAmounts(catalogue, extra))));
+    const gross = multiplyRupees(qty, priceRupees);
+    const catalogDiscountRupees = Math.min(gross, addRupees(catalogue, extra));
     return { qty, priceRupees, catalogDiscountRupees, gstRatePercent: resolved.rate ?? 0, hsnSac, inventoryItemId };
   });
 }

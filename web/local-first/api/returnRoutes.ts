@@ -2,7 +2,7 @@
 import { addAmounts, apportionRupees, divideAmount, maxAmount, multiplyAmount, paiseToRupees, percentOf, round2, rupeesToPaise, subtractAmount, toWholePaise } from '@/foundation/money';
 import { useAuthStore } from '@/foundation/session';
 import { reconciledSaleTotalPaise, saleItemsOf, saleLineKey, type SaleItem, type StoredSaleRecord } from '@/counter/invoice';
-import { parsePricingJson, readStoredPaise, receiptLinePayAmountRupees, withStoredMembershipLine } from '@/counter/pricing';
+import { parsePricingJson, readStoredPaise, receiptLinePayAmountsRupees, withStoredMembershipLine } from '@/counter/pricing';
 import { variantDisplayName, variantSubtitle } from '@/inventory/variants';
 import { INVOICE_NOT_FOUND, retailUnlocked, saleKindOf } from './salesRoutes';
 import { cursorPage, idOf, isRecord, limitParam, newestFirst, numberOf, param, textOf, type LocalRecord, type LocalRequest } from './localRequest';
@@ -49,7 +49,7 @@ function linesPaidRupees(sale: LocalRecord, items: readonly SaleItem[]): number[
   type Line = { qty: number; priceRupees: number; skipBillDiscounts: boolean | null; item: number };
   const own: Line[] = items.map((entry, item) => ({ qty: entry.qty, priceRupees: entry.priceRupees, skipBillDiscounts: entry.skipBillDiscounts ?? null, item }));
   const lines = withStoredMembershipLine<Line>(own, pricing, (stored) => ({ qty: stored.qty, priceRupees: stored.priceRupees, skipBillDiscounts: true, item: -1 }));
-  const priced = lines.map((line, index) => receiptLinePayAmountRupees(line, index, pricing, lines));
+  const priced = receiptLinePayAmountsRupees(lines, pricing);
   const chargedPaise = readStoredPaise(reconciledSaleTotalPaise(sale.totalPaise, pricing, items)) ?? 0n;
   const charged = addAmounts(paiseToRupees(chargedPaise), pricing.exchangeCreditRupees ?? 0);
   const shares = apportionRupees(priced, charged);

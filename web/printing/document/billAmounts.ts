@@ -1,6 +1,6 @@
 import { isAmountPresent, maxAmount, round2, subtractAmount, sumAmounts, toDecimal } from '@/foundation/money';
 import {
-  receiptLinePayAmountRupees,
+  receiptLinePayAmountsRupees,
   reconcileStoredPricingWithInvoiceLines,
   resolveReceiptBillTotalRupees,
   type InvoicePricing,
@@ -32,7 +32,7 @@ export function reconciledReceiptPricing(invoice: BillAmountsInvoice): InvoicePr
 
 /** What each line of the bill pays, as the receipt prints it. */
 export function receiptLinePayAmounts(invoice: BillAmountsInvoice, pricing: InvoicePricing = reconciledReceiptPricing(invoice)): number[] {
-  return invoice.items.map((line, index) => receiptLinePayAmountRupees(line, index, pricing, invoice.items));
+  return receiptLinePayAmountsRupees(invoice.items, pricing);
 }
 
 /** The bill total the receipt prints. */
