@@ -249,6 +249,10 @@ describe('my sales and invoice settings', () => {
     await page.getByRole('heading', { name: 'My sales' }).waitFor({ timeout: 30_000 });
     await page.getByText(/^You can view the last 31 days/).waitFor();
     await page.getByText('Commission').first().waitFor();
+    // Below the tiles, the shop's staff sales view for her alone: bills and items.
+    await page.getByRole('tab', { name: 'Bills' }).waitFor();
+    await page.getByRole('tab', { name: 'Items' }).waitFor();
+    await page.getByTestId('staff-sales-caption').waitFor();
     await photograph(page, 'my-sales');
 
     await page.goto('/shop/b/main/invoices/settings');

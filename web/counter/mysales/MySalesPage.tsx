@@ -2,7 +2,7 @@
 
 import { useQuery } from '@tanstack/react-query';
 import { format, parseISO } from 'date-fns';
-import { useState } from 'react';
+import { useState, type ReactNode } from 'react';
 import { apiFetch, queryKeys } from '@/foundation/api';
 import { formatINR, orgTodayKey } from '@/foundation/format';
 import { isModuleEnabled } from '@/foundation/org';
@@ -36,7 +36,17 @@ function Notice({ text }: { text: string }) {
   );
 }
 
-export function MySalesPage() {
+/** The person and period the staff sales view below the tiles shows. */
+export interface MySalesViewSlot {
+  person: { staffId: string; name: string };
+  period: { preset: MySalesChoice['period']; date: string; from: string; to: string };
+}
+
+/**
+ * "My sales". The page that mounts it may hand in the shop's staff sales view for this one
+ * person (bills and items with their filters); without it the bills are listed plainly.
+ */
+export function MySalesPage({ salesView }: { salesView?: (slot: MySalesViewSlot) => ReactNode } = {}) {
   const modules = useAuthStore((s) => s.enabledModules);
   const staffId = useAuthStore((s) => s.linkedStaffId);
   const ui = useShopStaffUi();
@@ -45,7 +55,7 @@ export function MySalesPage() {
   }
   if (!ui.canViewOwnSales) return <Notice text="Your owner has not enabled sales viewing on your staff profile." />;
   if (!staffId) return <Notice text="Your login is not linked to a staff profile. Ask the owner to link your account." />;
-  return <MySalesView staffId={staffId} limited={!ui.hasFullShopAccess} />;
+  return <MySalesView staffId={staffId} limited={!ui.hasFullShopAccess} salesView={salesView} />;
 }
 
 function Tile({ label, value, testId }: { label: string; value: string; testId?: string }) {
@@ -61,7 +71,7 @@ function Tile({ label, value, testId }: { label: string; value: string; testId?:
   );
 }
 
-function MySalesView({ staffId, limited }: { staffId: string; limited: boolean }) {
+function MySalesView({ staffId, limited, salesView }: { staffId: string; limited: boolean; salesView?: (slot: MySalesViewSlot) => ReactNode }) {
   const orgId = useAuthStore((s) => s.activeOrganizationId) ?? '';
   const zone = useAuthStore((s) => s.timezone);
   const settings = useAuthStore((s) => s.activeOrgSettings);
@@ -120,6 +130,9 @@ function MySalesView({ staffId, limited }: { staffId: string; limited: boolean }
           Commission could not be loaded for this month. If the date is older than your lookback window, ask the owner for payroll details.
         </p>
       ) : null}
+      {salesView ? (
+        salesView({ person: { staffId, name: staffName ?? 'Me' }, period: { preset: choice.period, date: choice.date, from: choice.from, to: choice.to } })
+      ) : (
       <Card>
         <CardContent className="p-0">
           {sales.isPending ? <p className="p-4 text-sm text-muted-foreground">Loading invoices…</p> : null}
@@ -140,6 +153,7 @@ function MySalesView({ staffId, limited }: { staffId: string; limited: boolean }
           </ul>
         </CardContent>
       </Card>
+      )}
     </PageContainer>
   );
 }

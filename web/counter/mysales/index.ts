@@ -1,2 +1,2 @@
 export * from './mySales';
-export { MySalesPage } from './MySalesPage';
+export { MySalesPage, type MySalesViewSlot } from './MySalesPage';

@@ -85,14 +85,17 @@ function PersonSales({ person, fixed, initialPeriod, onBack }: { person: StaffCh
 
   return (
     <section className="flex flex-col gap-3" aria-label={fixed ? 'My sales' : person.name}>
-      <div className="flex items-center gap-2">
-        {onBack ? (
-          <Button variant="ghost" size="sm" onClick={onBack}>
-            ← Back
-          </Button>
-        ) : null}
-        <h2 className="text-lg font-semibold">{fixed ? 'My sales' : person.name}</h2>
-      </div>
+      {/* One person's own page already carries the title "My sales". */}
+      {fixed ? null : (
+        <div className="flex items-center gap-2">
+          {onBack ? (
+            <Button variant="ghost" size="sm" onClick={onBack}>
+              ← Back
+            </Button>
+          ) : null}
+          <h2 className="text-lg font-semibold">{person.name}</h2>
+        </div>
+      )}
       <div className="flex gap-2" role="tablist">
         {(['bills', 'items'] as const).map((t) => (
           <Button key={t} role="tab" aria-selected={tab === t} size="sm" variant={tab === t ? 'default' : 'outline'} onClick={() => setTab(t)}>

@@ -1,9 +1,9 @@
-import { MySalesPage } from '@/counter/mysales';
+import { MySalesRoute } from './MySalesRoute';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function MySalesRoute() {
-  return <MySalesPage />;
+export default function MySalesPageRoute() {
+  return <MySalesRoute />;
 }
