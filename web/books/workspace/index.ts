@@ -1,0 +1,6 @@
+export * from './booksNav';
+export * from './booksPeriod';
+export * from './journalTotals';
+export * from './csv';
+export * from './trialBalanceCsv';
+export * from './workQueues';
