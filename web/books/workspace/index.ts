@@ -4,3 +4,5 @@ export * from './journalTotals';
 export * from './csv';
 export * from './trialBalanceCsv';
 export * from './workQueues';
+export { BooksPage } from './BooksPage';
+export { BooksRedirect, OpeningBalancesPage } from './BooksRedirects';
