@@ -322,6 +322,16 @@ std::optional<Posting> payment_posting(Database& db, const std::string& org, con
     return Posting{{{account, paise, 0, ""}, {"AR", 0, paise, customer}}, "Udhaar payment from " + customer};
 }
 
+// Opening balances the shop brought with it (the demo shop's cash, bank and stock), balanced
+// against capital like any other journal.
+std::optional<Posting> opening_posting(const Json& opening) {
+    std::vector<Line> lines;
+    for (const auto& l : member(opening, "lines"))
+        lines.push_back({field_text(l, "code").value_or(""), paise_value(member(l, "debitPaise")),
+                         paise_value(member(l, "creditPaise")), ""});
+    return Posting{lines, field_text(opening, "narration").value_or("Opening balances")};
+}
+
 int64_t doc_time(const Json& doc, const char* day_key, int64_t fallback) {
     if (day_key)
         if (auto day = field_text(doc, day_key))
@@ -383,6 +393,7 @@ void post_documents(Database& db, const std::string& org, int64_t now_ms) {
         return expense_posting(e);
     }, "expenseDate");
     each("creditEntries", "PAYMENT", [&](const Json& e) { return payment_posting(db, org, e); });
+    each("booksOpening", "OPENING", [](const Json& o) { return opening_posting(o); }, "entryDate");
 }
 
 // ---- reading the ledger ----

@@ -101,16 +101,16 @@ function ManualJournal() {
         {lines.map((line, i) => (
           <div key={i} className="grid grid-cols-[2fr_1fr_1fr] gap-2" data-testid="journal-line">
             <div>
-              <Label className="text-xs">Account</Label>
-              <Input list="books-account-codes" placeholder="Account code" value={line.code} onChange={(e) => update(i, { code: e.target.value.toUpperCase() })} />
+              <Label className="text-xs" htmlFor={`journal-${i}-code`}>Account</Label>
+              <Input id={`journal-${i}-code`} list="books-account-codes" placeholder="Account code" value={line.code} onChange={(e) => update(i, { code: e.target.value.toUpperCase() })} />
             </div>
             <div>
-              <Label className="text-xs">Debit ₹</Label>
-              <Input type="number" min={0} step={0.01} value={String(line.debitRupees ?? '')} onChange={(e) => update(i, { debitRupees: e.target.value })} />
+              <Label className="text-xs" htmlFor={`journal-${i}-debit`}>Debit ₹</Label>
+              <Input id={`journal-${i}-debit`} type="number" min={0} step={0.01} value={String(line.debitRupees ?? '')} onChange={(e) => update(i, { debitRupees: e.target.value })} />
             </div>
             <div>
-              <Label className="text-xs">Credit ₹</Label>
-              <Input type="number" min={0} step={0.01} value={String(line.creditRupees ?? '')} onChange={(e) => update(i, { creditRupees: e.target.value })} />
+              <Label className="text-xs" htmlFor={`journal-${i}-credit`}>Credit ₹</Label>
+              <Input id={`journal-${i}-credit`} type="number" min={0} step={0.01} value={String(line.creditRupees ?? '')} onChange={(e) => update(i, { creditRupees: e.target.value })} />
             </div>
           </div>
         ))}
