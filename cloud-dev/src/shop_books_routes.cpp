@@ -311,12 +311,18 @@ Posting expense_posting(const Json& expense) {
             "Expense " + field_text(expense, "title").value_or(field_text(expense, "category").value_or(""))};
 }
 
-std::optional<Posting> payment_posting(Database& db, const std::string& org, const Json& entry) {
-    if (field_text(entry, "type") != std::optional<std::string>("PAYMENT")) return std::nullopt;
+// An udhaar line that moves money: a payment (cash or bank against the customer), or the balance
+// a customer already owed when the shop started its books (against capital). Credit sales are
+// posted by their bills.
+std::optional<Posting> credit_entry_posting(Database& db, const std::string& org, const Json& entry) {
+    const std::string type = field_text(entry, "type").value_or("");
+    if (type != "PAYMENT" && type != "OPENING_BALANCE") return std::nullopt;
     const int64_t paise = paise_value(member(entry, "amountPaise"));
     std::string customer = "Customer";
     if (auto credit = doc(db, org, "credits", id_of(member(entry, "creditId"))))
         customer = field_text(*credit, "customerName").value_or(customer);
+    if (type == "OPENING_BALANCE")
+        return Posting{{{"AR", paise, 0, customer}, {"CAPITAL", 0, paise, ""}}, "Opening udhaar of " + customer};
     std::string account = tender_account(field_text(entry, "paymentMethod").value_or("CASH"));
     if (account == "AR") account = "CASH";
     return Posting{{{account, paise, 0, ""}, {"AR", 0, paise, customer}}, "Udhaar payment from " + customer};
@@ -392,7 +398,7 @@ void post_documents(Database& db, const std::string& org, int64_t now_ms) {
         if (member(e, "deletedAt").is_string()) return std::nullopt;
         return expense_posting(e);
     }, "expenseDate");
-    each("creditEntries", "PAYMENT", [&](const Json& e) { return payment_posting(db, org, e); });
+    each("creditEntries", "UDHAAR", [&](const Json& e) { return credit_entry_posting(db, org, e); });
     each("booksOpening", "OPENING", [](const Json& o) { return opening_posting(o); }, "entryDate");
 }
 

@@ -108,6 +108,9 @@ TEST_F(BooksLedgerTest, StatementsAgreeWithTheLedger) {
     // The demo's supplier bills are in: purchases, input tax and the supplier's balance.
     const auto n = nets(tb);
     EXPECT_GT(n.at("PURCHASE"), 0);
+    // The demo's udhaar: what its customers still owe, and its opening capital.
+    EXPECT_EQ(n.at("AR"), 125000 + 48050 + 310000);
+    EXPECT_EQ(n.at("CAPITAL"), -(37500000 + 185000 + 48050 + 72000 + 410000));
     EXPECT_LT(n.at("AP"), 0);
     // Ledger drill-down ends on the account's balance.
     const json ledger = report("report=ledger&code=expense", who);
