@@ -1,6 +1,8 @@
 'use client';
 
+import { ChartOfAccountsView } from './ChartOfAccountsView';
 import { FinancialsView } from './FinancialsView';
+import { PeriodsView } from './PeriodsView';
 import { FixQueueView } from './FixQueueView';
 import { JournalsView } from './JournalsView';
 import { LedgerWorkspace } from './LedgerWorkspace';
@@ -20,6 +22,8 @@ export function BooksSectionView({ nav }: { nav: BooksNav }) {
   if (nav.area === 'overview') return <OverviewView />;
   if (nav.area === 'fix') return <FixQueueView />;
   if (nav.area === 'accounts' && nav.section === 'posting-queue') return <PostingQueueView />;
+  if (nav.area === 'setup' && nav.section === 'periods') return <PeriodsView />;
+  if (nav.area === 'setup' && nav.section === 'coa') return <ChartOfAccountsView />;
   if (nav.area === 'setup' || (nav.area === 'accounts' && ['approvals', 'audit', 'parties', 'purchase-reconciliation', 'input-reconciliation', 'gstr2b'].includes(nav.section))) {
     return <SectionPending nav={nav} />;
   }
