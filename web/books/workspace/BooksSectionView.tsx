@@ -8,6 +8,7 @@ import { JournalsView } from './JournalsView';
 import { LedgerWorkspace } from './LedgerWorkspace';
 import { OverviewView } from './OverviewView';
 import { PostingQueueView } from './PostingQueueView';
+import { ReportsView } from './ReportsView';
 import { SectionCard } from './BooksShared';
 import { TrialBalanceView } from './TrialBalanceView';
 import { visibleSectionsForArea, type BooksNav } from './booksNav';
@@ -32,7 +33,8 @@ export function BooksSectionView({ nav }: { nav: BooksNav }) {
       {nav.section === 'trial-balance' ? <TrialBalanceView /> : null}
       {nav.section === 'journals' ? <JournalsView /> : null}
       {nav.section === 'financials' ? <FinancialsView /> : null}
-      {!['trial-balance', 'journals', 'financials'].includes(nav.section) ? <SectionPending nav={nav} /> : null}
+      {nav.section === 'reports' ? <ReportsView /> : null}
+      {!['trial-balance', 'journals', 'financials', 'reports'].includes(nav.section) ? <SectionPending nav={nav} /> : null}
     </LedgerWorkspace>
   );
 }
