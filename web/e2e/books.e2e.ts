@@ -112,6 +112,8 @@ describe('books', () => {
     await photograph(page, 'books-overview');
 
     await page.goto(`/books?area=accounts&section=posting-queue&period=${period}`);
+    await waitForText(page, 'Shop bills not in ledger', 'posting-queue');
+    await photograph(page, 'books-posting-queue');
     await page.getByRole('button', { name: 'Import to money book' }).click();
     await waitForText(page, 'Imported 4 shop bill(s) to the ledger — original records kept.', 'imported');
 
@@ -156,5 +158,24 @@ describe('books', () => {
     await waitForText(page, 'Balance sheet (Schedule III) · balanced', 'financials');
     await page.getByTestId('books-net-profit').waitFor();
     await photograph(page, 'books-financials');
+
+    await page.goto(`/books?area=accounts&section=reports&period=${period}`);
+    await waitForText(page, 'Cash flow (cash + bank)', 'reports');
+    await waitForText(page, 'Inflow: ', 'cash-flow');
+    await photograph(page, 'books-reports');
+
+    await page.goto(`/books?area=setup&section=periods&period=${period}`);
+    await page.getByRole('button', { name: 'Soft lock' }).first().waitFor({ timeout: 30_000 });
+    await page.getByLabel('Trial balance CSV').fill('Account name,Debit,Credit\nCash,50000,0\nCapital,0,50000');
+    await page.getByRole('button', { name: 'Preview rows' }).click();
+    await page.getByLabel('Ledger code for Cash').fill('cash');
+    await page.getByLabel('Ledger code for Capital').fill('capital');
+    await page.getByRole('button', { name: 'Post opening journal' }).click();
+    await waitForText(page, 'Opening balances posted.', 'opening-import');
+    await photograph(page, 'books-periods');
+
+    await page.goto(`/books?area=fix&period=${period}`);
+    await waitForText(page, 'Problems to fix', 'fix');
+    await photograph(page, 'books-fix');
   });
 });
