@@ -345,13 +345,6 @@ int64_t doc_time(const Json& doc, const char* day_key, int64_t fallback) {
     return time_ms(member(doc, "createdAt")).value_or(fallback);
 }
 
-bool already_posted(Database& db, const std::string& org, const std::string& type, const std::string& id) {
-    return db.row("SELECT 1 FROM books_journals WHERE org_id = ? AND source_type = ? AND source_id = ? "
-                  "UNION ALL SELECT 1 FROM books_failed WHERE org_id = ? AND source_type = ? AND source_id = ?",
-                  {org, type, id, org, type, id})
-        .has_value();
-}
-
 void post_or_fail(Database& db, const std::string& org, const std::string& type, const std::string& id,
                   int64_t entry_ms, const Posting& posting, int64_t now_ms) {
     std::optional<std::string> fault = journal_fault(posting.first);
@@ -371,10 +364,16 @@ void post_documents(Database& db, const std::string& org, int64_t now_ms) {
     std::set<std::string> waiting;
     for (const auto& row : db.rows("SELECT client_id FROM sync_pushed WHERE org_id = ? AND posted = 0", {org}))
         waiting.insert(row.text(0));
+    // What is in the ledger (or failed) already, read once: every books read passes here.
+    std::set<std::pair<std::string, std::string>> done;
+    for (const auto& row : db.rows("SELECT source_type, source_id FROM books_journals WHERE org_id = ? UNION ALL "
+                                   "SELECT source_type, source_id FROM books_failed WHERE org_id = ?",
+                                   {org, org}))
+        done.emplace(row.text(0), row.text(1));
     const auto each = [&](const char* store, const char* type, const auto& build, const char* day_key = nullptr) {
         for (const auto& d : docs(db, org, store)) {
             const std::string id = id_of(member(d, "id"));
-            if (id.empty() || waiting.count(id) || already_posted(db, org, type, id)) continue;
+            if (id.empty() || waiting.count(id) || done.count({type, id})) continue;
             const int64_t at = doc_time(d, day_key, now_ms);
             if (auto posting = build(d)) post_or_fail(db, org, type, id, at, *posting, now_ms);
         }
