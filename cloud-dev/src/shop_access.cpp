@@ -44,6 +44,9 @@ Rule rule_of(Need need) {
         case Need::OrgManage: return {{"OWNER"}, ""};
         case Need::EngagementManage: return {{"OWNER", "PARTNER"}, ""};
         case Need::StaffManage: return {{"OWNER", "ACCOUNTANT"}, ""};
+        case Need::BooksView: return {kBackOffice, ""};
+        case Need::BooksPost: return {{"OWNER", "ACCOUNTANT"}, ""};
+        case Need::BooksLock: return {{"OWNER"}, ""};
     }
     return {};
 }

@@ -302,6 +302,7 @@ void add_shop_routes(Router& router) {
     add_dashboard_routes(router);
     add_shop_cashier_routes(router);
     add_shop_analytics_routes(router);
+    add_shop_books_routes(router);
 }
 
 void add_shop_test_routes(Router& router) {

@@ -46,6 +46,9 @@ enum class Need {
     OrgManage,        // the owner's own work: exports, deletions, offers, balance adjustments
     EngagementManage, // programmes and gift cards: owners and partners
     StaffManage,      // adding and changing team members, their attendance codes
+    BooksView,        // the ledger, its reports and queues (accounts.view)
+    BooksPost,        // journals and posting shop bills (accounts.journal)
+    BooksLock,        // period locks (accounts.period_lock)
 };
 
 struct ShopCaller {
@@ -205,6 +208,8 @@ void check_attendance_subject(Database& db, const OrgContext& org, const std::st
 void add_shop_purchase_routes(Router& router);
 void add_shop_counter_routes(Router& router);
 void add_shop_cashier_routes(Router& router);
+// The general ledger, its statements, journals, posting queue and period locks.
+void add_shop_books_routes(Router& router);
 
 // The counter's own records (held bills, kitchen tickets, opening sales per customer), made on
 // first use; the demo shop then gets its held bill and its customer's sales of the year.

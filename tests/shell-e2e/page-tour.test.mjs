@@ -37,6 +37,7 @@ const PAGES = [
   ['/notifications/', null],
   ['/settings/storage/', null],
   ['/shortcuts/', null],
+  ['/books/', 'Return period overview — KPIs and actions for this GST month.'],
 ];
 
 // A page still fetching says so with a trailing ellipsis ("Loading customers…", "Opening shop…").

@@ -4,3 +4,4 @@ export * from './pendingLocalSales';
 export * from './fetchBooksStatus';
 export * from './useBooksStatus';
 export * from './ledger';
+export * from './workspace';

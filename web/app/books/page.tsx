@@ -1,5 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { BooksPage } from '@/books';
 
-export default function BooksPage() {
-  return <RoutePlaceholder title="Books" />;
+export default function BooksRoute() {
+  return (
+    <Suspense>
+      <BooksPage />
+    </Suspense>
+  );
 }

@@ -1,5 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { BooksRedirect } from '@/books';
 
-export default function ProblemsToFixPage() {
-  return <RoutePlaceholder title="Problems to fix" />;
+export default function FixRoute() {
+  return (
+    <Suspense>
+      <BooksRedirect to="/books?area=fix" />
+    </Suspense>
+  );
 }

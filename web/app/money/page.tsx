@@ -1,5 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { BooksRedirect } from '@/books';
 
-export default function BooksPage() {
-  return <RoutePlaceholder title="Books" />;
+export default function MoneyRoute() {
+  return (
+    <Suspense>
+      <BooksRedirect to="/books" keepQuery />
+    </Suspense>
+  );
 }

@@ -1,5 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { BooksRedirect } from '@/books';
 
-export default function CaPackPage() {
-  return <RoutePlaceholder title="CA pack" />;
+export default function CaReportsRoute() {
+  return (
+    <Suspense>
+      <BooksRedirect to="/books?area=gst&section=export" />
+    </Suspense>
+  );
 }

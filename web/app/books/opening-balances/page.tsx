@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { OpeningBalancesPage } from '@/books';
 
-export default function OpeningBalancesPage() {
-  return <RoutePlaceholder title="Opening balances" />;
+export default function OpeningBalancesRoute() {
+  return <OpeningBalancesPage />;
 }

@@ -1,5 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { BooksRedirect } from '@/books';
 
-export default function BooksReportsPage() {
-  return <RoutePlaceholder title="Books reports" />;
+export default function MoneyReportsRoute() {
+  return (
+    <Suspense>
+      <BooksRedirect to="/books?area=accounts&section=reports" />
+    </Suspense>
+  );
 }

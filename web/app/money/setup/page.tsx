@@ -1,5 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { BooksRedirect } from '@/books';
 
-export default function BooksSetupPage() {
-  return <RoutePlaceholder title="Books setup" />;
+export default function MoneySetupRoute() {
+  return (
+    <Suspense>
+      <BooksRedirect to="/books?area=setup&section=gst-profile" />
+    </Suspense>
+  );
 }

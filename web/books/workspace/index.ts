@@ -1,0 +1,8 @@
+export * from './booksNav';
+export * from './booksPeriod';
+export * from './journalTotals';
+export * from './csv';
+export * from './trialBalanceCsv';
+export * from './workQueues';
+export { BooksPage } from './BooksPage';
+export { BooksRedirect, OpeningBalancesPage } from './BooksRedirects';

@@ -1,0 +1,181 @@
+// The books in real Chromium against the cloud stand-in, as the owner: "/books" settles on this
+// month's overview; four bills pushed by a device wait outside the ledger until "Import to money
+// book" posts them; the trial balance then balances with the sales and output tax the bills add
+// up to; a journal of 0.10 + 0.20 against 0.30 posts, and Dr 100 / Cr 50 sent straight to the
+// stand-in is refused with its totals. Photographed at both window sizes (e2e/output/).
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { openBrowser, type BrowserSession } from './harness/browser';
+import { CloudStandIn } from './harness/cloud';
+import { DEMO_OWNER, DEMO_SHOP } from './harness/demo';
+import { pageFetch, postJson } from './harness/pageFetch';
+
+const OUTPUT = path.resolve(__dirname, 'output');
+const SIZES = [
+  { width: 1280, height: 800 },
+  { width: 1024, height: 680 },
+] as const;
+const SHOP_HEADERS = { 'Content-Type': 'application/json', 'X-Organization-Id': DEMO_SHOP.id, 'X-Branch-Id': DEMO_SHOP.mainBranchId };
+const RUPEES = new Intl.NumberFormat('en-IN', { style: 'currency', currency: 'INR', minimumFractionDigits: 0, maximumFractionDigits: 2 });
+
+// Four bills (total, GST) as a device pushes them.
+const BILLS = [
+  [118, 18],
+  [59, 9],
+  [236.5, 36],
+  [40, 0],
+] as const;
+
+let cloud: CloudStandIn;
+let browser: BrowserSession;
+
+beforeAll(async () => {
+  mkdirSync(OUTPUT, { recursive: true });
+  cloud = await CloudStandIn.start();
+  browser = await openBrowser(cloud);
+  const { page } = browser;
+  await page.setViewportSize(SIZES[0]);
+  await page.goto('/login');
+  await page.evaluate(() => localStorage.clear());
+  const signIn = await postJson(page, '/api/v1/auth/login', { email: DEMO_OWNER.email, password: DEMO_OWNER.password });
+  expect(signIn.ok && signIn.status).toBe(200);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await cloud?.stop();
+});
+
+async function photograph(page: Page, name: string): Promise<void> {
+  for (const size of SIZES) {
+    await page.setViewportSize(size);
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(OUTPUT, `${name}-${size.width}x${size.height}.png`), fullPage: false });
+  }
+  await page.setViewportSize(SIZES[0]);
+}
+
+async function shopFetch(page: Page, urlPath: string, init: { method?: string; body?: unknown } = {}) {
+  const answer = await pageFetch(page, urlPath, {
+    method: init.method ?? 'GET',
+    headers: SHOP_HEADERS,
+    body: init.body === undefined ? undefined : JSON.stringify(init.body),
+  });
+  if (!answer.ok) throw new Error(answer.error);
+  return answer as { status: number; json: { data: unknown; error?: { code: string; message: string } } };
+}
+
+async function waitForText(page: Page, text: string, name: string): Promise<void> {
+  await page
+    .getByText(text, { exact: false })
+    .first()
+    .waitFor({ timeout: 30_000 })
+    .catch(async (error: unknown) => {
+      await page.screenshot({ path: path.join(OUTPUT, `debug-books-${name}.png`) });
+      throw new Error(`${String(error)} at ${page.url()}: ${(await page.textContent('main'))?.slice(0, 600)}`);
+    });
+}
+
+function thisPeriod(): string {
+  const india = new Date(Date.now() + 330 * 60_000).toISOString();
+  return `${india.slice(5, 7)}${india.slice(0, 4)}`;
+}
+
+describe('books', () => {
+  it('posts the shop bills once and keeps the ledger balanced', async () => {
+    const { page } = browser;
+    const period = thisPeriod();
+
+    // Bills a device pushed that the sync has not yet posted.
+    const items = BILLS.map(([total, gst], i) => ({
+      id: `books-e2e-${i}`,
+      kind: 'sale.create',
+      payload: {
+        clientId: `books-e2e-${i}`,
+        invoiceKind: 'TAX',
+        paymentMethod: 'CASH',
+        totalRupees: total,
+        gstRupees: gst,
+        items: [{ name: 'Toor Dal', qty: 1, priceRupees: total }],
+      },
+    }));
+    expect((await shopFetch(page, '/api/v1/sync/push', { method: 'POST', body: { items } })).status).toBe(200);
+
+    await page.goto('/books');
+    await page.waitForURL(new RegExp(`/books/?\\?area=overview&section=trial-balance&period=${period}$`), { timeout: 30_000 });
+    await waitForText(page, 'Unposted to ledger: 4 sale(s).', 'unposted');
+    await waitForText(page, 'Return period overview — KPIs and actions for this GST month.', 'overview');
+    await page.getByTestId('books-action-queue').waitFor();
+    await photograph(page, 'books-overview');
+
+    await page.goto(`/books?area=accounts&section=posting-queue&period=${period}`);
+    await waitForText(page, 'Shop bills not in ledger', 'posting-queue');
+    await photograph(page, 'books-posting-queue');
+    await page.getByRole('button', { name: 'Import to money book' }).click();
+    await waitForText(page, 'Imported 4 shop bill(s) to the ledger — original records kept.', 'imported');
+
+    await page.goto(`/books?area=accounts&section=trial-balance&period=${period}`);
+    await waitForText(page, 'Trial balance · balanced', 'trial-balance');
+    await page.getByRole('button', { name: 'Expand all' }).click();
+    await photograph(page, 'books-trial-balance');
+    await page.getByRole('tab', { name: 'Ledger view' }).click();
+    const salesPaise = BILLS.reduce((sum, [total, gst]) => sum + Math.round(total * 100) - gst * 100, 0);
+    const cgstPaise = BILLS.reduce((sum, [, gst]) => sum + Math.floor((gst * 100) / 2), 0);
+    const row = (code: string) => page.locator('tr', { has: page.getByText(code, { exact: true }) }).first();
+    await expect(row('SALES').textContent()).resolves.toContain(RUPEES.format(salesPaise / 100));
+    await expect(row('GST_OUT_CGST').textContent()).resolves.toContain(RUPEES.format(cgstPaise / 100));
+    // A second import finds nothing new.
+    const again = await shopFetch(page, '/api/v1/books/posting-queue', { method: 'POST', body: { action: 'sync-unposted' } });
+    expect(again.json.data).toMatchObject({ salesPosted: 0 });
+
+    await page.goto(`/books?area=accounts&section=journals&period=${period}`);
+    await page.getByLabel('Narration').fill('Paisa check');
+    await page.getByRole('button', { name: '+ Add line' }).click();
+    const lines = page.getByTestId('journal-line');
+    await lines.nth(0).getByPlaceholder('Account code').fill('CASH');
+    await lines.nth(0).getByLabel('Debit ₹').fill('0.10');
+    await lines.nth(1).getByPlaceholder('Account code').fill('BANK');
+    await lines.nth(1).getByLabel('Debit ₹').fill('0.20');
+    await lines.nth(2).getByPlaceholder('Account code').fill('SALES');
+    await lines.nth(2).getByLabel('Credit ₹').fill('0.30');
+    await expect(page.getByTestId('journal-totals').textContent()).resolves.toBe('Dr 0.30 / Cr 0.30');
+    await page.getByRole('button', { name: 'Post journal' }).click();
+    await waitForText(page, 'Journal posted', 'journal');
+    await waitForText(page, 'Paisa check', 'day-book');
+    await photograph(page, 'books-journals');
+
+    const refused = await shopFetch(page, '/api/v1/books/journals', {
+      method: 'POST',
+      body: { narration: 'Off', lines: [{ code: 'CASH', debitRupees: '100' }, { code: 'SALES', creditRupees: '50' }] },
+    });
+    expect(refused.status).toBe(400);
+    expect(refused.json.error).toMatchObject({ code: 'BUSINESS_RULE', message: 'Dr 100.00 / Cr 50.00 — not balanced' });
+
+    await page.goto(`/books?area=accounts&section=financials&period=${period}`);
+    await waitForText(page, 'Balance sheet (Schedule III) · balanced', 'financials');
+    await page.getByTestId('books-net-profit').waitFor();
+    await photograph(page, 'books-financials');
+
+    await page.goto(`/books?area=accounts&section=reports&period=${period}`);
+    await waitForText(page, 'Cash flow (cash + bank)', 'reports');
+    await waitForText(page, 'Inflow: ', 'cash-flow');
+    await photograph(page, 'books-reports');
+
+    await page.goto(`/books?area=setup&section=periods&period=${period}`);
+    await page.getByRole('button', { name: 'Soft lock' }).first().waitFor({ timeout: 30_000 });
+    await page.getByLabel('Trial balance CSV').fill('Account name,Debit,Credit\nCash,50000,0\nCapital,0,50000');
+    await page.getByRole('button', { name: 'Preview rows' }).click();
+    await page.getByLabel('Ledger code for Cash').fill('cash');
+    await page.getByLabel('Ledger code for Capital').fill('capital');
+    await page.getByRole('button', { name: 'Post opening journal' }).click();
+    await waitForText(page, 'Opening balances posted.', 'opening-import');
+    await photograph(page, 'books-periods');
+
+    await page.goto(`/books?area=fix&period=${period}`);
+    await waitForText(page, 'Problems to fix', 'fix');
+    await photograph(page, 'books-fix');
+  });
+});
