@@ -274,8 +274,7 @@ export function onboardingReviewLines(form: OnboardingForm): ReviewLine[] {
   const on = Object.entries(form.moduleToggles)
     .filter(([, value]) => value)
     .map(([key]) => {
-      const definition = getModuleDefinition(key);
-      return definition ? moduleLabel(definition, form.businessType) : key;
+      return moduleLabel(key, form.businessType);
     });
   if (on.length > 0) lines.push({ label: 'Features:', value: on.join(', ') });
   return lines;

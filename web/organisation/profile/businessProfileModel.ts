@@ -5,7 +5,6 @@
  */
 import {
   coerceModuleToggle,
-  getModuleDefinition,
   isShopVertical,
   modulesForBusinessType,
   moduleLabel,
@@ -152,7 +151,7 @@ export function staffOn(form: BusinessProfileForm): boolean {
 export function modulesSummary(form: BusinessProfileForm): string {
   const labels = profileModuleKeys(form)
     .filter((key) => moduleSwitchOn(key, form.moduleToggles, form.businessType, form.enableStaff))
-    .map((key) => moduleLabel(getModuleDefinition(key)!, form.businessType));
+    .map((key) => moduleLabel(key, form.businessType));
   return labels.length > 0 ? labels.join(' · ') : 'No modules enabled';
 }
 
