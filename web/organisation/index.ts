@@ -6,3 +6,7 @@ export * from './onboarding/onboardingModel';
 export { OrgModuleToggles, type OrgModuleTogglesProps } from './onboarding/OrgModuleToggles';
 export { OnboardingPage, SETUP_DASHBOARD_PATH } from './onboarding/OnboardingPage';
 export * from './profile/businessProfileModel';
+export * from './settings/SettingsBlocks';
+export { isSettingsLinkCurrent, settingsLinks, type SettingsLink, type SettingsLinkInput } from './settings/settingsLinks';
+export { SettingsFrame } from './settings/SettingsFrame';
+export { PROFILE_TEXTS, ProfilePage, dataExportFileName, validatePasswordChange } from './settings/ProfilePage';
