@@ -10,3 +10,5 @@ export * from './settings/SettingsBlocks';
 export { isSettingsLinkCurrent, settingsLinks, type SettingsLink, type SettingsLinkInput } from './settings/settingsLinks';
 export { SettingsFrame } from './settings/SettingsFrame';
 export { PROFILE_TEXTS, ProfilePage, dataExportFileName, validatePasswordChange } from './settings/ProfilePage';
+export { BusinessProfilePage } from './profile/BusinessProfilePage';
+export { formatDeletionTime, scheduledDeletionMessage, type DeletionState } from './profile/OrganizationDeletion';
