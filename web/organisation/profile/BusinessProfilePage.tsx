@@ -7,12 +7,6 @@ import {
   BILLING_BY_DRAVELLE,
   BundledShellLink,
   Button,
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
   FieldHint,
   FormFeedback,
   Input,
@@ -160,22 +154,29 @@ export function BusinessProfilePage() {
   const [saving, setSaving] = useState(false);
   const logoInput = useRef<HTMLInputElement>(null);
 
-  const reload = useCallback(async () => {
-    try {
-      const next = await loadProfile();
-      const normalised = businessProfileFromOrganization(next.organization);
-      setLoaded(next);
-      setForm(normalised);
-      setSaved(normalised);
-      setLoadError(null);
-    } catch (error) {
-      setLoadError(error instanceof Error && error.message ? error.message : 'Failed to load organization');
-    }
+  const apply = useCallback((next: BusinessProfileLoaded) => {
+    const normalised = businessProfileFromOrganization(next.organization);
+    setLoaded(next);
+    setForm(normalised);
+    setSaved(normalised);
+    setLoadError(null);
   }, []);
+  const failLoad = useCallback((error: unknown) => {
+    setLoadError(error instanceof Error && error.message ? error.message : 'Failed to load organization');
+  }, []);
+  const reload = useCallback(() => loadProfile().then(apply, failLoad), [apply, failLoad]);
 
   useEffect(() => {
-    if (orgId) void reload();
-  }, [orgId, reload]);
+    if (!orgId) return;
+    let live = true;
+    loadProfile().then(
+      (next) => live && apply(next),
+      (error: unknown) => live && failLoad(error),
+    );
+    return () => {
+      live = false;
+    };
+  }, [orgId, apply, failLoad]);
 
   const dirty = form !== null && isBusinessProfileDirty(form, saved);
   const update = (change: Partial<BusinessProfileForm>) => setForm((f) => (f ? { ...f, ...change } : f));
