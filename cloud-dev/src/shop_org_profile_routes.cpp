@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 
+#include "org_deletion.hpp"
 #include "secrets.hpp"
 #include "shop_records.hpp"
 
@@ -253,6 +254,60 @@ Reply change_password(Call& call) {
     return reply;
 }
 
+void ensure_deletion_table(Database& db) {
+    db.exec("CREATE TABLE IF NOT EXISTS org_deletions(org_id TEXT PRIMARY KEY, requested_at INTEGER NOT NULL, "
+            "due_at INTEGER NOT NULL)");
+}
+
+// The owner's earliest organisation where they are the owner.
+std::optional<std::string> primary_org(Database& db, const std::string& user_id) {
+    auto row = db.row("SELECT org_id FROM members WHERE user_id = ? AND role = 'OWNER' ORDER BY joined_at, org_id LIMIT 1",
+                      {user_id});
+    return row ? std::optional<std::string>(row->text(0)) : std::nullopt;
+}
+
+std::optional<int64_t> deletion_due(Database& db, const std::string& org_id) {
+    ensure_deletion_table(db);
+    auto row = db.row("SELECT due_at FROM org_deletions WHERE org_id = ?", {org_id});
+    return row ? std::optional<int64_t>(row->integer(0)) : std::nullopt;
+}
+
+void require_owner_of(Call& call, const Principal& who, const std::string& org_id) {
+    auto role = member_role(call.db(), org_id, who.user_id);
+    if (!role) throw ApiFailure{404, "NOT_FOUND", "Organization not found"};
+    if (*role != "OWNER") throw ApiFailure{403, "FORBIDDEN", "Only the owner can delete this organization"};
+}
+
+Reply delete_organization(Call& call) {
+    const Principal who = require_principal(call);
+    const std::string org_id = call.params.at(0);
+    require_owner_of(call, who, org_id);
+    Transaction tx(call.db());
+    if (primary_org(call.db(), who.user_id) == org_id)
+        throw ApiFailure{409, "CONFLICT", "Your primary organization cannot be deleted"};
+    if (deletion_due(call.db(), org_id)) throw ApiFailure{409, "CONFLICT", "Deletion is already scheduled"};
+    const int64_t due = call.now() + kOrgDeletionDelaySec;
+    call.db().run("INSERT INTO org_deletions(org_id, requested_at, due_at) VALUES(?,?,?)", {org_id, call.now(), due});
+    auto next = call.db().row("SELECT m.org_id FROM members m WHERE m.user_id = ? AND m.org_id <> ? AND m.org_id NOT IN "
+                              "(SELECT org_id FROM org_deletions) ORDER BY m.joined_at, m.org_id LIMIT 1",
+                              {who.user_id, org_id});
+    auto name = call.db().row("SELECT name FROM organizations WHERE id = ?", {org_id});
+    tx.commit();
+    return Reply::data({{"nextOrganizationId", next ? Json(next->text(0)) : Json()},
+                        {"scheduledOrganizationName", name ? name->text(0) : std::string()},
+                        {"scheduledDeletionAt", sync_iso_time(due * 1000)}});
+}
+
+Reply cancel_deletion(Call& call) {
+    const Principal who = require_principal(call);
+    const std::string org_id = call.params.at(0);
+    sweep_due_org_deletions(call);
+    require_owner_of(call, who, org_id);
+    if (!deletion_due(call.db(), org_id)) throw ApiFailure{409, "CONFLICT", "No deletion is scheduled"};
+    call.db().run("DELETE FROM org_deletions WHERE org_id = ?", {org_id});
+    return Reply::data({{"ok", true}});
+}
+
 }  // namespace
 
 // The owner's profile fields of PATCH /api/v1/organizations, on top of the settings merge.
@@ -288,6 +343,8 @@ void apply_org_profile_patch(Call& call, const std::string& org_id, const Json& 
 Json organization_profile_json(Call& call, const std::string& org_id) { return organization_answer(call, org_id); }
 
 void add_shop_org_profile_routes(Router& router) {
+    router.add("DELETE", "/api/v1/organizations/([^/]+)", delete_organization);
+    router.add("POST", "/api/v1/organizations/([^/]+)/deletion/cancel", cancel_deletion);
     router.add("POST", "/api/v1/organizations", create_organization);
     router.add("POST", "/api/v1/organizations/onboarding/tour-dismiss", dismiss_tour);
     router.add("PATCH", "/api/v1/auth/me", patch_me);
@@ -295,3 +352,39 @@ void add_shop_org_profile_routes(Router& router) {
 }
 
 }  // namespace kx::cloud::shop
+
+namespace kx::cloud {
+
+void sweep_due_org_deletions(Call& call) {
+    Database& db = call.db();
+    shop::ensure_deletion_table(db);
+    const auto due = db.rows("SELECT org_id FROM org_deletions WHERE due_at <= ?", {call.now()});
+    if (due.empty()) return;
+    // Every table that names an organisation loses that organisation's rows.
+    std::vector<std::string> tables;
+    for (const auto& t : db.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN "
+                                 "('organizations', 'org_deletions')", {}))
+        for (const auto& c : db.rows("SELECT name FROM pragma_table_info(?)", {t.text(0)}))
+            if (c.text(0) == "org_id") tables.push_back(t.text(0));
+    Transaction tx(db);
+    db.exec("PRAGMA defer_foreign_keys = ON");
+    for (const auto& row : due) {
+        const std::string org_id = row.text(0);
+        for (const auto& table : tables) db.run("DELETE FROM \"" + table + "\" WHERE org_id = ?", {org_id});
+        db.run("UPDATE sessions SET active_org_id = NULL WHERE active_org_id = ?", {org_id});
+        db.run("DELETE FROM organizations WHERE id = ?", {org_id});
+        db.run("DELETE FROM org_deletions WHERE org_id = ?", {org_id});
+    }
+    tx.commit();
+}
+
+void add_deletion_fields(Call& call, nlohmann::json& entry, const std::string& user_id) {
+    const std::string org_id = entry.value("id", std::string());
+    const auto due = shop::deletion_due(call.db(), org_id);
+    const bool owner = entry.value("role", std::string()) == "OWNER";
+    entry["scheduledDeletionAt"] = due ? nlohmann::json(sync_iso_time(*due * 1000)) : nlohmann::json();
+    entry["canCancelScheduledDeletion"] = owner && due.has_value();
+    entry["canDelete"] = owner && !due && shop::primary_org(call.db(), user_id) != org_id;
+}
+
+}  // namespace kx::cloud

@@ -180,5 +180,43 @@ TEST_F(OrgProfileTest, OwnProfileAndPasswordChange) {
     EXPECT_EQ(post("/api/v1/auth/login", {{"email", kOwnerEmail}, {"password", "Better@2026"}}).status, 200);
 }
 
+
+TEST_F(OrgProfileTest, ASecondOrganisationIsRemovedADayAfterTheOwnerAsks) {
+    httplib::Headers who = owner();
+    const Answer created = post("/api/v1/organizations", shop_body(), who);
+    ASSERT_EQ(created.status, 201) << created.body;
+    const std::string id = created.data()["id"];
+    const auto entry = [&](const std::string& org) {
+        const Answer list = get("/api/v1/organizations/list", who);
+        EXPECT_EQ(list.status, 200) << list.body;
+        const nlohmann::json rows = list.json.value("data", nlohmann::json::object()).value("organizations", nlohmann::json::array());
+        for (const auto& e : rows)
+            if (e.value("id", std::string()) == org) return e;
+        return nlohmann::json();
+    };
+    EXPECT_EQ(entry(kShopId)["canDelete"], false) << "the primary organisation stays";
+    EXPECT_EQ(send("DELETE", std::string("/api/v1/organizations/") + kShopId, {}, who).status, 409);
+    EXPECT_EQ(send("DELETE", "/api/v1/organizations/" + id, {}, shop_headers(kCashierEmail, kCashierPassword)).status, 404);
+    ASSERT_EQ(entry(id)["canDelete"], true);
+
+    const Answer scheduled = send("DELETE", "/api/v1/organizations/" + id, {}, who);
+    ASSERT_EQ(scheduled.status, 200) << scheduled.body;
+    EXPECT_EQ(scheduled.data()["nextOrganizationId"], kShopId);
+    EXPECT_EQ(scheduled.data()["scheduledOrganizationName"], "Gupta Traders");
+    EXPECT_EQ(entry(id)["canCancelScheduledDeletion"], true);
+    ASSERT_EQ(post("/api/v1/organizations/" + id + "/deletion/cancel", nlohmann::json::object(), who).status, 200);
+    EXPECT_TRUE(entry(id)["scheduledDeletionAt"].is_null());
+
+    ASSERT_EQ(send("DELETE", "/api/v1/organizations/" + id, {}, who).status, 200);
+    // The clock moves on, so the owner signs in again each time.
+    put_settings({{"clockOffsetSec", 23 * 3600}});
+    who = owner();
+    EXPECT_FALSE(entry(id).is_null()) << "still there before the deadline";
+    put_settings({{"clockOffsetSec", 24 * 3600 + 5}});
+    who = owner();
+    EXPECT_TRUE(entry(id).is_null()) << "gone at the deadline";
+    EXPECT_FALSE(entry(kShopId).is_null());
+}
+
 }  // namespace
 }  // namespace kx::cloud::testing
