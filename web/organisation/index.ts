@@ -12,3 +12,5 @@ export { SettingsFrame } from './settings/SettingsFrame';
 export { PROFILE_TEXTS, ProfilePage, dataExportFileName, validatePasswordChange } from './settings/ProfilePage';
 export { BusinessProfilePage } from './profile/BusinessProfilePage';
 export { formatDeletionTime, scheduledDeletionMessage, type DeletionState } from './profile/OrganizationDeletion';
+export { OrgProductTour, dismissTour, type TourStep } from './tour/OrgProductTour';
+export { TOUR_START_DELAY_MS, tourMayRun, tourRedirectFor, tourStepsFor, withoutSetup } from './tour/tourSteps';
