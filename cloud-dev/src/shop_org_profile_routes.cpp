@@ -127,6 +127,28 @@ void apply_sectors(Json& settings, const std::vector<std::string>& sectors, cons
     else shop.erase("customBusinessType");
 }
 
+// The modules a new organisation of a type starts with, as the pages' registry has them.
+Json default_modules(const std::string& type) {
+    if (type == "SHOPKEEPER")
+        return {{"shop_sales", true},    {"shop_inventory", true}, {"shop_purchases", true}, {"shop_expenses", true},
+                {"shop_activity", true}, {"ca_pack", true},        {"accounts", true}};
+    if (type == "CONTRACTOR") return {{"contractor_boq", true}, {"contractor_material", true}};
+    if (type == "ARCHITECT") return {{"architect_stages", true}};
+    return Json::object();
+}
+
+// The owner's switches on top of what the organisation has: plain booleans only, the books'
+// pack following the books.
+Json with_switches(Json enabled, const Json& switches, bool staff) {
+    if (!enabled.is_object()) enabled = Json::object();
+    if (switches.is_object())
+        for (const auto& [key, value] : switches.items())
+            if (value.is_boolean()) enabled[key] = value;
+    if (!switches.is_object() || !switches.contains("staff")) enabled["staff"] = staff;
+    if (enabled.contains("accounts")) enabled["ca_pack"] = enabled["accounts"];
+    return enabled;
+}
+
 Json organization_answer(Call& call, const std::string& org_id) {
     auto row = call.db().row("SELECT id, name, business_type, shop_sector, timezone, enable_staff, settings "
                              "FROM organizations WHERE id = ?",
@@ -179,7 +201,9 @@ Reply create_organization(Call& call) {
     const std::string org_id = secrets::random_uuid();
     call.db().run("INSERT INTO organizations(id, name, business_type, shop_sector, enable_staff, enabled_modules, "
                   "settings, timezone, created_at) VALUES(?,?,?,?,?,?,?,?,?)",
-                  {org_id, name, type, sector, staff, std::string("{}"), settings.dump(), timezone, call.now()});
+                  {org_id, name, type, sector, staff,
+                   with_switches(default_modules(type), member(settings, "modules"), staff).dump(), settings.dump(),
+                   timezone, call.now()});
     // Every organisation works in a branch from the start.
     call.db().run("INSERT INTO branches(id, org_id, code, name, is_default, position) VALUES(?,?,?,?,?,?)",
                   {secrets::random_uuid(), org_id, std::string("main"), std::string("Main branch"), true, 0});
@@ -312,6 +336,8 @@ Reply cancel_deletion(Call& call) {
 
 // The owner's profile fields of PATCH /api/v1/organizations, on top of the settings merge.
 void apply_org_profile_patch(Call& call, const std::string& org_id, const Json& body, Json& settings) {
+    const std::string before_type =
+        call.db().row("SELECT business_type FROM organizations WHERE id = ?", {org_id})->text(0);
     const Json& shop_patch = member(member(body, "settings"), "shop");
     if (shop_patch.is_object() && shop_patch.contains("logoUrl")) {
         // An unchanged logo (the demo's own picture) passes; a new one must be a small image.
@@ -338,6 +364,15 @@ void apply_org_profile_patch(Call& call, const std::string& org_id, const Json& 
     if (staff.is_boolean()) call.db().run("UPDATE organizations SET enable_staff = ? WHERE id = ?", {staff.get<bool>(), org_id});
     else if (member(body, "enableStaff").is_boolean())
         call.db().run("UPDATE organizations SET enable_staff = ? WHERE id = ?", {body["enableStaff"].get<bool>(), org_id});
+    // What the members' menus show follows the owner's switches; a new type starts from its defaults.
+    const Json& switches = member(member(body, "settings"), "modules");
+    if (switches.is_object() || body.contains("businessType")) {
+        auto row = call.db().row("SELECT business_type, enabled_modules, enable_staff FROM organizations WHERE id = ?", {org_id});
+        const bool type_changed = body.contains("businessType") && row->text(0) != before_type;
+        Json enabled = type_changed ? default_modules(row->text(0)) : Json::parse(row->text(1), nullptr, false);
+        call.db().run("UPDATE organizations SET enabled_modules = ? WHERE id = ?",
+                      {with_switches(enabled, member(settings, "modules"), row->flag(2)).dump(), org_id});
+    }
 }
 
 Json organization_profile_json(Call& call, const std::string& org_id) { return organization_answer(call, org_id); }

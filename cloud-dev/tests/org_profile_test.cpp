@@ -72,6 +72,12 @@ TEST_F(OrgProfileTest, ANewShopHasItsBranchAndTheFourthMembershipIsRefused) {
     const std::string id = created.data()["id"];
     EXPECT_EQ(created.data()["settings"]["shop"]["taxInvoice"]["gstin"], kGstin);
     EXPECT_EQ(created.data()["settings"]["shop"]["businessTypes"], nlohmann::json({"GROCERY"}));
+    const Answer list = get("/api/v1/organizations/list", who);
+    for (const auto& e : list.data()["organizations"])
+        if (e["id"] == id) {
+            EXPECT_EQ(e["enabledModules"]["shop_sales"], true) << "a new shop bills from the start";
+            EXPECT_EQ(e["enabledModules"]["staff"], false);
+        }
 
     httplib::Headers in_new = who;
     in_new.erase("X-Organization-Id");
