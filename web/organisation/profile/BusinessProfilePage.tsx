@@ -572,7 +572,7 @@ export function BusinessProfilePage() {
       <FormFeedback warning={row === 'sidebar' ? null : feedback.warning} error={feedback.error} />
 
       {owner && dirty ? (
-        <div className="sticky bottom-0 z-10 flex justify-end gap-2 border-t bg-background/95 px-2 py-3 backdrop-blur" data-testid="profile-save-bar">
+        <div className="flex justify-end gap-2 border-t px-2 py-3" data-testid="profile-save-bar">
           <Button type="button" variant="outline" disabled={saving} onClick={() => setForm(saved)}>
             Cancel
           </Button>
