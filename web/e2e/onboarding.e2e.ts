@@ -58,10 +58,15 @@ async function signIn(page: Page, email: string, password: string): Promise<void
   expect(answer.ok && answer.status).toBe(200);
 }
 
-async function organization(page: Page, orgId: string): Promise<{ name: string; settings: Record<string, any> }> {
+interface OrgSettings {
+  shop?: { taxInvoice?: { gstin?: string }; logoUrl?: string; brandName?: string };
+  onboarding?: { tourDismissedAt?: string };
+}
+
+async function organization(page: Page, orgId: string): Promise<{ name: string; settings: OrgSettings }> {
   const answer = await pageFetch(page, '/api/v1/organizations', { headers: { 'X-Organization-Id': orgId } });
   if (!answer.ok) throw new Error(answer.error);
-  return (answer.json as { data: { name: string; settings: Record<string, any> } }).data;
+  return (answer.json as { data: { name: string; settings: OrgSettings } }).data;
 }
 
 function pngOfSize(bytes: number): Buffer {
@@ -76,9 +81,10 @@ describe('onboarding and profiles', () => {
     await page.setViewportSize(SIZES[0]);
     await page.goto('/login');
     const registered = await postJson(page, '/api/v1/auth/register', NEWCOMER);
-    expect(registered.status).toBe(201);
+    expect(registered.ok && registered.status).toBe(201);
     const [mail] = await cloud.mail(NEWCOMER.email);
-    expect((await postJson(page, '/api/v1/auth/verify-email', { token: mail!.token })).status).toBe(200);
+    const verified = await postJson(page, '/api/v1/auth/verify-email', { token: mail!.token });
+    expect(verified.ok && verified.status).toBe(200);
     await signIn(page, NEWCOMER.email, NEWCOMER.password);
 
     await page.goto('/onboarding');
@@ -129,6 +135,7 @@ describe('onboarding and profiles', () => {
     await page.locator('.driver-popover-close-btn').click();
     await expect.poll(async () => {
       const orgs = await pageFetch(page, '/api/v1/organizations/list');
+      if (!orgs.ok) return null;
       const list = (orgs.json as { data: { organizations: { id: string; name: string }[] } }).data.organizations;
       const mine = list.find((o) => o.name === 'Gupta Traders');
       if (!mine) return null;
@@ -171,9 +178,9 @@ describe('onboarding and profiles', () => {
     await waitFor(page, 'Organization updated', 'saved');
 
     const after = await organization(page, DEMO_SHOP.id);
-    expect(after.settings.shop.taxInvoice).toEqual(before.settings.shop.taxInvoice);
-    expect(String(after.settings.shop.logoUrl)).toMatch(/^data:image\/png;base64,/);
-    expect(after.settings.shop.brandName).toBeUndefined();
+    expect(after.settings.shop?.taxInvoice).toEqual(before.settings.shop?.taxInvoice);
+    expect(String(after.settings.shop?.logoUrl)).toMatch(/^data:image\/png;base64,/);
+    expect(after.settings.shop?.brandName).toBeUndefined();
 
     await page.reload();
     await waitFor(page, 'Business basics', 'reloaded');
