@@ -132,7 +132,9 @@ describe('onboarding and profiles', () => {
     await page.goto('/shop/b/_/inventory?setup=1');
     await page.waitForURL(/\/dashboard/, { timeout: 30_000 });
     await popover.waitFor({ timeout: 30_000 });
+    await page.waitForTimeout(500);
     await page.locator('.driver-popover-close-btn').click();
+    await popover.waitFor({ state: 'detached', timeout: 10_000 });
     await expect.poll(async () => {
       const orgs = await pageFetch(page, '/api/v1/organizations/list');
       if (!orgs.ok) return null;
