@@ -332,6 +332,39 @@ Reply cancel_deletion(Call& call) {
     return Reply::data({{"ok", true}});
 }
 
+// The person's own account goes: memberships, organisations where nobody else works, and the
+// login itself (kept as an anonymous row, since records name who made them).
+Reply delete_account(Call& call) {
+    const Principal who = require_principal(call);
+    const std::string typed = trimmed(member(call.body(), "confirmName"));
+    auto user = call.db().row("SELECT name FROM users WHERE id = ?", {who.user_id});
+    if (!user || typed.empty() || typed != trim(user->text(0)))
+        invalid("Type your full account name exactly to confirm.");
+    Transaction tx(call.db());
+    ensure_deletion_table(call.db());
+    for (const auto& m : call.db().rows("SELECT org_id, role FROM members WHERE user_id = ?", {who.user_id})) {
+        const std::string org_id = m.text(0);
+        const int64_t others =
+            call.db().row("SELECT COUNT(*) FROM members WHERE org_id = ? AND user_id <> ?", {org_id, who.user_id})->integer(0);
+        const int64_t other_owners = call.db().row("SELECT COUNT(*) FROM members WHERE org_id = ? AND user_id <> ? AND role = 'OWNER'",
+                                                   {org_id, who.user_id})->integer(0);
+        if (m.text(1) == "OWNER" && others > 0 && other_owners == 0)
+            throw ApiFailure{409, "CONFLICT", "Transfer ownership before deleting your account: you are the only owner of a business with other staff"};
+        if (others == 0)
+            call.db().run("INSERT OR REPLACE INTO org_deletions(org_id, requested_at, due_at) VALUES(?,?,?)",
+                          {org_id, call.now(), call.now()});
+    }
+    call.db().run("DELETE FROM members WHERE user_id = ?", {who.user_id});
+    call.db().run("UPDATE staff SET user_id = NULL WHERE user_id = ?", {who.user_id});
+    call.db().run("UPDATE users SET email = ?, name = 'Deleted user', phone = NULL, password_hash = NULL, totp_secret = NULL "
+                  "WHERE id = ?",
+                  {"deleted-" + who.user_id + "@invalid", who.user_id});
+    end_all_sessions(call, who.user_id);
+    tx.commit();
+    sweep_due_org_deletions(call);
+    return Reply::data({{"ok", true}});
+}
+
 }  // namespace
 
 // The owner's profile fields of PATCH /api/v1/organizations, on top of the settings merge.
@@ -384,6 +417,7 @@ void add_shop_org_profile_routes(Router& router) {
     router.add("POST", "/api/v1/organizations/onboarding/tour-dismiss", dismiss_tour);
     router.add("PATCH", "/api/v1/auth/me", patch_me);
     router.add("POST", "/api/v1/auth/change-password", change_password);
+    router.add("POST", "/api/v1/user/delete-account", delete_account);
 }
 
 }  // namespace kx::cloud::shop

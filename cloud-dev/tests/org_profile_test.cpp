@@ -224,5 +224,20 @@ TEST_F(OrgProfileTest, ASecondOrganisationIsRemovedADayAfterTheOwnerAsks) {
     EXPECT_FALSE(entry(kShopId).is_null());
 }
 
+TEST_F(OrgProfileTest, DeletingAnAccountChecksTheNameAndTheSoleOwner) {
+    const httplib::Headers owner_tokens = bearer(sign_in_native(kOwnerEmail, kOwnerPassword)["accessToken"]);
+    EXPECT_EQ(post("/api/v1/user/delete-account", {{"confirmName", "Rajesh Sharm"}}, owner_tokens).status, 400);
+    const Answer sole = post("/api/v1/user/delete-account", {{"confirmName", " Rajesh Sharma "}}, owner_tokens);
+    EXPECT_EQ(sole.status, 409) << "the shop has a cashier and no other owner";
+
+    const httplib::Headers cashier = bearer(sign_in_native(kCashierEmail, kCashierPassword)["accessToken"]);
+    const Answer me = get("/api/v1/auth/me", cashier);
+    const std::string name = me.data()["name"];
+    ASSERT_EQ(post("/api/v1/user/delete-account", {{"confirmName", name}}, cashier).status, 200);
+    EXPECT_EQ(get("/api/v1/auth/me", cashier).status, 401);
+    EXPECT_NE(post("/api/v1/auth/login", {{"email", kCashierEmail}, {"password", kCashierPassword}}).status, 200);
+    EXPECT_EQ(get("/api/v1/organizations", owner()).status, 200) << "the shop stays";
+}
+
 }  // namespace
 }  // namespace kx::cloud::testing
