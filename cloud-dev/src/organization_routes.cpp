@@ -1,6 +1,7 @@
 // The user's organisations, switching between them, and a shop's branch configuration.
 #include "accounts.hpp"
 #include "checkout_benefits.hpp"
+#include "org_deletion.hpp"
 #include "sessions.hpp"
 #include "validation.hpp"
 
@@ -10,10 +11,14 @@ namespace {
 
 Reply list_organizations(Call& call) {
     const Principal who = require_principal(call);
+    sweep_due_org_deletions(call);
     nlohmann::json list = nlohmann::json::array();
     for (const auto& row :
-         call.db().rows("SELECT org_id FROM members WHERE user_id = ? ORDER BY joined_at, org_id", {who.user_id}))
-        list.push_back(organization_entry_json(call.db(), row.text(0), who.user_id));
+         call.db().rows("SELECT org_id FROM members WHERE user_id = ? ORDER BY joined_at, org_id", {who.user_id})) {
+        nlohmann::json entry = organization_entry_json(call.db(), row.text(0), who.user_id);
+        add_deletion_fields(call, entry, who.user_id);
+        list.push_back(std::move(entry));
+    }
     auto active = session_organization(call, who);
     return Reply::data({{"activeOrganizationId", active ? nlohmann::json(*active) : nlohmann::json()},
                         {"organizations", list}});

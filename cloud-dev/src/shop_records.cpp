@@ -298,6 +298,7 @@ void add_shop_routes(Router& router) {
     add_shop_purchase_routes(router);
     add_shop_expense_routes(router);
     add_shop_staff_routes(router);
+    add_shop_org_profile_routes(router);
     add_shop_team_routes(router);
     add_dashboard_routes(router);
     add_shop_cashier_routes(router);

@@ -194,6 +194,12 @@ void add_shop_inventory_tool_routes(Router& router);
 void add_shop_customer_routes(Router& router);
 void add_shop_team_routes(Router& router);
 void add_shop_staff_routes(Router& router);
+// A new organisation, the tour mark, the person's own profile and password.
+void add_shop_org_profile_routes(Router& router);
+// The organisation as GET /api/v1/organizations answers it.
+Json organization_profile_json(Call& call, const std::string& org_id);
+// The profile fields of PATCH /api/v1/organizations (name, type, sectors, completion days, logo check).
+void apply_org_profile_patch(Call& call, const std::string& org_id, const Json& body, Json& settings);
 // The organisation's staff the caller's branches hold, as GET /api/v1/staff answers them.
 std::vector<Json> staff_list_rows(Call& call, const ShopCaller& caller);
 // A staff member's month (year, month 1..12, India days): the counting bills credited to them,

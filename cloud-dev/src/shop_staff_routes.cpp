@@ -406,36 +406,30 @@ Reply attendance_photo(Call& call) {
     throw ApiFailure{404, "NOT_FOUND", "Photo not found"};
 }
 
-Json organization_json(Call& call, const std::string& org_id) {
-    auto row = call.db().row("SELECT id, name, business_type, shop_sector, timezone FROM organizations WHERE id = ?", {org_id});
-    return {{"id", row->text(0)},
-            {"name", row->text(1)},
-            {"businessType", row->text(2)},
-            {"shopSector", row->optional_text(3) ? Json(row->text(3)) : Json()},
-            {"timezone", row->text(4)},
-            {"settings", organization_settings(call, org_id)}};
-}
-
 Reply get_organization(Call& call) {
     const ShopCaller caller = require_shop(call, Need::AnyMember);
-    return Reply::data(organization_json(call, caller.org.org_id));
+    return Reply::data(organization_profile_json(call, caller.org.org_id));
 }
 
-// The owner's change of the organisation's settings, merged into what is kept.
+// The owner's change of the organisation: its profile fields and its settings, merged into what
+// is kept (objects merge, null removes a key, lists replace), so a writer that does not name the
+// tax-invoice details, the invoice templates or the tour mark never loses them.
 Reply patch_organization(Call& call) {
     const ShopCaller caller = require_shop(call, Need::OrgManage);
     const Json& patch = member(call.body(), "settings");
     // The setup card's "done" mark comes alone; it is set once and kept.
     const bool setup_done = member(call.body(), "onboardingComplete") == true;
-    if (!patch.is_object() && !setup_done) invalid("Send the settings to change");
+    const bool profile = call.body().contains("name") || call.body().contains("businessType");
+    if (!patch.is_object() && !setup_done && !profile) invalid("Send the settings to change");
     Transaction tx(call.db());
     Json settings = organization_settings(call, caller.org.org_id);
     if (patch.is_object()) settings.merge_patch(patch);
+    apply_org_profile_patch(call, caller.org.org_id, call.body(), settings);
     if (setup_done && member(settings, "onboardingCompleteAt").is_null())
         settings["onboardingCompleteAt"] = sync_iso_time(call.service.now_ms());
     call.db().run("UPDATE organizations SET settings = ? WHERE id = ?", {settings.dump(), caller.org.org_id});
     tx.commit();
-    Json answer = organization_json(call, caller.org.org_id);
+    Json answer = organization_profile_json(call, caller.org.org_id);
     answer["onboardingCompleteAt"] = member(settings, "onboardingCompleteAt");
     return Reply::data(answer);
 }

@@ -36,6 +36,8 @@ const PAGES = [
   ['/staff/today/', null],
   ['/notifications/', null],
   ['/settings/storage/', null],
+  ['/settings/profile/', 'Personal details'],
+  ['/settings/organization/', 'Business basics'],
   ['/shortcuts/', null],
   ['/books/', 'Return period overview — KPIs and actions for this GST month.'],
 ];

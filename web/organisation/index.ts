@@ -2,3 +2,15 @@ export { DEFAULT_GATE_PORTS, GATE_LOADER_LABEL, NativeMarketingGate, replaceWith
 export { HomeForwarder } from './gate/HomeForwarder';
 export { markNotificationsRead } from './notifications/markNotificationsRead';
 export { NOTIFICATION_TEXTS, NotificationsPage } from './notifications/NotificationsPage';
+export * from './onboarding/onboardingModel';
+export { OrgModuleToggles, type OrgModuleTogglesProps } from './onboarding/OrgModuleToggles';
+export { OnboardingPage, SETUP_DASHBOARD_PATH } from './onboarding/OnboardingPage';
+export * from './profile/businessProfileModel';
+export * from './settings/SettingsBlocks';
+export { isSettingsLinkCurrent, settingsLinks, type SettingsLink, type SettingsLinkInput } from './settings/settingsLinks';
+export { SettingsFrame } from './settings/SettingsFrame';
+export { PROFILE_TEXTS, ProfilePage, dataExportFileName, validatePasswordChange } from './settings/ProfilePage';
+export { BusinessProfilePage } from './profile/BusinessProfilePage';
+export { formatDeletionTime, scheduledDeletionMessage, type DeletionState } from './profile/OrganizationDeletion';
+export { OrgProductTour, dismissTour, type TourStep } from './tour/OrgProductTour';
+export { TOUR_START_DELAY_MS, tourMayRun, tourRedirectFor, tourStepsFor, withoutSetup } from './tour/tourSteps';

@@ -5,6 +5,7 @@ import { COUNTER_LAYOUT_EXTENSIONS, DevModeDialog } from '@/counter/cashier';
 import { AppLayoutClient, type LayoutExtensions } from '@/foundation/layout';
 import { usePcPreparedForOffline } from '@/local-first/storage';
 import { LocalDataAlert, OfflineBanner, SyncScheduler, SyncStatusPill } from '@/local-first/sync';
+import { OrgProductTour } from '@/organisation';
 
 /** How the shop's changes reach the cloud, and whether the copy on this device can be trusted. */
 function LocalFirstBanners() {
@@ -16,12 +17,13 @@ function LocalFirstBanners() {
   );
 }
 
-/** Helpers without a place of their own: the sync schedule and the retail unlock's dialog. */
+/** Helpers without a place of their own: the sync schedule, the retail unlock's dialog and the product tour. */
 function FrameBackground() {
   return (
     <>
       <SyncScheduler />
       <DevModeDialog />
+      <OrgProductTour />
     </>
   );
 }

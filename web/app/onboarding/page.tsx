@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { OnboardingPage } from '@/organisation';
 
-export default function OnboardingPage() {
-  return <RoutePlaceholder title="Onboarding" />;
+export default function OnboardingRoute() {
+  return <OnboardingPage />;
 }

@@ -1,5 +1,12 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+'use client';
 
-export default function SettingsPage() {
-  return <RoutePlaceholder title="Settings" />;
+import { useRouter } from 'next/navigation';
+import { useEffect } from 'react';
+import { PageLoader } from '@/foundation';
+
+/** "/settings" opens the profile. */
+export default function SettingsIndexPage() {
+  const router = useRouter();
+  useEffect(() => router.replace('/settings/profile'), [router]);
+  return <PageLoader />;
 }

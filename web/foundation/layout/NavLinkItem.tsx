@@ -20,6 +20,7 @@ export function NavLinkItem({ entry, active, collapsed = false }: NavLinkItemPro
       title={collapsed ? entry.label : undefined}
       aria-current={active ? 'page' : undefined}
       data-nav-key={entry.key}
+      data-tour={`nav-${entry.key}`}
       className={cn(
         'flex h-9 items-center gap-3 rounded-md px-3 text-sm font-medium transition-colors',
         active ? 'bg-primary/10 text-primary' : 'text-muted-foreground hover:bg-accent hover:text-accent-foreground',

@@ -44,7 +44,7 @@ export function TopBar({ unreadCount }: { unreadCount: number }) {
     <header className="sticky top-0 z-30 border-b bg-background/95 backdrop-blur">
       <div className="flex h-14 items-center gap-2 px-3 md:px-4">
         <AppLogo variant="mark" ariaLabel="Kalvendrix home" className="md:hidden" />
-        <div className="min-w-0 max-w-[14rem] flex-shrink">
+        <div className="min-w-0 max-w-[14rem] flex-shrink" data-tour="org-switcher">
           {/* The switcher fills its box and shortens the name, so it never runs into the branch switcher. */}
           <OrganizationSwitcher className="w-full min-w-0 justify-between gap-2 truncate text-sm font-medium" />
         </div>
@@ -59,6 +59,7 @@ export function TopBar({ unreadCount }: { unreadCount: number }) {
         <button
           type="button"
           onClick={() => openPalette(true)}
+          data-tour="global-search"
           className="hidden h-9 w-64 items-center gap-2 rounded-md border bg-muted/40 px-3 text-sm text-muted-foreground hover:bg-muted md:flex"
         >
           <Search aria-hidden className="h-4 w-4" />

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { BusinessProfilePage } from '@/organisation';
 
-export default function BusinessProfilePage() {
-  return <RoutePlaceholder title="Business profile" />;
+export default function BusinessProfileRoute() {
+  return <BusinessProfilePage />;
 }

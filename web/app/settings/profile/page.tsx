@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ProfilePage } from '@/organisation';
 
-export default function ProfilePage() {
-  return <RoutePlaceholder title="Profile" />;
+export default function ProfileRoute() {
+  return <ProfilePage />;
 }

@@ -1,0 +1,69 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { ToastProvider, useAuthStore } from '@/foundation';
+import { BusinessProfilePage } from './BusinessProfilePage';
+
+vi.mock('next/navigation', () => ({
+  useRouter: () => ({ push: vi.fn(), replace: vi.fn() }),
+  usePathname: () => '/settings/organization',
+  useSearchParams: () => new URLSearchParams(),
+}));
+
+const cloud = vi.hoisted(() => ({ org: {} as Record<string, unknown>, patches: [] as Record<string, unknown>[] }));
+vi.mock('@/foundation/api/apiFetch', () => ({
+  apiFetch: async (path: string, init: { method?: string; body?: string } = {}) => {
+    const method = init.method ?? 'GET';
+    if (path === '/api/v1/organizations' && method === 'GET') return cloud.org;
+    if (path === '/api/v1/organizations/list') return { organizations: [{ id: 'org-k', canDelete: false }] };
+    if (path === '/api/v1/organizations' && method === 'PATCH') {
+      const body = JSON.parse(init.body ?? '{}') as Record<string, unknown>;
+      cloud.patches.push(body);
+      return { ...cloud.org, ...body, settings: body.settings };
+    }
+    return {};
+  },
+}));
+
+function mount(role: string) {
+  useAuthStore.setState({ activeOrganizationId: 'org-k', role, initialized: true, status: 'authenticated' });
+  return render(
+    <QueryClientProvider client={new QueryClient()}>
+      <ToastProvider>
+        <BusinessProfilePage />
+      </ToastProvider>
+    </QueryClientProvider>,
+  );
+}
+
+beforeEach(() => {
+  cloud.patches = [];
+  cloud.org = { id: 'org-k', name: 'Kapoor Constructions', businessType: 'CONTRACTOR', defaultCompletionDays: 30, settings: {} };
+});
+
+describe('business profile page', () => {
+  it('a partner sees the values with every control disabled and no save bar', async () => {
+    mount('PARTNER');
+    const name = await screen.findByLabelText('Business name');
+    expect(name).toHaveProperty('value', 'Kapoor Constructions');
+    expect(name).toHaveProperty('disabled', true);
+    expect(screen.getByText('Only the owner can edit business settings.')).toBeTruthy();
+    for (const button of screen.getAllByRole('button', { name: 'Configure' })) expect(button).toHaveProperty('disabled', true);
+    expect(screen.getByText('Unmarked days: Working · Completion: 30 days')).toBeTruthy();
+    expect(screen.queryByTestId('profile-save-bar')).toBeNull();
+  });
+
+  it("an owner's contractor save sends shopSector null and no shop settings", async () => {
+    mount('OWNER');
+    const name = await screen.findByLabelText('Business name');
+    expect(screen.queryByTestId('profile-save-bar')).toBeNull();
+    fireEvent.change(name, { target: { value: 'Kapoor Builders' } });
+    fireEvent.click(await screen.findByRole('button', { name: 'Save changes' }));
+    await waitFor(() => expect(cloud.patches).toHaveLength(1));
+    const body = cloud.patches[0]!;
+    expect(body.name).toBe('Kapoor Builders');
+    expect(body.shopSector).toBeNull();
+    expect(body.settings).not.toHaveProperty('shop');
+    await waitFor(() => expect(screen.queryByTestId('profile-save-bar')).toBeNull());
+  });
+});
