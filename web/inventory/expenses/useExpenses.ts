@@ -10,6 +10,7 @@ import { rupeesToPaise } from '@/foundation/money';
 // The device's write module itself, not the package front: the package's answers read the
 // counter, which reads the inventory package, which holds this page.
 import { pendingLocalExpenses } from '@/local-first/writes/createExpenseOffline';
+import { DEVICE_ANSWER_SOURCE } from '@/local-first/api/expenseRoutes';
 import { profitQuery, type ExpenseCategory, type ExpensePage, type ExpenseRow, type ProfitFigures, type ProfitRange, type RecurringOverview } from './expenseRules';
 
 export const EXPENSES_PATH = '/api/v1/shop/expenses';
@@ -83,7 +84,13 @@ export function useExpenseList(filter: { from?: string; to?: string; q?: string 
       if (filter.from) query.set('from', filter.from);
       if (filter.to) query.set('to', filter.to);
       if (pageParam) query.set('cursor', pageParam);
-      const page = await apiFetch<ExpensePage>(`${EXPENSES_PATH}?${query}`, { signal });
+      const page = await apiFetch<ExpensePage & { source?: string }>(`${EXPENSES_PATH}?${query}`, { signal });
+      // Offline the device answered itself, its pending expenses already listed: only their
+      // categories are named from the shop's list.
+      if (page.source === DEVICE_ANSWER_SOURCE) {
+        const named = (row: ExpenseRow) => categories.find((c) => c.id === row.categoryId)?.name;
+        return { ...page, items: page.items.map((row) => (row._pendingSync && named(row) ? { ...row, category: { name: named(row) ?? '' } } : row)) };
+      }
       if (pageParam) return page;
       const onPage = new Set(page.items.map((row) => row.id));
       const pending = (await pendingLocalExpenses(orgId).catch(() => []))
