@@ -5,7 +5,7 @@
 // takes it back. Photographed at both window sizes (e2e/output/).
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import type { Page } from 'playwright-core';
+import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
@@ -35,10 +35,12 @@ afterAll(async () => {
   await cloud?.stop();
 });
 
-async function photograph(page: Page, name: string): Promise<void> {
+/** Photographs the page at both sizes, scrolled to `focus` when given. */
+async function photograph(page: Page, name: string, focus?: Locator): Promise<void> {
   for (const size of SIZES) {
     await page.setViewportSize(size);
     await page.waitForTimeout(250);
+    await focus?.scrollIntoViewIfNeeded();
     await page.screenshot({ path: path.join(OUTPUT, `${name}-${size.width}x${size.height}.png`), fullPage: false });
   }
   await page.setViewportSize(SIZES[0]);
@@ -168,6 +170,14 @@ describe('expenses', () => {
     const paid = await shopGet<{ items: { title: string; amountPaise: string }[] }>(page, '/api/v1/shop/expenses?from=2027-05-02&to=2027-05-02');
     expect(paid.items.filter((e) => e.title === 'Shop Rent — January 2027').map((e) => e.amountPaise)).toEqual(['2500000']);
 
+    await page.goto('/shop/b/_/expenses');
+    await waitFor(page, 'Shop Rent — January 2027', 'today');
+    await expect.poll(() => page.getByTestId('today-expenses-total').textContent()).toBe('₹25,000');
+    await photograph(page, 'expenses-today', page.getByRole('table'));
+    await page.goto('/shop/b/_/expenses?tab=history');
+    await waitFor(page, 'Expense history', 'history');
+    await photograph(page, 'expenses-history', page.getByRole('table'));
+
     const after = await mayReport(page);
     expect(after.expenses - before.expenses).toBe(2_500_000);
     expect(after.net - before.net).toBe(-2_500_000);
@@ -181,9 +191,6 @@ describe('expenses', () => {
     expect(reopened.items.filter((e) => e.title === 'Shop Rent — January 2027')).toEqual([]);
     expect(await mayReport(page)).toEqual(before);
 
-    await page.goto('/shop/b/_/expenses');
-    await waitFor(page, "Today's expenses", 'today');
-    await photograph(page, 'expenses-today');
     await page.goto('/shop/b/_/expenses?tab=add');
     await waitFor(page, 'New expense', 'add');
     await photograph(page, 'expenses-add');
