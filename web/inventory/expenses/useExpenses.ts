@@ -2,14 +2,14 @@
 
 import { useEffect, useState } from 'react';
 import { useInfiniteQuery, useQuery, useQueryClient } from '@tanstack/react-query';
-import { apiFetch, queryKeys } from '@/foundation/api';
+import { apiFetch, getLocalApi, queryKeys } from '@/foundation/api';
 import { orgTodayKey } from '@/foundation/format';
 import { hasPermission } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { rupeesToPaise } from '@/foundation/money';
 // The device's write module itself, not the package front: the package's answers read the
 // counter, which reads the inventory package, which holds this page.
-import { pendingLocalExpenses } from '@/local-first/writes/createExpenseOffline';
+import { pendingLocalExpenses, rememberExpenseCategories } from '@/local-first/writes/createExpenseOffline';
 import { DEVICE_ANSWER_SOURCE } from '@/local-first/api/expenseRoutes';
 import { profitQuery, type ExpenseCategory, type ExpensePage, type ExpenseRow, type ProfitFigures, type ProfitRange, type RecurringOverview } from './expenseRules';
 
@@ -40,7 +40,12 @@ export function useExpenseCategories() {
   const orgId = useOrgId();
   return useQuery({
     queryKey: queryKeys.modules.shop.expenseCategories(orgId),
-    queryFn: ({ signal }) => apiFetch<ExpenseCategory[]>(`${EXPENSES_PATH}/categories`, { signal }),
+    queryFn: async ({ signal }) => {
+      const list = await apiFetch<ExpenseCategory[]>(`${EXPENSES_PATH}/categories`, { signal });
+      // The device keeps them for the form offline; a failure to keep them costs nothing now.
+      if (getLocalApi().keepsLocalStore()) void rememberExpenseCategories(orgId, list).catch(() => undefined);
+      return list;
+    },
     enabled: orgId !== '',
   });
 }

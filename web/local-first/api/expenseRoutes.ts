@@ -71,3 +71,13 @@ export async function expensesPage(req: LocalRequest): Promise<unknown> {
     .sort((a, b) => (b.expenseDate ?? '').localeCompare(a.expenseDate ?? '') || (timeOf(b.createdAt) ?? 0) - (timeOf(a.createdAt) ?? 0));
   return { ...cursorPage(rows, req.params, limitParam(req.params, 25, 1, 100)), source: DEVICE_ANSWER_SOURCE };
 }
+
+/**
+ * GET /shop/expenses/categories: the list the cloud gave last; before any, the categories this
+ * device's expenses name.
+ */
+export async function expenseCategories(req: LocalRequest): Promise<unknown> {
+  const kept = (await req.db.getMeta(req.orgId))?.expenseCategories;
+  if (Array.isArray(kept) && kept.length > 0) return kept;
+  return [...knownCategories(live(await req.rows('expenses')))].map(([id, name]) => ({ id, name })).sort((a, b) => a.name.localeCompare(b.name));
+}

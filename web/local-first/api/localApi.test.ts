@@ -10,6 +10,7 @@ import {
   storeDevModeUnlock,
 } from '@/foundation/api';
 import { createIndexedDbAdapter } from '../db/indexedDbAdapter';
+import { newSyncMeta } from '../db/syncMeta';
 import type { LocalDbAdapter } from '../db/localDbAdapter';
 import type { LocalDataStore } from '../db/localStores';
 import { setSyncHubShellDetection } from '../sync/syncHub';
@@ -475,6 +476,13 @@ describe('expenses offline', () => {
       _pendingSync: true,
     });
     expect(page.items[1]).toMatchObject({ amountPaise: '12000', createdBy: { name: 'Ravi Sharma' }, _pendingSync: false });
+  });
+
+  it('offers the categories the cloud listed last, else the ones its expenses name', async () => {
+    expect(await call('/api/v1/shop/expenses/categories')).toEqual([{ id: 'cat-tea', name: 'Tea & snacks' }]);
+    const kept = [{ id: 'cat-rent', name: 'Rent' }, { id: 'cat-tea', name: 'Tea & snacks' }];
+    await db.setMeta({ ...newSyncMeta(ORG, '26-27'), expenseCategories: kept });
+    expect(await call('/api/v1/shop/expenses/categories')).toEqual(kept);
   });
 
   it.each([
