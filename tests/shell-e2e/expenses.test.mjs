@@ -127,6 +127,8 @@ test('a new expense is listed at once, saved with the cloud away and reaches the
   await t.test('back online the stand-in has each expense once', async () => {
     cloud = await startCloud({ data });
     cloudUp = true;
+    // The window opened again (as after the PC woke up) sends what waits at once.
+    await shell.navigate(`${LOCAL_ORIGIN}/shop/b/_/expenses/`);
     const titles = await until('the offline expense on the stand-in', async () => {
       const list = await cloudTitles(cloud);
       return list.includes('Tea for the staff') ? list : null;
