@@ -181,6 +181,9 @@ describe('expenses', () => {
     const after = await mayReport(page);
     expect(after.expenses - before.expenses).toBe(2_500_000);
     expect(after.net - before.net).toBe(-2_500_000);
+    // No bills on those days: the net profit is below 0 and shown so.
+    expect(after.net).toBeLessThan(0);
+    await expect.poll(() => page.getByTestId('report-net').getAttribute('class')).toContain('text-destructive');
     await photograph(page, 'expenses-report');
 
     await page.goto('/shop/b/_/expenses?tab=recurring');
