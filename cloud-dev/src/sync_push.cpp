@@ -264,7 +264,13 @@ Applied apply_item(SyncContext& ctx, const std::string& kind, const std::string&
     if (kind == "return.create") return apply_return(ctx, id, payload, stamp);
     if (kind == "stock.adjust") return apply_stock_adjust(ctx, payload, stamp);
     if (kind == "customer.upsert") return apply_customer(ctx, id, payload, stamp);
-    if (kind == "expense.create") return apply_record(ctx, "expenses", id, payload, stamp);
+    if (kind == "expense.create") {
+        // The signed-in sender recorded the expense, whatever the device wrote, as the cloud
+        // names one sent to it directly.
+        nlohmann::json expense = payload;
+        if (!ctx.creator.is_null()) expense["createdBy"] = ctx.creator;
+        return apply_record(ctx, "expenses", id, std::move(expense), stamp);
+    }
     if (kind == "purchase.create") {
         Applied out;
         const nlohmann::json stored = purchases::create(ctx, id, payload, stamp, out.inventory_ids);

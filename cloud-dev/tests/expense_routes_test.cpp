@@ -247,6 +247,17 @@ TEST_F(ExpenseRoutesTest, LikelyRepeatsAreRefusedButARetryIsAppliedOnce) {
     EXPECT_EQ(post(kExpenses, repeat, owner_).status, 201);
     EXPECT_EQ(expenses("from=2026-05-10&to=2026-05-10&q=carry")["items"].size(), 2u);
 
+    // One recorded on a device and pushed names its sender, whatever the device wrote.
+    json pushed = {{"categoryId", bags}, {"title", "Twine"}, {"amountRupees", "35"}, {"expenseDate", "2026-05-10"},
+                   {"createdBy", {{"name", "Someone else"}}}};
+    const Answer push = post("/api/v1/sync/push", {{"items", {{{"id", "exp-device-1"}, {"kind", "expense.create"}, {"payload", pushed}}}}},
+                             owner_);
+    ASSERT_EQ(push.status, 200) << push.body;
+    const json twine = expenses("from=2026-05-10&to=2026-05-10&q=twine")["items"];
+    ASSERT_EQ(twine.size(), 1u);
+    EXPECT_EQ(twine[0]["createdBy"]["name"], "Rajesh Sharma");
+    EXPECT_EQ(twine[0]["amountPaise"], "3500");
+
     // Pages of 25, newest first.
     const std::string misc = category("Miscellaneous");
     for (int i = 0; i < 27; ++i)

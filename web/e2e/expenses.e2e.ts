@@ -5,7 +5,7 @@
 // takes it back. Photographed at both window sizes (e2e/output/).
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import type { Page } from 'playwright-core';
+import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
@@ -35,10 +35,12 @@ afterAll(async () => {
   await cloud?.stop();
 });
 
-async function photograph(page: Page, name: string): Promise<void> {
+/** Photographs the page at both sizes, scrolled to `focus` when given. */
+async function photograph(page: Page, name: string, focus?: Locator): Promise<void> {
   for (const size of SIZES) {
     await page.setViewportSize(size);
     await page.waitForTimeout(250);
+    await focus?.scrollIntoViewIfNeeded();
     await page.screenshot({ path: path.join(OUTPUT, `${name}-${size.width}x${size.height}.png`), fullPage: false });
   }
   await page.setViewportSize(SIZES[0]);
@@ -78,23 +80,40 @@ async function waitFor(page: Page, text: string, name: string): Promise<void> {
   });
 }
 
-/** Signs the owner in at the clocks' current time (a sign-in from months earlier has run out). */
+/**
+ * Signs the owner in at the clocks' current time. A sign-in from months earlier has run out, and
+ * a page that finds its session ended signs out, which would wipe a sign-in made meanwhile: the
+ * old cookie goes first.
+ */
 async function signIn(page: Page): Promise<void> {
+  await browser.context.clearCookies();
   await page.goto('/login');
   await page.evaluate(() => localStorage.clear());
   const answer = await postJson(page, '/api/v1/auth/login', { email: DEMO_OWNER.email, password: DEMO_OWNER.password });
   expect(answer.ok && answer.status).toBe(200);
 }
 
-async function reportFigure(page: Page, testId: string): Promise<string> {
-  return (await page.getByTestId(testId).textContent()) ?? '';
+/** A report card's figure in paise ("-₹1,200.50" → -120050). */
+async function reportPaise(page: Page, testId: string): Promise<number> {
+  const text = (await page.getByTestId(testId).textContent()) ?? '';
+  const rupees = Number(text.replace(/[−–]/g, '-').replace(/[^\d.-]/g, ''));
+  if (!Number.isFinite(rupees)) throw new Error(`unreadable figure ${testId}: ${text}`);
+  return Math.round(rupees * 100);
 }
 
-// Held back until it has run green: with both clocks moved months ahead the page is sent to
-// sign-in after the owner signs in (not yet traced).
-const UNPROVEN = process.env.KX_EXPENSES_E2E !== '1';
+/** The report over 1–2 May 2027, its expenses and net profit once they have loaded. */
+async function mayReport(page: Page): Promise<{ expenses: number; net: number }> {
+  await page.goto('/shop/b/_/expenses/report');
+  await waitFor(page, 'Business expenses', 'report');
+  await page.getByRole('button', { name: 'Range' }).click();
+  await page.getByLabel('From', { exact: true }).fill('2027-05-01');
+  await page.getByLabel('To', { exact: true }).fill('2027-05-02');
+  await page.waitForLoadState('networkidle');
+  await waitFor(page, 'Expenses by category', 'report-chart');
+  return { expenses: await reportPaise(page, 'report-expenses'), net: await reportPaise(page, 'report-net') };
+}
 
-describe.skipIf(UNPROVEN)('expenses', () => {
+describe('expenses', () => {
   it('keeps every month of a recurring bill once and counts its payment in the profit report', async () => {
     const { page } = browser;
     await page.setViewportSize(SIZES[0]);
@@ -125,17 +144,20 @@ describe.skipIf(UNPROVEN)('expenses', () => {
     await signIn(page);
     await page.goto('/shop/b/_/expenses?tab=recurring');
     await waitFor(page, 'Monthly commitment', 'recurring-may');
+    // A second read makes no month twice.
     await page.reload();
+    await waitFor(page, 'Monthly commitment', 'recurring-may-again');
     const may = await rentMonths(page);
-    expect(may.filter((m) => m.status === 'PENDING').map((m) => m.dueDate)).toEqual(['2027-01-31', '2027-02-28', '2027-03-31', '2027-04-30']);
+    expect(may.map((m) => `${m.dueDate} ${m.status}`)).toEqual([
+      '2027-01-31 PENDING',
+      '2027-02-28 PENDING',
+      '2027-03-31 PENDING',
+      '2027-04-30 PENDING',
+      '2027-05-31 UPCOMING',
+      '2027-06-30 UPCOMING',
+    ]);
 
-    await page.goto('/shop/b/_/expenses/report');
-    await waitFor(page, 'Business expenses', 'report-before');
-    await page.getByRole('button', { name: 'Range' }).click();
-    await page.getByLabel('From').fill('2027-05-01');
-    await page.getByLabel('To').fill('2027-05-02');
-    await page.waitForTimeout(500);
-    const expensesBefore = await reportFigure(page, 'report-expenses');
+    const before = await mayReport(page);
 
     await page.goto('/shop/b/_/expenses?tab=recurring');
     await page.getByRole('tab', { name: /^Pending/ }).click();
@@ -148,27 +170,32 @@ describe.skipIf(UNPROVEN)('expenses', () => {
     const paid = await shopGet<{ items: { title: string; amountPaise: string }[] }>(page, '/api/v1/shop/expenses?from=2027-05-02&to=2027-05-02');
     expect(paid.items.filter((e) => e.title === 'Shop Rent — January 2027').map((e) => e.amountPaise)).toEqual(['2500000']);
 
-    await page.goto('/shop/b/_/expenses/report');
-    await page.getByRole('button', { name: 'Range' }).click();
-    await page.getByLabel('From').fill('2027-05-01');
-    await page.getByLabel('To').fill('2027-05-02');
-    await page.waitForTimeout(500);
-    expect(await reportFigure(page, 'report-expenses')).not.toBe(expensesBefore);
-    await waitFor(page, 'Expenses by category', 'report-after');
+    await page.goto('/shop/b/_/expenses');
+    await waitFor(page, 'Shop Rent — January 2027', 'today');
+    await expect.poll(() => page.getByTestId('today-expenses-total').textContent()).toBe('₹25,000');
+    await photograph(page, 'expenses-today', page.getByRole('table'));
+    await page.goto('/shop/b/_/expenses?tab=history');
+    await waitFor(page, 'Expense history', 'history');
+    await photograph(page, 'expenses-history', page.getByRole('table'));
+
+    const after = await mayReport(page);
+    expect(after.expenses - before.expenses).toBe(2_500_000);
+    expect(after.net - before.net).toBe(-2_500_000);
+    // No bills on those days: the net profit is below 0 and shown so.
+    expect(after.net).toBeLessThan(0);
+    await expect.poll(() => page.getByTestId('report-net').getAttribute('class')).toContain('text-destructive');
     await photograph(page, 'expenses-report');
 
     await page.goto('/shop/b/_/expenses?tab=recurring');
     await page.getByRole('tab', { name: /^Paid/ }).click();
     await page.getByTestId('occurrence-row').filter({ hasText: 'Shop Rent' }).filter({ hasText: 'due 31 Jan' }).getByRole('button', { name: 'Reopen' }).click();
     await page.waitForTimeout(1000);
-    const after = await shopGet<{ items: { title: string }[] }>(page, '/api/v1/shop/expenses?from=2027-05-02&to=2027-05-02');
-    expect(after.items.filter((e) => e.title === 'Shop Rent — January 2027')).toEqual([]);
+    const reopened = await shopGet<{ items: { title: string }[] }>(page, '/api/v1/shop/expenses?from=2027-05-02&to=2027-05-02');
+    expect(reopened.items.filter((e) => e.title === 'Shop Rent — January 2027')).toEqual([]);
+    expect(await mayReport(page)).toEqual(before);
 
-    await page.goto('/shop/b/_/expenses');
-    await waitFor(page, "Today's expenses", 'today');
-    await photograph(page, 'expenses-today');
     await page.goto('/shop/b/_/expenses?tab=add');
     await waitFor(page, 'New expense', 'add');
     await photograph(page, 'expenses-add');
-  });
+  }, 120_000);
 });

@@ -14,6 +14,7 @@ export interface ExpenseRow {
   id: string;
   expenseDate: string | null;
   title: string;
+  categoryId?: string | null;
   category: { name: string } | null;
   expenseType: 'DAILY' | 'ONE_TIME' | string;
   amountPaise: string;

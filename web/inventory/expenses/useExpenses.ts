@@ -2,14 +2,15 @@
 
 import { useEffect, useState } from 'react';
 import { useInfiniteQuery, useQuery, useQueryClient } from '@tanstack/react-query';
-import { apiFetch, queryKeys } from '@/foundation/api';
+import { apiFetch, getLocalApi, queryKeys } from '@/foundation/api';
 import { orgTodayKey } from '@/foundation/format';
 import { hasPermission } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { rupeesToPaise } from '@/foundation/money';
 // The device's write module itself, not the package front: the package's answers read the
 // counter, which reads the inventory package, which holds this page.
-import { pendingLocalExpenses } from '@/local-first/writes/createExpenseOffline';
+import { pendingLocalExpenses, rememberExpenseCategories } from '@/local-first/writes/createExpenseOffline';
+import { DEVICE_ANSWER_SOURCE } from '@/local-first/api/expenseRoutes';
 import { profitQuery, type ExpenseCategory, type ExpensePage, type ExpenseRow, type ProfitFigures, type ProfitRange, type RecurringOverview } from './expenseRules';
 
 export const EXPENSES_PATH = '/api/v1/shop/expenses';
@@ -39,7 +40,12 @@ export function useExpenseCategories() {
   const orgId = useOrgId();
   return useQuery({
     queryKey: queryKeys.modules.shop.expenseCategories(orgId),
-    queryFn: ({ signal }) => apiFetch<ExpenseCategory[]>(`${EXPENSES_PATH}/categories`, { signal }),
+    queryFn: async ({ signal }) => {
+      const list = await apiFetch<ExpenseCategory[]>(`${EXPENSES_PATH}/categories`, { signal });
+      // The device keeps them for the form offline; a failure to keep them costs nothing now.
+      if (getLocalApi().keepsLocalStore()) void rememberExpenseCategories(orgId, list).catch(() => undefined);
+      return list;
+    },
     enabled: orgId !== '',
   });
 }
@@ -83,7 +89,13 @@ export function useExpenseList(filter: { from?: string; to?: string; q?: string 
       if (filter.from) query.set('from', filter.from);
       if (filter.to) query.set('to', filter.to);
       if (pageParam) query.set('cursor', pageParam);
-      const page = await apiFetch<ExpensePage>(`${EXPENSES_PATH}?${query}`, { signal });
+      const page = await apiFetch<ExpensePage & { source?: string }>(`${EXPENSES_PATH}?${query}`, { signal });
+      // Offline the device answered itself, its pending expenses already listed: only their
+      // categories are named from the shop's list.
+      if (page.source === DEVICE_ANSWER_SOURCE) {
+        const named = (row: ExpenseRow) => categories.find((c) => c.id === row.categoryId)?.name;
+        return { ...page, items: page.items.map((row) => (row._pendingSync && named(row) ? { ...row, category: { name: named(row) ?? '' } } : row)) };
+      }
       if (pageParam) return page;
       const onPage = new Set(page.items.map((row) => row.id));
       const pending = (await pendingLocalExpenses(orgId).catch(() => []))

@@ -10,6 +10,7 @@ import {
   storeDevModeUnlock,
 } from '@/foundation/api';
 import { createIndexedDbAdapter } from '../db/indexedDbAdapter';
+import { newSyncMeta } from '../db/syncMeta';
 import type { LocalDbAdapter } from '../db/localDbAdapter';
 import type { LocalDataStore } from '../db/localStores';
 import { setSyncHubShellDetection } from '../sync/syncHub';
@@ -434,5 +435,63 @@ describe('customer list and item picker', () => {
     await post('/api/v1/shop/engagement/membership/m1/renew', {});
     expect(sold).toEqual([{ customerId: 'c1', type: 'YEARLY', action: 'renew', membershipId: 'm1', feeRupees: 0, extendDays: 365, payment: 'CASH' }]);
     await expect(post('/api/v1/shop/engagement/membership/m9/renew', {})).rejects.toThrow('Customer not found for this membership');
+  });
+});
+
+describe('expenses offline', () => {
+  const pulled = (id: string, expenseDate: string, hour: number, title: string) => ({
+    id,
+    expenseDate,
+    title,
+    categoryId: 'cat-tea',
+    categoryName: 'Tea & snacks',
+    amountPaise: '12000',
+    expenseType: 'DAILY',
+    createdBy: { name: 'Ravi Sharma' },
+    createdAt: new Date(Date.UTC(2026, 4, 10, hour)).toISOString(),
+  });
+
+  beforeEach(async () => {
+    await seed('expenses', [
+      pulled('e-old', '2026-05-09', 5, 'Tea'),
+      pulled('e-am', '2026-05-10', 4, 'Milk'),
+      pulled('e-pm', '2026-05-10', 9, 'Sweets'),
+      { ...pulled('e-gone', '2026-05-10', 10, 'Reopened rent'), deleted: true },
+      // Recorded here before the push: the form's fields, amount in rupees, no category name.
+      { id: 'e-new', categoryId: 'cat-tea', title: 'Carry bags', amountRupees: '450.50', expenseDate: '2026-05-10', expenseType: 'ONE_TIME', createdAt: new Date(Date.UTC(2026, 4, 10, 11)).toISOString(), _pendingSync: true },
+    ]);
+  });
+
+  it("lists the day's pulled and pending expenses newest first, the pending one marked and named from the pulled ones", async () => {
+    const page = (await call('/api/v1/shop/expenses?from=2026-05-10&to=2026-05-10&limit=25')) as { items: Record<string, unknown>[]; hasMore: boolean; source: string };
+    expect(page.source).toBe('offline');
+    expect(page.hasMore).toBe(false);
+    expect(page.items.map((row) => row.id)).toEqual(['e-new', 'e-pm', 'e-am']);
+    expect(page.items[0]).toMatchObject({
+      title: 'Carry bags',
+      category: { name: 'Tea & snacks' },
+      expenseType: 'ONE_TIME',
+      amountPaise: '45050',
+      createdBy: { name: 'This device' },
+      _pendingSync: true,
+    });
+    expect(page.items[1]).toMatchObject({ amountPaise: '12000', createdBy: { name: 'Ravi Sharma' }, _pendingSync: false });
+  });
+
+  it('offers the categories the cloud listed last, else the ones its expenses name', async () => {
+    expect(await call('/api/v1/shop/expenses/categories')).toEqual([{ id: 'cat-tea', name: 'Tea & snacks' }]);
+    const kept = [{ id: 'cat-rent', name: 'Rent' }, { id: 'cat-tea', name: 'Tea & snacks' }];
+    await db.setMeta({ ...newSyncMeta(ORG, '26-27'), expenseCategories: kept });
+    expect(await call('/api/v1/shop/expenses/categories')).toEqual(kept);
+  });
+
+  it.each([
+    ['the history searched by title', '?q=SWEET', ['e-pm']],
+    ['the history searched by category', '?q=snacks', ['e-new', 'e-pm', 'e-am', 'e-old']],
+    ['a range of days', '?from=2026-05-09&to=2026-05-09', ['e-old']],
+    ['pages of two, then after the cursor', '?limit=2&cursor=e-pm', ['e-am', 'e-old']],
+  ])('answers %s', async (_name, query, ids) => {
+    const page = (await call(`/api/v1/shop/expenses${query}`)) as { items: { id: string }[] };
+    expect(page.items.map((row) => row.id)).toEqual(ids);
   });
 });

@@ -22,6 +22,7 @@ import {
   membershipSell,
   CUSTOMER_NOT_FOUND,
 } from './customerRoutes';
+import { expenseCategories, expensesPage } from './expenseRoutes';
 import { categories, inventoryLookup, inventoryReads, pickerProducts, pickerProductVariants, pickerVariant } from './inventoryRoutes';
 import { invoiceKindFromSalesListPath } from './localApiPaths';
 import { isRecord, param, type LocalRequest } from './localRequest';
@@ -148,6 +149,8 @@ export const LOCAL_ROUTES: readonly LocalRoute[] = [
   { method: 'GET', path: '/api/v1/staff', answer: staffList },
   { method: 'GET', path: re(`shop/purchases/${SEG}`), answer: purchaseDetail },
   { method: 'GET', path: '/api/v1/shop/purchases', answer: purchasesPage },
+  { method: 'GET', path: '/api/v1/shop/expenses', answer: expensesPage },
+  { method: 'GET', path: '/api/v1/shop/expenses/categories', answer: expenseCategories },
   { method: 'GET', path: '/api/v1/sync/status', answer: syncStatus },
   { method: 'POST', path: re(`shop/${SALES}`), answer: createSale },
   { method: 'POST', path: '/api/v1/shop/returns', answer: (req) => req.writers.createReturnOffline(req.orgId, bodyOf(req)) },

@@ -49,6 +49,8 @@ export interface SyncMeta {
   deviceId?: string | null;
   /** The last sequence given to an outbox row of this organisation on this device. */
   outboxSeq?: number;
+  /** The shop's expense categories as the cloud last listed them, for the expense form offline. */
+  expenseCategories?: { id: string; name: string }[];
 }
 
 /** The record the engine starts from when an organisation has none yet. */

@@ -53,3 +53,9 @@ export async function pendingLocalExpenses(orgId: string): Promise<Record<string
   const rows = await writeContext().db.getAll<unknown>('expenses', orgId);
   return rows.filter(isRecord).filter((row) => row._pendingSync === true);
 }
+
+/** Keeps the shop's expense categories as the cloud listed them, so the form offers them offline. */
+export async function rememberExpenseCategories(orgId: string, categories: readonly { id: string; name: string }[]): Promise<void> {
+  const kept = categories.map(({ id, name }) => ({ id, name }));
+  await writeContext().db.updateMeta(orgId, (meta) => (meta ? { ...meta, expenseCategories: kept } : null));
+}
