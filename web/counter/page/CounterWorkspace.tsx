@@ -3,7 +3,7 @@
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
-import { apiFetch } from '@/foundation/api';
+import { apiFetch, queryKeys } from '@/foundation/api';
 import { formatRupees } from '@/foundation/format';
 import { round2, subtractAmount, sumAmounts } from '@/foundation/money';
 import { useAuthStore } from '@/foundation/session';
@@ -36,6 +36,7 @@ import { canHold, HeldBillsPanel } from '@/counter/held';
 import { chooseTenderMethod, computeCashTender, refillSplitForDue, setSplitPayment, TenderPanel, type TenderState } from '@/counter/tender';
 import type { PaymentMethod } from '@/counter/invoice';
 import { NO_STORE_DISCOUNT, StoreDiscountPresets } from '@/counter/checkout';
+import { recordSavedExchange, resendWaitingExchanges } from '@/counter/returns/exchangeFollowUp';
 import { useBillCheckout, type CheckoutSaved, type CounterBillState } from '../bill';
 import type { BillingView } from './billingView';
 import type { BillingBranch } from './branchRule';
@@ -151,6 +152,15 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
       pricing: saved.pricing,
       cart: saved.cart,
     });
+    if (!saved.edit && orgId) {
+      const billStaff = staff.staffId ? { id: staff.staffId, name: staffName ?? '' } : null;
+      void recordSavedExchange(orgId, { sale: saved.sale, body: saved.body, cart: saved.cart, staff: billStaff }).then((linked) => {
+        if (linked.status === 'refused') toast({ title: linked.message, variant: 'destructive' });
+        if (linked.status === 'none') return;
+        const shop = queryKeys.modules.shop;
+        for (const key of [shop.returns(orgId), shop.invoices(orgId)]) void queryClient.invalidateQueries({ queryKey: [...key.slice(0, 4)] });
+      });
+    }
     const cashTender = cashTenderOf(saved);
     const kept: CounterSavedBill = { sale: saved.sale, invoice, cashTender };
     setLastSaved(kept);
@@ -197,6 +207,11 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
     resumeAfterOffer.current = null;
     void saveBill(waiting);
   }, [offerStatus, saveBill]);
+
+  // Exchanges of earlier bills that could not be recorded then are sent again.
+  useEffect(() => {
+    if (orgId) void resendWaitingExchanges(orgId).catch(() => undefined);
+  }, [orgId]);
 
   // A duplicate or an edit fills the bill once, from the stored bill.
   const reopened = useRef(false);

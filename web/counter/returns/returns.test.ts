@@ -11,6 +11,8 @@ import {
   exchangeInCreditRupees,
   exchangeReturnLineRateRupees,
 } from './exchangeCredit';
+import { ApiClientError } from '@/foundation/api';
+import { recordSavedExchange, resendWaitingExchanges, waitingExchangeLinksKey } from './exchangeFollowUp';
 import { EXCHANGE_MISSING_BILL_REFERENCE, planExchangeLink, sendExchangeLink } from './exchangeLink';
 import { dueBackRefusal, exchangeAppendRefusal, exchangeSessionOf, GOODWILL_ON_LINKED_BILL, LINKED_ON_GOODWILL_BILL } from './exchangeSession';
 import { receiptNetLabel, returnReceiptToShopInvoice } from './receiptInvoice';
@@ -224,5 +226,48 @@ describe('return receipts', () => {
     });
     expect(returnReceiptToShopInvoice({ ...receipt, type: 'RETURN' }).documentKind).toBe('CREDIT_NOTE');
     expect(receiptNetLabel({ additionalPaidPaise: '1', refundAmountPaise: '0' })).toBe('Collected from customer');
+  });
+});
+
+describe('the counter recording the exchange after its save', () => {
+  const cart = [
+    sale('Shirt', 1, 999, { inventoryItemId: 'sh-1' }),
+    back('Kurta', 1, 450, { exchangeSource: { shopSaleId: 'orig-1', lineKey: 'k1', billNumber: 'INV-7' } }),
+    back('Cap', 1, 90, { goodwillExchange: true }),
+  ];
+  const saved = (extra: Record<string, unknown> = {}) => ({ sale: { id: 'new-1', ...extra }, body: { clientId: 'bill-1', paymentMethod: 'CASH' }, cart });
+  const cloud = (answers: (() => unknown)[]) => {
+    const paths: string[] = [];
+    const fetch = async <T,>(path: string): Promise<T> => {
+      paths.push(path);
+      return (answers.shift() ?? (() => ({})))() as T;
+    };
+    return { paths, fetch };
+  };
+  const fail = (error: unknown) => () => {
+    throw error;
+  };
+
+  it.each([
+    ['a bill the cloud saved sends both records', {}, ['/api/v1/shop/returns', '/api/v1/shop/returns/goodwill-exchange']],
+    ['a bill the device stored leaves the goodwill record to the device', { _pendingSync: true }, ['/api/v1/shop/returns']],
+  ])('%s', async (_case, sale, paths) => {
+    const { fetch, paths: sent } = cloud([]);
+    expect(await recordSavedExchange('org-x', saved(sale), { fetch })).toEqual({ status: 'sent' });
+    expect(sent).toEqual(paths);
+  });
+
+  it('keeps a record the network lost and sends it when the counter opens again; a refusal is shown, not kept', async () => {
+    window.localStorage.clear();
+    const down = cloud([fail(new TypeError('Failed to fetch'))]);
+    expect(await recordSavedExchange('org-x', saved(), { fetch: down.fetch })).toEqual({ status: 'waiting' });
+    const back = cloud([]);
+    expect(await resendWaitingExchanges('org-x', { fetch: back.fetch })).toBe(1);
+    expect(back.paths).toEqual(['/api/v1/shop/returns', '/api/v1/shop/returns/goodwill-exchange']);
+    expect(await resendWaitingExchanges('org-x', { fetch: back.fetch })).toBe(0);
+
+    const no = cloud([fail(new ApiClientError(400, 'VALIDATION_ERROR', 'Only 0 of Kurta can still be returned on this bill.'))]);
+    expect(await recordSavedExchange('org-x', saved(), { fetch: no.fetch })).toEqual({ status: 'refused', message: 'Only 0 of Kurta can still be returned on this bill.' });
+    expect(window.localStorage.getItem(waitingExchangeLinksKey('org-x'))).toBeNull();
   });
 });
