@@ -18,7 +18,7 @@ import {
   useShopInvoicePrint,
   type CashTenderInput,
 } from '@/printing';
-import { cartSaleLinesTotalQty, formatCartTotalQtyLabel } from '@/counter/cart';
+import { cartSaleLinesTotalQty, formatCartTotalQtyLabel, type CartLine } from '@/counter/cart';
 import { buildDraftInvoice, writeLastCompletedBillId, type ShopInvoice } from '@/counter/invoice';
 import type { SavedSale } from '@/counter/submit';
 import {
@@ -36,7 +36,9 @@ import { canHold, HeldBillsPanel } from '@/counter/held';
 import { chooseTenderMethod, computeCashTender, refillSplitForDue, setSplitPayment, TenderPanel, type TenderState } from '@/counter/tender';
 import type { PaymentMethod } from '@/counter/invoice';
 import { NO_STORE_DISCOUNT, StoreDiscountPresets } from '@/counter/checkout';
+import { CounterExchange, EditExchangeLineDialog } from '@/counter/returns/CounterExchange';
 import { recordSavedExchange, resendWaitingExchanges } from '@/counter/returns/exchangeFollowUp';
+import { resolveShopCheckoutSettings } from '@/counter/settings';
 import { useBillCheckout, type CheckoutSaved, type CounterBillState } from '../bill';
 import type { BillingView } from './billingView';
 import type { BillingBranch } from './branchRule';
@@ -58,6 +60,8 @@ export interface CounterSavedBill {
 
 export interface CounterPageSlots {
   tools: HTMLElement | null;
+  /** Beside the scan box: the counter's exchange. */
+  exchange?: HTMLElement | null;
   banner: HTMLElement | null;
   preview: HTMLElement | null;
 }
@@ -80,6 +84,9 @@ export interface CounterWorkspaceProps {
   renderShare?: (saved: CounterSavedBill) => ReactNode;
   onOpenInvoice: (saved: CounterSavedBill) => void;
   onReturn: (saved: CounterSavedBill) => void;
+  /** The returned line whose quantity and credit are being edited, else null. */
+  editingExchangeLine?: CartLine | null;
+  onEditingExchangeLineChange?: (line: CartLine | null) => void;
   fetch?: SendFetch;
 }
 
@@ -462,9 +469,25 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
     </p>
   ) : null;
 
+  const exchange = (
+    <CounterExchange bill={bill} invoiceKind={invoiceKind} tenderDueRupees={due.tenderDueRupees} rules={resolveShopCheckoutSettings(settings)} scanInputRef={scanRef} />
+  );
+  const editingLine = props.editingExchangeLine ?? null;
+
   return (
     <>
       {slots.tools ? createPortal(tools, slots.tools) : null}
+      {slots.exchange ? createPortal(exchange, slots.exchange) : null}
+      {editingLine ? (
+        <EditExchangeLineDialog
+          line={editingLine}
+          onClose={() => props.onEditingExchangeLineChange?.(null)}
+          onSave={(edited) => {
+            bill.setCart(bill.cart.map((line) => (line.id === edited.id ? edited : line)));
+            props.onEditingExchangeLineChange?.(null);
+          }}
+        />
+      ) : null}
       {slots.banner ? createPortal(banner, slots.banner) : null}
       {slots.preview && props.previewShown && preview ? createPortal(preview, slots.preview) : null}
       {view === 'counter' ? (

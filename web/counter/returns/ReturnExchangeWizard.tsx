@@ -33,7 +33,8 @@ export function returnableLinesUrl(saleId: string): string {
   return `/api/v1/shop/returns/returnable/${encodeURIComponent(saleId)}`;
 }
 
-function ReplacementPicker({ onPick }: { onPick: (item: InventoryItem) => void }) {
+/** Finds a stock row of the counter's catalogue by name, barcode, SKU or size. */
+export function ReplacementPicker({ onPick }: { onPick: (item: InventoryItem) => void }) {
   const { branchKey } = useShopPath();
   const { inventory, products } = useBillingCatalog(branchKey, true);
   const [query, setQuery] = useState('');
