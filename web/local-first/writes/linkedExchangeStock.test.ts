@@ -45,7 +45,7 @@ describe('an exchange bill stored on the device', () => {
     paymentMethod: 'UPI',
     staffId: 'st-1',
     salesBoyName: 'Ravi',
-    totalRupees: 200,
+    totalRupees: 700,
     items: [{ inventoryItemId: 'inv-saree', name: 'Saree', qty: 1, priceRupees: 700 }],
     exchangeInLines,
   });
@@ -80,6 +80,7 @@ describe('an exchange bill stored on the device', () => {
       returnValuePaise: '50000',
       exchangeValuePaise: '70000',
       additionalPaidPaise: '20000',
+      refundAmountPaise: '0',
       _pendingSync: true,
       goodwillRequest: { clientId: 'new-bill-goodwill', lines: [{ inventoryItemId: 'inv-kurta', name: 'Cap', returnQty: 2, creditRupees: 250 }] },
     });

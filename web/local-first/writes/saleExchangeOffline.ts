@@ -42,8 +42,8 @@ function goodwillRecord(request: GoodwillExchangeRequest, bill: { billNumber: st
     };
   });
   const value = lines.reduce((sum, line) => sum + BigInt(line.lineRefundPaise), 0n);
-  // The bill's total is what was left after the credit: the goods it sold were worth both.
-  const exchange = bill.totalPaise + value;
+  // The bill's total is what its sold goods are worth; the credit is taken off at the tender.
+  const exchange = bill.totalPaise;
   return {
     id: request.clientId,
     returnNumber: `GW-${request.clientId.slice(0, 8).toUpperCase()}`,
