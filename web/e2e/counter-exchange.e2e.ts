@@ -173,5 +173,12 @@ describe('exchange at the counter', () => {
     const [gw] = await posts('/api/v1/shop/returns/goodwill-exchange');
     expect(JSON.parse(gw!.body ?? '{}')).toMatchObject({ lines: [{ name: expect.stringContaining('Salt'), returnQty: 2, creditRupees: 28 }] });
     expect(await posts('/api/v1/shop/returns')).toHaveLength(1);
+
+    // The cashier's own bills mark both new bills as exchanges.
+    await page.goto('/shop/b/_/invoices');
+    await page.getByRole('heading', { name: 'My bills' }).waitFor({ timeout: 30_000 });
+    await page.getByTestId('bill-row').first().waitFor({ timeout: 30_000 });
+    expect(await page.getByTestId('bill-list').getByText('Exchange', { exact: true }).count()).toBe(2);
+    await photograph(page, 'exchange-my-bills');
   });
 });
