@@ -354,7 +354,8 @@ Reply goodwill_exchange(Call& call) {
         if (field_text(line, "inventoryItemId")) moves.push_back({{"inventoryItemId", line["inventoryItemId"]}, {"returnQty", qty}});
     }
     apply_change(call, caller, "return.create", id, {{"clientId", id}, {"lines", moves}});
-    const int64_t exchange = std::stoll(sale_total_paise(*sale)) + value;
+    // The new bill's total is what its sold goods are worth; the credit was taken off at the tender.
+    const int64_t exchange = std::stoll(sale_total_paise(*sale));
     std::string number = "GW-";
     for (char c : id.substr(0, 8)) number += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     Json record = {{"id", id},

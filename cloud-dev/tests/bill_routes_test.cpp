@@ -201,6 +201,8 @@ TEST_F(BillRoutesTest, AnExchangeOnANewBillTakesTheReplacementOffStockOnceAndGoo
     const Answer first = post("/api/v1/shop/returns/goodwill-exchange", goodwill, owner());
     ASSERT_EQ(first.status, 201) << first.body;
     EXPECT_EQ(first.data()["returnValuePaise"], "45000");
+    EXPECT_EQ(first.data()["exchangeValuePaise"], "70000");
+    EXPECT_EQ(first.data()["additionalPaidPaise"], "25000");
     nlohmann::json again = goodwill;
     again["clientId"] = "another-key";
     const Answer repeat = post("/api/v1/shop/returns/goodwill-exchange", again, owner());

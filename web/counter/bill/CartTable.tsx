@@ -21,6 +21,8 @@ export interface CartTableProps {
   cart: readonly CartLine[];
   columns: CartTableColumns;
   onStep: (line: CartLine, change: number) => void;
+  /** Opens the edit of a returned line's quantity and credit. */
+  onEditExchangeLine?: (line: CartLine) => void;
 }
 
 type Row = { kind: 'line'; line: CartLine } | { kind: 'heading' };
@@ -115,12 +117,22 @@ function QtyStepper({ line, onStep }: { line: CartLine; onStep: CartTableProps['
   );
 }
 
-function LineCells({ line, columns, onStep }: { line: CartLine; columns: CartTableColumns; onStep: CartTableProps['onStep'] }) {
+function EditExchange({ line, onEdit }: { line: CartLine; onEdit: CartTableProps['onEditExchangeLine'] }) {
+  if (!onEdit || !isExchangeInCartLine(line)) return null;
+  return (
+    <Button type="button" variant="link" size="sm" className="ml-2 h-auto p-0 text-xs" aria-label={`Edit exchange line ${line.name}`} onClick={() => onEdit(line)}>
+      Edit
+    </Button>
+  );
+}
+
+function LineCells({ line, columns, onStep, onEdit }: { line: CartLine; columns: CartTableColumns; onStep: CartTableProps['onStep']; onEdit: CartTableProps['onEditExchangeLine'] }) {
   if (columns === 'counter') {
     return (
       <>
         <td className="px-3 py-2">
           {line.name}
+          <EditExchange line={line} onEdit={onEdit} />
           {/* On a narrow counter the variant goes under the name. */}
           {variantOf(line) ? <span className="block text-xs text-muted-foreground xl:hidden">{variantOf(line)}</span> : null}
         </td>
@@ -135,7 +147,10 @@ function LineCells({ line, columns, onStep }: { line: CartLine; columns: CartTab
   }
   return (
     <>
-      <td className="px-3 py-2">{saleLineDisplayName(line)}</td>
+      <td className="px-3 py-2">
+        {saleLineDisplayName(line)}
+        <EditExchange line={line} onEdit={onEdit} />
+      </td>
       <td className="px-3 py-2 text-muted-foreground">{line.staffName ?? ''}</td>
       <td className="px-3 py-2">
         <QtyStepper line={line} onStep={onStep} />
@@ -159,7 +174,7 @@ function headingsOf(columns: CartTableColumns): ReactNode {
 }
 
 /** The bill's lines; a long bill scrolls inside its own box and keeps only the rows in sight in the page. */
-export function CartTable({ cart, columns, onStep }: CartTableProps) {
+export function CartTable({ cart, columns, onStep, onEditExchangeLine }: CartTableProps) {
   const rows = rowsOf(cart);
   const virtual = cart.length >= CART_VIRTUAL_FROM_LINES;
   const scrollRef = useRef<HTMLDivElement>(null);
@@ -201,7 +216,7 @@ export function CartTable({ cart, columns, onStep }: CartTableProps) {
               </tr>
             ) : (
               <tr key={row.line.id} className="border-b last:border-0" data-testid="cart-line" data-index={index} style={virtual ? { height: ROW_HEIGHT_PX } : undefined}>
-                <LineCells line={row.line} columns={columns} onStep={onStep} />
+                <LineCells line={row.line} columns={columns} onStep={onStep} onEdit={onEditExchangeLine} />
               </tr>
             ),
           )}

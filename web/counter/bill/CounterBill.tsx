@@ -82,6 +82,8 @@ export interface CounterBillProps {
   invoiceKind: 'TAX' | 'RETAIL';
   /** Tender, offers, save and hold panels render here with the bill's state. */
   renderPanels?: (bill: CounterBillState) => ReactNode;
+  /** Opens the edit of a returned line's quantity and credit. */
+  onEditExchangeLine?: (line: CartLine) => void;
   /** "counter": product, variant, rate, qty, amount; "full": item, staff, qty, rate, amount. */
   view?: 'counter' | 'full';
   /** The warning every add shows while billing is blocked; without it only "All branches" blocks. */
@@ -99,7 +101,7 @@ export interface CounterBillProps {
 }
 
 /** The bill being made: scan box, lines, the manual row and the customer. */
-export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBlock, scanInputRef, onEmptyEnter, top, scanAside, showTotal = true }: CounterBillProps) {
+export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBlock, scanInputRef, onEmptyEnter, top, scanAside, showTotal = true, onEditExchangeLine }: CounterBillProps) {
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const modules = useAuthStore((s) => s.enabledModules);
   const settings = useAuthStore((s) => s.activeOrgSettings);
@@ -389,7 +391,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
         {warning ? <p className="text-sm text-amber-700">{warning}</p> : null}
         <Card>
           <CardContent className="p-0">
-            <CartTable cart={cart} columns={view} onStep={stepQty} />
+            <CartTable cart={cart} columns={view} onStep={stepQty} {...(onEditExchangeLine ? { onEditExchangeLine } : {})} />
           </CardContent>
         </Card>
         <form

@@ -3,11 +3,11 @@
 import { useEffect, useMemo, useState } from 'react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { Loader2, Receipt } from 'lucide-react';
-import { apiFetch, queryKeys, useInfiniteShopList } from '@/foundation/api';
+import { apiFetch, BRANCH_ALL, queryKeys, useInfiniteShopList } from '@/foundation/api';
 import { formatINR } from '@/foundation/format';
 import { ModuleGate } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
-import { useShopPath, useShopRouter } from '@/foundation/shell';
+import { useActiveBranch, useShopPath, useShopRouter } from '@/foundation/shell';
 import {
   Badge,
   Button,
@@ -32,6 +32,7 @@ import { bulkDeleteOutcome, bulkDeleteTexts, canBulkDelete, isInsideDeleteWindow
 import { TypedDeleteDialog } from './TypedDeleteDialog';
 import { replaceQueryParam, useQueryParam } from './useQueryParam';
 import { useBillAccess } from './useBillAccess';
+import { useWhatsAppConfig } from './WhatsAppButton';
 
 /** A row of the list as the cloud sends it: the local row's fields and a few more. */
 export type BillListRow = SaleListRow & {
@@ -134,7 +135,9 @@ function InvoicesList({ kind }: { kind: ShopInvoiceKind }) {
   const searching = search.trim() !== '';
   const deletable = canBulkDelete(kind, access.canManage, policy);
   const selectable = (row: BillListRow) => deletable && isInsideDeleteWindow(row.createdAt, policy);
-  const showBranch = false;
+  // The branch of each bill matters only while the list holds every branch's bills.
+  const showBranch = useActiveBranch().branchId === BRANCH_ALL;
+  const showWhatsApp = useWhatsAppConfig(orgId).data?.autoSendInvoices === true;
 
   const refresh = () => {
     setSelected(new Set());
@@ -251,7 +254,24 @@ function InvoicesList({ kind }: { kind: ShopInvoiceKind }) {
           ) : null}
         </EmptyState>
       ) : (
-        <div className="overflow-x-auto rounded-lg border">
+        <>
+        <ul className="grid gap-2 md:hidden" data-testid="bill-cards">
+          {rows.map((row) => (
+            <li key={row.id}>
+              <ShopNavLink href={shopPath(billDetailSubpath(kind, row.id))} className="flex items-start justify-between gap-3 rounded-lg border p-3 text-sm hover:bg-accent">
+                <span className="min-w-0">
+                  <span className="block font-medium">{row.billNumber || row.id.slice(0, 8)}</span>
+                  <span className="block truncate text-muted-foreground">{row.customerName || 'Walk-in'}</span>
+                </span>
+                <span className="text-right">
+                  <span className="block font-medium tabular-nums">{formatINR(row.totalPaise)}</span>
+                  <span className="block text-xs text-muted-foreground">{methodLabel(row.paymentMethod)}</span>
+                </span>
+              </ShopNavLink>
+            </li>
+          ))}
+        </ul>
+        <div className="hidden overflow-x-auto rounded-lg border md:block">
           <table className="w-full text-sm" data-testid="bill-list">
             <thead className="bg-muted/50 text-left text-xs uppercase text-muted-foreground">
               <tr>
@@ -271,6 +291,7 @@ function InvoicesList({ kind }: { kind: ShopInvoiceKind }) {
                 {access.canSeeCustomers ? <th className="px-3 py-2">Customer</th> : null}
                 {!access.cashier ? <th className="px-3 py-2">Payment</th> : null}
                 {!access.cashier ? <th className="px-3 py-2">Sold by</th> : null}
+                {showWhatsApp ? <th className="px-3 py-2">WhatsApp</th> : null}
                 <th className="px-3 py-2 text-right">Total</th>
                 <th className="px-3 py-2 text-right">Actions</th>
               </tr>
@@ -308,6 +329,11 @@ function InvoicesList({ kind }: { kind: ShopInvoiceKind }) {
                   ) : null}
                   {!access.cashier ? <td className="px-3 py-2">{methodLabel(row.paymentMethod)}</td> : null}
                   {!access.cashier ? <td className="px-3 py-2">{row.salesBoyName || '—'}</td> : null}
+                  {showWhatsApp ? (
+                    <td className="px-3 py-2 text-xs" title={row.whatsappErrorMessage ?? undefined}>
+                      {row.whatsappStatus ? row.whatsappStatus.replace(/_/g, ' ').toLowerCase() : '—'}
+                    </td>
+                  ) : null}
                   <td className="px-3 py-2 text-right tabular-nums">{formatINR(row.totalPaise)}</td>
                   <td className="px-3 py-2 text-right">
                     <ShopNavLink href={shopPath(billDetailSubpath(kind, row.id))} className="text-sm font-medium text-primary hover:underline">
@@ -318,8 +344,9 @@ function InvoicesList({ kind }: { kind: ShopInvoiceKind }) {
               ))}
             </tbody>
           </table>
-          <LoadMoreTrigger hasMore={list.hasNextPage} isLoading={list.isFetchingNextPage} onLoadMore={() => void list.fetchNextPage()} />
         </div>
+        <LoadMoreTrigger hasMore={list.hasNextPage} isLoading={list.isFetchingNextPage} onLoadMore={() => void list.fetchNextPage()} />
+        </>
       )}
       {deleting ? <DeleteDialog ids={[...selected]} kind={kind} onClose={() => setDeleting(false)} onDone={refresh} /> : null}
     </PageContainer>

@@ -11,6 +11,7 @@ import { useShortcutPreferences } from '@/foundation/shortcuts';
 import { Button, Card, CardContent, PageContainer, PageHeader } from '@/foundation/ui';
 import { isLocalSyncHub } from '@/local-first';
 import { invoiceKindShortLabel, resolveOrgDefaultBillingView, resolveShopCheckoutSettings } from '@/counter/settings';
+import type { CartLine } from '@/counter/cart';
 import { CounterBill } from '../bill';
 import { InvoiceShareButtons } from '../share';
 import { readStoredBillingView, resolveBillingView, storeBillingView, type BillingView } from './billingView';
@@ -87,10 +88,12 @@ function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, re
 
   const rules = useMemo(() => resolveShopCheckoutSettings(settings), [settings]);
   const previewShown = view === 'counter' ? isShopCounterLivePreviewEnabled(rules) : isShopFullInvoiceLivePreviewEnabled(rules);
-  const [slots, setSlots] = useState<CounterPageSlots>({ tools: null, banner: null, preview: null });
+  const [slots, setSlots] = useState<CounterPageSlots>({ tools: null, exchange: null, banner: null, preview: null });
+  const [editingExchangeLine, setEditingExchangeLine] = useState<CartLine | null>(null);
   const slotRef = (key: keyof CounterPageSlots) => (element: HTMLElement | null) =>
     setSlots((current) => (current[key] === element ? current : { ...current, [key]: element }));
   const toolsRef = useMemo(() => slotRef('tools'), []);
+  const exchangeRef = useMemo(() => slotRef('exchange'), []);
   const bannerRef = useMemo(() => slotRef('banner'), []);
   const previewRef = useMemo(() => slotRef('preview'), []);
   const scanRef = useRef<HTMLInputElement>(null);
@@ -184,17 +187,16 @@ function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, re
               {inventoryOn ? null : <p className="text-sm text-muted-foreground">{COUNTER_PAGE_TEXTS.inventoryOff}</p>}
             </>
           }
+          onEditExchangeLine={setEditingExchangeLine}
           scanAside={
-            counter ? null : (
-              <>
-                <Button type="button" variant="outline" onClick={() => router.push('/returns/new')}>
-                  {COUNTER_PAGE_TEXTS.exchange}
-                </Button>
+            <>
+              <span ref={exchangeRef} className="contents" />
+              {counter ? null : (
                 <Button type="button" variant="outline" onClick={() => changeView('counter')}>
                   {COUNTER_PAGE_TEXTS.counterMode}
                 </Button>
-              </>
-            )
+              )}
+            </>
           }
           renderPanels={(bill) => (
             <>
@@ -214,6 +216,8 @@ function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, re
                 previewShown={previewShown}
                 renderShare={renderShare}
                 onOpenInvoice={(saved) => router.push(invoiceDetailPath(invoiceKind, String(saved.sale.id)))}
+                editingExchangeLine={editingExchangeLine}
+                onEditingExchangeLineChange={setEditingExchangeLine}
                 onReturn={(saved) => router.push(`${invoiceDetailPath(invoiceKind, String(saved.sale.id))}?return=1`)}
               />
             </>

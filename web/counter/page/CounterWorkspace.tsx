@@ -3,7 +3,7 @@
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
-import { apiFetch } from '@/foundation/api';
+import { apiFetch, queryKeys } from '@/foundation/api';
 import { formatRupees } from '@/foundation/format';
 import { round2, subtractAmount, sumAmounts } from '@/foundation/money';
 import { useAuthStore } from '@/foundation/session';
@@ -18,7 +18,7 @@ import {
   useShopInvoicePrint,
   type CashTenderInput,
 } from '@/printing';
-import { cartSaleLinesTotalQty, formatCartTotalQtyLabel } from '@/counter/cart';
+import { cartSaleLinesTotalQty, formatCartTotalQtyLabel, type CartLine } from '@/counter/cart';
 import { buildDraftInvoice, writeLastCompletedBillId, type ShopInvoice } from '@/counter/invoice';
 import type { SavedSale } from '@/counter/submit';
 import {
@@ -36,6 +36,9 @@ import { canHold, HeldBillsPanel } from '@/counter/held';
 import { chooseTenderMethod, computeCashTender, refillSplitForDue, setSplitPayment, TenderPanel, type TenderState } from '@/counter/tender';
 import type { PaymentMethod } from '@/counter/invoice';
 import { NO_STORE_DISCOUNT, StoreDiscountPresets } from '@/counter/checkout';
+import { CounterExchange, EditExchangeLineDialog } from '@/counter/returns/CounterExchange';
+import { recordSavedExchange, resendWaitingExchanges } from '@/counter/returns/exchangeFollowUp';
+import { resolveShopCheckoutSettings } from '@/counter/settings';
 import { useBillCheckout, type CheckoutSaved, type CounterBillState } from '../bill';
 import type { BillingView } from './billingView';
 import type { BillingBranch } from './branchRule';
@@ -57,6 +60,8 @@ export interface CounterSavedBill {
 
 export interface CounterPageSlots {
   tools: HTMLElement | null;
+  /** Beside the scan box: the counter's exchange. */
+  exchange?: HTMLElement | null;
   banner: HTMLElement | null;
   preview: HTMLElement | null;
 }
@@ -79,6 +84,9 @@ export interface CounterWorkspaceProps {
   renderShare?: (saved: CounterSavedBill) => ReactNode;
   onOpenInvoice: (saved: CounterSavedBill) => void;
   onReturn: (saved: CounterSavedBill) => void;
+  /** The returned line whose quantity and credit are being edited, else null. */
+  editingExchangeLine?: CartLine | null;
+  onEditingExchangeLineChange?: (line: CartLine | null) => void;
   fetch?: SendFetch;
 }
 
@@ -151,6 +159,15 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
       pricing: saved.pricing,
       cart: saved.cart,
     });
+    if (!saved.edit && orgId) {
+      const billStaff = staff.staffId ? { id: staff.staffId, name: staffName ?? '' } : null;
+      void recordSavedExchange(orgId, { sale: saved.sale, body: saved.body, cart: saved.cart, staff: billStaff }).then((linked) => {
+        if (linked.status === 'refused') toast({ title: linked.message, variant: 'destructive' });
+        if (linked.status === 'none') return;
+        const shop = queryKeys.modules.shop;
+        for (const key of [shop.returns(orgId), shop.invoices(orgId)]) void queryClient.invalidateQueries({ queryKey: [...key.slice(0, 4)] });
+      });
+    }
     const cashTender = cashTenderOf(saved);
     const kept: CounterSavedBill = { sale: saved.sale, invoice, cashTender };
     setLastSaved(kept);
@@ -197,6 +214,11 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
     resumeAfterOffer.current = null;
     void saveBill(waiting);
   }, [offerStatus, saveBill]);
+
+  // Exchanges of earlier bills that could not be recorded then are sent again.
+  useEffect(() => {
+    if (orgId) void resendWaitingExchanges(orgId).catch(() => undefined);
+  }, [orgId]);
 
   // A duplicate or an edit fills the bill once, from the stored bill.
   const reopened = useRef(false);
@@ -447,9 +469,25 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
     </p>
   ) : null;
 
+  const exchange = (
+    <CounterExchange bill={bill} invoiceKind={invoiceKind} tenderDueRupees={due.tenderDueRupees} rules={resolveShopCheckoutSettings(settings)} scanInputRef={scanRef} />
+  );
+  const editingLine = props.editingExchangeLine ?? null;
+
   return (
     <>
       {slots.tools ? createPortal(tools, slots.tools) : null}
+      {slots.exchange ? createPortal(exchange, slots.exchange) : null}
+      {editingLine ? (
+        <EditExchangeLineDialog
+          line={editingLine}
+          onClose={() => props.onEditingExchangeLineChange?.(null)}
+          onSave={(edited) => {
+            bill.setCart(bill.cart.map((line) => (line.id === edited.id ? edited : line)));
+            props.onEditingExchangeLineChange?.(null);
+          }}
+        />
+      ) : null}
       {slots.banner ? createPortal(banner, slots.banner) : null}
       {slots.preview && props.previewShown && preview ? createPortal(preview, slots.preview) : null}
       {view === 'counter' ? (

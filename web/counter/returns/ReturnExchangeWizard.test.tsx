@@ -1,6 +1,7 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { ActiveOrgModulesProvider } from '@/foundation/org';
 import { ToastProvider } from '@/foundation/ui';
 
 const cloud = vi.hoisted(() => ({
@@ -12,7 +13,10 @@ const cloud = vi.hoisted(() => ({
 vi.mock('@/foundation/api', async (original) => ({
   ...(await original<typeof import('@/foundation/api')>()),
   apiFetch: vi.fn(async (path: string, init?: RequestInit) => {
-    if ((init?.method ?? 'GET') === 'GET') return path.startsWith('/api/v1/shop/returns/returnable/') ? cloud.lines : [];
+    if ((init?.method ?? 'GET') === 'GET') {
+      if (path === '/api/v1/shop/billing-staff') return [{ id: 'st-1', name: 'Ravi', roleTitle: 'Cashier' }];
+      return path.startsWith('/api/v1/shop/returns/returnable/') ? cloud.lines : [];
+    }
     cloud.posts.push({ headers: (init?.headers ?? {}) as Record<string, string>, body: JSON.parse(String(init?.body)) as Record<string, unknown> });
     await new Promise((resolve) => setTimeout(resolve, 20));
     if (cloud.answers.shift() === 'lost') throw new TypeError('Failed to fetch');
@@ -32,13 +36,15 @@ const line = (remaining: number) => ({
   listUnitPriceRupees: 120,
 });
 
-function openWizard(onCompleted = vi.fn()) {
+function openWizard(onCompleted = vi.fn(), enabledModules: Record<string, unknown> = {}) {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={client}>
-      <ToastProvider>
-        <ReturnExchangeWizard saleId="sale-1" billNumber="INV-7" customerName="Asha Rao" open onOpenChange={() => undefined} onCompleted={onCompleted} />
-      </ToastProvider>
+      <ActiveOrgModulesProvider value={{ businessType: 'retail', enabledModules, settings: null }}>
+        <ToastProvider>
+          <ReturnExchangeWizard saleId="sale-1" billNumber="INV-7" customerName="Asha Rao" open onOpenChange={() => undefined} onCompleted={onCompleted} />
+        </ToastProvider>
+      </ActiveOrgModulesProvider>
     </QueryClientProvider>,
   );
   return onCompleted;
@@ -94,5 +100,21 @@ describe('the return wizard', () => {
     await waitFor(() => expect(completed).toHaveBeenCalledTimes(1));
     expect(cloud.posts.map((post) => post.body.clientId)).toEqual([cloud.posts[0]!.body.clientId, cloud.posts[0]!.body.clientId]);
     expect(cloud.posts[0]!.body.lines).toEqual([{ lineKey: 'inv:k1:100', returnQty: 3 }]);
+  });
+
+  it('names the staff member who processed it, with the staff module on', async () => {
+    cloud.lines = [line(3)];
+    const completed = openWizard(vi.fn(), { staff: true });
+    await screen.findByTestId('returnable-line');
+    fireEvent.click(screen.getByRole('button', { name: 'All' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Continue' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Continue' }));
+    const processedBy = screen.getByLabelText('Processed by');
+    await screen.findByRole('option', { name: 'Ravi — Cashier' });
+    expect(screen.getByRole('option', { name: 'Not recorded' })).toBeTruthy();
+    fireEvent.change(processedBy, { target: { value: 'st-1' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Create return receipt' }));
+    await waitFor(() => expect(completed).toHaveBeenCalledTimes(1));
+    expect(cloud.posts[0]!.body).toMatchObject({ staffId: 'st-1', staffName: 'Ravi' });
   });
 });

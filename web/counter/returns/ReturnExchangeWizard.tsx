@@ -33,7 +33,8 @@ export function returnableLinesUrl(saleId: string): string {
   return `/api/v1/shop/returns/returnable/${encodeURIComponent(saleId)}`;
 }
 
-function ReplacementPicker({ onPick }: { onPick: (item: InventoryItem) => void }) {
+/** Finds a stock row of the counter's catalogue by name, barcode, SKU or size. */
+export function ReplacementPicker({ onPick }: { onPick: (item: InventoryItem) => void }) {
   const { branchKey } = useShopPath();
   const { inventory, products } = useBillingCatalog(branchKey, true);
   const [query, setQuery] = useState('');
@@ -90,6 +91,7 @@ export function ReturnExchangeWizard({ saleId, billNumber, customerName, open, o
   const orgId = useAuthStore((s) => s.activeOrganizationId) ?? '';
   const modules = useActiveOrgModules();
   const inventoryOn = isModuleEnabled(modules.enabledModules, 'shop_inventory');
+  const staffOn = isModuleEnabled(modules.enabledModules, 'staff');
   const [step, setStep] = useState<Step>('items');
   const [quantities, setQuantities] = useState<ReturnQuantities>({});
   const [type, setType] = useState<ReturnType>('RETURN');
@@ -97,6 +99,7 @@ export function ReturnExchangeWizard({ saleId, billNumber, customerName, open, o
   const [reason, setReason] = useState<string>('CUSTOMER_CHANGED_MIND');
   const [method, setMethod] = useState<string>('CASH');
   const [notes, setNotes] = useState('');
+  const [processedBy, setProcessedBy] = useState('');
   const [problem, setProblem] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const clientId = useRef<string | null>(null);
@@ -106,6 +109,13 @@ export function ReturnExchangeWizard({ saleId, billNumber, customerName, open, o
     queryFn: ({ signal }) => apiFetch<ReturnableLine[]>(returnableLinesUrl(saleId), { signal }),
     enabled: open && saleId !== '',
   });
+  const staffList = useQuery({
+    queryKey: ['shop', 'billing-staff', orgId],
+    queryFn: ({ signal }) => apiFetch<{ id: string; name: string; roleTitle?: string | null }[]>('/api/v1/shop/billing-staff', { signal }),
+    enabled: open && staffOn && step === 'settle',
+    staleTime: 60_000,
+  });
+  const processor = (staffList.data ?? []).find((member) => member.id === processedBy) ?? null;
   const rows = lines.data ?? [];
   const bill = billNumber || saleId.slice(0, 8);
   const exchange = type === 'EXCHANGE';
@@ -119,6 +129,7 @@ export function ReturnExchangeWizard({ saleId, billNumber, customerName, open, o
     setReason('CUSTOMER_CHANGED_MIND');
     setMethod('CASH');
     setNotes('');
+    setProcessedBy('');
     setProblem(null);
     clientId.current = null;
   };
@@ -147,7 +158,7 @@ export function ReturnExchangeWizard({ saleId, billNumber, customerName, open, o
     setBusy(true);
     setProblem(null);
     clientId.current ??= newBillClientId();
-    const request = buildReturnRequest({ saleId, type, lines: rows, quantities, replacements, reason, refundMethod: method, notes }, clientId.current);
+    const request = buildReturnRequest({ saleId, type, lines: rows, quantities, replacements, reason, refundMethod: method, notes, staff: processor ? { id: processor.id, name: processor.name } : null }, clientId.current);
     try {
       const receipt = await apiFetch<{ id: string; returnNumber?: string }>('/api/v1/shop/returns', {
         method: 'POST',
@@ -352,6 +363,19 @@ export function ReturnExchangeWizard({ saleId, billNumber, customerName, open, o
                 </select>
               </label>
             </div>
+            {staffOn ? (
+              <label className="grid gap-1">
+                <span>Processed by</span>
+                <select className="h-9 rounded-md border bg-background px-2" value={processedBy} onChange={(event) => setProcessedBy(event.target.value)}>
+                  <option value="">Not recorded</option>
+                  {(staffList.data ?? []).map((member) => (
+                    <option key={member.id} value={member.id}>
+                      {member.roleTitle ? `${member.name} — ${member.roleTitle}` : member.name}
+                    </option>
+                  ))}
+                </select>
+              </label>
+            ) : null}
             <label className="grid gap-1">
               <span>Notes</span>
               <Textarea placeholder="Anything the owner should know" value={notes} onChange={(event) => setNotes(event.target.value)} />

@@ -71,3 +71,6 @@ export {
   type GoodwillExchangeRequest,
   type SavedExchangeBill,
 } from './exchangeLink';
+export { CounterExchange, EditExchangeLineDialog, goodwillAllowed, type CounterExchangeProps } from './CounterExchange';
+export { recordSavedExchange, resendWaitingExchanges, waitingExchangeLinksKey } from './exchangeFollowUp';
+export { planExchangeFromSubmission, planExchangeRecords } from './exchangePlan';

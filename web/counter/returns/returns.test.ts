@@ -11,6 +11,9 @@ import {
   exchangeInCreditRupees,
   exchangeReturnLineRateRupees,
 } from './exchangeCredit';
+import { ApiClientError } from '@/foundation/api';
+import { addGoodwillScan, billItemsSummary, editExchangeLine, exchangeLinesFromBill, goodwillExchangeLines, goodwillRowText, goodwillSummary, remainingForCart, soldPriceTexts, type GoodwillRow } from './counterExchange';
+import { recordSavedExchange, resendWaitingExchanges, waitingExchangeLinksKey } from './exchangeFollowUp';
 import { EXCHANGE_MISSING_BILL_REFERENCE, planExchangeLink, sendExchangeLink } from './exchangeLink';
 import { dueBackRefusal, exchangeAppendRefusal, exchangeSessionOf, GOODWILL_ON_LINKED_BILL, LINKED_ON_GOODWILL_BILL } from './exchangeSession';
 import { receiptNetLabel, returnReceiptToShopInvoice } from './receiptInvoice';
@@ -224,5 +227,78 @@ describe('return receipts', () => {
     });
     expect(returnReceiptToShopInvoice({ ...receipt, type: 'RETURN' }).documentKind).toBe('CREDIT_NOTE');
     expect(receiptNetLabel({ additionalPaidPaise: '1', refundAmountPaise: '0' })).toBe('Collected from customer');
+  });
+});
+
+describe('the counter recording the exchange after its save', () => {
+  const cart = [
+    sale('Shirt', 1, 999, { inventoryItemId: 'sh-1' }),
+    back('Kurta', 1, 450, { exchangeSource: { shopSaleId: 'orig-1', lineKey: 'k1', billNumber: 'INV-7' } }),
+    back('Cap', 1, 90, { goodwillExchange: true }),
+  ];
+  const saved = (extra: Record<string, unknown> = {}) => ({ sale: { id: 'new-1', ...extra }, body: { clientId: 'bill-1', paymentMethod: 'CASH' }, cart });
+  const cloud = (answers: (() => unknown)[]) => {
+    const paths: string[] = [];
+    const fetch = async <T,>(path: string): Promise<T> => {
+      paths.push(path);
+      return (answers.shift() ?? (() => ({})))() as T;
+    };
+    return { paths, fetch };
+  };
+  const fail = (error: unknown) => () => {
+    throw error;
+  };
+
+  it.each([
+    ['a bill the cloud saved sends both records', {}, ['/api/v1/shop/returns', '/api/v1/shop/returns/goodwill-exchange']],
+    ['a bill the device stored leaves the goodwill record to the device', { _pendingSync: true }, ['/api/v1/shop/returns']],
+  ])('%s', async (_case, sale, paths) => {
+    const { fetch, paths: sent } = cloud([]);
+    expect(await recordSavedExchange('org-x', saved(sale), { fetch })).toEqual({ status: 'sent' });
+    expect(sent).toEqual(paths);
+  });
+
+  it('keeps a record the network lost and sends it when the counter opens again; a refusal is shown, not kept', async () => {
+    window.localStorage.clear();
+    const down = cloud([fail(new TypeError('Failed to fetch'))]);
+    expect(await recordSavedExchange('org-x', saved(), { fetch: down.fetch })).toEqual({ status: 'waiting' });
+    const back = cloud([]);
+    expect(await resendWaitingExchanges('org-x', { fetch: back.fetch })).toBe(1);
+    expect(back.paths).toEqual(['/api/v1/shop/returns', '/api/v1/shop/returns/goodwill-exchange']);
+    expect(await resendWaitingExchanges('org-x', { fetch: back.fetch })).toBe(0);
+
+    const no = cloud([fail(new ApiClientError(400, 'VALIDATION_ERROR', 'Only 0 of Kurta can still be returned on this bill.'))]);
+    expect(await recordSavedExchange('org-x', saved(), { fetch: no.fetch })).toEqual({ status: 'refused', message: 'Only 0 of Kurta can still be returned on this bill.' });
+    expect(window.localStorage.getItem(waitingExchangeLinksKey('org-x'))).toBeNull();
+  });
+});
+
+describe('exchange lines taken back at the counter', () => {
+  const kurta = { id: 'inv-1', name: 'Kurta', displayName: 'Kurta M', sellPaise: 50_000n, discountKind: 'PERCENT', discountValue: 10, product: null } as unknown as InventoryItem;
+
+  it('credits a goodwill scan at the net catalogue price within its MRP, adds 1 on a repeat, and refuses a credit above the MRP', () => {
+    const once = addGoodwillScan([], kurta, replacementUnitRupees(kurta));
+    expect(typeof once === 'string' ? once : once.map(goodwillRowText)).toEqual(['1 × ₹450 credit · MRP ₹500']);
+    const twice = addGoodwillScan(once as GoodwillRow[], kurta, replacementUnitRupees(kurta)) as GoodwillRow[];
+    expect(twice.map((row) => row.qty)).toEqual([2]);
+    expect(goodwillSummary(twice)).toBe('1 returned line · total credit ₹900');
+    expect(addGoodwillScan([], { ...kurta, id: 'inv-2' } as InventoryItem, Number.NaN)).toBe('Could not resolve credit for this item');
+    const [line] = appendExchangeInLines([], goodwillExchangeLines(twice), () => 'x1');
+    expect(line).toMatchObject({ priceRupees: 450, listPriceRupees: 500, goodwillExchange: true, lineRole: 'EXCHANGE_IN', qty: 2 });
+    expect(editExchangeLine(line!, '1', '600')).toBe('Credit cannot be more than MRP (₹500)');
+    expect(editExchangeLine(line!, '0', '100')).toBe('Enter a quantity above 0');
+    expect(editExchangeLine({ ...line!, lineExtraDiscountRupees: 20 }, '1.2345', '480.126')).toMatchObject({ qty: 1.235, priceRupees: 480.13, lineExtraDiscountRupees: null });
+  });
+
+  it('takes lines of the original bill at what was paid, never more than is left once the bill already holds some', () => {
+    const line = { ...returnable('inv:k1:500', 450, 3), listUnitPriceRupees: 500, inventoryItemId: 'k1' };
+    const source = { id: 'orig-1', billNumber: 'INV-7' };
+    const cart = appendExchangeInLines([sale('Shirt', 1, 999)], exchangeLinesFromBill(source, [line], { 'inv:k1:500': 1 }, () => 3), () => 'x1');
+    expect(cart[1]).toMatchObject({ qty: 1, priceRupees: 450, listPriceRupees: 500, exchangeSource: { shopSaleId: 'orig-1', lineKey: 'inv:k1:500', billNumber: 'INV-7' } });
+    expect(remainingForCart(line, cart, 'orig-1')).toBe(2);
+    expect(exchangeLinesFromBill(source, [line], { 'inv:k1:500': 5 }, (l) => remainingForCart(l, cart, 'orig-1'))[0]?.qty).toBe(2);
+    expect(soldPriceTexts(line)).toEqual(['MRP ₹500', 'Paid ₹450']);
+    expect(soldPriceTexts({ unitPriceRupees: 500, listUnitPriceRupees: 500 })).toEqual(['@ ₹500']);
+    expect(billItemsSummary([line], { 'inv:k1:500': 2 })).toBe('Returning 1 line · credit ₹900 on this bill');
   });
 });

@@ -207,6 +207,11 @@ describe('the checks before a save', () => {
     ['all branches come before an empty cart', { singleBranch: false, cart: [] }, SAVE_CHECK_TEXTS.allBranches],
     ['an empty cart', { cart: [] }, SAVE_CHECK_TEXTS.emptyCart],
     ['only items taken back', { cart: [exchangeOnly] }, 'Scan replacement items for this exchange'],
+    [
+      'an item taken back that names no line of its bill',
+      { cart: [soap, { ...exchangeOnly, exchangeSource: { shopSaleId: 'orig-1', lineKey: null } }] },
+      'Exchange lines are missing the original bill reference',
+    ],
     ['a quantity below 0', { cart: [{ ...soap, qty: -1 }] }, 'Soap: quantity and price cannot be below 0'],
     ['a price below 0', { cart: [soap, { ...soap, id: 'l2', name: 'Comb', priceRupees: -5 }] }, 'Comb: quantity and price cannot be below 0'],
     ['credit without the ledger', { paymentMethod: 'CREDIT' }, SAVE_CHECK_TEXTS.creditOff],

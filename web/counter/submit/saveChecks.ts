@@ -1,5 +1,6 @@
 import { indianLocalMobileDigits } from '@/foundation/fields';
-import type { CartLine } from '@/counter/cart';
+import { isBillLinkedExchangeLine, type CartLine } from '@/counter/cart';
+import { EXCHANGE_MISSING_BILL_REFERENCE } from '@/counter/returns/exchangePlan';
 import { isExchangeInCartLine, isProductCartLine } from '@/counter/pricing';
 import { validateCartStock, type StockCheckItem } from '@/inventory/stock';
 import { courierCheckError, type CourierState } from './courier';
@@ -76,6 +77,10 @@ export function runSaveChecks(input: SaveCheckInput): SaveCheckResult {
   const productLines = input.cart.filter(isProductCartLine);
   if (productLines.length === 0) {
     return fail(input.cart.some(isExchangeInCartLine) ? SAVE_CHECK_TEXTS.exchangeOnly : SAVE_CHECK_TEXTS.emptyCart);
+  }
+  // A returned line that names no line of its original bill could never be returned against it.
+  if (input.cart.some((line) => isBillLinkedExchangeLine(line) && (!line.exchangeSource?.shopSaleId?.trim() || !line.exchangeSource.lineKey?.trim()))) {
+    return fail(EXCHANGE_MISSING_BILL_REFERENCE);
   }
   // A line below 0 would lower the bill: the cashier corrects it rather than have it priced at nothing.
   const negative = input.cart.find((line) => line.qty < 0 || line.priceRupees < 0);

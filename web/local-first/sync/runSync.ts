@@ -1,5 +1,6 @@
 import { isApiClientError } from '@/foundation/api';
 import { pullDelta, pullFullCatalog, fetchSyncChanges } from './pulls';
+import { sendWaitingGoodwillExchanges } from './goodwillExchanges';
 import { pushOutbox } from './pushOutbox';
 import { refreshOutboxUi } from './refreshOutboxUi';
 import type { SyncDeps } from './syncDeps';
@@ -92,6 +93,7 @@ export async function runSync(deps: SyncDeps, state: RunState, orgId: string, op
       }
 
       const pushed = await pushOutbox(deps, orgId);
+      await sendWaitingGoodwillExchanges(deps, orgId);
       const left = await deps.db().outboxSummary(orgId);
       // A row still on its way (SYNCING, not stuck) counts as waiting for the chip but does not
       // hold the drain and the pull back: its own answer, or the stuck recovery, settles it.

@@ -20,7 +20,14 @@ export interface OfflineWrite {
    * The payload and the records to store, from the current data of `reads`. It runs inside
    * the write and must not wait; throwing stores nothing, and so does answering null.
    */
-  build(current: readonly unknown[]): { payload: Record<string, unknown>; rows?: readonly BatchRow[] } | null;
+  build(current: readonly unknown[]): { payload: Record<string, unknown>; rows?: readonly BatchRow[]; followUps?: readonly OutboxFollowUp[] } | null;
+}
+
+/** A further change queued in the same write, after the write's own (a bill's exchange return). */
+export interface OutboxFollowUp {
+  kind: string;
+  clientId: string;
+  payload: Record<string, unknown>;
 }
 
 export type SyncStart = 'forced' | 'unforced';
@@ -36,11 +43,18 @@ export async function commitOfflineWrite(context: WriteContext, orgId: string, w
     if (queued) return {};
     const built = write.build(current);
     if (!built) return {};
-    const { payload, rows } = built;
+    const { payload, rows, followUps = [] } = built;
     written = true;
+    const now = context.now();
     return {
       rows: rows ?? [],
-      outbox: [newOutboxRow(orgId, write.kind, { ...payload, clientId: write.clientId }, write.clientId, context.now())],
+      outbox: [
+        newOutboxRow(orgId, write.kind, { ...payload, clientId: write.clientId }, write.clientId, now),
+        ...followUps.map((change) => {
+          assertClientIdFits(change.clientId);
+          return newOutboxRow(orgId, change.kind, { ...change.payload, clientId: change.clientId }, change.clientId, now);
+        }),
+      ],
     };
   });
   return written;

@@ -51,10 +51,23 @@ async function returnableByKey(context: WriteContext, orgId: string, saleId: str
   return { sale, lines };
 }
 
-async function storeReturn(context: WriteContext, orgId: string, request: LocalRecord): Promise<LocalRecord> {
+/** A return worked out on the device, ready to be stored in a write. */
+export interface PreparedReturn {
+  id: string;
+  record: LocalRecord;
+  moves: StockMove[];
+  payload: LocalRecord;
+}
+
+/**
+ * Works out a return from what the device knows of its bill: each line's refund (never more
+ * than is still returnable), the stock coming back and, for an exchange handed over here, the
+ * replacement leaving. Answers the stored return when this identifier is already stored.
+ */
+export async function prepareReturn(context: WriteContext, orgId: string, request: LocalRecord): Promise<PreparedReturn | { earlier: LocalRecord }> {
   const id = textOf(request.clientId) ?? context.newId();
   const earlier = await context.db.getById('returns', id);
-  if (isRecord(earlier)) return earlier;
+  if (isRecord(earlier)) return { earlier };
 
   const saleId = textOf(request.shopSaleId) ?? textOf(request.saleId);
   const { sale, lines: returnable } = await returnableByKey(context, orgId, saleId);
@@ -130,8 +143,6 @@ async function storeReturn(context: WriteContext, orgId: string, request: LocalR
       line.inventoryItemId && line.returnQty > 0 ? [{ inventoryItemId: line.inventoryItemId, difference: -line.returnQty }] : [],
     ),
   ];
-  const reads = stockReads(moves.map((move) => move.inventoryItemId));
-
   const record: LocalRecord = {
     ...request,
     id,
@@ -148,7 +159,14 @@ async function storeReturn(context: WriteContext, orgId: string, request: LocalR
     createdAt: new Date(context.now()).toISOString(),
     _pendingSync: true,
   };
+  return { id, record, moves, payload: { ...request, clientId: id } };
+}
 
+async function storeReturn(context: WriteContext, orgId: string, request: LocalRecord): Promise<LocalRecord> {
+  const prepared = await prepareReturn(context, orgId, request);
+  if ('earlier' in prepared) return prepared.earlier;
+  const { id, record, moves, payload } = prepared;
+  const reads = stockReads(moves.map((move) => move.inventoryItemId));
   const written = await commitOfflineWrite(context, orgId, {
     kind: 'return.create',
     clientId: id,
@@ -156,7 +174,7 @@ async function storeReturn(context: WriteContext, orgId: string, request: LocalR
     build: ([stored, ...current]) => {
       if (isRecord(stored)) return null;
       return {
-        payload: { ...request, clientId: id },
+        payload,
         rows: [{ store: 'returns', row: { id, orgId, data: record } }, ...movedStockRows(orgId, stockRowsById(reads, current), moves)],
       };
     },

@@ -10,6 +10,7 @@ import { allocateLocalBillNumber } from '../bills/allocateLocalBillNumber';
 import { assertClientIdFits } from '../outbox/outboxRow';
 import { afterOfflineWrite, commitOfflineWrite, type BatchRow } from './commitOfflineWrite';
 import { serialWrite } from './serialWrites';
+import { saleExchangeRecords } from './saleExchangeOffline';
 import { movedStockRows, stockReads, stockRowsById, stockVersionOf, type StockMove } from './stockMoves';
 import { writeContext, type WriteContext } from './writeContext';
 
@@ -80,6 +81,9 @@ export async function storeSaleOffline(
   const invoiceKind = normalizeShopInvoiceKind(request.invoiceKind);
   const at = context.now();
   const createdAt = new Date(at).toISOString();
+  const totalPaise = paiseTextOf(request.totalRupees);
+  // Worked out before the bill is numbered: a refused exchange uses up no bill number.
+  const exchange = await saleExchangeRecords(context, orgId, request, { clientId, totalPaise: BigInt(totalPaise ?? '0'), createdAt });
   const billNumber = textOf(request.billNumber) ?? (await allocateLocalBillNumber(orgId, invoiceKind, { db: context.db, date: new Date(at) }));
   const customer = await saleCustomer(context, orgId, request);
   const body: LocalRecord = {
@@ -90,32 +94,36 @@ export async function storeSaleOffline(
     customerId: customer.id,
   };
   const items = itemsOf(request);
-  const inventoryIds = items.flatMap((item) => textOf(item.inventoryItemId) ?? []);
-  const reads = stockReads(inventoryIds);
-  const moves: StockMove[] = items.flatMap((item) => {
-    const inventoryItemId = textOf(item.inventoryItemId);
-    const qty = numberOf(item.qty) ?? 0;
-    // The cloud moves no stock for a line of no quantity; neither does the device, so the two
-    // stock versions stay in step.
-    return inventoryItemId && qty !== 0 ? [{ inventoryItemId, difference: -qty }] : [];
-  });
+  const moves: StockMove[] = [
+    ...items.flatMap((item) => {
+      const inventoryItemId = textOf(item.inventoryItemId);
+      const qty = numberOf(item.qty) ?? 0;
+      // The cloud moves no stock for a line of no quantity; neither does the device, so the two
+      // stock versions stay in step.
+      return inventoryItemId && qty !== 0 ? [{ inventoryItemId, difference: -qty }] : [];
+    }),
+    ...exchange.moves,
+  ];
+  const reads = stockReads(moves.map((move) => move.inventoryItemId));
+  const exchangeReads = exchange.ids.map((id) => ({ store: 'returns' as const, id }));
 
   let record: LocalRecord | null = null;
   const written = await commitOfflineWrite(context, orgId, {
     kind: 'sale.create',
     clientId,
-    reads: [{ store: 'sales', id: clientId }, ...reads],
-    build: ([stored, ...current]) => {
+    reads: [{ store: 'sales', id: clientId }, ...exchangeReads, ...reads],
+    build: ([stored, ...rest]) => {
       if (isRecord(stored)) {
         record = stored;
         return null;
       }
+      const current = rest.slice(exchangeReads.length);
+      const storedExchange = new Set(exchangeReads.flatMap((read, n) => (isRecord(rest[n]) ? [read.id] : [])));
       const stock = stockRowsById(reads, current);
       const stamped = items.map((item) => {
         const inventoryItemId = textOf(item.inventoryItemId);
         return inventoryItemId ? { ...item, stockVersion: stockVersionOf(stock.get(inventoryItemId)) ?? 0 } : item;
       });
-      const totalPaise = paiseTextOf(request.totalRupees);
       const gstPaise = paiseTextOf(request.gstRupees);
       const sale: LocalRecord = {
         ...body,
@@ -134,7 +142,14 @@ export async function storeSaleOffline(
       record = sale;
       return {
         payload: { ...body, items: stamped, billNumber, branchId, clientId, clientCreatedAt: createdAt },
-        rows: [{ store: 'sales', row: { id: clientId, orgId, data: sale } }, ...movedStockRows(orgId, stock, moves), ...customer.rows, ...extraRows],
+        rows: [
+          { store: 'sales', row: { id: clientId, orgId, data: sale } },
+          ...movedStockRows(orgId, stock, moves),
+          ...customer.rows,
+          ...extraRows,
+          ...exchange.rowsFor(billNumber).filter((row) => !storedExchange.has(row.row.id)),
+        ],
+        followUps: exchange.followUps.filter((change) => !storedExchange.has(change.clientId)),
       };
     },
   });
