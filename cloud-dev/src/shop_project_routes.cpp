@@ -664,7 +664,7 @@ struct InvoiceLine {
 };
 
 // One rate over the whole bill: the discount off the subtotal, tax added on top or taken out
-// of tax-inclusive rates, each step rounded to the paisa.
+// of tax-inclusive rates, each step rounded to the paisa, the total taken down to the rupee.
 Json price_single_rate(int64_t subtotal, int64_t discount, const Json& rate_value, bool included, int64_t& total, int64_t& gst) {
     const int64_t rate_bp = std::max<int64_t>(0, scaled_half_up(rate_value, 2).value_or(0));  // rate × 100
     discount = std::clamp<int64_t>(discount, 0, subtotal);
@@ -676,13 +676,16 @@ Json price_single_rate(int64_t subtotal, int64_t discount, const Json& rate_valu
     } else {
         gst = divide_half_up(static_cast<wide_int>(net) * rate_bp, 10000);
     }
-    total = taxable + gst;
+    // The bill is taken down to the whole rupee, as the counter's bills are.
+    const int64_t amount = taxable + gst;
+    total = amount - amount % 100;
+    const int64_t round_off = total - amount;
     const int64_t cgst = divide_half_up(gst, 2);
     const auto rupees = [](int64_t paise) { return static_cast<double>(paise) / 100.0; };
     return {{"subtotalRupees", rupees(subtotal)}, {"discountRupees", rupees(discount)}, {"discountPercent", 0},
             {"discountBasis", "subtotal"}, {"taxableRupees", rupees(taxable)}, {"gstRupees", rupees(gst)},
             {"cgstRupees", rupees(cgst)}, {"sgstRupees", rupees(gst - cgst)}, {"igstRupees", 0},
-            {"taxIncluded", included}, {"taxRatePercent", static_cast<double>(rate_bp) / 100.0}, {"roundOffRupees", 0},
+            {"taxIncluded", included}, {"taxRatePercent", static_cast<double>(rate_bp) / 100.0}, {"roundOffRupees", rupees(round_off)},
             {"totalRupees", rupees(total)}};
 }
 

@@ -115,6 +115,12 @@ TEST_F(ProjectRoutesTest, InvoicesAreNumberedPerProjectAndPricedAtOneRate) {
     EXPECT_EQ(a.data()["clientName"], "PWD");
     EXPECT_TRUE(a.data()["clientPhone"].is_null());
     EXPECT_EQ(a.data()["itemsJson"].size(), 2u);
+    // ₹118.18 on one line at 18% is taken down to ₹118, the round-off kept with the pricing.
+    nlohmann::json odd = body;
+    odd["items"] = nlohmann::json::array({{{"name", "Survey"}, {"qty", 1}, {"priceRupees", 100.15}}});
+    const Answer rounded = post(std::string("/api/v1/projects/") + kHall + "/invoices", odd, vikram());
+    EXPECT_EQ(rounded.data()["totalPaise"], "11800");
+    EXPECT_DOUBLE_EQ(rounded.data()["pricingJson"]["roundOffRupees"].get<double>(), -0.18);
     // Another project counts from P-1.
     const Answer other = post(std::string("/api/v1/projects/") + kCompleted + "/invoices", body, vikram());
     EXPECT_EQ(other.data()["billNumber"], "P-1");
@@ -122,7 +128,7 @@ TEST_F(ProjectRoutesTest, InvoicesAreNumberedPerProjectAndPricedAtOneRate) {
     empty["items"] = nlohmann::json::array({{{"name", ""}, {"qty", 1}, {"priceRupees", 10}}});
     EXPECT_EQ(post(std::string("/api/v1/projects/") + kHall + "/invoices", empty, vikram()).status, 400);
     const Answer list = get(std::string("/api/v1/projects/") + kHall + "/invoices", vikram());
-    EXPECT_EQ(list.data()["items"].size(), 3u);
+    EXPECT_EQ(list.data()["items"].size(), 4u);
 }
 
 TEST_F(ProjectRoutesTest, VendorsCarryWhatTheyWerePaidInTheProject) {

@@ -10,3 +10,5 @@ export { RedirectPaymentToExpense, RedirectToProjects } from './projects/Redirec
 export { PARTNER_SHARE_TEXT, whatsappShareUrl } from './projects/PartnersDialog';
 export { ExpenseFormPage, VendorPicker } from './expenses/ExpenseFormPage';
 export { VendorPage, paymentEntries } from './vendors/VendorPage';
+export * from './invoices/invoiceForm';
+export { NewProjectInvoicePage, ProjectInvoicePage } from './invoices/ProjectInvoicePages';
