@@ -12,3 +12,6 @@ export { ExpenseFormPage, VendorPicker } from './expenses/ExpenseFormPage';
 export { VendorPage, paymentEntries } from './vendors/VendorPage';
 export * from './invoices/invoiceForm';
 export { NewProjectInvoicePage, ProjectInvoicePage } from './invoices/ProjectInvoicePages';
+export * from './workorders/workOrderFields';
+export { ExtractionPoller, type PollAnswer } from './workorders/extractionPoller';
+export { WorkOrderUploadPage } from './workorders/WorkOrderUploadPage';
