@@ -1,7 +1,8 @@
 // Projects in real Chromium against the cloud stand-in, as the demo contractor Vikram: the
 // work-order list, the hall's overview with its partner totals, an expense whose vendor is typed
-// loosely ("  paint   house "), the same expense again (the duplicate prompt), and Spent and the
-// partner totals moving by exactly its amount. Photographed at both window sizes (e2e/output/).
+// loosely ("  paint   house "), the same expense again (the duplicate prompt), Spent and the
+// partner totals moving by exactly its amount, the sample work order read and made a project,
+// and a client invoice priced live and saved as the hall's next bill. Photographed at both window sizes (e2e/output/).
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
@@ -134,6 +135,39 @@ describe('projects', () => {
     await waitFor(page, 'No payments yet. Tap below when you give money to Ramesh Hardware.', 'vendor');
     await photograph(page, 'projects-vendor');
     expect(await figure(page, 'Ramesh Hardware got from you')).toContain('0');
+  });
+
+  it('reads the sample work order and creates the project from it', async () => {
+    const { page } = browser;
+    const sample = path.resolve(__dirname, '../../cloud-dev/seed/sample-work-order.pdf');
+    await page.goto('/work-orders/new');
+    await waitFor(page, 'Upload & Review', 'upload');
+    await page.getByTestId('work-order-file').setInputFiles({ name: 'notes.pdf', mimeType: 'application/pdf', buffer: Buffer.from('not a PDF, only text\n') });
+    await page.getByRole('button', { name: 'Upload & Extract' }).click();
+    await waitFor(page, 'Only PDF or image files can be uploaded', 'refused');
+
+    await page.getByTestId('work-order-file').setInputFiles(sample);
+    await page.getByRole('button', { name: 'Upload & Extract' }).click();
+    await waitFor(page, '88% confidence', 'extracted');
+    expect(await page.getByLabel('Expected Completion Date').inputValue()).toBe('2026-07-09');
+    await photograph(page, 'projects-work-order-review');
+    await page.getByRole('button', { name: 'Create Project' }).click();
+    await waitFor(page, 'Spent by Partner', 'created');
+    await waitFor(page, 'Sector 45 Park Boundary and Walkway', 'created-name');
+  });
+
+  it('prices a client invoice live and saves it as the next bill of the project', async () => {
+    const { page } = browser;
+    await page.goto(`/projects/${HALL}/invoices/new`);
+    await waitFor(page, 'New client invoice', 'invoice');
+    await page.getByLabel('Description 1').fill('Running bill 3 — brickwork');
+    await page.getByLabel('Rate 1').fill('100.15');
+    await page.waitForTimeout(500);
+    await photograph(page, 'projects-invoice-new');
+    await page.getByRole('button', { name: 'Save only' }).click();
+    await waitFor(page, 'Bill P-3 created for this project.', 'invoice-saved');
+    const list = await projectGet<{ items: { billNumber: string; totalPaise: string }[] }>(page, `/api/v1/projects/${HALL}/invoices`);
+    expect(list.items.find((i) => i.billNumber === 'P-3')?.totalPaise).toBe('11800');
   });
 
   it('shows a partner only the project they were approved for', async () => {

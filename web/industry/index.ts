@@ -15,3 +15,4 @@ export { NewProjectInvoicePage, ProjectInvoicePage } from './invoices/ProjectInv
 export * from './workorders/workOrderFields';
 export { ExtractionPoller, type PollAnswer } from './workorders/extractionPoller';
 export { WorkOrderUploadPage } from './workorders/WorkOrderUploadPage';
+export { NewProjectPage, newProjectProblem } from './projects/NewProjectPage';
