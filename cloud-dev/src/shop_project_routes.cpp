@@ -4,7 +4,11 @@
 // approved for (any other answers 404, as if it did not exist). Money is whole paise throughout.
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <set>
+
+#include <magic.h>
+#include <zlib.h>
 
 #include "exact_numbers.hpp"
 #include "secrets.hpp"
@@ -70,7 +74,7 @@ std::string iso_time(int64_t ms) {
     const std::time_t seconds = ms / 1000;
     std::tm tm{};
     gmtime_r(&seconds, &tm);
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
     return text;
@@ -824,6 +828,294 @@ Reply decide_partner(Call& call) {
     return Reply::data({{"status", action == "approve" ? "ACTIVE" : "REJECTED"}});
 }
 
+// ---- Work orders read from the client's document ---------------------------------------------
+
+constexpr size_t kMaxUploadBytes = 20u * 1024 * 1024;
+constexpr int64_t kExtractionMs = 3000;
+
+// The kind of an uploaded file by its content, not its name.
+std::string sniff_mime(const std::string& bytes) {
+    magic_t cookie = magic_open(MAGIC_MIME_TYPE);
+    if (!cookie) return "";
+    std::string out;
+    if (magic_load(cookie, nullptr) == 0) {
+        const char* type = magic_buffer(cookie, bytes.data(), bytes.size());
+        if (type) out = type;
+    }
+    magic_close(cookie);
+    return out;
+}
+
+const std::set<std::string> kUploadTypes = {"application/pdf", "image/jpeg", "image/png", "image/webp", "image/heic", "image/heif"};
+
+std::string inflate_stream(const std::string& data) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return "";
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    std::string out;
+    char buffer[16384];
+    int rc = Z_OK;
+    while (rc == Z_OK && out.size() < 8u * 1024 * 1024) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - z.avail_out);
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END || rc == Z_OK || rc == Z_BUF_ERROR ? out : "";
+}
+
+// The shown text of a content stream: each string drawn with Tj, or the pieces of a TJ array,
+// one line per text operator.
+std::vector<std::string> content_lines(const std::string& content) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        if (c == '(') {
+            int depth = 1;
+            for (++i; i < content.size() && depth > 0; ++i) {
+                char d = content[i];
+                if (d == '\\' && i + 1 < content.size()) {
+                    const char e = content[++i];
+                    line += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+                    continue;
+                }
+                if (d == '(') ++depth;
+                if (d == ')' && --depth == 0) break;
+                line += d;
+            }
+        } else if ((c == 'T' && i + 1 < content.size() && (content[i + 1] == 'j' || content[i + 1] == 'J' || content[i + 1] == '*')) ||
+                   (c == '\'' )) {
+            if (!line.empty()) lines.push_back(line);
+            line.clear();
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> pdf_text_lines(const std::string& pdf) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while ((at = pdf.find("stream", at)) != std::string::npos) {
+        if (at >= 3 && pdf.compare(at - 3, 3, "end") == 0) {
+            at += 6;
+            continue;
+        }
+        const size_t dict = pdf.rfind("<<", at);
+        size_t begin = at + 6;
+        if (begin < pdf.size() && pdf[begin] == '\r') ++begin;
+        if (begin < pdf.size() && pdf[begin] == '\n') ++begin;
+        const size_t end = pdf.find("endstream", begin);
+        if (end == std::string::npos) break;
+        std::string data = pdf.substr(begin, end - begin);
+        if (dict != std::string::npos && pdf.substr(dict, at - dict).find("/FlateDecode") != std::string::npos) data = inflate_stream(data);
+        for (auto& l : content_lines(data)) lines.push_back(std::move(l));
+        at = end + 9;
+    }
+    return lines;
+}
+
+struct LabelRule {
+    const char* field;
+    std::vector<const char*> labels;
+    double confidence;
+};
+
+// Labels a work order prints its fields under, with how sure a match is.
+const std::vector<LabelRule> kLabelRules = {
+    {"workOrderNumber", {"work order no", "work order number", "wo no"}, 0.95},
+    {"workOrderDate", {"work order date", "date of issue", "dated"}, 0.93},
+    {"timeOfCompletion", {"time of completion", "completion period"}, 0.9},
+    {"expectedCompletionDate", {"expected completion date", "date of completion"}, 0.85},
+    {"clientName", {"client", "issued by", "employer"}, 0.876},
+    {"headOfAccount", {"head of account"}, 0.82},
+    {"projectName", {"name of work", "project name", "project"}, 0.91},
+    {"projectLocation", {"location", "site"}, 0.8},
+    {"description", {"description", "scope of work"}, 0.7},
+    {"tenderAmount", {"tender amount", "contract amount", "accepted amount"}, 0.94},
+    {"paymentTerms", {"payment terms"}, 0.78},
+};
+
+std::string trim_text(std::string s) {
+    const auto b = s.find_first_not_of(" \t\r\n:");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+// A date written 10/01/2026 or 10-01-2026 (day first), or already 2026-01-10.
+std::string iso_date_of(const std::string& text) {
+    int a = 0, b = 0, c = 0;
+    char s1 = 0, s2 = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d", &a, &b, &c) == 3 && a > 1900) {
+        char out[48];
+        std::snprintf(out, sizeof out, "%04d-%02d-%02d", a, b, c);
+        return out;
+    }
+    if (std::sscanf(text.c_str(), "%2d%c%2d%c%4d", &a, &s1, &b, &s2, &c) == 5 && (s1 == '/' || s1 == '-' || s1 == '.') && c > 1900) {
+        char out[48];
+        std::snprintf(out, sizeof out, "%04d-%02d-%02d", c, b, a);
+        return out;
+    }
+    return text;
+}
+
+// The fields found in a document's lines: "Label: value", each label once, the first match kept.
+Json extract_fields(const std::vector<std::string>& lines) {
+    Json fields = Json::array();
+    std::set<std::string> found;
+    for (const auto& raw : lines) {
+        const size_t colon = raw.find(':');
+        if (colon == std::string::npos) continue;
+        std::string label = lower_text(trim_text(raw.substr(0, colon)));
+        label.erase(std::remove_if(label.begin(), label.end(), [](char c) { return c == '.' || c == '(' || c == ')'; }), label.end());
+        const std::string value = trim_text(raw.substr(colon + 1));
+        if (value.empty()) continue;
+        for (const auto& rule : kLabelRules) {
+            if (found.count(rule.field)) continue;
+            const bool hit = std::any_of(rule.labels.begin(), rule.labels.end(), [&](const char* l) {
+                return label == l || (label.rfind(l, 0) == 0 && std::string(l).size() > 4);
+            });
+            if (!hit) continue;
+            std::string v = value;
+            if (std::string(rule.field) == "workOrderDate" || std::string(rule.field) == "expectedCompletionDate") v = iso_date_of(v);
+            if (std::string(rule.field) == "tenderAmount") {
+                v.erase(std::remove_if(v.begin(), v.end(), [](char c) { return !(std::isdigit(static_cast<unsigned char>(c)) || c == '.'); }), v.end());
+                if (v.empty()) continue;
+            }
+            fields.push_back({{"field", rule.field}, {"value", v}, {"confidence", rule.confidence}, {"status", "EXTRACTED"}});
+            found.insert(rule.field);
+            break;
+        }
+    }
+    return fields;
+}
+
+Json extraction_json(const Record& x, int64_t now_ms) {
+    Json out = {{"id", x.id}, {"fileName", member(x.data, "fileName")}, {"mimeType", member(x.data, "mimeType")},
+                {"manual", x.data.value("manual", false)}, {"projectId", member(x.data, "projectId")}};
+    const std::string settled = x.data.value("status", "PENDING");
+    const bool ready = settled != "PENDING" || now_ms - x.data.value("startedMs", int64_t{0}) >= kExtractionMs;
+    if (!ready) {
+        out["status"] = "PENDING";
+        out["extractedFields"] = Json::array();
+        out["errorMessage"] = nullptr;
+        return out;
+    }
+    out["status"] = x.data.value("outcome", "COMPLETED");
+    out["extractedFields"] = x.data.value("fields", Json::array());
+    out["errorMessage"] = member(x.data, "errorMessage");
+    return out;
+}
+
+Reply upload_work_order(Call& call) {
+    const ProjectCaller caller = require_projects(call);
+    require_role(caller, {"OWNER"});
+    if (!call.request.has_file("file")) throw ApiFailure{400, "VALIDATION_ERROR", "Please select a file to upload"};
+    const auto file = call.request.get_file_value("file");
+    if (file.content.size() > kMaxUploadBytes) throw ApiFailure{413, "PAYLOAD_TOO_LARGE", "File is too large (max 20 MB)"};
+    const std::string mime = sniff_mime(file.content);
+    if (!kUploadTypes.count(mime)) throw ApiFailure{415, "UNSUPPORTED_MEDIA_TYPE", "Only PDF or image files can be uploaded"};
+    Json data = {{"fileName", file.filename}, {"mimeType", mime}, {"sizeBytes", file.content.size()}, {"startedMs", call.now() * 1000},
+                 {"status", "PENDING"}, {"manual", false}, {"createdById", caller.org.who.user_id}, {"projectId", nullptr}};
+    if (mime == "application/pdf") {
+        data["outcome"] = "COMPLETED";
+        data["fields"] = extract_fields(pdf_text_lines(file.content));
+        data["errorMessage"] = data["fields"].empty() ? Json("No work order fields were found in this document.") : Json(nullptr);
+    } else {
+        data["outcome"] = "FAILED";
+        data["fields"] = Json::array();
+        data["errorMessage"] = "Could not read text from this photo. Fill in the fields manually.";
+    }
+    const std::string id = secrets::random_uuid();
+    put_record(call.db(), caller.org.org_id, "extraction", id, std::nullopt, data, call.now() * 1000);
+    return Reply::data({{"extraction", {{"id", id}}}}, 201);
+}
+
+Reply manual_draft(Call& call) {
+    const ProjectCaller caller = require_projects(call);
+    require_role(caller, {"OWNER"});
+    const std::string id = secrets::random_uuid();
+    put_record(call.db(), caller.org.org_id, "extraction", id, std::nullopt,
+               {{"fileName", nullptr}, {"mimeType", nullptr}, {"startedMs", call.now() * 1000}, {"status", "COMPLETED"},
+                {"outcome", "COMPLETED"}, {"fields", Json::array()}, {"errorMessage", nullptr}, {"manual", true},
+                {"createdById", caller.org.who.user_id}, {"projectId", nullptr}},
+               call.now() * 1000);
+    return Reply::data({{"extraction", {{"id", id}}}}, 201);
+}
+
+Record require_extraction(Call& call, const ProjectCaller& caller) {
+    auto x = record(call.db(), caller.org.org_id, "extraction", call.params.at(0));
+    if (!x) throw ApiFailure{404, "NOT_FOUND", "Extraction not found"};
+    return *x;
+}
+
+Reply read_extraction(Call& call) {
+    const ProjectCaller caller = require_projects(call);
+    require_role(caller, {"OWNER"});
+    return Reply::data(extraction_json(require_extraction(call, caller), call.now() * 1000));
+}
+
+// The reviewed fields become the project; a used extraction answers the project it made.
+Reply act_on_extraction(Call& call) {
+    const ProjectCaller caller = require_projects(call);
+    require_role(caller, {"OWNER"});
+    Record x = require_extraction(call, caller);
+    const Json& body = call.body();
+    if (member(body, "action") == "rerun") {
+        if (x.data.value("manual", false)) throw ApiFailure{400, "VALIDATION_ERROR", "A manual entry has nothing to read again"};
+        x.data["startedMs"] = call.now() * 1000;
+        x.data["status"] = "PENDING";
+        put_record(call.db(), caller.org.org_id, "extraction", x.id, std::nullopt, x.data, x.created_ms);
+        return Reply::data(extraction_json(x, call.now() * 1000));
+    }
+    const Json& corrections = member(body, "corrections");
+    if (!corrections.is_object()) throw ApiFailure{400, "VALIDATION_ERROR", "corrections or action is required"};
+    if (auto used = text_of(member(x.data, "projectId"))) return Reply::data({{"id", *used}});
+    // A field is the correction when typed, else what was read from the document.
+    const auto field = [&](const char* key) -> std::string {
+        if (corrections.contains(key)) return trimmed(corrections[key]);
+        for (const auto& f : x.data.value("fields", Json::array()))
+            if (f.value("field", "") == key) return trimmed(f["value"]);
+        return "";
+    };
+    const std::string name = field("projectName"), number = field("workOrderNumber"), client = field("clientName");
+    if (name.empty()) throw ApiFailure{400, "VALIDATION_ERROR", "Please fill in project name"};
+    if (number.empty()) throw ApiFailure{400, "VALIDATION_ERROR", "Please fill in work order number"};
+    if (client.empty()) throw ApiFailure{400, "VALIDATION_ERROR", "Please fill in client name"};
+    const std::string amount_text = field("tenderAmount").empty() ? field("contractAmount") : field("tenderAmount");
+    const int64_t contract = amount_text.empty() ? 0 : rupee_paise(Json(amount_text)).value_or(-1);
+    if (contract < 0) throw ApiFailure{400, "VALIDATION_ERROR", "Please enter a valid tender amount"};
+    const auto or_null = [](const std::string& v) { return v.empty() ? Json(nullptr) : Json(v); };
+    const std::string id = secrets::random_uuid();
+    const int64_t now_ms = call.now() * 1000;
+    Transaction tx(call.db());
+    call.db().run("INSERT INTO projects(id, org_id, name, work_order_number, contract_amount_paise) VALUES(?,?,?,?,?)",
+                  {id, caller.org.org_id, name, number, contract});
+    put_record(call.db(), caller.org.org_id, "project", id, id,
+               {{"status", "ACTIVE"}, {"nickname", nullptr}, {"location", or_null(field("projectLocation"))},
+                {"description", or_null(field("description"))}, {"expectedCompletionDate", or_null(field("expectedCompletionDate"))},
+                {"completionPercent", 0}, {"createdAt", iso_time(now_ms)},
+                {"workOrder", {{"workOrderNumber", number}, {"workOrderDate", or_null(field("workOrderDate"))}, {"clientName", client},
+                               {"headOfAccount", or_null(field("headOfAccount"))}, {"timeOfCompletion", or_null(field("timeOfCompletion"))},
+                               {"paymentTerms", or_null(field("paymentTerms"))}}}},
+               now_ms);
+    if (!x.data.value("manual", false)) {
+        const std::string doc = secrets::random_uuid();
+        put_record(call.db(), caller.org.org_id, "document", doc, id,
+                   {{"fileName", member(x.data, "fileName")}, {"documentType", "WORK_ORDER"}, {"mimeType", member(x.data, "mimeType")},
+                    {"uploadedById", caller.org.who.user_id}},
+                   now_ms);
+    }
+    log_activity(call.db(), caller.org.org_id, id, caller.org.who.user_id, "project.created", "PROJECT", nullptr, {{"name", name}}, now_ms);
+    x.data["projectId"] = id;
+    put_record(call.db(), caller.org.org_id, "extraction", x.id, std::nullopt, x.data, x.created_ms);
+    tx.commit();
+    return Reply::data({{"id", id}}, 201);
+}
+
 }  // namespace
 
 ProjectFigures project_figures(Database& db, const std::string& org_id, const std::string& project_id) {
@@ -862,6 +1154,10 @@ void add_shop_project_routes(Router& router) {
     router.add("GET", "/api/v1/vendors/([^/]+)/ledger", vendor_ledger_route);
     router.add("GET", "/api/v1/activity", list_activity);
     router.add("GET", "/api/v1/reports/expenses", expense_report);
+    router.add("POST", "/api/v1/work-orders/upload", upload_work_order);
+    router.add("POST", "/api/v1/work-orders/manual-draft", manual_draft);
+    router.add("GET", "/api/v1/work-orders/([^/]+)/extraction", read_extraction);
+    router.add("POST", "/api/v1/work-orders/([^/]+)/extraction", act_on_extraction);
 }
 
 // The demo projects: their details, vendors, expenses (a shared one split exactly), bills,

@@ -1,3 +1,6 @@
+#include <fstream>
+#include <iterator>
+
 #include "service_fixture.hpp"
 
 namespace kx::cloud::testing {
@@ -193,6 +196,96 @@ TEST_F(ProjectRoutesTest, PartnerInvitationsAndApprovals) {
     EXPECT_FALSE(partners.data()["canInvite"].get<bool>());
     EXPECT_EQ(partners.data()["members"][0]["id"], kDeepak);
     EXPECT_EQ(post(path + "/requests/" + kVikram, {{"action", "approve"}}, vikram()).status, 404);
+}
+
+}  // namespace
+}  // namespace kx::cloud::testing
+
+namespace kx::cloud::testing {
+namespace {
+
+constexpr const char* kBoundary = "kx-test-boundary";
+
+std::string multipart(const std::string& name, const std::string& type, const std::string& bytes) {
+    return std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + name +
+           "\"\r\nContent-Type: " + type + "\r\n\r\n" + bytes + "\r\n--" + kBoundary + "--\r\n";
+}
+
+std::string sample_work_order() {
+    const std::string path = std::string(KX_SEED_DIR) + "/sample-work-order.pdf";
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class WorkOrderTest : public ProjectRoutesTest {
+protected:
+    Answer upload(const std::string& name, const std::string& type, const std::string& bytes) {
+        return send_raw("POST", "/api/v1/work-orders/upload", multipart(name, type, bytes),
+                        std::string("multipart/form-data; boundary=") + kBoundary, vikram());
+    }
+};
+
+TEST_F(WorkOrderTest, ASampleWorkOrderIsReadByItsLabelsAndBecomesTheProject) {
+    const std::string pdf = sample_work_order();
+    ASSERT_GT(pdf.size(), 100u);
+    const Answer up = upload("WO-2026-031.pdf", "application/pdf", pdf);
+    ASSERT_EQ(up.status, 201) << up.body;
+    const std::string path = "/api/v1/work-orders/" + up.data()["extraction"]["id"].get<std::string>() + "/extraction";
+    EXPECT_EQ(get(path, vikram()).data()["status"], "PENDING");
+    put_settings({{"clockOffsetSec", 4}});
+    const Answer done = get(path, vikram());
+    ASSERT_EQ(done.data()["status"], "COMPLETED") << done.body;
+    std::map<std::string, nlohmann::json> fields;
+    for (const auto& f : done.data()["extractedFields"]) fields[f["field"]] = f;
+    EXPECT_EQ(fields["workOrderNumber"]["value"], "WO-2026-031");
+    EXPECT_EQ(fields["workOrderDate"]["value"], "2026-01-10");
+    EXPECT_EQ(fields["timeOfCompletion"]["value"], "6 months");
+    EXPECT_DOUBLE_EQ(fields["clientName"]["confidence"].get<double>(), 0.876);
+    EXPECT_EQ(fields["tenderAmount"]["value"], "1875000.00");
+    EXPECT_EQ(fields.count("contractAmount"), 0u);
+
+    const nlohmann::json create = {{"corrections", {{"clientName", "MC Gurugram"}, {"expectedCompletionDate", "2026-07-09"}}}};
+    const Answer made = post(path, create, vikram());
+    ASSERT_EQ(made.status, 201) << made.body;
+    const std::string id = made.data()["id"];
+    EXPECT_EQ(post(path, create, vikram()).data()["id"], id);  // a used extraction answers its project
+    const Answer summary = get("/api/v1/projects/" + id + "/summary", vikram());
+    EXPECT_EQ(summary.data()["project"]["name"], "Sector 45 Park Boundary and Walkway");
+    EXPECT_EQ(summary.data()["project"]["contractAmountPaise"], "187500000");
+    EXPECT_EQ(summary.data()["project"]["workOrder"]["clientName"], "MC Gurugram");
+    EXPECT_EQ(summary.data()["project"]["expectedCompletionDate"], "2026-07-09");
+}
+
+TEST_F(WorkOrderTest, UploadsAreJudgedByContentAndSize) {
+    const Answer text = upload("notes.pdf", "application/pdf", "just some text, not a PDF at all\n");
+    EXPECT_EQ(text.status, 415);
+    EXPECT_EQ(text.error()["message"], "Only PDF or image files can be uploaded");
+    const Answer big = upload("big.pdf", "application/pdf", "%PDF-1.4\n" + std::string(20u * 1024 * 1024, 'x'));
+    EXPECT_EQ(big.status, 413);
+    EXPECT_EQ(big.error()["message"], "File is too large (max 20 MB)");
+    const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89", 33);
+    const Answer photo = upload("site.png", "image/png", png);
+    ASSERT_EQ(photo.status, 201) << photo.body;
+    put_settings({{"clockOffsetSec", 4}});
+    const Answer failed = get("/api/v1/work-orders/" + photo.data()["extraction"]["id"].get<std::string>() + "/extraction", vikram());
+    EXPECT_EQ(failed.data()["status"], "FAILED");
+    EXPECT_TRUE(failed.data()["errorMessage"].is_string());
+    EXPECT_EQ(send_raw("POST", "/api/v1/work-orders/upload", multipart("a.pdf", "application/pdf", sample_work_order()),
+                       std::string("multipart/form-data; boundary=") + kBoundary, deepak()).status, 403);
+}
+
+TEST_F(WorkOrderTest, AManualDraftNeedsTheNamesBeforeItBecomesAProject) {
+    const Answer draft = post("/api/v1/work-orders/manual-draft", nlohmann::json::object(), vikram());
+    ASSERT_EQ(draft.status, 201) << draft.body;
+    const std::string path = "/api/v1/work-orders/" + draft.data()["extraction"]["id"].get<std::string>() + "/extraction";
+    EXPECT_EQ(get(path, vikram()).data()["status"], "COMPLETED");
+    const Answer missing = post(path, {{"corrections", {{"projectName", "Ward 9 Drain"}, {"clientName", "PWD"}}}}, vikram());
+    EXPECT_EQ(missing.status, 400);
+    EXPECT_EQ(missing.error()["message"], "Please fill in work order number");
+    EXPECT_EQ(post(path, {{"action", "rerun"}}, vikram()).status, 400);
+    const Answer made = post(path, {{"corrections", {{"projectName", "Ward 9 Drain"}, {"workOrderNumber", "WO-9"}, {"clientName", "PWD"}, {"tenderAmount", "4.35"}}}}, vikram());
+    ASSERT_EQ(made.status, 201) << made.body;
+    EXPECT_EQ(get("/api/v1/projects/" + made.data()["id"].get<std::string>() + "/summary", vikram()).data()["project"]["contractAmountPaise"], "435");
 }
 
 }  // namespace
