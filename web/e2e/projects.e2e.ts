@@ -164,6 +164,10 @@ describe('projects', () => {
     await page.getByLabel('Rate 1').fill('100.15');
     await page.waitForTimeout(500);
     await photograph(page, 'projects-invoice-new');
+    await page.getByRole('button', { name: 'Preview bill' }).click();
+    await waitFor(page, 'Live preview of this client invoice', 'invoice-preview');
+    await photograph(page, 'projects-invoice-preview');
+    await page.keyboard.press('Escape');
     await page.getByRole('button', { name: 'Save only' }).click();
     await waitFor(page, 'Bill P-3 created for this project.', 'invoice-saved');
     const list = await projectGet<{ items: { billNumber: string; totalPaise: string }[] }>(page, `/api/v1/projects/${HALL}/invoices`);

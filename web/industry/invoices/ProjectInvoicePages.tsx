@@ -125,7 +125,7 @@ export function NewProjectInvoicePage() {
       <BundledShellLinkButton href={projectPath(project.id, '?tab=invoices')} variant="link" className="px-0">{getProjectDisplayName(project)} · Client invoice</BundledShellLinkButton>
       <h1 className="mb-1 text-2xl font-semibold">New client invoice</h1>
       <p className="mb-4 text-sm text-muted-foreground">Bill numbers are numbered separately for this project (not shared with shop sales).</p>
-      <div className={previewOn ? 'grid items-start gap-4 xl:grid-cols-[minmax(0,1fr)_26rem]' : ''}>
+      <div className={previewOn ? 'grid items-start gap-4 2xl:grid-cols-[minmax(0,1fr)_minmax(0,52rem)]' : ''}>
         <Card>
           <CardContent className="space-y-4 p-4">
             <div className="grid gap-3 md:grid-cols-3">
@@ -160,16 +160,16 @@ export function NewProjectInvoicePage() {
             <div className="flex flex-wrap gap-2">
               <Button disabled={busy} onClick={() => void save(true)}>{busy ? 'Saving…' : 'Save & print'}</Button>
               <Button variant="outline" disabled={busy} onClick={() => void save(false)}>{busy ? 'Saving…' : 'Save only'}</Button>
-              {previewOn ? <Button variant="outline" className="xl:hidden" onClick={() => setSheet(true)}>Preview bill</Button> : null}
+              {previewOn ? <Button variant="outline" className="2xl:hidden" onClick={() => setSheet(true)}>Preview bill</Button> : null}
               <Button variant="ghost" onClick={() => open(projectPath(project.id, '?tab=invoices'))}>Cancel</Button>
             </div>
           </CardContent>
         </Card>
-        {previewOn ? <aside className="hidden space-y-3 xl:block">{controls}{preview}</aside> : null}
+        {previewOn ? <aside className="hidden space-y-3 2xl:block">{controls}{preview}</aside> : null}
       </div>
       {previewOn ? (
         <Sheet open={sheet} onOpenChange={setSheet}>
-          <SheetContent className="w-full overflow-y-auto sm:max-w-lg">
+          <SheetContent className="w-full overflow-y-auto sm:max-w-3xl">
             <SheetTitle>Bill preview</SheetTitle>
             <SheetDescription>Live preview of this client invoice</SheetDescription>
             <div className="mt-3 space-y-3">{controls}{preview}</div>
