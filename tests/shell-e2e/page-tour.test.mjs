@@ -78,8 +78,9 @@ async function settledText(shell, route) {
 /** Opens each page, waits for it to settle and photographs it; answers what was wrong. */
 async function tour(shell, pages) {
   const problems = [];
-  const only = process.env.KX_TOUR_ONLY; // a part of a route, to look at one page again
-  for (const [route, expected] of pages.filter(([r]) => !only || r.includes(only))) {
+  // Parts of routes, comma-separated, to look at some pages again.
+  const only = process.env.KX_TOUR_ONLY?.split(',').filter(Boolean);
+  for (const [route, expected] of pages.filter(([r]) => !only || only.some((part) => r.includes(part)))) {
     await shell.navigate(`${LOCAL_ORIGIN}${route}`);
     let text;
     try {
@@ -94,7 +95,7 @@ async function tour(shell, pages) {
     );
     if (/Something went wrong/.test(alert)) problems.push(`${route}: error view — ${alert}`);
     if (expected && !text.includes(expected)) problems.push(`${route}: no "${expected}"`);
-    const name = `tour${route.split('?')[0].replaceAll('/_/', '/').replace(/\/$/, '').replaceAll('/', '-')}${route.includes('tab=') ? `-${route.split('tab=')[1]}` : ''}`;
+    const name = `tour${route.split('?')[0].replaceAll('/_/', '/').replace(/\/$/, '').replaceAll('/', '-')}${route.split('?')[0].endsWith('/_/') ? '-one' : ''}${route.includes('tab=') ? `-${route.split('tab=')[1]}` : ''}`;
     for (const [width, height] of [[1280, 800], [1024, 680]]) {
       await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width, height });
       await screenshot(shell, `${name}-${width}x${height}`);
@@ -110,7 +111,6 @@ test('every owner page opens on its own content at both window sizes', async (t)
 });
 
 test('the contractor\'s project pages open on their own content at both window sizes', async (t) => {
-  if (process.env.KX_TOUR_ONLY && !PROJECT_PAGES.some(([r]) => r.includes(process.env.KX_TOUR_ONLY))) return;
   const { shell } = await signedInShell(t, CONTRACTOR);
   assert.deepEqual(await tour(shell, PROJECT_PAGES), []);
 });
