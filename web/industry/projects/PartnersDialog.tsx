@@ -17,6 +17,17 @@ export function whatsappShareUrl(link: string): string {
   return `https://wa.me/?text=${encodeURIComponent(PARTNER_SHARE_TEXT + link)}`;
 }
 
+/** Requests waiting for the user's approval: the number the Partners button carries. */
+export function usePendingPartnerCount(projectId: string): number {
+  const orgId = useOrgId();
+  const list = useQuery({
+    queryKey: queryKeys.projectPartners(orgId, projectId),
+    queryFn: ({ signal }) => apiFetch<PartnerList>(`/api/v1/projects/${encodeURIComponent(projectId)}/partners`, { signal }),
+    enabled: orgId !== '' && projectId !== '' && projectId !== '_',
+  });
+  return list.data?.canApprove ? list.data.pendingRequests.length : 0;
+}
+
 export function PartnersDialog({ projectId, open, onClose }: { projectId: string; open: boolean; onClose: () => void }) {
   const orgId = useOrgId();
   const base = `/api/v1/projects/${encodeURIComponent(projectId)}/partners`;

@@ -10,7 +10,7 @@ import { Tabs, TabsContent, TabsList, TabsTrigger } from '@/foundation/ui';
 import { NicknameDialog } from './ProjectDialogs';
 import { EditExpenseDialog } from '../expenses/EditExpenseDialog';
 import { newestOwnExpenseId, type ProjectExpense } from '../expenses/expenseRules';
-import { PartnersDialog } from './PartnersDialog';
+import { PartnersDialog, usePendingPartnerCount } from './PartnersDialog';
 import { Badge, BundledShellLinkButton, Button, Card, CardContent, CardHeader, CardTitle, PageContainer, useToast } from './projectKit';
 import { isEditedActivity, projectActivityLine, type ProjectActivityEntry } from './projectActivity';
 import {
@@ -309,6 +309,7 @@ export function ProjectPage() {
   const [nickname, setNickname] = useState(false);
   const partnersAsked = search.get('partners') === 'open' || search.get('tab') === 'partners';
   const [partners, setPartners] = useState(false);
+  const pending = usePendingPartnerCount(projectId);
   if (summary.isLoading || projectId === '_') return <PageContainer><p className="text-sm text-muted-foreground">Loading project...</p></PageContainer>;
   const data = summary.data;
   if (!data) {
@@ -340,7 +341,9 @@ export function ProjectPage() {
           <BundledShellLinkButton href={`/projects/${encodeURIComponent(project.id)}/invoices/new`} variant="outline">Client invoice</BundledShellLinkButton>
           <BundledShellLinkButton href={`/expenses/new?projectId=${encodeURIComponent(project.id)}`}>Add Expense</BundledShellLinkButton>
           {canInvite ? <Button variant="outline" onClick={() => setNickname(true)}>Nickname</Button> : null}
-          <Button variant="outline" onClick={() => setPartners(true)}>Partners</Button>
+          <Button variant="outline" onClick={() => setPartners(true)}>
+            Partners{pending > 0 ? <Badge className="ml-1">{pending}</Badge> : null}
+          </Button>
         </div>
       </div>
       <div className="mb-4 grid grid-cols-3 gap-3">
