@@ -6,6 +6,7 @@
 #include <map>
 
 #include "sync_docs.hpp"
+#include "shop_project_routes.hpp"
 
 namespace kx::cloud::shop {
 
@@ -299,16 +300,20 @@ Reply project_dashboard(Call& call) {
                                            "ORDER BY p.rowid DESC",
                                            {org.org_id, org.who.user_id});
     Json projects = Json::array();
-    int64_t contract = 0;
+    int64_t contract = 0, spent = 0, invoiced = 0;
+    // Work in hand: completed, cancelled and merged projects are left out.
     for (const auto& row : rows) {
+        const ProjectFigures figures = project_figures(call.db(), org.org_id, row.text(0));
+        if (!figures.active) continue;
         contract += row.integer(2);
+        spent += figures.spent_paise;
+        invoiced += figures.invoiced_paise;
         projects.push_back({{"id", row.text(0)}, {"name", row.text(1)}, {"contractAmountPaise", std::to_string(row.integer(2))}});
     }
-    // No project expenses or client receipts are kept here yet: both count as none.
     return Reply::data({{"activeProjects", projects.size()},
                         {"totalContract", std::to_string(contract)},
-                        {"totalExpenses", "0"},
-                        {"summary", {{"actualProfitPaise", "0"}}},
+                        {"totalExpenses", std::to_string(spent)},
+                        {"summary", {{"actualProfitPaise", std::to_string(invoiced - spent)}}},
                         {"projects", projects}});
 }
 

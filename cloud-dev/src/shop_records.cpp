@@ -3,6 +3,7 @@
 #include "shop_credit.hpp"
 #include "report_figures.hpp"
 #include "shop_records.hpp"
+#include "shop_project_routes.hpp"
 
 #include "dashboard_staff_fields.hpp"
 #include "shop_bill_routes.hpp"
@@ -297,6 +298,7 @@ void add_shop_routes(Router& router) {
     add_shop_customer_routes(router);
     add_shop_purchase_routes(router);
     add_shop_expense_routes(router);
+    add_shop_project_routes(router);
     add_shop_staff_routes(router);
     add_shop_org_profile_routes(router);
     add_shop_team_routes(router);

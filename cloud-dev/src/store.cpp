@@ -11,6 +11,7 @@
 #include "kx_shell_constants.hpp"
 #include "secrets.hpp"
 #include "shop_records.hpp"
+#include "shop_project_routes.hpp"
 #include "sync_docs.hpp"
 #include "sync_service.hpp"
 #include "purchase_posting.hpp"
@@ -237,6 +238,7 @@ Status seed_database(Database& db, const nlohmann::json& seed) {
                         now + days * 86400});
             }
         }
+        shop::seed_project_demo(db, org, o, now * 1000);
     }
     const nlohmann::json versions = seed.value("appVersion", nlohmann::json::object());
     for (const char* platform : {"desktop", "android"}) {

@@ -119,7 +119,9 @@ TEST_F(DashboardTest, TheProjectSummaryListsTheOrganisationsWorkOrders) {
     EXPECT_EQ(a.data()["activeProjects"], 1);
     EXPECT_EQ(a.data()["totalContract"], "4850000000");
     EXPECT_EQ(a.data()["projects"][0]["name"], "Sector 21 Community Hall");
-    EXPECT_EQ(a.data()["summary"]["actualProfitPaise"], "0");
+    // The hall's invoices P-1 and P-2 less what was spent on it.
+    EXPECT_EQ(a.data()["totalExpenses"], "11150001");
+    EXPECT_EQ(a.data()["summary"]["actualProfitPaise"], "89149999");
     EXPECT_EQ(get("/api/v1/dashboard", cashier()).status, 403);
 }
 

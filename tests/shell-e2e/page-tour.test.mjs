@@ -42,6 +42,21 @@ const PAGES = [
   ['/books/', 'Return period overview — KPIs and actions for this GST month.'],
 ];
 
+// The demo contractor's pages, opened as Vikram: identifiers travel in the query, as the
+// shell's own links carry them.
+const HALL = '4632c02c-8f6d-43f4-b932-9bfaaa14aac9';
+const RAMESH = '0b7c3a51-2d1e-4f6a-8c9b-1a2b3c4d5e03';
+const PROJECT_PAGES = [
+  ['/projects/', 'Community Hall'],
+  [`/projects/_/?nativeId=${HALL}`, 'Spent by Partner'],
+  [`/projects/_/?nativeId=${HALL}&tab=expenses`, 'Site tea and water'],
+  [`/projects/_/invoices/new/?nativeId=${HALL}`, 'New client invoice'],
+  [`/projects/_/vendors/_/?nativeId=${HALL}&nativeId2=${RAMESH}`, 'got from you'],
+  [`/expenses/new/?projectId=${HALL}`, 'Record what you paid from your pocket'],
+  ['/work-orders/new/', 'Upload & Review'],
+];
+const CONTRACTOR = { email: 'vikram@kapoorconstructions.example', password: 'Kapoor@2025' };
+
 // A page still fetching says so with a trailing ellipsis ("Loading customers…", "Opening shop…").
 const LOADING = /(Loading|Opening|Checking|Signing in)[^\n]*(\.\.\.|…)/;
 
@@ -50,7 +65,8 @@ async function settledText(shell, route) {
   let last = null;
   return until(`${route} settled`, async () => {
     const url = await shell.url();
-    const tail = route.includes('/_/') ? route.slice(route.indexOf('/_/') + 2) : route;
+    const path = route.split('?')[0];
+    const tail = path.includes('/_/') ? path.slice(path.lastIndexOf('/_/') + 2) : path;
     if (!url.startsWith(LOCAL_ORIGIN) || !new URL(url).pathname.endsWith(tail)) return null;
     const text = await shell.execute(
       `return document.readyState === 'complete' && !document.querySelector('[data-signing-in],[aria-busy="true"]')
@@ -62,11 +78,12 @@ async function settledText(shell, route) {
   }, 45000);
 }
 
-test('every owner page opens on its own content at both window sizes', async (t) => {
-  const { shell } = await signedInShell(t);
+/** Opens each page, waits for it to settle and photographs it; answers what was wrong. */
+async function tour(shell, pages) {
   const problems = [];
-  const only = process.env.KX_TOUR_ONLY; // a part of a route, to look at one page again
-  for (const [route, expected] of PAGES.filter(([r]) => !only || r.includes(only))) {
+  // Parts of routes, comma-separated, to look at some pages again.
+  const only = process.env.KX_TOUR_ONLY?.split(',').filter(Boolean);
+  for (const [route, expected] of pages.filter(([r]) => !only || only.some((part) => r.includes(part)))) {
     await shell.navigate(`${LOCAL_ORIGIN}${route}`);
     let text;
     try {
@@ -81,12 +98,22 @@ test('every owner page opens on its own content at both window sizes', async (t)
     );
     if (/Something went wrong/.test(alert)) problems.push(`${route}: error view — ${alert}`);
     if (expected && !text.includes(expected)) problems.push(`${route}: no "${expected}"`);
-    const name = `tour${route.replaceAll('/_/', '/').replace(/\/$/, '').replaceAll('/', '-')}`;
+    const name = `tour${route.split('?')[0].replaceAll('/_/', '/').replace(/\/$/, '').replaceAll('/', '-')}${route.split('?')[0].endsWith('/_/') ? '-one' : ''}${route.includes('tab=') ? `-${route.split('tab=')[1]}` : ''}`;
     for (const [width, height] of [[1280, 800], [1024, 680]]) {
       await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width, height });
       await screenshot(shell, `${name}-${width}x${height}`);
     }
     await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width: 1280, height: 800 });
   }
-  assert.deepEqual(problems, []);
+  return problems;
+}
+
+test('every owner page opens on its own content at both window sizes', async (t) => {
+  const { shell } = await signedInShell(t);
+  assert.deepEqual(await tour(shell, PAGES), []);
+});
+
+test('the contractor\'s project pages open on their own content at both window sizes', async (t) => {
+  const { shell } = await signedInShell(t, CONTRACTOR);
+  assert.deepEqual(await tour(shell, PROJECT_PAGES), []);
 });

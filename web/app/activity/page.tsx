@@ -1,5 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { RedirectToProjects } from '@/industry';
 
-export default function ActivityPage() {
-  return <RoutePlaceholder title="Activity" />;
+export default function ActivityRoute() {
+  return (
+    <Suspense>
+      <RedirectToProjects />
+    </Suspense>
+  );
 }

@@ -1,5 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { RedirectToProjects } from '@/industry';
 
-export default function PaymentsPage() {
-  return <RoutePlaceholder title="Payments" />;
+export default function PaymentsRoute() {
+  return (
+    <Suspense>
+      <RedirectToProjects />
+    </Suspense>
+  );
 }

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ProjectsPage } from '@/industry';
 
-export default function ProjectsPage() {
-  return <RoutePlaceholder title="Projects" />;
+export default function ProjectsRoute() {
+  return <ProjectsPage />;
 }

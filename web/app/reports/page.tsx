@@ -1,5 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { RedirectToProjects } from '@/industry';
 
-export default function ReportsPage() {
-  return <RoutePlaceholder title="Reports" />;
+export default function ReportsRoute() {
+  return (
+    <Suspense>
+      <RedirectToProjects />
+    </Suspense>
+  );
 }

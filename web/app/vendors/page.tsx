@@ -1,5 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { RedirectToProjects } from '@/industry';
 
-export default function VendorsPage() {
-  return <RoutePlaceholder title="Vendors" />;
+export default function VendorsRoute() {
+  return (
+    <Suspense>
+      <RedirectToProjects />
+    </Suspense>
+  );
 }

@@ -1,5 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { ExpenseFormPage } from '@/industry';
 
-export default function NewExpensePage() {
-  return <RoutePlaceholder title="New expense" />;
+export default function NewExpenseRoute() {
+  return (
+    <Suspense>
+      <ExpenseFormPage />
+    </Suspense>
+  );
 }

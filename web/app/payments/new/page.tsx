@@ -1,5 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { RedirectPaymentToExpense } from '@/industry';
 
-export default function NewPaymentPage() {
-  return <RoutePlaceholder title="New payment" />;
+export default function NewPaymentRoute() {
+  return (
+    <Suspense>
+      <RedirectPaymentToExpense />
+    </Suspense>
+  );
 }

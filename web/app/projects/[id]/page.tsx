@@ -1,9 +1,14 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { ProjectPage } from '@/industry';
 
 export function generateStaticParams() {
   return [{ id: '_' }];
 }
 
-export default function ProjectPage() {
-  return <RoutePlaceholder title="Project" identifiers={['id']} />;
+export default function ProjectRoute() {
+  return (
+    <Suspense>
+      <ProjectPage />
+    </Suspense>
+  );
 }

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { NewProjectPage } from '@/industry';
 
-export default function NewProjectPage() {
-  return <RoutePlaceholder title="New project" />;
+export default function NewProjectRoute() {
+  return <NewProjectPage />;
 }

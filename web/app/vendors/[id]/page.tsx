@@ -1,9 +1,14 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { RedirectToProjects } from '@/industry';
 
 export function generateStaticParams() {
   return [{ id: '_' }];
 }
 
-export default function VendorPage() {
-  return <RoutePlaceholder title="Vendor" identifiers={['id']} />;
+export default function VendorRoute() {
+  return (
+    <Suspense>
+      <RedirectToProjects />
+    </Suspense>
+  );
 }

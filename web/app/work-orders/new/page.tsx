@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { WorkOrderUploadPage } from '@/industry';
 
-export default function WorkOrderPage() {
-  return <RoutePlaceholder title="Work Order" />;
+export default function NewWorkOrderRoute() {
+  return <WorkOrderUploadPage />;
 }

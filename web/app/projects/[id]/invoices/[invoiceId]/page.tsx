@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ProjectInvoicePage } from '@/industry';
 
 export function generateStaticParams() {
   return [{ id: '_', invoiceId: '_' }];
 }
 
-export default function ClientInvoicePage() {
-  return <RoutePlaceholder title="Client invoice" identifiers={['id', 'invoiceId']} />;
+export default function ProjectInvoiceRoute() {
+  return <ProjectInvoicePage />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { NewProjectInvoicePage } from '@/industry';
 
 export function generateStaticParams() {
   return [{ id: '_' }];
 }
 
-export default function NewClientInvoicePage() {
-  return <RoutePlaceholder title="New client invoice" identifiers={['id']} />;
+export default function NewProjectInvoiceRoute() {
+  return <NewProjectInvoicePage />;
 }

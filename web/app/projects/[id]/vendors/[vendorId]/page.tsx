@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { VendorPage } from '@/industry';
 
 export function generateStaticParams() {
   return [{ id: '_', vendorId: '_' }];
 }
 
-export default function VendorPage() {
-  return <RoutePlaceholder title="Vendor" identifiers={['id', 'vendorId']} />;
+export default function ProjectVendorRoute() {
+  return <VendorPage />;
 }

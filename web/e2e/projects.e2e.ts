@@ -1,0 +1,186 @@
+// Projects in real Chromium against the cloud stand-in, as the demo contractor Vikram: the
+// work-order list, the hall's overview with its partner totals, an expense whose vendor is typed
+// loosely ("  paint   house "), the same expense again (the duplicate prompt), Spent and the
+// partner totals moving by exactly its amount, the sample work order read and made a project,
+// and a client invoice priced live and saved as the hall's next bill. Photographed at both window sizes (e2e/output/).
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { openBrowser, type BrowserSession } from './harness/browser';
+import { CloudStandIn } from './harness/cloud';
+import { pageFetch } from './harness/pageFetch';
+
+const OUTPUT = path.resolve(__dirname, 'output');
+const SIZES = [
+  { width: 1280, height: 800 },
+  { width: 1024, height: 680 },
+] as const;
+const VIKRAM = { email: 'vikram@kapoorconstructions.example', password: 'Kapoor@2025' };
+const DEEPAK = { email: 'deepak@kapoorconstructions.example', password: 'Deepak@2025' };
+const KAPOOR = '104acab4-b801-48dd-bb50-f6c6934fc747';
+const HALL = '4632c02c-8f6d-43f4-b932-9bfaaa14aac9';
+
+let cloud: CloudStandIn;
+let browser: BrowserSession;
+
+beforeAll(async () => {
+  mkdirSync(OUTPUT, { recursive: true });
+  cloud = await CloudStandIn.start();
+  browser = await openBrowser(cloud);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await cloud?.stop();
+});
+
+async function photograph(page: Page, name: string): Promise<void> {
+  for (const size of SIZES) {
+    await page.setViewportSize(size);
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(OUTPUT, `${name}-${size.width}x${size.height}.png`), fullPage: false });
+  }
+  await page.setViewportSize(SIZES[0]);
+}
+
+async function waitFor(page: Page, text: string | RegExp, name: string): Promise<void> {
+  await page.getByText(text).first().waitFor({ timeout: 30_000 }).catch(async (error: unknown) => {
+    await page.screenshot({ path: path.join(OUTPUT, `debug-projects-${name}.png`) });
+    throw new Error(`${String(error)} at ${page.url()}: ${(await page.textContent('body'))?.slice(0, 500)}`);
+  });
+}
+
+async function signIn(page: Page, who: { email: string; password: string }): Promise<void> {
+  await page.context().clearCookies();
+  await page.goto('/login');
+  await page.evaluate(() => localStorage.clear());
+  await page.goto('/login');
+  await page.getByLabel('Email').fill(who.email);
+  await page.getByLabel('Password', { exact: true }).fill(who.password);
+  await page.getByRole('button', { name: 'Log in' }).click();
+  await page.waitForURL((url) => !url.pathname.startsWith('/login'), { timeout: 30_000 });
+}
+
+async function figure(page: Page, label: string): Promise<string> {
+  const tile = page.locator('div.rounded-lg, div[class*="card"]').filter({ has: page.getByText(label, { exact: true }) }).first();
+  return ((await tile.textContent()) ?? '').replace(label, '').trim();
+}
+
+async function projectGet<T>(page: Page, urlPath: string): Promise<T> {
+  const answer = await pageFetch(page, urlPath, { method: 'GET', headers: { 'X-Organization-Id': KAPOOR } });
+  if (!answer.ok) throw new Error(answer.error);
+  return (answer.json as { data: T }).data;
+}
+
+describe('projects', () => {
+  it('lists the work orders and opens the hall with its partner totals', async () => {
+    const { page } = browser;
+    await page.setViewportSize(SIZES[0]);
+    await signIn(page, VIKRAM);
+    await page.goto('/projects');
+    await waitFor(page, 'Community Hall', 'list');
+    expect(await page.getByText('Old Market Drain Covers').count()).toBe(0);
+    await photograph(page, 'projects-list');
+
+    await page.goto(`/projects/${HALL}`);
+    await waitFor(page, 'Spent by Partner', 'overview');
+    await waitFor(page, 'Deepak Mehra', 'overview-partners');
+    await photograph(page, 'projects-overview');
+    for (const tab of ['Expenses', 'Vendors', 'Invoices', 'Activity']) {
+      await page.getByRole('tab', { name: tab, exact: true }).click();
+      await page.waitForTimeout(800);
+      await photograph(page, `projects-tab-${tab.toLowerCase()}`);
+    }
+  });
+
+  it('saves an expense to the vendor typed loosely and asks before the same one again', async () => {
+    const { page } = browser;
+    const before = await projectGet<{ summary: { totalExpensesPaise: string }; partnerSpending: { userName: string; totalPaidPaise: string }[] }>(page, `/api/v1/projects/${HALL}/summary`);
+    await page.goto(`/expenses/new?projectId=${HALL}`);
+    await waitFor(page, 'Record what you paid from your pocket', 'expense-form');
+    await page.getByLabel('Vendor').fill('  paint   house ');
+    await page.getByRole('option', { name: 'Paint House' }).click();
+    await page.getByLabel('Reason for payment').fill('Primer, 20 litres');
+    await page.getByLabel('Amount (₹)').fill('4.35');
+    await photograph(page, 'projects-expense-form');
+    await page.getByRole('button', { name: 'Save Expense' }).click();
+    await page.waitForURL((url) => url.search.includes('tab=expenses'), { timeout: 30_000 });
+    await waitFor(page, 'Primer, 20 litres', 'expense-saved');
+
+    const after = await projectGet<typeof before>(page, `/api/v1/projects/${HALL}/summary`);
+    expect(BigInt(after.summary.totalExpensesPaise) - BigInt(before.summary.totalExpensesPaise)).toBe(435n);
+    const paid = (s: typeof before) => BigInt(s.partnerSpending.find((p) => p.userName === 'Vikram Kapoor')?.totalPaidPaise ?? '0');
+    expect(paid(after) - paid(before)).toBe(435n);
+    const vendors = await projectGet<{ name: string }[]>(page, '/api/v1/vendors');
+    expect(vendors.filter((v) => v.name.toLowerCase() === 'paint house')).toHaveLength(1);
+
+    await page.goto(`/expenses/new?projectId=${HALL}`);
+    await waitFor(page, 'Record what you paid from your pocket', 'expense-form-again');
+    await page.getByLabel('Reason for payment').fill('Primer, 20 litres');
+    await page.getByLabel('Amount (₹)').fill('4.35');
+    await page.getByRole('button', { name: 'Save Expense' }).click();
+    await waitFor(page, 'Similar expense found. Save anyway?', 'duplicate');
+    await photograph(page, 'projects-expense-duplicate');
+    await page.getByRole('button', { name: 'Save anyway' }).click();
+    await page.waitForURL((url) => url.search.includes('tab=expenses'), { timeout: 30_000 });
+    const twice = await projectGet<typeof before>(page, `/api/v1/projects/${HALL}/summary`);
+    expect(BigInt(twice.summary.totalExpensesPaise) - BigInt(before.summary.totalExpensesPaise)).toBe(870n);
+  });
+
+  it('opens a vendor with only a bill as having no payments', async () => {
+    const { page } = browser;
+    await page.goto(`/projects/${HALL}/vendors/0b7c3a51-2d1e-4f6a-8c9b-1a2b3c4d5e03`);
+    await waitFor(page, 'No payments yet. Tap below when you give money to Ramesh Hardware.', 'vendor');
+    await photograph(page, 'projects-vendor');
+    expect(await figure(page, 'Ramesh Hardware got from you')).toContain('0');
+  });
+
+  it('reads the sample work order and creates the project from it', async () => {
+    const { page } = browser;
+    const sample = path.resolve(__dirname, '../../cloud-dev/seed/sample-work-order.pdf');
+    await page.goto('/work-orders/new');
+    await waitFor(page, 'Upload & Review', 'upload');
+    await page.getByTestId('work-order-file').setInputFiles({ name: 'notes.pdf', mimeType: 'application/pdf', buffer: Buffer.from('not a PDF, only text\n') });
+    await page.getByRole('button', { name: 'Upload & Extract' }).click();
+    await waitFor(page, 'Only PDF or image files can be uploaded', 'refused');
+
+    await page.getByTestId('work-order-file').setInputFiles(sample);
+    await page.getByRole('button', { name: 'Upload & Extract' }).click();
+    await waitFor(page, '88% confidence', 'extracted');
+    expect(await page.getByLabel('Expected Completion Date').inputValue()).toBe('2026-07-09');
+    await photograph(page, 'projects-work-order-review');
+    await page.getByRole('button', { name: 'Create Project' }).click();
+    await waitFor(page, 'Spent by Partner', 'created');
+    await waitFor(page, 'Sector 45 Park Boundary and Walkway', 'created-name');
+  });
+
+  it('prices a client invoice live and saves it as the next bill of the project', async () => {
+    const { page } = browser;
+    await page.goto(`/projects/${HALL}/invoices/new`);
+    await waitFor(page, 'New client invoice', 'invoice');
+    await page.getByLabel('Description 1').fill('Running bill 3 — brickwork');
+    await page.getByLabel('Rate 1').fill('100.15');
+    await page.waitForTimeout(500);
+    await photograph(page, 'projects-invoice-new');
+    await page.getByRole('button', { name: 'Preview bill' }).click();
+    await waitFor(page, 'Live preview of this client invoice', 'invoice-preview');
+    await photograph(page, 'projects-invoice-preview');
+    await page.keyboard.press('Escape');
+    await page.getByRole('button', { name: 'Save only' }).click();
+    await waitFor(page, 'Bill P-3 created for this project.', 'invoice-saved');
+    const list = await projectGet<{ items: { billNumber: string; totalPaise: string }[] }>(page, `/api/v1/projects/${HALL}/invoices`);
+    expect(list.items.find((i) => i.billNumber === 'P-3')?.totalPaise).toBe('11800');
+  });
+
+  it('shows a partner only the project they were approved for', async () => {
+    const { page } = browser;
+    await signIn(page, DEEPAK);
+    await page.goto('/projects');
+    await waitFor(page, 'Community Hall', 'partner-list');
+    expect(await page.getByText('Sector 14 Boundary Wall').count()).toBe(0);
+    const list = await projectGet<{ id: string }[]>(page, '/api/v1/projects');
+    expect(list.map((p) => p.id)).toEqual([HALL]);
+  });
+});

@@ -1,0 +1,18 @@
+export * from './projects/projectRecord';
+export * from './projects/projectActivity';
+export * from './workorders/completionDate';
+export * from './invoices/projectInvoice';
+export * from './expenses/expenseRules';
+export { ProjectsPage, projectsInView } from './projects/ProjectsPage';
+export { ProjectPage } from './projects/ProjectPage';
+export { ProjectSelect } from './projects/ProjectSelect';
+export { RedirectPaymentToExpense, RedirectToProjects } from './projects/RedirectToProjects';
+export { PARTNER_SHARE_TEXT, whatsappShareUrl } from './projects/PartnersDialog';
+export { ExpenseFormPage, VendorPicker } from './expenses/ExpenseFormPage';
+export { VendorPage, paymentEntries } from './vendors/VendorPage';
+export * from './invoices/invoiceForm';
+export { NewProjectInvoicePage, ProjectInvoicePage } from './invoices/ProjectInvoicePages';
+export * from './workorders/workOrderFields';
+export { ExtractionPoller, type PollAnswer } from './workorders/extractionPoller';
+export { WorkOrderUploadPage } from './workorders/WorkOrderUploadPage';
+export { NewProjectPage, newProjectProblem } from './projects/NewProjectPage';
