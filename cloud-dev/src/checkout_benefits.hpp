@@ -35,6 +35,12 @@ struct BranchUpi {
 };
 std::optional<BranchUpi> branch_upi(Database& db, const std::string& branch_id);
 
+// A bill the counter marked to show its payment QR (`showUpiQrOnInvoice`) keeps the account it
+// pays: the staff member's account it names (`checkoutStaffUpiId`), else its branch's. The bill is
+// stored with `upiVpa` and `upiPayeeName` (and the shop's own QR caption when it has one), so a
+// reprint asks for what is due as the first print did. A bill that already names its UPI ID keeps it.
+void note_sale_payment_qr(Database& db, const std::string& org_id, nlohmann::json& sale);
+
 void add_shop_checkout_routes(Router& router);
 // Test controls: POST /_test/shop/payment-terminal scripts the machine's next collection.
 void add_shop_checkout_test_routes(Router& router);

@@ -714,6 +714,32 @@ std::optional<BranchUpi> branch_upi(Database& db, const std::string& branch_id) 
     return BranchUpi{row->text(0), row->flag(1)};
 }
 
+void note_sale_payment_qr(Database& db, const std::string& org_id, Json& sale) {
+    if (member(sale, "showUpiQrOnInvoice") != true || field_text(sale, "upiVpa")) return;
+    ensure_checkout_schema(db);
+    std::optional<std::pair<std::string, std::string>> account;  // UPI ID, payee
+    const std::string chosen = field_text(sale, "checkoutStaffUpiId").value_or("");
+    if (!chosen.empty() && !chosen.starts_with("branch:")) {
+        if (auto row = db.row("SELECT s.vpa, st.name FROM shop_staff_upi s JOIN staff st ON st.id = s.staff_id "
+                              "WHERE s.id = ? AND s.org_id = ?",
+                              {chosen, org_id}))
+            account = {row->text(0), row->text(1)};
+    }
+    if (!account) {
+        const std::string branch = id_of(member(sale, "branchId"));
+        if (auto row = db.row("SELECT u.vpa, b.name FROM shop_branch_upi u JOIN branches b ON b.id = u.branch_id "
+                              "WHERE u.branch_id = ? AND b.org_id = ?",
+                              {branch, org_id}))
+            account = {row->text(0), row->text(1)};
+    }
+    if (!account || account->first.empty()) return;
+    sale["upiVpa"] = account->first;
+    sale["upiPayeeName"] = account->second;
+    auto settings_row = db.row("SELECT settings FROM organizations WHERE id = ?", {org_id});
+    const Json settings = Json::parse(settings_row ? settings_row->text(0) : "{}", nullptr, false);
+    if (auto label = field_text(member(settings, "shop"), "defaultUpiQrLabel")) sale["upiQrLabel"] = *label;
+}
+
 void add_shop_checkout_routes(Router& router) {
     router.add("POST", "/api/v1/shop/offers/preview", offers_preview);
     router.add("POST", "/api/v1/shop/invoices/quote", quote);

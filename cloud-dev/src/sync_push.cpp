@@ -157,6 +157,7 @@ Applied apply_sale(SyncContext& ctx, const std::string& id, nlohmann::json paylo
             payload[paise] = std::to_string(std::llround(std::max(0.0, rupees) * 100));
     }
     shop::take_sale_benefits(ctx.db, ctx.org_id, id, payload);
+    shop::note_sale_payment_qr(ctx.db, ctx.org_id, payload);
     shop::raise_credit_for_sale(ctx.db, ctx.org_id, id, payload, ctx.now_ms, stamp);
     shop::note_offer_use(ctx.db, ctx.org_id, payload, stamp);
     put_sync_doc(ctx.db, ctx.org_id, "sales", id, std::move(payload), created, stamp);

@@ -251,6 +251,43 @@ TEST_F(CheckoutCalls, ThePaymentQrIsTheStaffMembersAccountElseTheBranchs) {
     EXPECT_EQ(config.data()["branches"][0]["defaultUpiVpa"], "sharmastores@okaxis");
 }
 
+TEST_F(CheckoutCalls, ABillKeepsTheUpiAccountItsPaymentQrPays) {
+    struct Case {
+        const char* id;
+        nlohmann::json fields;
+        nlohmann::json vpa;
+        nlohmann::json payee;
+    };
+    const std::vector<Case> cases = {
+        {"qr-branch", {{"showUpiQrOnInvoice", true}}, "sharmastores@okaxis", "Main Bazaar"},
+        {"qr-branch-named", {{"showUpiQrOnInvoice", true}, {"checkoutStaffUpiId", std::string("branch:") + kMainBranchId}}, "sharmastores@okaxis", "Main Bazaar"},
+        {"qr-staff", {{"showUpiQrOnInvoice", true}, {"checkoutStaffUpiId", "upi-priya-current"}}, "priya.verma@okicici", "Priya Verma"},
+        {"qr-unknown-account", {{"showUpiQrOnInvoice", true}, {"checkoutStaffUpiId", "no-such-account"}}, "sharmastores@okaxis", "Main Bazaar"},
+        {"qr-off", {{"showUpiQrOnInvoice", false}}, nullptr, nullptr},
+        {"qr-unsaid", nlohmann::json::object(), nullptr, nullptr},
+        {"qr-own", {{"showUpiQrOnInvoice", true}, {"upiVpa", "counter@okhdfc"}}, "counter@okhdfc", nullptr},
+    };
+    for (const auto& c : cases) {
+        nlohmann::json sale = {{"clientId", c.id}, {"invoiceKind", "TAX"}, {"paymentMethod", "UPI"}, {"totalRupees", 120},
+                               {"items", {{{"name", "Toor Dal 1 kg"}, {"qty", 1}, {"priceRupees", 120}}}}};
+        sale.update(c.fields);
+        const Answer created = shop_post("/api/v1/shop/tax-invoices", sale);
+        ASSERT_EQ(created.status, 201) << c.id << created.body;
+        const Answer stored = shop_get(std::string("/api/v1/shop/tax-invoices/") + created.data()["id"].get<std::string>());
+        ASSERT_EQ(stored.status, 200) << c.id << stored.body;
+        EXPECT_EQ(stored.data().value("upiVpa", nlohmann::json()), c.vpa) << c.id;
+        EXPECT_EQ(stored.data().value("upiPayeeName", nlohmann::json()), c.payee) << c.id;
+    }
+    // A bill that reached the cloud by a device's push keeps its account as well.
+    const nlohmann::json offline = {{"clientId", "qr-pushed"}, {"invoiceKind", "TAX"}, {"paymentMethod", "CASH"}, {"totalRupees", 60},
+                                    {"showUpiQrOnInvoice", true}, {"items", {{{"name", "Sooji"}, {"qty", 1}, {"priceRupees", 60}}}}};
+    const Answer pushed = shop_post("/api/v1/sync/push", {{"items", {{{"id", "qr-pushed"}, {"kind", "sale.create"}, {"payload", offline}}}}});
+    ASSERT_EQ(pushed.status, 200) << pushed.body;
+    const Answer stored = shop_get("/api/v1/shop/tax-invoices/qr-pushed");
+    ASSERT_EQ(stored.status, 200) << stored.body;
+    EXPECT_EQ(stored.data()["upiVpa"], "sharmastores@okaxis");
+}
+
 TEST_F(CheckoutCalls, ASaleTakesItsBenefitsOffOnceHoweverOftenItArrives) {
     const nlohmann::json sale = {{"clientId", "benefit-sale-1"},
                                  {"customerId", kAsha},

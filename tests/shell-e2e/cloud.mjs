@@ -12,9 +12,11 @@ export const CLOUD_ORIGIN = 'https://127.0.0.2:8443';
 
 /** `port` 0 takes a free port (its origin is then `origin`), away from anything else running. */
 /** `data` starts it again on the folder of an earlier instance stopped with `keepData`. */
-export async function startCloud({ testControls = true, port = 8443, data = mkdtempSync(path.join(tmpdir(), 'kx-cloud-')) } = {}) {
+/** `demoWeek` seeds the demo shop's week of bills, as the program's own run does. */
+export async function startCloud({ testControls = true, port = 8443, data = mkdtempSync(path.join(tmpdir(), 'kx-cloud-')), demoWeek = false } = {}) {
   const args = ['--listen', `127.0.0.2:${port}`, '--data', data];
   if (testControls) args.push('--test-controls');
+  if (demoWeek) args.push('--demo-week');
   const child = spawn(path.join(BUILD_DIR, 'cloud-dev', 'cloud-dev'), args, { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });

@@ -9,12 +9,12 @@ import { execFile } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { createRequire } from 'node:module';
 import { promisify } from 'node:util';
-import { LOCAL_ORIGIN, makeHome, rawPrinterListener, sleep, startShell, WEB } from './lib.mjs';
+import { LOCAL_ORIGIN, makeHome, rawPrinterListener, sleep, startShell } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { inPage, loadEngine } from './localFirstProbe.mjs';
 import { click, element, screenshot, submitPassword, type, until } from './signedInShell.mjs';
+import { receiptTools } from './receiptTools.mjs';
 
 const run = promisify(execFile);
 const OUTPUT = path.join(path.dirname(fileURLToPath(import.meta.url)), 'output');
@@ -24,27 +24,6 @@ const ATTA = '8906104500014';
 const TOOR_DAL = '8906104500052';
 const SCAN_BOX = 'input[aria-label="Scan or search"]';
 const RECEIPT_QUEUE = 'Counter-80';
-
-/** The receipt reader of the printing tests and the bill barcode rule, compiled for Node. */
-async function receiptTools() {
-  const { build } = createRequire(path.join(WEB, 'package.json'))('esbuild');
-  const out = path.join(OUTPUT, 'receipt-tools.cjs');
-  mkdirSync(OUTPUT, { recursive: true });
-  await build({
-    stdin: {
-      contents: `export { decodeEscPos, rasterToPng, scanWithZbar } from './printing/escpos/decodeEscPos.testkit';
-                 export { billNumberToBarcodeValue } from './printing/document/receiptTexts';`,
-      resolveDir: WEB,
-      loader: 'ts',
-    },
-    bundle: true,
-    platform: 'node',
-    format: 'cjs',
-    outfile: out,
-    logLevel: 'silent',
-  });
-  return createRequire(import.meta.url)(out);
-}
 
 async function windowFocused(shell) {
   const id = await shell.window();

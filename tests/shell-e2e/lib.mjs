@@ -52,7 +52,7 @@ export async function rawPrinterListener(port) {
     socket.on('error', () => undefined);
   });
   await new Promise((resolve, reject) => server.listen(port, '127.0.0.1', resolve).once('error', reject));
-  return { jobs, close: () => new Promise((resolve) => server.close(resolve)) };
+  return { jobs, port: server.address().port, close: () => new Promise((resolve) => server.close(resolve)) };
 }
 
 export function makeHome(keep) {

@@ -27,9 +27,19 @@ async function printer() {
     open += 1;
     mostOpen = Math.max(mostOpen, open);
     const parts = [];
+    // A job is over when the sender has sent its end; the socket's own close comes a moment later
+    // and may trail the next job's connection without the two jobs overlapping.
+    let done = false;
+    const finish = () => {
+      if (!done) open -= 1;
+      done = true;
+    };
     socket.on('data', (chunk) => parts.push(chunk));
-    socket.on('close', () => { open -= 1; });
-    socket.on('end', () => jobs.push(Buffer.concat(parts)));
+    socket.on('close', finish);
+    socket.on('end', () => {
+      finish();
+      jobs.push(Buffer.concat(parts));
+    });
     socket.on('error', () => undefined);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));

@@ -123,11 +123,9 @@ test('a tax bill previewed on every paper, rasterised at 203 dpi and exported as
   await shell.execute('KxBillHarness.useLogo(arguments[0]);', [`${cloud.origin}/brand/sharma-stores-logo.png`]);
   for (const paper of ['58mm', '80mm', 'A4', 'A4_HALF']) {
     await shell.execute('KxBillHarness.show(arguments[0]);', [paper]);
-    if (paper === '58mm' || paper === '80mm') {
-      // The receipt head carries the logo (the GST A4 layout has a header of its own).
-      const logo = await until(`the logo on ${paper}`, () => shell.execute('return KxBillHarness.logoState();'), 20000);
-      assert.deepEqual(logo, { width: 240, height: 240 });
-    }
+    // The receipt head and the A4 tax invoice's head carry the logo.
+    const logo = await until(`the logo on ${paper}`, () => shell.execute('return KxBillHarness.logoState();'), 20000);
+    assert.deepEqual(logo, { width: 240, height: 240 });
     await photograph(shell, `bill-preview-${paper}`);
   }
   await shell.execute('KxBillHarness.show("80mm");');

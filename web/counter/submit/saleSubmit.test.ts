@@ -376,6 +376,24 @@ describe('the invoice printed after a save', () => {
     expect(invoice.einvoice?.irn).toBe('IRN1');
   });
 
+  it("asks for what is due through the UPI account the answer says the bill's QR pays", () => {
+    const cart: CartLine[] = [soap];
+    const invoice = buildSavedInvoice({
+      sale: { id: 's2', billNumber: 'SS/25-26/0010', upiVpa: 'sharmastores@okaxis', upiPayeeName: 'Main Bazaar', totalPaise: '11800' },
+      orgName: 'Sharma Stores',
+      cashierName: 'Cashier',
+      customerName: null,
+      customerPhone: null,
+      customerGstin: null,
+      salesBoyName: null,
+      paymentMethod: 'UPI',
+      invoiceKind: 'TAX',
+      pricing: priceCounterCart({ cart, invoiceKind: 'TAX', billTaxRatePercent: 18, template }),
+      cart,
+    });
+    expect(invoice).toMatchObject({ showUpiQr: true, upiVpa: 'sharmastores@okaxis', upiPayeeName: 'Main Bazaar' });
+  });
+
   it('a duplicate of a 10 % bill opens in percent at 10, with new line identifiers', () => {
     const reopened = reopenStoredBill(
       {

@@ -109,10 +109,11 @@ export function buildSavedInvoice(input: SavedInvoiceInput): ShopInvoice {
     walletPaymentRupees: (pricing ?? input.pricing).walletPaymentRupees ?? input.walletPaymentRupees,
     customerIsMember: member || input.customerIsMember === true || input.membershipSold === true,
     membershipLabel: presentText(pricing?.membershipSnapshot?.name) ?? input.membershipLabel,
-    upiVpa: input.upiVpa,
-    upiPayeeName: input.upiPayeeName,
+    // The cloud keeps the account the bill's payment QR pays; the counter's own wins when given.
+    upiVpa: input.upiVpa ?? presentText(sale.upiVpa),
+    upiPayeeName: input.upiPayeeName ?? presentText(sale.upiPayeeName),
     showUpiQr: input.showUpiQr,
-    upiQrLabel: input.upiQrLabel,
+    upiQrLabel: input.upiQrLabel ?? presentText(sale.upiQrLabel),
   });
   // The stored record is what the bill is: its pricing and totals stand as the answer gave them.
   if (pricing) invoice.pricing = pricing;

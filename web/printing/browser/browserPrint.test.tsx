@@ -9,7 +9,9 @@ import {
   printHtmlInHiddenFrame,
   printReceiptViaBrowser,
   rasterizeInvoicePreview,
+  rasterizeInvoicePreviewCanvas,
   receiptPrintIdentity,
+  waitForPreviewPaint,
 } from '@/printing';
 
 // Rendering a whole bill takes a while on a busy machine.
@@ -177,6 +179,52 @@ describe('ensureCapturablePreviewElement', () => {
   });
 });
 
+describe('waitForPreviewPaint', () => {
+  // A preview with its QR drawn inline and, optionally, a logo picture.
+  function preview(logo: 'none' | 'loaded' | 'loading') {
+    const element = document.createElement('div');
+    element.innerHTML = '<div class="invoice-upi"><svg></svg></div>';
+    if (logo !== 'none') {
+      const image = document.createElement('img');
+      Object.defineProperty(image, 'complete', { value: logo === 'loaded' });
+      element.prepend(image);
+    }
+    return element;
+  }
+
+  it.each([
+    // Two animation frames (16 ms each under fake timers), then the pictures or the limit.
+    ['nothing left to load', 'none', false, 32],
+    ['a logo already loaded', 'loaded', false, 32],
+    ['a logo that never loads', 'loading', false, 32 + 350],
+    ['a logo that never loads, fast', 'loading', true, 32 + 150],
+  ] as const)('with %s it ends in time', async (_name, logo, fast, endsAtMs) => {
+    fakeTimers();
+    const started = Date.now();
+    let endedAt = -1;
+    void waitForPreviewPaint(preview(logo), { fast }).then(() => {
+      endedAt = Date.now() - started;
+    });
+    await vi.advanceTimersByTimeAsync(400);
+    expect(endedAt).toBeGreaterThanOrEqual(endsAtMs - 1);
+    expect(endedAt).toBeLessThanOrEqual(endsAtMs + 1);
+  });
+
+  it('ends as soon as a loading logo arrives', async () => {
+    fakeTimers();
+    const element = preview('loading');
+    let ended = false;
+    void waitForPreviewPaint(element).then(() => {
+      ended = true;
+    });
+    await vi.advanceTimersByTimeAsync(100);
+    expect(ended).toBe(false);
+    element.querySelector('img')?.dispatchEvent(new Event('load'));
+    await vi.advanceTimersByTimeAsync(1);
+    expect(ended).toBe(true);
+  });
+});
+
 describe('rasterising and PDF names', () => {
   it('renders an 80 mm preview 100 px wide at 203 dpi to 639 px', async () => {
     const element = document.createElement('div');
@@ -187,6 +235,34 @@ describe('rasterising and PDF names', () => {
     const raster = await rasterizeInvoicePreview(element, 203, { skipClone: true });
     expect(raster).toMatchObject({ widthMm: 80, widthPx: 639 });
     expect(vi.mocked(rasterizer.toPng).mock.calls.at(-1)?.[1]).toMatchObject({ pixelRatio: 6.39, width: 100, height: 50, backgroundColor: '#ffffff' });
+  });
+
+  it('copies the listed styles only and gives the page its own style reader back, also after a failed capture', async () => {
+    const element = document.createElement('div');
+    box(element, 100, 50);
+    document.body.appendChild(element);
+    const original = window.getComputedStyle;
+    const seen: Array<{ cssText: string; display: string }> = [];
+    const read = () => {
+      const style = window.getComputedStyle(element);
+      seen.push({ cssText: style.cssText, display: style.getPropertyValue('display') });
+    };
+    vi.mocked(rasterizer.toPng).mockImplementationOnce(async () => {
+      read();
+      return 'data:image/png;base64,AAAA';
+    });
+    vi.mocked(rasterizer.toCanvas).mockImplementationOnce(async () => {
+      read();
+      throw new Error('capture broke');
+    });
+    await rasterizeInvoicePreview(element, 203, { skipClone: true });
+    await expect(rasterizeInvoicePreviewCanvas(element, 203, { skipClone: true })).rejects.toThrow('capture broke');
+    expect(seen).toEqual([
+      { cssText: '', display: 'block' },
+      { cssText: '', display: 'block' },
+    ]);
+    expect(window.getComputedStyle).toBe(original);
+    expect(vi.mocked(rasterizer.toPng).mock.calls.at(-1)?.[1]?.includeStyleProperties).toContain('grid-template-columns');
   });
 
   it.each([

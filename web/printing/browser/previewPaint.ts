@@ -1,9 +1,25 @@
 import { delay, twoFrames } from './frames';
 
-/** Waits until a preview has painted: longer when it holds QR or barcode images, shorter when asked to be fast. */
+/** Resolves when every picture inside has loaded or failed (a failed logo is left out, not waited for). */
+function imagesSettled(element: Element): Promise<void> {
+  const pending = Array.from(element.querySelectorAll('img')).filter((image) => !image.complete);
+  const settled = (image: HTMLImageElement) =>
+    new Promise<void>((resolve) => {
+      image.addEventListener('load', () => resolve(), { once: true });
+      image.addEventListener('error', () => resolve(), { once: true });
+    });
+  return Promise.all(pending.map(settled)).then(() => undefined);
+}
+
+/**
+ * Waits until a preview has painted. The bill's QR codes and barcode are drawn inline and paint
+ * with the two frames; only pictures that are still loading (the shop's logo) are waited for,
+ * at most 350 ms when the preview holds QR or barcode images, else 200 ms (150 / 80 ms when asked
+ * to be fast). A fixed pause here cost each receipt a third of a second for nothing.
+ */
 export async function waitForPreviewPaint(element: Element, options: { fast?: boolean } = {}): Promise<void> {
   await twoFrames();
   const hasImages = element.querySelector('.invoice-upi svg, .invoice-barcode svg') !== null;
   const ms = hasImages ? (options.fast ? 150 : 350) : options.fast ? 80 : 200;
-  await delay(ms);
+  await Promise.race([imagesSettled(element), delay(ms)]);
 }

@@ -67,6 +67,58 @@ function cloneForRaster(element: HTMLElement, widthMm: number): HTMLElement {
   return clone;
 }
 
+/**
+ * The style properties a printed bill depends on. The rasteriser copies each element's computed
+ * style onto its copy inside an SVG image; copying every property (some 400 per element) is most
+ * of a capture's time, and none of the rest changes how a bill looks: the 1-bit rasters of the
+ * four papers come out identical with this list, in WebKit and in Chromium.
+ */
+export const RASTER_STYLE_PROPERTIES: readonly string[] = [
+  'display', 'position', 'top', 'right', 'bottom', 'left', 'z-index', 'float', 'clear', 'box-sizing',
+  'width', 'height', 'min-width', 'min-height', 'max-width', 'max-height',
+  'margin-top', 'margin-right', 'margin-bottom', 'margin-left',
+  'padding-top', 'padding-right', 'padding-bottom', 'padding-left',
+  'border-top-width', 'border-right-width', 'border-bottom-width', 'border-left-width',
+  'border-top-style', 'border-right-style', 'border-bottom-style', 'border-left-style',
+  'border-top-color', 'border-right-color', 'border-bottom-color', 'border-left-color',
+  'border-top-left-radius', 'border-top-right-radius', 'border-bottom-right-radius', 'border-bottom-left-radius',
+  'border-collapse', 'border-spacing', 'table-layout', 'caption-side', 'vertical-align',
+  'overflow-x', 'overflow-y', 'visibility', 'opacity', 'color', 'background-color', 'content',
+  'font-family', 'font-size', 'font-weight', 'font-style', 'font-variant-numeric', 'line-height',
+  'letter-spacing', 'word-spacing', 'text-align', 'text-transform', 'text-decoration-line', 'text-indent',
+  'white-space', 'word-break', 'overflow-wrap', 'text-overflow',
+  'flex-direction', 'flex-wrap', 'flex-grow', 'flex-shrink', 'flex-basis',
+  'justify-content', 'align-items', 'align-content', 'align-self', 'row-gap', 'column-gap',
+  'grid-template-columns', 'grid-template-rows', 'grid-column-start', 'grid-column-end',
+  'grid-row-start', 'grid-row-end', 'grid-auto-flow',
+  'object-fit', 'filter', 'image-rendering', 'shape-rendering', 'fill', 'stroke', 'list-style-type',
+  'transform', 'transform-origin',
+];
+
+/**
+ * Runs a capture with computed styles whose `cssText` reads empty. WebKit writes out every
+ * property there, and the rasteriser then copies that whole text instead of the list above
+ * (three times the work, a 3.5 MB image); everything else about the styles reads as usual.
+ */
+async function withListedComputedStyles<T>(run: () => Promise<T>): Promise<T> {
+  const original = window.getComputedStyle;
+  window.getComputedStyle = function listed(element: Element, pseudo?: string | null) {
+    const style = original.call(window, element, pseudo);
+    return new Proxy(style, {
+      get(target, key) {
+        if (key === 'cssText') return '';
+        const value: unknown = Reflect.get(target, key, target);
+        return typeof value === 'function' ? (value as (...args: unknown[]) => unknown).bind(target) : value;
+      },
+    });
+  };
+  try {
+    return await run();
+  } finally {
+    window.getComputedStyle = original;
+  }
+}
+
 interface RasterPlan {
   target: HTMLElement;
   widthMm: number;
@@ -110,13 +162,16 @@ export async function rasterizeInvoicePreviewCanvas(
   const rasterizer = await loadRasterizer();
   const plan = await prepare(element, dpi, options.skipClone === true);
   try {
-    return await rasterizer.toCanvas(plan.target, {
-      pixelRatio: plan.pixelRatio,
-      backgroundColor: '#ffffff',
-      width: plan.width,
-      height: plan.height,
-      cacheBust: false,
-    });
+    return await withListedComputedStyles(() =>
+      rasterizer.toCanvas(plan.target, {
+        pixelRatio: plan.pixelRatio,
+        backgroundColor: '#ffffff',
+        width: plan.width,
+        height: plan.height,
+        cacheBust: false,
+        includeStyleProperties: [...RASTER_STYLE_PROPERTIES],
+      }),
+    );
   } finally {
     plan.cleanup();
   }
@@ -138,13 +193,16 @@ export async function rasterizeInvoicePreview(
   const rasterizer = await loadRasterizer();
   const plan = await prepare(element, dpi, options.skipClone === true);
   try {
-    const dataUrl = await rasterizer.toPng(plan.target, {
-      pixelRatio: plan.pixelRatio,
-      backgroundColor: '#ffffff',
-      width: plan.width,
-      height: plan.height,
-      cacheBust: false,
-    });
+    const dataUrl = await withListedComputedStyles(() =>
+      rasterizer.toPng(plan.target, {
+        pixelRatio: plan.pixelRatio,
+        backgroundColor: '#ffffff',
+        width: plan.width,
+        height: plan.height,
+        cacheBust: false,
+        includeStyleProperties: [...RASTER_STYLE_PROPERTIES],
+      }),
+    );
     return {
       dataUrl,
       widthMm: plan.widthMm,

@@ -108,6 +108,8 @@ const GST_A4_STYLES = `
 .kx-gst-a4 *{box-sizing:border-box}
 .kx-gst-a4 .top{display:flex;justify-content:space-between;font-weight:700}
 .kx-gst-a4 .centre{text-align:center;border-bottom:1px solid #000;padding-bottom:4px}
+.kx-gst-a4 .centre .logo{display:block;margin:0 auto 4px;max-width:160px;max-height:64px;object-fit:contain}
+.kx-gst-a4.half .centre .logo{max-height:40px}
 .kx-gst-a4 .centre .t{font-weight:700;font-size:13px;text-decoration:underline}
 .kx-gst-a4 .centre .n{font-weight:700;font-size:18px;text-transform:uppercase}
 .kx-gst-a4 .fields{display:grid;grid-template-columns:1fr 1fr;border-bottom:1px solid #000}
@@ -256,6 +258,11 @@ export function buildGstA4Document(input: GstA4DocumentInput): GstA4Document {
   const customer = invoice.customerName?.trim() || 'Walk-in Customer';
   const party = (title: string) =>
     `<div><div class="b">${title}</div><div class="b">${esc(customer)}</div><div>Party PAN : </div><div>GSTIN / UIN : ${esc(invoice.customerGstin ?? '')}</div></div>`;
+  // The shop's logo heads the tax invoice as it heads the receipt; it loads without credentials.
+  const logo =
+    template.showLogo && template.logoUrl
+      ? `<img class="logo invoice-logo" src="${esc(template.logoUrl)}" alt="" crossorigin="anonymous">`
+      : '';
   const state = pricing.buyerStateCode || pricing.placeOfSupply || template.placeOfSupplyStateCode;
   const exchangeBill = invoice.originalBillNumber || invoice.exchangeSourceBillNumber;
   const field = (label: string, value: string) => `<span>${esc(label)}</span><span>: ${esc(value)}</span>`;
@@ -263,7 +270,7 @@ export function buildGstA4Document(input: GstA4DocumentInput): GstA4Document {
   const bodyHtml =
     `<style>${GST_A4_STYLES}</style><div class="kx-gst-a4${half ? ' half kx-gst-a4-half' : ''}">` +
     `<div class="top"><span>GSTIN : ${esc(template.gstin ?? '')}</span><span>${input.duplicateCopy ? 'Duplicate Copy' : 'Original Copy'}</span></div>` +
-    `<div class="centre"><div class="t">TAX INVOICE</div><div class="n">${esc(template.displayName)}</div>` +
+    `<div class="centre">${logo}<div class="t">TAX INVOICE</div><div class="n">${esc(template.displayName)}</div>` +
     `<div>${esc(template.address ?? '')}</div>${template.email ? `<div>email : ${esc(template.email)}</div>` : ''}</div>` +
     `<div class="fields"><div>${field('Invoice No.', invoice.billNumber || 'DRAFT')}${field('Dated', datedText(invoice.createdAt))}` +
     `${field('Place of Supply', state ? `State (${state})` : '\u2014')}${field('Reverse Charge', 'N')}` +

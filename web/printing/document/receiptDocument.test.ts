@@ -196,6 +196,19 @@ describe('the printed date and time', () => {
     expect(date).toMatch(time);
   });
 
+  it.each([
+    ['shows the logo it is given', true, 'https://cloud.example/brand/logo.png?a=1&b="2"', '<img class="logo invoice-logo" src="https://cloud.example/brand/logo.png?a=1&amp;b=&quot;2&quot;"'],
+    ['leaves the logo out when the shop turned it off', false, 'https://cloud.example/brand/logo.png', null],
+    ['leaves the logo out when there is none', true, null, null],
+  ])('an A4 tax invoice %s', (_case, showLogo, logoUrl, expected) => {
+    const invoice = taxBill({ now: lateNight });
+    const template = { ...resolveShopInvoiceTemplate('Sharma Stores', settings, invoice.invoiceKind), showLogo, logoUrl };
+    const html = buildGstA4Document({ invoice, template }).bodyHtml;
+    if (expected) expect(html.indexOf(expected)).toBeLessThan(html.indexOf('TAX INVOICE'));
+    if (expected) expect(html).toContain(expected);
+    else expect(html).not.toContain('<img');
+  });
+
   it('an A4 bill is dated on the shop day', () => {
     const invoice = taxBill({ now: lateNight });
     const template = resolveShopInvoiceTemplate('Sharma Stores', settings, invoice.invoiceKind);
