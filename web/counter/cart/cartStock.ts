@@ -1,4 +1,4 @@
-import { availableQtyForInventoryLine, isInfiniteStock, stockLimitMessage, type StockCheckItem } from '@/inventory';
+import { availableQtyForInventoryLine, isInfiniteStock, stockLimitMessage, type StockCheckItem } from '@/inventory/stock';
 import type { CartLine } from './cartLine';
 import { isExchangeInLine, roundQty, sameLine } from './cartOps';
 

@@ -1,11 +1,8 @@
 import { paiseToRupees } from '@/foundation/money';
-import {
-  cartCatalogDiscountSnapshot,
-  enrichBillingProductCatalog,
-  resolveCatalogPricing,
-  type CatalogPricingInput,
-  type InventoryItem,
-} from '@/inventory';
+// The inventory's pricing and record models only: the whole inventory would bring its pages,
+// and through them the device's writers, into every module that reads a cart line.
+import { cartCatalogDiscountSnapshot, enrichBillingProductCatalog, resolveCatalogPricing, type CatalogPricingInput } from '@/inventory/pricing';
+import type { InventoryItem } from '@/inventory/records';
 import type { CartLine } from './cartLine';
 import { newLineId } from './cartOps';
 

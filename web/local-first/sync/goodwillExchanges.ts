@@ -1,5 +1,5 @@
 import { isRecord } from '../api/localRequest';
-import { GOODWILL_REQUEST_FIELD } from '../writes/saleExchangeOffline';
+import { GOODWILL_REQUEST_FIELD } from '../writes/goodwillRequestField';
 import type { SyncDeps } from './syncDeps';
 
 export const GOODWILL_EXCHANGE_PATH = '/api/v1/shop/returns/goodwill-exchange';

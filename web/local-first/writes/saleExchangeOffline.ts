@@ -12,6 +12,7 @@ import type { BatchRow, OutboxFollowUp } from './commitOfflineWrite';
 import { prepareReturn } from './createReturnOffline';
 import type { StockMove } from './stockMoves';
 import type { WriteContext } from './writeContext';
+import { GOODWILL_REQUEST_FIELD } from './goodwillRequestField';
 
 export interface SaleExchangeRecords {
   /** The return and goodwill records, stored with the bill once it has its number. */
@@ -25,7 +26,7 @@ export interface SaleExchangeRecords {
 
 
 /** The goodwill request as the device keeps it on the waiting record. */
-export const GOODWILL_REQUEST_FIELD = 'goodwillRequest';
+export { GOODWILL_REQUEST_FIELD };
 
 function goodwillRecord(request: GoodwillExchangeRequest, bill: { billNumber: string | null; totalPaise: bigint; customerName: unknown; customerPhone: unknown; createdAt: string }): LocalRecord {
   const lines = request.lines.map((line, n) => {
