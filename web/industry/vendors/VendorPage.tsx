@@ -36,14 +36,22 @@ export function VendorPage() {
     `/api/v1/vendors/${encodeURIComponent(vendorId)}/ledger?projectId=${encodeURIComponent(projectId)}`,
     ready,
   );
-  if (!ready || ledger.isLoading) return <PageContainer><p className="text-sm text-muted-foreground">Loading vendor...</p></PageContainer>;
+  // The identifiers the page was opened with, as it read them (the shell's link checks read them back).
+  const route = (
+    <>
+      <output data-route-param="id" className="sr-only">{projectId}</output>
+      <output data-route-param="vendorId" className="sr-only">{vendorId}</output>
+    </>
+  );
+  if (!ready || ledger.isLoading) return <PageContainer>{route}<p className="text-sm text-muted-foreground">Loading vendor...</p></PageContainer>;
   const data = ledger.data;
-  if (!data) return <PageContainer><p className="text-sm text-destructive">{ledger.error instanceof Error ? ledger.error.message : 'Could not load this vendor'}</p></PageContainer>;
+  if (!data) return <PageContainer>{route}<p className="text-sm text-destructive">{ledger.error instanceof Error ? ledger.error.message : 'Could not load this vendor'}</p></PageContainer>;
   const name = data.vendor.name;
   const paid = paymentEntries(data.entries);
   const query = `?projectId=${encodeURIComponent(projectId)}&vendorId=${encodeURIComponent(vendorId)}`;
   return (
     <PageContainer className="max-w-3xl">
+      {route}
       <BundledShellLinkButton href={projectPath(projectId, '?tab=vendors')} variant="link" className="px-0">← Back to vendors</BundledShellLinkButton>
       <h1 className="text-2xl font-semibold">{name}</h1>
       <p className="mb-3 text-sm text-muted-foreground">{data.project?.name ?? ''}</p>
