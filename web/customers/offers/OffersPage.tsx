@@ -85,7 +85,7 @@ function CreateOfferDialog({ open, onClose, onSaved }: { open: boolean; onClose:
     setBusy(true);
     setProblem(null);
     try {
-      await apiFetch('/api/v1/shop/offers', { method: 'POST', body: JSON.stringify(buildOfferBody(draft)) });
+      await apiFetch('/api/v1/shop/offers', { method: 'POST', body: JSON.stringify(buildOfferBody(draft, timeZone)) });
       setDraft((current) => ({ ...current, name: '', description: '' }));
       onSaved();
     } catch (error) {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { buildOfferBody, defaultOfferDraft, OFFER_DISCOUNT_TYPES, offerEndIso, offerFormProblem, offerSummary, type OfferDraft } from './offers';
+import { buildOfferBody, defaultOfferDraft, OFFER_DISCOUNT_TYPES, offerEndIso, offerFormProblem, offerStartIso, offerSummary, type OfferDraft } from './offers';
 
 describe('offer summaries', () => {
   it.each([
@@ -54,11 +54,15 @@ describe('the offer form', () => {
     expect(defaultOfferDraft('2026-06-01', 'all')).toMatchObject({ applyToAllBranches: true, branchIds: [] });
   });
 
-  it('ends on the last local millisecond of the end day', () => {
-    const end = new Date(offerEndIso('2026-07-01'));
-    expect([end.getFullYear(), end.getMonth(), end.getDate(), end.getHours(), end.getMinutes(), end.getSeconds(), end.getMilliseconds()]).toEqual([
-      2026, 6, 1, 23, 59, 59, 999,
-    ]);
+  it.each([
+    // zone, day, start, end: the shop's calendar day whatever zone the machine runs in
+    ['Asia/Kolkata', '2026-07-01', '2026-06-30T18:30:00.000Z', '2026-07-01T18:29:59.999Z'],
+    ['Asia/Kolkata', '2026-12-17', '2026-12-16T18:30:00.000Z', '2026-12-17T18:29:59.999Z'],
+    ['Europe/London', '2026-07-01', '2026-06-30T23:00:00.000Z', '2026-07-01T22:59:59.999Z'],
+    ['Europe/London', '2026-12-17', '2026-12-17T00:00:00.000Z', '2026-12-17T23:59:59.999Z'],
+  ])('in %s the day %s runs from %s to %s', (zone, day, start, end) => {
+    expect(offerStartIso(day, zone)).toBe(start);
+    expect(offerEndIso(day, zone)).toBe(end);
   });
 
   it.each<[Partial<OfferDraft>, Record<string, unknown>, string[]]>([

@@ -1,3 +1,4 @@
+import { zonedDayTime } from '@/foundation/format/orgTodayKey';
 import { round2 } from '@/foundation/money';
 
 export const OFFER_TYPES = [
@@ -185,16 +186,17 @@ function dayParts(day: string): [number, number, number] {
   return [y ?? 1970, (m ?? 1) - 1, d ?? 1];
 }
 
-/** The start day's local midnight. */
-export function offerStartIso(day: string): string {
-  const [y, m, d] = dayParts(day);
-  return new Date(y, m, d, 0, 0, 0, 0).toISOString();
+/**
+ * The start day's midnight in the shop's own zone: the days are the shop's calendar days, so an
+ * offer made just after midnight applies at once even on a machine whose clock runs in UTC.
+ */
+export function offerStartIso(day: string, zone?: string | null): string {
+  return zonedDayTime(day, zone).toISOString();
 }
 
-/** The end day's last local millisecond: the end day is part of the offer. */
-export function offerEndIso(day: string): string {
-  const [y, m, d] = dayParts(day);
-  return new Date(y, m, d, 23, 59, 59, 999).toISOString();
+/** The end day's last millisecond in the shop's zone: the end day is part of the offer. */
+export function offerEndIso(day: string, zone?: string | null): string {
+  return zonedDayTime(day, zone, 23, 59, 59, 999).toISOString();
 }
 
 export interface OfferBody {
@@ -214,7 +216,7 @@ export interface OfferBody {
   branchIds?: string[];
 }
 
-export function buildOfferBody(draft: OfferDraft): OfferBody {
+export function buildOfferBody(draft: OfferDraft, zone?: string | null): OfferBody {
   const type = draft.discountType;
   const buyGet = isBuyGetType(type);
   const body: OfferBody = {
@@ -222,8 +224,8 @@ export function buildOfferBody(draft: OfferDraft): OfferBody {
     description: draft.description.trim() === '' ? null : draft.description.trim(),
     discountType: type,
     discountValue: buyGet ? 0 : typedNumber(draft.value),
-    startDate: offerStartIso(draft.startDate),
-    endDate: offerEndIso(draft.endDate),
+    startDate: offerStartIso(draft.startDate, zone),
+    endDate: offerEndIso(draft.endDate, zone),
     isActive: true,
     applyToAllBranches: draft.applyToAllBranches,
   };

@@ -74,7 +74,8 @@ describe('login access by role', () => {
     expect(sent.roles.MANAGER?.canViewAllSales).toBe(true);
     expect(Object.keys(sent.roles)).toContain('SALES_STAFF');
     const org = calls.find((c) => c.path === '/api/v1/organizations')?.body as { settings: { shop: Record<string, unknown> } };
-    expect(org.settings.shop.shopName).toBe('Sharma Stores');
+    // Only the templates go: the rest of the shop block stays the cloud's.
+    expect(Object.keys(org.settings.shop)).toEqual(['staffLoginAccessByRole']);
     expect((org.settings.shop.staffLoginAccessByRole as Record<string, Record<string, boolean>>).CASHIER?.canMarkOthersAttendance).toBe(true);
     const kept = (useAuthStore.getState().activeOrgSettings as { shop: Record<string, unknown> }).shop;
     expect(kept.shopName).toBe('Sharma Stores');

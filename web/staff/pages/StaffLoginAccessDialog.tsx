@@ -83,8 +83,11 @@ export function StaffLoginAccessDialog({ onClose }: { onClose(): void }) {
       const answer = await apiFetch<{ roles?: unknown }>(LOGIN_ACCESS_ROLES_PATH, { method: 'PATCH', body: JSON.stringify({ roles: whole }) });
       const saved = answer && typeof answer.roles === 'object' && answer.roles !== null ? (answer.roles as Record<string, unknown>) : whole;
       // The shop settings keep their own copy, so pages reading them see the new templates.
+      // Only this key is sent: the rest of the shop block is the cloud's as it stands (a copy held
+      // here may be older, and the cloud checks some keys, such as the logo, when they change).
       const merged = mergeShopOrgSettings(useAuthStore.getState().activeOrgSettings, { staffLoginAccessByRole: saved });
-      await apiFetch('/api/v1/organizations', { method: 'PATCH', body: JSON.stringify({ settings: { shop: merged.shop } }) });
+      const kept = (merged.shop as Record<string, unknown> | undefined)?.staffLoginAccessByRole ?? saved;
+      await apiFetch('/api/v1/organizations', { method: 'PATCH', body: JSON.stringify({ settings: { shop: { staffLoginAccessByRole: kept } } }) });
       mergeShop({ staffLoginAccessByRole: saved });
       await client.invalidateQueries({ queryKey: [...queryKeys.org(orgId), 'staff'] });
       toast({ title: 'Role access saved', variant: 'success' });
