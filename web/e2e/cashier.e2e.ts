@@ -9,7 +9,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
-import { DEMO_CASHIER, DEMO_OWNER, DEMO_SHOP } from './harness/demo';
+import { DEMO_CASHIER, DEMO_OWNER, DEMO_SHOP, DEMO_UNLOCK_CODE } from './harness/demo';
 import { pageFetch, postJson } from './harness/pageFetch';
 
 const OUTPUT = path.resolve(__dirname, 'output');
@@ -18,8 +18,6 @@ const SIZES = [
   { width: 1024, height: 680 },
 ] as const;
 const SHOP_HEADERS = { 'Content-Type': 'application/json', 'X-Organization-Id': DEMO_SHOP.id, 'X-Branch-Id': DEMO_SHOP.mainBranchId };
-const DEMO_UNLOCK_CODE = 'SHARMADEV24';
-
 let cloud: CloudStandIn;
 let browser: BrowserSession;
 

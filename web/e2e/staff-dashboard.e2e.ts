@@ -11,6 +11,7 @@ import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
 import { DEMO_CASHIER, DEMO_OWNER, DEMO_SHOP } from './harness/demo';
 import { pageFetch, postJson } from './harness/pageFetch';
+import { unlockRetailBills } from './harness/retailUnlock';
 
 const OUTPUT = path.resolve(__dirname, 'output');
 const SIZES = [
@@ -79,6 +80,35 @@ describe("the owner's day", () => {
     await photograph(page, 'dashboard-staff-panel');
     await page.keyboard.press('Escape');
   });
+
+  it('with retail bills unlocked asks for the tax and the retail figures and shows the private space', async () => {
+    const { page } = browser;
+    await page.setViewportSize(SIZES[0]);
+    await signIn(page);
+    const asked: string[] = [];
+    const onRequest = (request: { url(): string }) => {
+      const url = new URL(request.url());
+      if (url.pathname === '/api/v1/shop/dashboard') asked.push(url.search);
+    };
+    page.on('request', onRequest);
+    try {
+      await page.goto('/dashboard');
+      await page.getByTestId('sales-card').waitFor({ timeout: 30_000 });
+      await page.waitForTimeout(1000);
+      expect(await page.getByTestId('private-space').count()).toBe(0);
+      expect(asked).toEqual(['?period=today&invoiceKind=TAX']);
+      // The unlock lives in the page's memory only, so it is opened on the dashboard itself.
+      await unlockRetailBills(page);
+      const space = page.getByTestId('private-space');
+      await space.waitFor({ timeout: 30_000 });
+      expect(asked).toEqual(['?period=today&invoiceKind=TAX', '?period=today&invoiceKind=RETAIL']);
+      expect(await space.getByRole('heading', { name: 'Private space' }).count()).toBe(1);
+      await photograph(page, 'dashboard-private-space');
+    } finally {
+      page.off('request', onRequest);
+    }
+    await page.getByTitle('Exit DEV Mode').click();
+  });
 });
 
 describe('the team page', () => {
@@ -87,7 +117,7 @@ describe('the team page', () => {
     await page.goto('/staff');
     await page.getByRole('tab', { name: 'People' }).click();
     await page.getByTestId('team-counts').waitFor({ timeout: 30_000 });
-    expect(await page.getByTestId('team-counts').textContent()).toMatch(/^9 active · 1 left · \d+ on commission$/);
+    await expect.poll(() => page.getByTestId('team-counts').textContent(), { timeout: 15_000 }).toMatch(/^9 active · 1 left · \d+ on commission$/);
     await page.getByText('Priya Verma', { exact: true }).first().waitFor();
     await photograph(page, 'staff-people');
 

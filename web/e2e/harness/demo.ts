@@ -8,3 +8,6 @@ export const DEMO_SHOP = {
 
 export const DEMO_OWNER = { name: 'Rajesh Sharma', email: 'owner@sharmastores.example', password: 'Sharma@2025' } as const;
 export const DEMO_CASHIER = { name: 'Priya Verma', email: 'cashier@sharmastores.example', password: 'Cashier@2025' } as const;
+
+/** The demo shop's code that opens retail bills for eight hours ("Developer Mode"). */
+export const DEMO_UNLOCK_CODE = 'SHARMADEV24';

@@ -190,7 +190,7 @@ function PeopleTab({ label }: { label: string }) {
       <div className="flex flex-wrap items-center justify-between gap-3">
         <div>
           <h2 className="text-lg font-semibold">Team</h2>
-          <p className="text-sm text-muted-foreground" data-testid="team-counts">{teamCountsText(rows)}</p>
+          <p className="text-sm text-muted-foreground" data-testid="team-counts">{list.isPending ? null : teamCountsText(rows)}</p>
         </div>
         {manage ? (
           <div className="flex flex-wrap gap-2">
