@@ -1,48 +1,42 @@
 'use client';
 
-import { cn, Input } from '@/foundation';
-import { PERIOD_LABELS, type DashboardPeriod, type PeriodPreset } from './dashboardPeriod';
+import { useLayoutEffect, useRef } from 'react';
+import { REPORT_PERIOD_PRESETS, ReportDateRangeBar } from '../reports';
+import type { DashboardPeriod } from './dashboardPeriod';
 
-const PRESETS: readonly { value: PeriodPreset; label: string }[] = [
-  { value: 'today', label: PERIOD_LABELS.today },
-  { value: 'week', label: PERIOD_LABELS.week },
-  { value: 'month', label: PERIOD_LABELS.month },
-  { value: 'date', label: 'Date' },
-  { value: 'range', label: 'Range' },
-];
+const ALL_PRESETS = REPORT_PERIOD_PRESETS.map((p) => p.key);
 
-/** Today (the default), this week, this month, one day or a range of days. */
+/**
+ * Today (the default), this week, this month, one day or a range of days: the reports' own
+ * period bar, over the dashboard's period value.
+ */
 export function DashboardPeriodBar({ period, today, onChange }: { period: DashboardPeriod; today: string; onChange(next: DashboardPeriod): void }) {
-  function choose(preset: PeriodPreset) {
-    if (preset === 'date') onChange({ preset, date: period.date ?? today });
-    else if (preset === 'range') onChange({ preset, from: period.from ?? today, to: period.to ?? today });
-    else onChange({ preset });
-  }
+  // Choosing "Range" reports the preset and both ends one after another, before the page has
+  // rendered again: each change builds on the one just made, not on the rendered period.
+  const latest = useRef(period);
+  useLayoutEffect(() => {
+    latest.current = period;
+  }, [period]);
+  const emit = (next: DashboardPeriod) => {
+    latest.current = next;
+    onChange(next);
+  };
+  const rangeEnds = () => (latest.current.preset === 'range' ? { from: latest.current.from, to: latest.current.to } : {});
   return (
-    <div className="flex flex-wrap items-center gap-2" role="group" aria-label="Period">
-      {PRESETS.map((p) => (
-        <button
-          key={p.value}
-          type="button"
-          aria-pressed={period.preset === p.value}
-          className={cn(
-            'h-8 rounded-full border px-3 text-sm',
-            period.preset === p.value ? 'border-primary bg-primary text-primary-foreground' : 'border-border hover:bg-muted',
-          )}
-          onClick={() => choose(p.value)}
-        >
-          {p.label}
-        </button>
-      ))}
-      {period.preset === 'date' ? (
-        <Input type="date" aria-label="Day" className="h-8 w-40" value={period.date ?? today} max={today} onChange={(e) => onChange({ preset: 'date', date: e.target.value })} />
-      ) : null}
-      {period.preset === 'range' ? (
-        <>
-          <Input type="date" aria-label="From" className="h-8 w-40" value={period.from ?? today} max={period.to ?? today} onChange={(e) => onChange({ ...period, from: e.target.value })} />
-          <Input type="date" aria-label="To" className="h-8 w-40" value={period.to ?? today} min={period.from} max={today} onChange={(e) => onChange({ ...period, to: e.target.value })} />
-        </>
-      ) : null}
-    </div>
+    <ReportDateRangeBar
+      presets={ALL_PRESETS}
+      preset={period.preset}
+      onPresetChange={(preset) => {
+        if (preset === 'date') emit({ preset, date: period.date ?? today });
+        else if (preset === 'range') emit({ preset, ...rangeEnds() });
+        else emit({ preset });
+      }}
+      date={period.date ?? today}
+      onDateChange={(date) => emit({ preset: 'date', date })}
+      from={period.preset === 'range' ? period.from : undefined}
+      to={period.preset === 'range' ? period.to : undefined}
+      onFromChange={(from) => emit({ preset: 'range', ...rangeEnds(), from })}
+      onToChange={(to) => emit({ preset: 'range', ...rangeEnds(), to })}
+    />
   );
 }
