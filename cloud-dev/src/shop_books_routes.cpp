@@ -924,6 +924,8 @@ Reply monthly_close(Call& call) {
 
 }  // namespace
 
+void post_books_documents(Database& db, const std::string& org_id, int64_t now_ms) { post_documents(db, org_id, now_ms); }
+
 void add_shop_books_routes(Router& router) {
     router.add("GET", "/api/v1/books/reports", reports);
     router.add("GET", "/api/v1/accounting/reports", accounting_reports);

@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 
+#include "data_export.hpp"
 #include "org_deletion.hpp"
 #include "secrets.hpp"
 #include "shop_records.hpp"
@@ -149,6 +150,14 @@ Json with_switches(Json enabled, const Json& switches, bool staff) {
     return enabled;
 }
 
+std::optional<int64_t> deletion_due(Database& db, const std::string& org_id);
+
+// When the organisation goes, while its owner has asked for that: an ISO time, else null.
+Json scheduled_deletion_at(Call& call, const std::string& org_id) {
+    const auto due = deletion_due(call.db(), org_id);
+    return due ? Json(sync_iso_time(*due * 1000)) : Json();
+}
+
 Json organization_answer(Call& call, const std::string& org_id) {
     auto row = call.db().row("SELECT id, name, business_type, shop_sector, timezone, enable_staff, settings "
                              "FROM organizations WHERE id = ?",
@@ -163,7 +172,8 @@ Json organization_answer(Call& call, const std::string& org_id) {
             {"timezone", row->text(4)},
             {"enableStaff", row->flag(5)},
             {"defaultCompletionDays", settings.value("defaultCompletionDays", 30)},
-            {"settings", settings}};
+            {"settings", settings},
+            {"scheduledDeletionAt", scheduled_deletion_at(call, org_id)}};
 }
 
 Reply create_organization(Call& call) {
@@ -418,6 +428,7 @@ void add_shop_org_profile_routes(Router& router) {
     router.add("PATCH", "/api/v1/auth/me", patch_me);
     router.add("POST", "/api/v1/auth/change-password", change_password);
     router.add("POST", "/api/v1/user/delete-account", delete_account);
+    add_data_export_routes(router);
 }
 
 }  // namespace kx::cloud::shop

@@ -216,6 +216,8 @@ void add_shop_counter_routes(Router& router);
 void add_shop_cashier_routes(Router& router);
 // The general ledger, its statements, journals, posting queue and period locks.
 void add_shop_books_routes(Router& router);
+// Brings the ledger up to date: every document not yet posted and no longer waiting to sync.
+void post_books_documents(Database& db, const std::string& org_id, int64_t now_ms);
 
 // The counter's own records (held bills, kitchen tickets, opening sales per customer), made on
 // first use; the demo shop then gets its held bill and its customer's sales of the year.

@@ -1,4 +1,7 @@
+#include <map>
 #include <string>
+
+#include <zip.h>
 
 #include "service_fixture.hpp"
 
@@ -15,6 +18,31 @@ std::string png_logo(size_t bytes) {
     if (bytes % 3 == 1) payload += "AA==";
     if (bytes % 3 == 2) payload += "AAA=";
     return "data:image/png;base64," + payload;
+}
+
+// Every file of a ZIP held in memory, by name.
+std::map<std::string, std::string> unzip(const std::string& bytes) {
+    std::map<std::string, std::string> files;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    if (!archive) {
+        if (source) zip_source_free(source);
+        ADD_FAILURE() << "not a readable ZIP";
+        return files;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
+        std::string text(static_cast<size_t>(stat.size), '\0');
+        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        EXPECT_EQ(zip_fread(file, text.data(), stat.size), static_cast<zip_int64_t>(stat.size));
+        zip_fclose(file);
+        files[stat.name] = text;
+    }
+    zip_close(archive);
+    return files;
 }
 
 class OrgProfileTest : public CloudTest {
@@ -200,6 +228,17 @@ TEST_F(OrgProfileTest, ASecondOrganisationIsRemovedADayAfterTheOwnerAsks) {
             if (e.value("id", std::string()) == org) return e;
         return nlohmann::json();
     };
+    // The organisation itself names its deadline too, for the business profile's notice.
+    const auto deadline = [&](const std::string& org) {
+        httplib::Headers headers = who;
+        headers.erase("X-Organization-Id");
+        headers.erase("X-Branch-Id");
+        headers.emplace("X-Organization-Id", org);
+        const Answer a = get("/api/v1/organizations", headers);
+        EXPECT_EQ(a.status, 200) << a.body;
+        return a.data().value("scheduledDeletionAt", nlohmann::json("absent"));
+    };
+    EXPECT_TRUE(deadline(id).is_null());
     EXPECT_EQ(entry(kShopId)["canDelete"], false) << "the primary organisation stays";
     EXPECT_EQ(send("DELETE", std::string("/api/v1/organizations/") + kShopId, {}, who).status, 409);
     EXPECT_EQ(send("DELETE", "/api/v1/organizations/" + id, {}, shop_headers(kCashierEmail, kCashierPassword)).status, 404);
@@ -210,8 +249,11 @@ TEST_F(OrgProfileTest, ASecondOrganisationIsRemovedADayAfterTheOwnerAsks) {
     EXPECT_EQ(scheduled.data()["nextOrganizationId"], kShopId);
     EXPECT_EQ(scheduled.data()["scheduledOrganizationName"], "Gupta Traders");
     EXPECT_EQ(entry(id)["canCancelScheduledDeletion"], true);
+    EXPECT_EQ(deadline(id), scheduled.data()["scheduledDeletionAt"]);
+    EXPECT_EQ(entry(id)["scheduledDeletionAt"], scheduled.data()["scheduledDeletionAt"]);
     ASSERT_EQ(post("/api/v1/organizations/" + id + "/deletion/cancel", nlohmann::json::object(), who).status, 200);
     EXPECT_TRUE(entry(id)["scheduledDeletionAt"].is_null());
+    EXPECT_TRUE(deadline(id).is_null());
 
     ASSERT_EQ(send("DELETE", "/api/v1/organizations/" + id, {}, who).status, 200);
     // The clock moves on, so the owner signs in again each time.
@@ -237,6 +279,41 @@ TEST_F(OrgProfileTest, DeletingAnAccountChecksTheNameAndTheSoleOwner) {
     EXPECT_EQ(get("/api/v1/auth/me", cashier).status, 401);
     EXPECT_NE(post("/api/v1/auth/login", {{"email", kCashierEmail}, {"password", kCashierPassword}}).status, 200);
     EXPECT_EQ(get("/api/v1/organizations", owner()).status, 200) << "the shop stays";
+}
+
+}  // namespace
+}  // namespace kx::cloud::testing
+
+namespace kx::cloud::testing {
+namespace {
+
+TEST_F(OrgProfileTest, TheOwnerDownloadsTheShopAsOneZip) {
+    const Answer a = post("/api/v1/user/data-export", nlohmann::json::object(), owner());
+    ASSERT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(a.header("Content-Type"), "application/zip");
+    const auto files = unzip(a.body);
+    for (const char* name : {"manifest.json", "inventory.json", "sales.json", "purchases.json", "customers.json",
+                             "expenses.json", "staff.json", "books.json"})
+        EXPECT_TRUE(files.count(name)) << name;
+    const auto manifest = nlohmann::json::parse(files.at("manifest.json"));
+    EXPECT_EQ(manifest["organizationId"], kShopId);
+    EXPECT_EQ(manifest["organizationName"], "Sharma Stores");
+    // The shop's own records, as the shop lists them: its stock rows and its customers.
+    const auto inventory = nlohmann::json::parse(files.at("inventory.json"));
+    EXPECT_GE(inventory["inventory"].size(), 42u);
+    const auto customers = nlohmann::json::parse(files.at("customers.json"));
+    bool ravi = false;
+    for (const auto& c : customers["customers"]) ravi = ravi || c.value("phone", "") == "9876543210";
+    EXPECT_TRUE(ravi);
+    EXPECT_TRUE(nlohmann::json::parse(files.at("books.json"))["journals"].is_array());
+}
+
+TEST_F(OrgProfileTest, OnlyTheOwnerMayExport) {
+    const Answer cashier = post("/api/v1/user/data-export", nlohmann::json::object(), shop_headers(kCashierEmail, kCashierPassword));
+    EXPECT_EQ(cashier.status, 403);
+    EXPECT_EQ(cashier.error()["message"], "Only the organization owner can download the full business export.");
+    httplib::Headers anonymous = {{"X-Organization-Id", kShopId}};
+    EXPECT_EQ(post("/api/v1/user/data-export", nlohmann::json::object(), anonymous).status, 401);
 }
 
 }  // namespace

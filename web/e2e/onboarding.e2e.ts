@@ -125,7 +125,8 @@ describe('onboarding and profiles', () => {
     const popover = page.locator('.driver-popover');
     await popover.waitFor({ timeout: 30_000 });
     expect(await page.locator('.driver-popover-progress-text').textContent()).toMatch(/^1 of \d+$/);
-    expect(page.url()).not.toContain('setup=1');
+    // The address loses its setup mark as the tour starts (a client-side replace, so poll).
+    await expect.poll(() => page.url(), { timeout: 10_000 }).not.toContain('setup=1');
     await photograph(page, 'onboarding-tour');
 
     // A fresh load of another page with the setup mark comes back to the dashboard's tour.
@@ -187,5 +188,73 @@ describe('onboarding and profiles', () => {
     await page.reload();
     await waitFor(page, 'Business basics', 'reloaded');
     await waitFor(page, 'Label brand: Sharma Stores', 'brand-cleared');
+  });
+  it("an owner's second organisation is scheduled for deletion, kept, scheduled again and gone a day later", async () => {
+    const { page } = browser;
+    await signIn(page, DEMO_OWNER.email, DEMO_OWNER.password);
+    await page.goto('/onboarding?new=1');
+    await waitFor(page, 'Step 1 of 5 · Basics (1/3 used)', 'second-org-step1');
+
+    const created = await postJson(page, '/api/v1/organizations', {
+      name: 'Sharma Wholesale Depot',
+      businessType: 'SHOPKEEPER',
+      shopSector: 'GROCERY',
+      shopBusinessTypes: ['GROCERY'],
+      enableStaff: false,
+      timezone: 'Asia/Kolkata',
+      defaultCompletionDays: 30,
+      settings: { modules: {} },
+    });
+    expect(created.ok && created.status).toBe(201);
+    const secondId = (created.json as { data: { id: string } }).data.id;
+    const openSecond = async () => {
+      const switched = await postJson(page, '/api/v1/organizations/switch', { organizationId: secondId });
+      expect(switched.ok && switched.status).toBe(200);
+      // The page keeps the organisation it works in, as the header's switcher leaves it.
+      await page.evaluate((id) => {
+        localStorage.setItem('activeOrganizationId', id);
+        localStorage.removeItem('activeBranchId');
+      }, secondId);
+      await page.goto('/settings/organization');
+      await waitFor(page, 'Business basics', 'second-org-profile');
+      await page.getByText('Sharma Wholesale Depot').first().waitFor();
+    };
+    const schedule = async () => {
+      await page.getByRole('button', { name: 'Delete…' }).click();
+      await page.getByRole('button', { name: 'Delete this organization' }).click();
+      await page.getByRole('heading', { name: 'Delete Sharma Wholesale Depot?' }).waitFor();
+      await photograph(page, 'settings-delete-dialog');
+      await page.getByRole('button', { name: 'Schedule deletion' }).click();
+      await waitFor(page, /Sharma Wholesale Depot is scheduled for deletion on/, 'scheduled');
+    };
+
+    await openSecond();
+    await schedule();
+    await photograph(page, 'settings-delete-scheduled');
+    const listed = async () => {
+      const answer = await pageFetch(page, '/api/v1/organizations/list');
+      if (!answer.ok) throw new Error(answer.error);
+      return (answer.json as { data: { organizations: { id: string; scheduledDeletionAt: string | null }[] } }).data.organizations;
+    };
+    expect((await listed()).find((o) => o.id === secondId)?.scheduledDeletionAt).toEqual(expect.any(String));
+
+    // Back in the organisation, its notice offers the way back.
+    await openSecond();
+    await waitFor(page, 'Deletion scheduled', 'notice');
+    await photograph(page, 'settings-delete-notice');
+    await page.getByRole('button', { name: 'Cancel deletion' }).click();
+    await waitFor(page, 'Organization deletion cancelled. Your data is safe.', 'cancelled');
+    expect((await listed()).find((o) => o.id === secondId)?.scheduledDeletionAt).toBeNull();
+
+    await schedule();
+    await cloud.settings({ clockOffsetSec: 24 * 3600 + 5 });
+    try {
+      await signIn(page, DEMO_OWNER.email, DEMO_OWNER.password);
+      const after = await listed();
+      expect(after.some((o) => o.id === secondId)).toBe(false);
+      expect(after.some((o) => o.id === DEMO_SHOP.id)).toBe(true);
+    } finally {
+      await cloud.settings({ clockOffsetSec: 0 });
+    }
   });
 });

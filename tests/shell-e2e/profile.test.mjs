@@ -1,0 +1,74 @@
+// The owner's own profile in the real window: "Download my data" saves the business's ZIP in the
+// desktop's download folder, and after a password change the PC keeps its session across a
+// restart while the session it had before is refused.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { LOCAL_ORIGIN, makeHome, removeHome, startShell } from './lib.mjs';
+import { cloudCall, startCloud } from './cloud.mjs';
+import { DEMO_OWNER, screenshot, settledAt, submitPassword, type, until } from './signedInShell.mjs';
+
+const run = promisify(execFile);
+const NEW_PASSWORD = 'Bazaar@2027x';
+
+/** A home whose downloads go to a folder of its own. */
+function homeWithDownloads() {
+  const home = makeHome();
+  const downloads = path.join(home.base, 'Downloads');
+  mkdirSync(downloads, { recursive: true });
+  writeFileSync(path.join(home.XDG_CONFIG_HOME, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+  return { home, downloads };
+}
+
+const pageSays = (shell, text) => shell.execute(`return document.body.innerText.includes(${JSON.stringify(text)}) || null;`);
+
+test("the owner's data export lands in the download folder, and a changed password keeps the PC signed in", async (t) => {
+  const cloud = await startCloud();
+  const { home, downloads } = homeWithDownloads();
+  let shell = await startShell({ home, env: cloud.shellEnv() });
+  t.after(async () => {
+    await shell.close({ keepHome: true });
+    removeHome(home);
+    await cloud.stop();
+  });
+  await shell.waitForPage('/login/');
+  await submitPassword(shell, DEMO_OWNER);
+  await settledAt(shell, '/dashboard/');
+
+  await shell.navigate(`${LOCAL_ORIGIN}/settings/profile/`);
+  await until('the profile page', () => pageSays(shell, 'Download my data'), 30000);
+  await screenshot(shell, 'profile-1280');
+  // The button is found by its text: the page has several outline buttons.
+  await shell.execute(`[...document.querySelectorAll('button')].find((b) => b.innerText.trim() === 'Download my data').click();`);
+  const zipName = `dravelle-data-export-${new Date().toISOString().slice(0, 10)}.zip`;
+  await until('the ZIP in the downloads', () => (readdirSync(downloads).includes(zipName) ? true : null), 30000);
+  await until('the notice', () => pageSays(shell, 'Data export downloaded'), 15000);
+  const listed = (await run('unzip', ['-l', path.join(downloads, zipName)])).stdout;
+  for (const name of ['manifest.json', 'inventory.json', 'sales.json', 'customers.json', 'books.json']) assert.match(listed, new RegExp(name.replace('.', '\\.')));
+
+  // The password is changed on the page; the PC takes the new session the cloud answers.
+  const before = JSON.parse((await shell.invoke('load_native_tokens')).value);
+  await type(shell, '#pw-current', DEMO_OWNER.password);
+  await type(shell, '#pw-new', NEW_PASSWORD);
+  await type(shell, '#pw-confirm', NEW_PASSWORD);
+  await shell.execute(`[...document.querySelectorAll('button')].find((b) => b.innerText.trim() === 'Update password').click();`);
+  await until('the new session in the token file', async () => {
+    const now = JSON.parse((await shell.invoke('load_native_tokens')).value);
+    return now.refreshToken !== before.refreshToken ? now : null;
+  }, 30000);
+  assert.equal(await pageSays(shell, 'Password changed but this device could not refresh its session.'), null);
+  const refused = await cloudCall(cloud, 'POST', '/api/v1/auth/refresh', { body: { refreshToken: before.refreshToken } }).then(
+    () => null,
+    (error) => error,
+  );
+  assert.ok(refused, 'the session from before the change is refused');
+
+  // Restarted on the same folders, the window opens signed in.
+  await shell.close({ keepHome: true });
+  shell = await startShell({ home, env: cloud.shellEnv() });
+  await settledAt(shell, '/dashboard/');
+  assert.equal(await pageSays(shell, 'Welcome back'), null);
+});
