@@ -205,7 +205,8 @@ describe('onboarding and profiles', () => {
       defaultCompletionDays: 30,
       settings: { modules: {} },
     });
-    expect(created.ok && created.status).toBe(201);
+    if (!created.ok) throw new Error(created.error);
+    expect(created.status).toBe(201);
     const secondId = (created.json as { data: { id: string } }).data.id;
     const openSecond = async () => {
       const switched = await postJson(page, '/api/v1/organizations/switch', { organizationId: secondId });
