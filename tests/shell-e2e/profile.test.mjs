@@ -40,6 +40,9 @@ test("the owner's data export lands in the download folder, and a changed passwo
 
   await shell.navigate(`${LOCAL_ORIGIN}/settings/profile/`);
   await until('the profile page', () => pageSays(shell, 'Download my data'), 30000);
+  // The settings frame names the installed version.
+  await until('the version badge', () => shell.execute(
+    `return [...document.querySelectorAll('[title="Installed app version"]')].some((b) => /^v\\d/.test(b.innerText.trim())) || null;`), 15000);
   await screenshot(shell, 'profile-1280');
   // The button is found by its text: the page has several outline buttons.
   await shell.execute(`[...document.querySelectorAll('button')].find((b) => b.innerText.trim() === 'Download my data').click();`);
