@@ -232,5 +232,28 @@ TEST_F(DemoWeekTest, ThisWeeksBillsAreNumberedInTheSeriesAndCountAgainstTheirSto
     EXPECT_EQ(atta.data()["id"], "demo-item-sr-01-kesar-gold-chakki-atta-1kg");
 }
 
+TEST_F(DemoWeekTest, TheWeekHasARetailBillAndABillPaidPartlyFromTheWallet) {
+    // The retail bill keeps its own series, so the tax bills' numbering above is untouched.
+    httplib::Headers retail = owner("all");
+    retail.emplace("X-Retail-Unlock-Code", "SHARMADEV24");
+    const Answer list = get("/api/v1/shop/retail-invoices?limit=100", retail);
+    ASSERT_EQ(list.status, 200) << list.body;
+    const auto& rows = list.data()["items"];
+    ASSERT_EQ(rows.size(), 1u) << list.body;
+    EXPECT_EQ(rows[0]["id"], "demo-sale-w11");
+    EXPECT_EQ(rows[0]["totalPaise"], "26800");
+    EXPECT_EQ(rows[0].value("billNumber", "").rfind("RTL/", 0), 0u) << rows[0].dump();
+
+    // Asha Rao, a member: ₹218 after her 5 % off, ₹50 of it from her wallet, the rest by UPI.
+    const Answer detail = get(std::string(kTaxInvoices) + "/demo-sale-w03", owner("all"));
+    ASSERT_EQ(detail.status, 200) << detail.body;
+    const auto& sale = detail.data();
+    EXPECT_EQ(sale["customerName"], "Asha Rao");
+    EXPECT_EQ(sale["paymentMethod"], "UPI");
+    EXPECT_EQ(sale["totalPaise"], "21800");
+    EXPECT_EQ(sale["pricingJson"]["walletPaymentRupees"], 50);
+    EXPECT_EQ(sale["pricingJson"]["membershipDiscountRupees"], 9.75);
+}
+
 }  // namespace
 }  // namespace kx::cloud::testing

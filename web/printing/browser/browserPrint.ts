@@ -30,6 +30,7 @@ export interface BrowserPrintInput {
   duplicateCopy?: boolean;
   /** The payment QR is drawn by the printer, so the page leaves it out. */
   nativePaymentQr?: boolean;
+  orgSettings?: unknown;
 }
 
 export interface BrowserPrintOptions {
@@ -86,6 +87,7 @@ export async function printReceiptViaBrowser(input: BrowserPrintInput, options: 
       cashTender: input.cashTender,
       duplicateCopy: input.duplicateCopy,
       allowLivePreview: true,
+      orgSettings: input.orgSettings,
     });
     await waitForPreviewPaint(element);
     applyInvoicePrintVariables(resolvePaperLayout(input.paperSize, input.printMarginMm));

@@ -24,6 +24,8 @@ export interface CapturablePreviewInput {
   cashTender?: CashTenderInput | null;
   duplicateCopy?: boolean;
   allowLivePreview?: boolean;
+  /** The organisation's settings: the shop's payment QR size and place come from them. */
+  orgSettings?: unknown;
 }
 
 export interface CapturablePreview {
@@ -138,6 +140,7 @@ export async function ensureCapturablePreviewElement(input: CapturablePreviewInp
             template={template}
             cashTender={input.cashTender}
             duplicateCopy={input.duplicateCopy}
+            orgSettings={input.orgSettings}
             a4PreviewScale="none"
           />
         </InvoicePreviewRoot>,

@@ -135,7 +135,9 @@ async function prepare(element: HTMLElement, dpi: number, skipClone: boolean): P
     if (target !== element) target.remove();
   };
   try {
-    await twoFrames();
+    // A fresh copy lays out and paints over the next frames; a preview already on the page
+    // (the capture mount waited for its paint) is read as it is.
+    if (!skipClone) await twoFrames();
     if (typeof document !== 'undefined' && document.fonts?.ready) await document.fonts.ready;
     const width = Math.max(1, target.getBoundingClientRect().width || target.offsetWidth || 1);
     const targetPx = Math.max(1, Math.round((dpi / MM_PER_INCH) * widthMm));

@@ -19,6 +19,11 @@ export const TRANSPARENT_ALPHA_LIMIT = 16;
 export const BLANK_BLACK_SHARE = 0.0015;
 export const SOLID_BLACK_SHARE = 0.92;
 
+const LITTLE_ENDIAN = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+/** Opaque black and opaque white as one little-endian RGBA word. */
+const BLACK_WORD = 0xff000000;
+const WHITE_WORD = 0xffffffff;
+
 /**
  * Turns every pixel pure black or pure white, opaque, in place. Luma is compared in whole
  * numbers (299 R + 587 G + 114 B against 1000 x threshold): in floating point a grey of 235
@@ -27,6 +32,17 @@ export const SOLID_BLACK_SHARE = 0.92;
 export function convertImageDataToOneBit<T extends RasterImage>(image: T, threshold = RECEIPT_BLACK_THRESHOLD): T {
   const { data } = image;
   const limit = threshold * 1000;
+  // A whole receipt is a few million pixels: read and write each as one 32-bit word where the
+  // machine's byte order allows it (the same arithmetic, a quarter of the memory accesses).
+  if (LITTLE_ENDIAN && data.byteOffset % 4 === 0 && data.length % 4 === 0) {
+    const words = new Uint32Array(data.buffer, data.byteOffset, data.length / 4);
+    for (let i = 0; i < words.length; i += 1) {
+      const word = words[i]!;
+      const ink = word >>> 24 >= TRANSPARENT_ALPHA_LIMIT && 299 * (word & 0xff) + 587 * ((word >>> 8) & 0xff) + 114 * ((word >>> 16) & 0xff) < limit;
+      words[i] = ink ? BLACK_WORD : WHITE_WORD;
+    }
+    return image;
+  }
   for (let i = 0; i + 3 < data.length; i += 4) {
     const alpha = data[i + 3]!;
     const ink = alpha >= TRANSPARENT_ALPHA_LIMIT && 299 * data[i]! + 587 * data[i + 1]! + 114 * data[i + 2]! < limit;

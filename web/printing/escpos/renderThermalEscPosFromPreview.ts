@@ -3,7 +3,7 @@
  * resolution, fitted between the roll's gutters and reduced to 1 bit.
  */
 import { encodeEscPosFromImageData } from './encodeRaster';
-import { thermalPreviewGutterDots, thermalPrintAreaDots, type ThermalPaper } from './paper';
+import { RASTER_ROW_MULTIPLE, thermalPreviewGutterDots, thermalPrintAreaDots, type ThermalPaper } from './paper';
 import { assertPreviewRasterInk, convertImageDataToOneBit, padImageDataHeight, type RasterImage } from './raster';
 import type { EscPosReceiptSettings } from './settings';
 
@@ -50,21 +50,25 @@ function hideAll(root: HTMLElement, selectors: string[]): () => void {
   return () => restored.forEach((restore) => restore());
 }
 
-/** Fits a capture into the roll: gutters left and right, height scaled alike, white paper. */
-export function fitCaptureToRoll(capture: HTMLCanvasElement, width: number): RasterImage {
+/**
+ * Fits a capture into the roll: gutters left and right, height scaled alike, white paper.
+ * `rowMultiple` makes the paper a whole number of raster bands high (white below), so the
+ * padding needs no second copy of the pixels.
+ */
+export function fitCaptureToRoll(capture: HTMLCanvasElement, width: number, rowMultiple = 1): RasterImage {
   const drawable = Math.max(1, width - 2 * thermalPreviewGutterDots);
   const scale = drawable / Math.max(1, capture.width);
   const height = Math.max(1, Math.round(capture.height * scale));
   const canvas = document.createElement('canvas');
   canvas.width = width;
-  canvas.height = height;
+  canvas.height = Math.ceil(height / rowMultiple) * rowMultiple;
   const ctx = canvas.getContext('2d', { willReadFrequently: true });
   if (!ctx) throw new Error('Could not create thermal canvas.');
   ctx.imageSmoothingEnabled = false;
   ctx.fillStyle = '#ffffff';
-  ctx.fillRect(0, 0, width, height);
+  ctx.fillRect(0, 0, width, canvas.height);
   ctx.drawImage(capture, thermalPreviewGutterDots, 0, drawable, height);
-  return ctx.getImageData(0, 0, width, height);
+  return ctx.getImageData(0, 0, width, canvas.height);
 }
 
 export async function renderThermalEscPosFromPreview(request: PreviewRasterRequest): Promise<Uint8Array> {
@@ -86,7 +90,7 @@ export async function renderThermalEscPosFromPreview(request: PreviewRasterReque
     }
     if (omitBarcode) restorers.push(hideAll(element, BARCODE_SELECTORS));
     const capture = await tools.capture(element);
-    const fitted = fitCaptureToRoll(capture, width);
+    const fitted = fitCaptureToRoll(capture, width, RASTER_ROW_MULTIPLE);
     image = padImageDataHeight(convertImageDataToOneBit(fitted), width, fitted.height);
   } finally {
     restorers.forEach((restore) => restore());

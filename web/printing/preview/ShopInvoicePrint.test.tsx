@@ -2,6 +2,7 @@ import { render } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { buildDraftInvoice } from '@/counter/invoice';
 import { resolveShopInvoiceTemplate } from '@/counter/settings';
+import { ActiveOrgModulesProvider } from '@/foundation/org';
 import { InvoicePreviewRoot, receiptPrintIdentity, ShopInvoicePrint } from '@/printing';
 
 // Rendering a whole bill takes a while on a busy machine.
@@ -39,6 +40,27 @@ describe('ShopInvoicePrint', () => {
     expect(root.querySelector('.invoice-upi svg path')).not.toBeNull();
     expect(root.querySelector('.invoice-barcode svg rect')).not.toBeNull();
     expect(root.textContent).toContain('102526000018');
+  });
+
+  it("shows the payment QR where the active shop prints it: large at the foot when the shop asks", () => {
+    const template = resolveShopInvoiceTemplate('Sharma Stores', settings, 'TAX');
+    const cases = [
+      { shop: {}, large: false, size: '96' },
+      { shop: { largeUpiQrOnReceipt: true }, large: true, size: '128' },
+    ];
+    for (const { shop, large, size } of cases) {
+      const active = { businessType: 'SHOP', enabledModules: {}, settings: { shop: { ...settings.shop, ...shop } } };
+      const { container, unmount } = render(
+        <ActiveOrgModulesProvider value={active}>
+          <ShopInvoicePrint invoice={invoice} template={template} />
+        </ActiveOrgModulesProvider>,
+      );
+      const qr = container.querySelectorAll('.invoice-upi');
+      expect(qr).toHaveLength(1);
+      expect(qr[0]!.classList.contains('large')).toBe(large);
+      expect(qr[0]!.querySelector('svg')?.getAttribute('width')).toBe(size);
+      unmount();
+    }
   });
 
   it('lays a tax bill on A4 out as the GST invoice', () => {

@@ -3,6 +3,7 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { ShopInvoice } from '@/counter/invoice';
 import { resolveShopInvoiceTemplate, type ShopInvoiceTemplate } from '@/counter/settings';
+import { useActiveOrgModules } from '@/foundation/org';
 import { buildGstA4Document } from '../document/gstA4Document';
 import { resolveLayoutProfile, shouldUseGstA4InvoiceLayout } from '../document/paperLayout';
 import { buildReceiptDocument, type CashTenderInput, type ReceiptDocument, type ReceiptLineItem } from '../document/receiptDocument';
@@ -244,9 +245,12 @@ export function ShopInvoicePrint({
   a4PreviewScale = 'fit',
 }: ShopInvoicePrintProps) {
   useEffect(ensureInvoiceStyles, []);
+  // A page that names no settings shows the bill as the active shop prints it (its QR size).
+  const active = useActiveOrgModules();
+  const settings = orgSettings === undefined ? active.settings : orgSettings;
   const resolved = useMemo(
-    () => template ?? resolveShopInvoiceTemplate(invoice.orgName, orgSettings, invoice.invoiceKind),
-    [template, invoice.orgName, invoice.invoiceKind, orgSettings],
+    () => template ?? resolveShopInvoiceTemplate(invoice.orgName, settings, invoice.invoiceKind),
+    [template, invoice.orgName, invoice.invoiceKind, settings],
   );
   const gst = shouldUseGstA4InvoiceLayout(invoice.invoiceKind, resolved.paperSize);
   const gstHtml = useMemo(
@@ -266,9 +270,9 @@ export function ShopInvoicePrint({
       cashTender,
       duplicateCopy,
       layout: compact === undefined ? layout : { ...layout, compact },
-      orgSettings,
+      orgSettings: settings,
     });
-  }, [gst, invoice, resolved, cashTender, duplicateCopy, compact, orgSettings]);
+  }, [gst, invoice, resolved, cashTender, duplicateCopy, compact, settings]);
   if (gst) return <GstA4Preview html={gstHtml} fit={a4PreviewScale === 'fit'} />;
   return doc ? <ReceiptPreview doc={doc} barcodeHeight={barcodeHeight} /> : null;
 }

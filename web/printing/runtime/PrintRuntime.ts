@@ -67,9 +67,9 @@ export interface PrintRuntimeServices {
   /** The canvas receipt with its tail. */
   renderCanvasReceipt(request: ThermalRenderRequest): Promise<Uint8Array>;
   resetCaptureMount(): void;
-  printReceiptViaBrowser(job: ReceiptPrintJob, settings: RuntimePrinterSettings): Promise<void>;
+  printReceiptViaBrowser(job: ReceiptPrintJob, settings: RuntimePrinterSettings, orgSettings?: unknown): Promise<void>;
   /** The PDF of the bill preview on the page. */
-  buildInvoicePdf(job: ReceiptPrintJob): Promise<Blob | Uint8Array>;
+  buildInvoicePdf(job: ReceiptPrintJob, orgSettings?: unknown): Promise<Blob | Uint8Array>;
   /** The laid-out receipt of a bill, for the given paper. */
   buildReceiptDocument(input: ReceiptDocumentRequest): ReceiptPrintJob['document'];
   /** The bill through the print dialog; `onComplete` runs when the dialog is done. */
@@ -176,7 +176,7 @@ export class PrintRuntime {
     );
     if (route === 'a4_pdf_silent') {
       const profile = this.services.resolveProfile('receipt', orgSettings);
-      const pdf = await this.services.buildInvoicePdf(job);
+      const pdf = await this.services.buildInvoicePdf(job, orgSettings);
       const copies = await desktopPrintPdfSilent(profile.printerName, pdf, job.copies ?? 1);
       return result('direct', copies, 'a4_pdf_silent');
     }
@@ -187,7 +187,7 @@ export class PrintRuntime {
       );
     }
     if (route === 'browser') {
-      await this.services.printReceiptViaBrowser(job, settings);
+      await this.services.printReceiptViaBrowser(job, settings, orgSettings);
       return result('browser', Math.max(1, job.copies ?? 1), 'browser');
     }
     const profile = this.services.resolveProfile('receipt', orgSettings);

@@ -60,7 +60,7 @@ export const standardPrintRuntimeServices: PrintRuntimeServices = {
   // The switch lives in the shop block of the settings, where the printer card reads it too.
   isCardPrintEnabled: (orgSettings) => parseShopOrgSettings(orgSettings).fargoCardPrintEnabled === true,
   resolveNativePaymentQrEnabled: (orgSettings, printerConfig, job) => resolveNativePaymentQrEnabled(orgSettings, printerConfig, job.invoice),
-  async renderPreviewReceipt({ job, paper: thermalPaper, printerConfig, nativeQr, hasBarcode }) {
+  async renderPreviewReceipt({ job, paper: thermalPaper, printerConfig, orgSettings, nativeQr, hasBarcode }) {
     const { element } = await ensureCapturablePreviewElement({
       invoice: job.invoice,
       template: template(job.template),
@@ -69,6 +69,7 @@ export const standardPrintRuntimeServices: PrintRuntimeServices = {
       cashTender: tender(job.cashTender),
       duplicateCopy: job.duplicateCopy,
       allowLivePreview: false,
+      orgSettings,
     });
     const raster = await renderThermalEscPosFromPreview({
       element,
@@ -94,7 +95,7 @@ export const standardPrintRuntimeServices: PrintRuntimeServices = {
     return renderThermalEscPosBytes({ document, thermalPaper, printerConfig, orgSettings, invoice: job.invoice });
   },
   resetCaptureMount: () => resetReceiptPreviewCaptureMount(),
-  printReceiptViaBrowser: (job) =>
+  printReceiptViaBrowser: (job, _settings, orgSettings) =>
     printReceiptViaBrowser({
       invoice: job.invoice,
       template: template(job.template),
@@ -102,6 +103,7 @@ export const standardPrintRuntimeServices: PrintRuntimeServices = {
       printMarginMm: job.printMarginMm,
       cashTender: tender(job.cashTender),
       duplicateCopy: job.duplicateCopy,
+      orgSettings,
     }),
   buildReceiptDocument: ({ invoice, template: t, cashTender, duplicateCopy, paperSize, printMarginMm, orgSettings }) =>
     buildReceiptDocument({
@@ -122,6 +124,7 @@ export const standardPrintRuntimeServices: PrintRuntimeServices = {
         printMarginMm: input.printMarginMm,
         cashTender: tender(input.cashTender),
         duplicateCopy: input.duplicateCopy,
+        orgSettings: input.orgSettings,
       },
       { onComplete },
     ),
@@ -133,7 +136,7 @@ export const standardPrintRuntimeServices: PrintRuntimeServices = {
     printHtmlInHiddenFrame: (html) => printHtmlInHiddenFrame(html),
     cardBytes: (document) => fargoDocumentToBytes(document as unknown as CardDocument),
   },
-  async buildInvoicePdf(job) {
+  async buildInvoicePdf(job, orgSettings) {
     const { element, cleanup } = await ensureCapturablePreviewElement({
       invoice: job.invoice,
       template: template(job.template),
@@ -141,6 +144,7 @@ export const standardPrintRuntimeServices: PrintRuntimeServices = {
       printMarginMm: job.printMarginMm,
       cashTender: tender(job.cashTender),
       duplicateCopy: job.duplicateCopy,
+      orgSettings,
     });
     try {
       return (await generateInvoicePdfBlob({ fileName: job.invoice.billNumber, element })).blob;
