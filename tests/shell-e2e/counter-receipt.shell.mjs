@@ -6,15 +6,16 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
-import { LOCAL_ORIGIN, makeHome, rawPrinterListener, sleep, startShell } from './lib.mjs';
+import { LOCAL_ORIGIN, rawPrinterListener, sleep, startShell } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { inPage, loadEngine } from './localFirstProbe.mjs';
 import { click, element, screenshot, submitPassword, type, until } from './signedInShell.mjs';
 import { receiptTools } from './receiptTools.mjs';
+import { homeWithBrowser } from './desktopHome.mjs';
 
 const run = promisify(execFile);
 const OUTPUT = path.join(path.dirname(fileURLToPath(import.meta.url)), 'output');
@@ -73,31 +74,6 @@ async function photograph(shell, name) {
     await screenshot(shell, `${name}-${width}x${height}`);
   }
   await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width: 1280, height: 800 });
-}
-
-/**
- * A home whose desktop browser writes down each address it is given, and whose downloads go to
- * a folder of its own.
- */
-function homeWithBrowser() {
-  const home = makeHome();
-  const opened = path.join(home.base, 'opened');
-  const browser = path.join(home.base, 'browser.sh');
-  writeFileSync(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
-  chmodSync(browser, 0o755);
-  mkdirSync(path.join(home.XDG_DATA_HOME, 'applications'), { recursive: true });
-  writeFileSync(
-    path.join(home.XDG_DATA_HOME, 'applications', 'kx-test-browser.desktop'),
-    `[Desktop Entry]\nType=Application\nName=Test browser\nExec=${browser} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`,
-  );
-  writeFileSync(
-    path.join(home.XDG_CONFIG_HOME, 'mimeapps.list'),
-    '[Default Applications]\nx-scheme-handler/https=kx-test-browser.desktop\nx-scheme-handler/http=kx-test-browser.desktop\n',
-  );
-  const downloads = path.join(home.base, 'Downloads');
-  mkdirSync(downloads, { recursive: true });
-  writeFileSync(path.join(home.XDG_CONFIG_HOME, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
-  return { home, opened, downloads };
 }
 
 /** Scans ATTA into the box, leaves it with End, scans ATTA and Toor Dal through the window, pays with F9. */

@@ -15,6 +15,7 @@ import { childPids, makeHome, removeHome, sleep, startShell } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { DEMO_OWNER } from './signedInShell.mjs';
 import { inPage, loadEngine, localFirstScriptWithApi } from './localFirstProbe.mjs';
+import { alive, median, randomSource } from './soakHarness.mjs';
 
 const FULL = process.env.KX_FULL === '1';
 const SALES = Number(process.env.KX_SOAK_SALES ?? (FULL ? 300 : 120));
@@ -29,35 +30,9 @@ const STOCK_ROWS = 20;
 const STUCK_AFTER_MS = 300_000;
 const LOCAL_BILL = /^[A-Z]+\/\d\d-\d\d\/\d{4,}$/;
 
-/** A small seeded generator, so a failing run's kill moments can be replayed. */
-function randomSource(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
 async function signIn(cloud) {
   const answer = await cloudCall(cloud, 'POST', '/api/v1/auth/login', { body: DEMO_OWNER, headers: { 'X-Kalvendrix-Client': 'native' } });
   return answer.native.accessToken;
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted.length === 0 ? 0 : sorted[Math.floor(sorted.length / 2)];
-}
-
-function alive(pid) {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
 }
 
 // The page's surroundings as a signed-in shop page has them: the shop and branch chosen, the

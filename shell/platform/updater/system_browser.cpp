@@ -1,5 +1,7 @@
 #include "platform/updater/system_browser.hpp"
 
+#include <cstring>
+
 #include <gio/gio.h>
 
 #include "platform/gobject.hpp"
@@ -44,17 +46,32 @@ GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpoint
     return nullptr;  // no second web view
 }
 
+// Addresses a shell page may open in its own window besides its own pages and the web: the
+// pages' own bytes (blob:, data:, their downloads) and empty frames.
+bool own_content_address(const gchar* target) {
+    for (const char* scheme : {"blob:", "data:", "about:"}) {
+        if (g_ascii_strncasecmp(target, scheme, std::strlen(scheme)) == 0) return true;
+    }
+    return false;
+}
+
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     const auto& guard = *static_cast<const BrowserGuard*>(data);
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    if (!followed_on_purpose(action)) return FALSE;
     const gchar* page = webkit_web_view_get_uri(view);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const gchar* target = request ? webkit_uri_request_get_uri(request) : nullptr;
     if (page == nullptr || target == nullptr || !guard.authority->is_local(page)) return FALSE;
+    // Any other kind of address (mail, telephone, files, other programs' schemes) is refused: the
+    // web view would put its error page in place of the application.
+    if (!guard.authority->is_local(target) && !is_system_browser_address(target) && !own_content_address(target)) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (!followed_on_purpose(action)) return FALSE;
     // Only web addresses go out; the shell's pages, the vendor's and the pages' own blob: and
     // data: addresses (their downloads) stay here.
     if (!is_system_browser_address(target) || guard.authority->may_call(target)) return FALSE;

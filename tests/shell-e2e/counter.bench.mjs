@@ -1,0 +1,377 @@
+// The counter's benchmark in the real shell, with a generated catalogue written through the cloud
+// stand-in's records test control and synchronised to the device:
+//   - barcode index build and look-up over the catalogue, in the shell and in Debian's Chromium;
+//   - scan to line (Return to the line in the page and the next frame painted) for wedge scans at
+//     3 a second, in the full view and on the counter view (pricing and live preview running),
+//     every bill checked for a dropped or merged scan;
+//   - F9 to the receipt printer's first byte, over raw TCP and through the print scheduler's raw
+//     queue, and the shell's own share of it (the same bytes sent by the shell's command alone);
+//   - the counter ready after a start of the shell, cold (empty web cache) and warm.
+// Bounded by default (5,000 items, 30 scans each); KX_FULL=1: 50,000 items, 300 scans on the
+// full view and 200 on the counter. Run by tests/shell-e2e/bench/counter-bench.sh (or suite 54),
+// which starts the private print scheduler and names its listener port (KX_RECEIPT_PORT).
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { LOCAL_ORIGIN, WEB, makeHome, pageScript, removeHome, sleep, startShell } from './lib.mjs';
+import { cloudCall, startCloud } from './cloud.mjs';
+import { inPage, loadEngine } from './localFirstProbe.mjs';
+import { element, screenshot, until } from './signedInShell.mjs';
+import { MAIN_BRANCH, ORG, RECEIPT_QUEUE, SCAN_BOX, bannerText, cartLines, scanBoxFocused, signInCashier, windowFocused } from './counterShell.mjs';
+
+const run = promisify(execFile);
+const FULL = process.env.KX_FULL === '1';
+const ITEMS = Number(process.env.KX_BENCH_ITEMS ?? (FULL ? 50_000 : 5_000));
+const CART_SCANS = FULL ? 300 : 30;
+const COUNTER_SCANS = FULL ? 200 : 30;
+const LINES_PER_BILL = FULL ? 10 : 5;
+const LOOKUPS = 10_000;
+const STARTS = FULL ? 3 : 1;
+const SCAN_EVERY_MS = 333;
+const CHROMIUM = process.env.KX_CHROMIUM ?? '/usr/bin/chromium';
+const PREFIX = 'bn-';
+const code = (n) => `890${String(n).padStart(6, '0')}`;
+const itemName = (n) => `Item ${String(n).padStart(6, '0')}`;
+
+const p = (values, q) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted.length === 0 ? NaN : sorted[Math.min(sorted.length - 1, Math.ceil(q * sorted.length) - 1)];
+};
+const ms = (value) => `${value < 10 ? value.toFixed(1) : Math.round(value)} ms`;
+
+/** A loopback printer noting when each job's first byte arrived. */
+async function timedPrinter(port = 0) {
+  const jobs = [];
+  const server = createServer((socket) => {
+    const job = { firstByteAt: null, bytes: null };
+    const parts = [];
+    socket.on('data', (chunk) => {
+      job.firstByteAt ??= Date.now();
+      parts.push(chunk);
+    });
+    socket.on('end', () => {
+      job.bytes = Buffer.concat(parts);
+      jobs.push(job);
+    });
+    socket.on('error', () => undefined);
+  });
+  await new Promise((resolve, reject) => server.listen(port, '127.0.0.1', resolve).once('error', reject));
+  return { jobs, port: server.address().port, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+// The look-up figures: the catalogue's rows as the stock reader makes them, the index built five
+// times, then 10,000 codes (one in ten unknown) looked up in batches of 100, since a single look-up
+// is below the clock's resolution.
+const indexHarness = `
+import { buildBarcodeIndex, lookupBarcodeIndex } from './counter/scan';
+import { readInventoryItems } from './inventory';
+export function indexBench(count, lookups) {
+  const rows = Array.from({ length: count }, (_, n) => {
+    const number = String(n).padStart(6, '0');
+    return { id: '${PREFIX}' + number, productId: '${PREFIX}prod-' + number, product: { id: '${PREFIX}prod-' + number, name: 'Item ' + number, itemKind: 'PRODUCT' },
+      name: 'Item ' + number, sku: 'SKU-' + number, barcode: '890' + number, quantity: 1000, stockVersion: 1, sellPaise: '1000', sellingPricePaise: '1000' };
+  });
+  const items = readInventoryItems(rows);
+  const builds = [];
+  let index = null;
+  for (let run = 0; run < 5; run += 1) {
+    const at = performance.now();
+    index = buildBarcodeIndex(items);
+    builds.push(performance.now() - at);
+  }
+  let seed = 7;
+  const codes = Array.from({ length: lookups }, (_, i) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    const n = seed % count;
+    return i % 10 === 9 ? '999' + String(n).padStart(6, '0') : '890' + String(n).padStart(6, '0');
+  });
+  const batches = [];
+  let found = 0;
+  for (let i = 0; i < codes.length; i += 100) {
+    const at = performance.now();
+    for (let k = i; k < i + 100; k += 1) if (lookupBarcodeIndex(index, codes[k])) found += 1;
+    batches.push((performance.now() - at) / 100);
+  }
+  builds.sort((a, b) => a - b);
+  batches.sort((a, b) => a - b);
+  return { items: items.length, keys: index.size, buildMs: builds[2], lookupP50Ms: batches[batches.length >> 1], lookupP95Ms: batches[Math.ceil(batches.length * 0.95) - 1], found };
+}`;
+
+// Notes in the page, for every Return, when its line reached the page and the next frame was
+// painted after it (a requestAnimationFrame, then the task after that frame), and the wall-clock
+// moment of every F9.
+const recorder = `if (!window.__kxScanBench) {
+  // Each Return waits for the line count it brings; a line that comes late still belongs to its own Return.
+  const s = (window.__kxScanBench = { pending: [], scans: [], f9: [] });
+  const count = () => document.querySelectorAll('[data-testid="cart-line"]').length;
+  const check = () => {
+    const lines = count();
+    while (s.pending.length > 0 && lines >= s.pending[0].target) {
+      const pending = s.pending.shift();
+      const inPage = performance.now() - pending.at;
+      requestAnimationFrame(() => setTimeout(() => s.scans.push({ inPageMs: inPage, paintedMs: performance.now() - pending.at }), 0));
+    }
+  };
+  addEventListener('keydown', (e) => {
+    if (e.key === 'Enter') {
+      const last = s.pending[s.pending.length - 1];
+      s.pending.push({ at: e.timeStamp, target: (last ? last.target : count()) + 1 });
+      check();
+    } else if (e.key === 'F9') {
+      s.f9.push(Date.now() - (performance.now() - e.timeStamp));
+    }
+  }, true);
+  new MutationObserver(check).observe(document.body, { childList: true, subtree: true, characterData: true });
+}
+return true;`;
+
+class Bench {
+  constructor({ cloud, home, tcp, queue }) {
+    Object.assign(this, { cloud, home, tcp, queue });
+    this.next = 0; // the next catalogue item to scan: every scan a new line
+    this.figures = {};
+  }
+
+  async openCounter(shell, mode) {
+    await shell.navigate(`${LOCAL_ORIGIN}/shop/b/_/invoices/new/?mode=${mode}`);
+    await element(shell, SCAN_BOX, 60000);
+    await until('the scan box ready', async () => ((await scanBoxFocused(shell)) ? true : null), 30000);
+    // The page's catalogue has come (its barcode index is built from it), else scans would be
+    // looked up one by one at the cloud.
+    await until('the catalogue on the page', () => shell.execute(`return performance.getEntriesByType('resource')
+      .some((e) => e.name.includes('/api/v1/shop/inventory?for=billing') && !e.name.includes('productId') && e.responseEnd > 0) || null;`), FULL ? 300000 : 120000);
+    await sleep(3000);
+    await shell.execute(recorder);
+  }
+
+  /** Scans `count` new items at 3 a second through the window and checks every one became its own line. */
+  async scanBill(shell, count) {
+    const numbers = Array.from({ length: count }, () => this.next++);
+    await windowFocused(shell);
+    const started = Date.now();
+    for (const [i, n] of numbers.entries()) {
+      const wait = started + i * SCAN_EVERY_MS - Date.now();
+      if (wait > 0) await sleep(wait);
+      await run('xdotool', ['key', '--delay', '6', ...code(n).split(''), 'Return']);
+    }
+    const expected = numbers.map(itemName);
+    const shown = await until('every scan on the bill', async () => {
+      const now = await cartLines(shell);
+      return now.length >= expected.length ? now : null;
+    }, 90000).catch(async (error) => {
+      await screenshot(shell, 'counter-bench-failed');
+      throw new Error(`${error.message}: ${JSON.stringify(await cartLines(shell))}`);
+    });
+    const dropped = expected.filter((name) => !shown.some(([text]) => text.includes(name)));
+    const merged = shown.filter(([, qty]) => qty !== '1');
+    assert.deepEqual(dropped, [], 'scans dropped');
+    assert.deepEqual(merged, [], 'scans merged into one line');
+    assert.equal(shown.length, expected.length, 'one line per scan');
+  }
+
+  /** Saves the bill without printing (F8), which leaves a fresh bill. */
+  async saveWithoutPrint(shell) {
+    await until('the offers answered', () => shell.execute(`return document.body.textContent.includes('Checking offers…') ? null : true;`), 15000);
+    await windowFocused(shell);
+    await run('xdotool', ['key', 'F8']);
+    await until('a fresh bill', async () => ((await cartLines(shell)).length === 0 ? true : null), 30000);
+  }
+
+  /** F9, the banner, and the receipt's first byte at `printer`; answers the moments. */
+  async payWithF9(shell, printer) {
+    await until('the offers answered', () => shell.execute(`return document.body.textContent.includes('Checking offers…') ? null : true;`), 15000);
+    const previous = await bannerText(shell);
+    const jobs = printer.jobs.length;
+    const presses = (await shell.execute('return window.__kxScanBench.f9.length;'));
+    await windowFocused(shell);
+    const sentAt = Date.now();
+    await run('xdotool', ['key', 'F9']);
+    await until('the saved banner', async () => {
+      const text = await bannerText(shell);
+      return text && text !== previous && text.startsWith('Bill saved — ') ? text : null;
+    }, 30000);
+    await until('the receipt', () => (printer.jobs.length > jobs ? true : null), 60000);
+    // The key's own moment in the page; the moment it was sent if the page's handler kept it to itself.
+    const pressedAt = (await shell.execute('return window.__kxScanBench.f9;'))[presses] ?? sentAt;
+    await sleep(1000);
+    return { firstByteMs: printer.jobs[jobs].firstByteAt - pressedAt, bytes: printer.jobs[jobs].bytes };
+  }
+
+  async scanFigures(shell) {
+    const scans = await shell.execute('const s = window.__kxScanBench.scans; window.__kxScanBench.scans = []; return s;');
+    return scans;
+  }
+
+  /** The shell's own share: the same bytes sent by the print command alone, Return to first byte. */
+  async shellShare(shell, printer, command, args, bytes) {
+    const times = [];
+    for (let i = 0; i < 5; i += 1) {
+      const jobs = printer.jobs.length;
+      const sentAt = await shell.executeAsync(`const [command, args, done] = arguments;
+        const at = Date.now();
+        window.__KALVENDRIX__.invoke(command, args).then(() => done(at), (e) => done(String(e)));`, [command, { ...args, dataBase64: bytes.toString('base64') }]);
+      assert.equal(typeof sentAt, 'number', String(sentAt));
+      await until('the job', () => (printer.jobs.length > jobs ? true : null), 30000);
+      times.push(printer.jobs[jobs].firstByteAt - sentAt);
+      await sleep(300);
+    }
+    return times;
+  }
+}
+
+async function chromiumIndex() {
+  const script = await pageScript(indexHarness, { loader: 'ts', globalName: 'KxIndexBench' });
+  const { chromium } = createRequire(path.join(WEB, 'package.json'))('playwright-core');
+  const profile = mkdtempSync(path.join(tmpdir(), 'kx-counter-bench-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+  });
+  try {
+    const page = context.pages()[0] ?? (await context.newPage());
+    await page.setContent('<!doctype html><html><head><meta charset="utf-8"></head><body></body></html>');
+    await page.addScriptTag({ content: script });
+    return await page.evaluate(([count, lookups]) => globalThis.KxIndexBench.indexBench(count, lookups), [ITEMS, LOOKUPS]);
+  } finally {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+/** A start of the shell on this PC's folders until the counter's scan box takes keys. */
+async function timedStart(home, env) {
+  const began = Date.now();
+  const shell = await startShell({ home, env });
+  try {
+    await shell.waitForPage('/', 60000);
+    const firstPageMs = Date.now() - began;
+    await shell.navigate(`${LOCAL_ORIGIN}/shop/b/_/invoices/new/?mode=counter`);
+    await until('the scan box ready', async () => ((await scanBoxFocused(shell)) ? true : null), 60000);
+    return { firstPageMs, readyMs: Date.now() - began };
+  } finally {
+    await shell.close({ keepHome: true });
+  }
+}
+
+async function main() {
+  const queue = await timedPrinter(Number(process.env.KX_RECEIPT_PORT));
+  const tcp = await timedPrinter();
+  const cloud = await startCloud();
+  const home = makeHome();
+  const bench = new Bench({ cloud, home, tcp, queue });
+  const f = bench.figures;
+  let shell = null;
+  try {
+    let at = Date.now();
+    await cloudCall(cloud, 'POST', '/_test/sync/inventory', { body: { orgId: ORG, count: ITEMS, branchId: MAIN_BRANCH, prefix: PREFIX, quantity: 100000 } });
+    f.seedMs = Date.now() - at;
+    shell = await startShell({ home, env: cloud.shellEnv() });
+    await shell.waitForPage('/login/');
+    at = Date.now();
+    await signInCashier(shell);
+    const held = await until('the catalogue on the device', async () => {
+      await loadEngine(shell);
+      const rows = await inPage(shell, `async (lf, orgId, prefix) => (await lf.getLocalDb().getAll('inventory', orgId)).filter((r) => String(r.id).startsWith(prefix)).length`, [ORG, PREFIX]);
+      return rows >= ITEMS ? rows : null;
+    }, 600000);
+    f.syncMs = Date.now() - at;
+    f.held = held;
+
+    // Index and look-up, in the shell's web view and in Chromium.
+    const script = await pageScript(indexHarness, { loader: 'ts', globalName: 'KxIndexBench' });
+    await shell.execute(`${script}; window.KxIndexBench = KxIndexBench; return true;`);
+    f.indexShell = await shell.execute('return window.KxIndexBench.indexBench(arguments[0], arguments[1]);', [ITEMS, LOOKUPS]);
+    f.indexChromium = await chromiumIndex();
+
+    // The full view: scans only, each bill saved without printing (F8).
+    await bench.openCounter(shell, 'full');
+    for (let done = 0; done < CART_SCANS; done += LINES_PER_BILL) {
+      await bench.scanBill(shell, Math.min(LINES_PER_BILL, CART_SCANS - done));
+      await sleep(1000);
+      await bench.saveWithoutPrint(shell);
+    }
+    f.fullView = await bench.scanFigures(shell);
+    await screenshot(shell, 'counter-bench-full');
+
+    // The counter view, each bill paid with F9: the first half printed over raw TCP, the rest
+    // through the scheduler's queue.
+    const bills = Math.ceil(COUNTER_SCANS / LINES_PER_BILL);
+    const receiptConfig = (network) => JSON.stringify({
+      receipt: { mode: 'auto', connection: network ? 'network' : 'windows_spooler', host: network ? '127.0.0.1' : '', port: network ? tcp.port : 9100,
+        autoCut: true, openCashDrawer: false, browserWhenQr: false, matchPreview: true, receiptPaperWidth: '80mm', nativePaymentQr: false },
+      label: { mode: 'auto', language: 'TSPL', connection: 'windows_spooler', port: 9100 },
+    });
+    f.f9 = { tcp: [], queue: [] };
+    let bytes = { tcp: null, queue: null };
+    for (const way of ['tcp', 'queue']) {
+      await shell.execute(`localStorage.setItem('dravelle.printer.directConfig', arguments[0]);
+        localStorage.setItem('dravelle.print.devicePrinterIds', JSON.stringify({ receipt: arguments[1] })); return true;`, [receiptConfig(way === 'tcp'), RECEIPT_QUEUE]);
+      await bench.openCounter(shell, 'counter');
+      const share = way === 'tcp' ? Math.ceil(bills / 2) : bills - Math.ceil(bills / 2);
+      for (let b = 0; b < share; b += 1) {
+        await bench.scanBill(shell, LINES_PER_BILL);
+        const paid = await bench.payWithF9(shell, way === 'tcp' ? tcp : queue);
+        f.f9[way].push(paid.firstByteMs);
+        bytes[way] = paid.bytes;
+      }
+      f.counterView = [...(f.counterView ?? []), ...(await bench.scanFigures(shell))];
+    }
+    await screenshot(shell, 'counter-bench-counter');
+    f.shellTcp = await bench.shellShare(shell, tcp, 'print_raw_tcp', { host: '127.0.0.1', port: tcp.port }, bytes.tcp);
+    f.shellQueue = await bench.shellShare(shell, queue, 'print_raw_spooler', { printerName: RECEIPT_QUEUE }, bytes.queue);
+    f.receiptBytes = bytes.tcp.length;
+    await shell.close({ keepHome: true });
+    shell = null;
+
+    // Ready after a start: cold with the web view's cache emptied, then warm.
+    f.cold = [];
+    f.warm = [];
+    for (let i = 0; i < STARTS; i += 1) {
+      rmSync(home.XDG_CACHE_HOME, { recursive: true, force: true });
+      f.cold.push(await timedStart(home, cloud.shellEnv()));
+      f.warm.push(await timedStart(home, cloud.shellEnv()));
+    }
+  } finally {
+    if (shell) await shell.close({ keepHome: true });
+    await cloud.stop();
+    await tcp.close();
+    await queue.close();
+    removeHome(home);
+  }
+
+  const scanRow = (where, scans, expected) => {
+    assert.equal(scans.length, expected, `${where}: a painted line for every scan`);
+    return `| ${where} | ${scans.length} | ${ms(p(scans.map((s) => s.inPageMs), 0.5))} / ${ms(p(scans.map((s) => s.inPageMs), 0.95))} | ${ms(p(scans.map((s) => s.paintedMs), 0.5))} / ${ms(p(scans.map((s) => s.paintedMs), 0.95))} | ${ms(Math.max(...scans.map((s) => s.paintedMs)))} |`;
+  };
+  const median = (values) => p(values, 0.5);
+  console.log(`catalogue ${ITEMS.toLocaleString('en')} items (written in ${f.seedMs} ms, on the device after ${Math.round(f.syncMs / 1000)} s, ${f.held} rows)`);
+  console.log('| where | items | index build | look-up p50 / p95 (batches of 100) |');
+  console.log('|---|---|---|---|');
+  for (const [where, x] of [['shell', f.indexShell], ['Chromium', f.indexChromium]]) {
+    console.log(`| ${where} | ${x.items} (${x.keys} keys, ${x.found} found of ${LOOKUPS}) | ${ms(x.buildMs)} | ${(x.lookupP50Ms * 1000).toFixed(2)} µs / ${(x.lookupP95Ms * 1000).toFixed(2)} µs |`);
+  }
+  console.log('| view | scans | Return to line in the page, p50 / p95 | Return to painted, p50 / p95 | slowest |');
+  console.log('|---|---|---|---|---|');
+  console.log(scanRow('full view', f.fullView, CART_SCANS));
+  console.log(scanRow('counter view', f.counterView, Math.ceil(COUNTER_SCANS / LINES_PER_BILL) * LINES_PER_BILL));
+  console.log(`receipt ${f.receiptBytes} bytes`);
+  console.log('| way | F9 to first byte, median (max) | the shell alone, median | the page\'s share |');
+  console.log('|---|---|---|---|');
+  for (const [way, shellAlone] of [['tcp', f.shellTcp], ['queue', f.shellQueue]]) {
+    const total = median(f.f9[way]);
+    console.log(`| ${way === 'tcp' ? 'raw TCP' : 'print scheduler queue'} (${f.f9[way].length} bills) | ${ms(total)} (${ms(Math.max(...f.f9[way]))}) | ${ms(median(shellAlone))} | ${ms(total - median(shellAlone))} |`);
+  }
+  const starts = (list, key) => `${ms(median(list.map((s) => s[key])))}`;
+  console.log(`counter ready after start (median of ${STARTS}): cold ${starts(f.cold, 'readyMs')} (first page ${starts(f.cold, 'firstPageMs')}), warm ${starts(f.warm, 'readyMs')} (first page ${starts(f.warm, 'firstPageMs')})`);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
