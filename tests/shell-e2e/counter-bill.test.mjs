@@ -25,13 +25,13 @@ async function focusedWindow(shell) {
 }
 
 /**
- * What a wedge scanner does: the code as one stream of keys a few milliseconds apart, Return
- * right after the last digit (the codes are digits, each its own key name).
+ * What a wedge scanner does: the code typed into the window a couple of milliseconds a key, and
+ * Return right after the last digit, all from one xdotool run.
  */
 async function wedgeScan(shell, code) {
   await shell.execute('document.activeElement?.blur(); return true;');
   await focusedWindow(shell);
-  await run('xdotool', ['key', '--delay', '6', ...code.split(''), 'Return']);
+  await run('xdotool', ['type', '--delay', '2', `${code}\n`]);
 }
 
 const lines = (shell) =>
@@ -72,11 +72,7 @@ async function photograph(shell, name) {
   await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width: 1280, height: 800 });
 }
 
-// Held back from the suite until a run under the suite's load shows the keys of every scan arrive
-// (the scans now go as one key stream, as the receipt proof sends them).
-const HELD_BACK = 'not yet proven repeatable under load; run with KX_COUNTER_BILL_E2E=1';
-
-test('a cashier scans, picks a picture and finds the customer by mobile on a new tax invoice', { skip: process.env.KX_COUNTER_BILL_E2E === '1' ? false : HELD_BACK }, async (t) => {
+test('a cashier scans, picks a picture and finds the customer by mobile on a new tax invoice', async (t) => {
   const cloud = await startCloud();
   t.after(() => cloud.stop());
   const shell = await startShell({ env: cloud.shellEnv() });
@@ -138,11 +134,21 @@ test('a cashier scans, picks a picture and finds the customer by mobile on a new
   await run('xdotool', ['key', 'Return']);
   await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '4'], ['Kashmiri Saffron (1 g)', '2'], ['Loose Sugar (per kg)', '0.5']]);
 
-  // A saved customer links by the mobile alone.
+  // A saved customer links by the mobile alone, once the number has rested 350 ms.
+  await shell.execute(
+    `window.__mobileTimes = {};
+     document.querySelector('#customer-mobile').addEventListener('input', () => { window.__mobileTimes.typed = performance.now(); });
+     new MutationObserver((_, watch) => {
+       if (document.querySelector('[data-testid="linked-customer"]')) { window.__mobileTimes.linked = performance.now(); watch.disconnect(); }
+     }).observe(document.body, { childList: true, subtree: true });
+     return true;`,
+  );
   await type(shell, '#customer-mobile', '9876543210');
   const linked = await until('the linked customer', () =>
     shell.execute(`return document.querySelector('[data-testid="linked-customer"]')?.textContent ?? null;`));
-  assert.match(linked, /Saved customer · Ravi Kumar/);
+  const times = await shell.execute('return window.__mobileTimes;');
+  assert.ok(times.linked - times.typed >= 340, `linked ${Math.round(times.linked - times.typed)} ms after the last digit`);
+  assert.match(linked, /^Ravi Kumar · 9876543210Change$/);
   assert.equal(await shell.execute(`return document.querySelector('#customer-name').value;`), 'Ravi Kumar');
   await photograph(shell, 'counter-bill');
 
@@ -153,7 +159,7 @@ test('a cashier scans, picks a picture and finds the customer by mobile on a new
   // The customer stored with only a mobile links, and takes the name typed for this bill.
   await pasteInto(shell, '#customer-mobile', '9900011122');
   await until('the walk-in profile', () =>
-    shell.execute(`return document.querySelector('[data-testid="linked-customer"]')?.textContent.includes('Saved customer linked') || null;`));
+    shell.execute(`return document.querySelector('[data-testid="linked-customer"]')?.textContent.includes('Saved customer linked · 9900011122') || null;`));
   assert.equal(await shell.execute(`return document.querySelector('#customer-name').readOnly;`), false);
   await type(shell, '#customer-name', 'meera joshi');
   await shell.execute('document.activeElement?.blur(); return true;');
