@@ -157,6 +157,8 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
   const [selectedCustomer, setSelectedCustomer] = useState<LinkedCustomer | null>(null);
   const [message, setMessage] = useState<string | null>(null);
   const [scanText, setScanText] = useState('');
+  // The hit under the arrow keys in the scan box's list; -1 while none is.
+  const [highlight, setHighlight] = useState(-1);
   // The variant picker adds to the cart, or fills the manual row's stock item.
   const [picker, setPicker] = useState<{ title: string; variants: InventoryItem[]; query: string; forManualRow?: boolean } | null>(null);
   const [manual, setManual] = useState({ name: '', qty: '1', rate: '' });
@@ -326,6 +328,8 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     const result = changeLineQty(cartRef.current, line.id, change, stockRows(), { allowNegativeStock: rules.allowNegativeStock });
     if (result.ok) setCart(result.cart);
     else setMessage(result.message);
+    // The counter goes straight back to scanning after a quantity step.
+    if (view === 'counter') refocusScanInput(scanRef);
   };
 
   const addManual = () => {
@@ -425,7 +429,10 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
             aria-label="Scan or search"
             placeholder={SCAN_PLACEHOLDER}
             value={scanText}
-            onChange={(event) => setScanText(event.target.value)}
+            onChange={(event) => {
+              setScanText(event.target.value);
+              setHighlight(-1);
+            }}
             onPaste={(event) => {
               const pasted = event.clipboardData.getData('text');
               if (pasted.trim() !== '') {
@@ -435,15 +442,23 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
             }}
             onKeyDown={(event) => {
               if (event.key === 'Escape') setScanText('');
+              if ((event.key === 'ArrowDown' || event.key === 'ArrowUp') && hits.length > 0) {
+                event.preventDefault();
+                const step = event.key === 'ArrowDown' ? 1 : -1;
+                setHighlight((at) => Math.min(Math.max(at + step, 0), hits.length - 1));
+                return;
+              }
               if (event.key !== 'Enter') return;
               event.preventDefault();
               if (scanText.trim() === '') {
                 onEmptyEnter?.();
                 return;
               }
-              if (!barcodeLike && hits.length === 1) {
+              const chosen = barcodeLike ? undefined : (hits[highlight] ?? (hits.length === 1 ? hits[0] : undefined));
+              if (chosen) {
                 setScanText('');
-                void openProduct(hits[0]!);
+                setHighlight(-1);
+                void openProduct(chosen);
               } else scan(scanText);
             }}
           />
@@ -453,11 +468,11 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
           </div>
           {hits.length > 0 ? (
             <ul role="listbox" aria-label="Products" className="absolute top-12 z-20 max-h-72 w-full overflow-auto rounded-md border bg-background p-1 shadow">
-              {hits.map((hit) => (
-                <li key={hit.id} role="option" aria-selected={false}>
+              {hits.map((hit, at) => (
+                <li key={hit.id} role="option" aria-selected={at === highlight}>
                   <button
                     type="button"
-                    className="flex w-full justify-between rounded px-2 py-1.5 text-left text-sm hover:bg-accent"
+                    className={`flex w-full justify-between rounded px-2 py-1.5 text-left text-sm hover:bg-accent ${at === highlight ? 'bg-accent' : ''}`}
                     onClick={() => {
                       setScanText('');
                       void openProduct(hit);
