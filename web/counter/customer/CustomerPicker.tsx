@@ -227,7 +227,7 @@ export function CustomerPicker(props: CustomerPickerProps) {
           onPick={pickFromList}
           onClose={() => setSearchOpen(false)}
         >
-          <div className="grid gap-2 sm:grid-cols-2">
+          <div className="grid gap-2">
             <div className="grid gap-1">
               <Label htmlFor="customer-name">Customer</Label>
               {nameField('customer-name-hint')}
