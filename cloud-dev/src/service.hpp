@@ -25,6 +25,9 @@ struct Settings {
     int64_t refresh_token_ttl_sec = 30 * 86400;
     // Moves the service's clock forward (or back) so expiry rules can be tested without waiting.
     int64_t clock_offset_sec = 0;
+    // A branch with more stock rows than this answers its billing catalogue in search mode: the
+    // counter gets a first page and searches the rest through the product picker.
+    int64_t billing_catalogue_max = 60000;
 };
 
 struct ServiceConfig {

@@ -161,6 +161,8 @@ Reply item_for_label(Call& call, const ShopCaller& caller, const std::vector<Jso
     throw ApiFailure{404, "NOT_FOUND", "Inventory item not found"};
 }
 
+constexpr size_t kSearchModeFirstPage = 500;
+
 Reply inventory_reads(Call& call) {
     const ShopCaller caller = require_shop(call, Need::ShopRead);
     std::vector<Json> rows = scoped_rows(call, caller);
@@ -188,7 +190,10 @@ Reply inventory_reads(Call& call) {
     if (for_billing) {
         std::stable_sort(rows.begin(), rows.end(), by_price);
         const size_t count = rows.size();
-        return Reply::data({{"data", rows}, {"meta", {{"totalCount", count}, {"searchMode", false}}}});
+        // Too large to hold on a counter: a first page, the rest found by search and look-up.
+        const bool search_mode = static_cast<int64_t>(count) > call.service.settings().billing_catalogue_max;
+        if (search_mode && rows.size() > kSearchModeFirstPage) rows.resize(kSearchModeFirstPage);
+        return Reply::data({{"data", rows}, {"meta", {{"totalCount", count}, {"searchMode", search_mode}}}});
     }
     if (call.query("paginated") == "1") return Reply::data(data_page(call, rows, limit_param(call, 500, 1, 500)));
     return Reply::data(rows);

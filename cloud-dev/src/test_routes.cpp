@@ -56,7 +56,8 @@ nlohmann::json settings_json(const Settings& s) {
     return {{"rotateRefreshTokens", s.rotate_refresh_tokens},
             {"accessTokenTtlSec", s.access_token_ttl_sec},
             {"refreshTokenTtlSec", s.refresh_token_ttl_sec},
-            {"clockOffsetSec", s.clock_offset_sec}};
+            {"clockOffsetSec", s.clock_offset_sec},
+            {"billingCatalogueMax", s.billing_catalogue_max}};
 }
 
 Reply get_settings(Call& call) { return Reply::data(settings_json(call.service.settings())); }
@@ -77,6 +78,7 @@ Reply put_settings(Call& call) {
     number("accessTokenTtlSec", s.access_token_ttl_sec, 1, 365 * 86400);
     number("refreshTokenTtlSec", s.refresh_token_ttl_sec, 1, 3650LL * 86400);
     number("clockOffsetSec", s.clock_offset_sec, -3650LL * 86400, 3650LL * 86400);
+    number("billingCatalogueMax", s.billing_catalogue_max, 0, 10'000'000);
     reader.finish();
     call.service.set_settings(s);
     return Reply::data(settings_json(s));

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "service_fixture.hpp"
 
 namespace kx::cloud::testing {
@@ -38,6 +40,44 @@ TEST_F(DemoCatalogTest, TheDemoCodesFindTheirItems) {
     const Answer atta = get("/api/v1/shop/picker/products?q=atta", in_shop(cashier));
     ASSERT_EQ(atta.data()["items"].size(), 1u) << atta.body;
     EXPECT_EQ(atta.data()["items"][0]["variantCount"], 3);
+}
+
+// A branch too large to hold on a counter answers a first page in search mode; its products are
+// still found page by page through the picker, as the scan box follows the cursor.
+TEST_F(DemoCatalogTest, ALargeBranchBillsInSearchMode) {
+    const std::string cashier = sign_in_native(kCashierEmail, kCashierPassword)["accessToken"];
+    ASSERT_EQ(post("/_test/sync/inventory", {{"orgId", kShopId}, {"count", 620}, {"branchId", kMainBranchId}}).status, 201);
+    const Answer whole = get("/api/v1/shop/inventory?for=billing", in_shop(cashier));
+    ASSERT_EQ(whole.status, 200) << whole.body;
+    EXPECT_EQ(whole.data()["meta"]["searchMode"], false);
+    EXPECT_EQ(whole.data()["data"].size(), 665u);
+
+    ASSERT_EQ(send("PUT", "/_test/settings", nlohmann::json{{"billingCatalogueMax", 600}}).status, 200);
+    const Answer first = get("/api/v1/shop/inventory?for=billing", in_shop(cashier));
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.data()["meta"]["searchMode"], true);
+    EXPECT_EQ(first.data()["meta"]["totalCount"], 665);
+    EXPECT_EQ(first.data()["data"].size(), 500u);
+
+    std::set<std::string> seen;
+    std::string cursor;
+    int pages = 0;
+    for (;;) {
+        ++pages;
+        const Answer page = get("/api/v1/shop/picker/products?q=item&limit=100" + (cursor.empty() ? "" : "&cursor=" + cursor),
+                                in_shop(cashier));
+        ASSERT_EQ(page.status, 200) << page.body;
+        for (const auto& p : page.data()["items"]) seen.insert(p["id"].get<std::string>());
+        if (!page.data()["hasMore"].get<bool>()) break;
+        cursor = page.data()["nextCursor"].get<std::string>();
+    }
+    // A search names its first 500 products: five pages of 100, as far as the scan box follows.
+    EXPECT_EQ(pages, 5);
+    EXPECT_EQ(seen.size(), 500u);
+    // A code beyond the first page is still found by its look-up.
+    const Answer late = get("/api/v1/shop/inventory/lookup?barcode=890000619", in_shop(cashier));
+    ASSERT_EQ(late.status, 200) << late.body;
+    EXPECT_EQ(late.data()["sellPaise"], "1000");
 }
 
 TEST_F(DemoCatalogTest, ProductsCarryTheirPricingDefaultsForThoseWhoBill) {

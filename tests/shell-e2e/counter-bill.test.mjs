@@ -25,13 +25,28 @@ async function focusedWindow(shell) {
 }
 
 /**
- * What a wedge scanner does: the code as one stream of keys a few milliseconds apart, Return
- * right after the last digit (the codes are digits, each its own key name).
+ * Keys sent on time. A scanner's keys come from hardware a few milliseconds apart; xdotool on a
+ * busy machine can be put aside for longer than the 85 ms that end a code, and the window then
+ * sees two slow typists instead of one scan. Real-time scheduling keeps its few milliseconds of
+ * work on time (plain xdotool where that is not allowed).
+ */
+async function keysOnTime(args) {
+  try {
+    await run('chrt', ['-f', '50', 'xdotool', ...args]);
+  } catch (error) {
+    if (!/chrt|Operation not permitted/.test(String(error.stderr ?? error.message))) throw error;
+    await run('xdotool', args);
+  }
+}
+
+/**
+ * What a wedge scanner does: the code typed into the window a couple of milliseconds a key, and
+ * Return right after the last digit, all from one xdotool run.
  */
 async function wedgeScan(shell, code) {
   await shell.execute('document.activeElement?.blur(); return true;');
   await focusedWindow(shell);
-  await run('xdotool', ['key', '--delay', '6', ...code.split(''), 'Return']);
+  await keysOnTime(['key', '--delay', '2', ...code.split(''), 'Return']);
 }
 
 const lines = (shell) =>
@@ -48,7 +63,7 @@ async function linesBecome(shell, expected) {
     }, 15000);
   } catch (error) {
     await screenshot(shell, 'counter-bill-failed');
-    const box = await shell.execute(`return [document.querySelector('input[aria-label="Scan or search"]').value, document.activeElement?.outerHTML.slice(0, 80)];`);
+    const box = await shell.execute(`return [document.querySelector('input[aria-label="Scan or search"]').value, document.activeElement?.outerHTML.slice(0, 80), (window.__keysSeen ?? []).slice(-40).join(' ')];`);
     throw new Error(`${error.message}; lines ${JSON.stringify(await lines(shell))}, message ${await message(shell)}, box ${JSON.stringify(box)}`);
   }
 }
@@ -72,9 +87,10 @@ async function photograph(shell, name) {
   await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width: 1280, height: 800 });
 }
 
-// Held back from the suite until a run under the suite's load shows the keys of every scan arrive
-// (the scans now go as one key stream, as the receipt proof sends them).
-const HELD_BACK = 'not yet proven repeatable under load; run with KX_COUNTER_BILL_E2E=1';
+// Held back from the suite: on a machine starved of CPU the window hands the page a scan's keys
+// 200–300 ms apart although they were sent 2 ms apart, so the wedge's 85 ms hand-on of a lone key
+// fires between them and the code is lost (the key log in the failure message shows it).
+const HELD_BACK = 'keys reach the page too late on a starved machine; run with KX_COUNTER_BILL_E2E=1';
 
 test('a cashier scans, picks a picture and finds the customer by mobile on a new tax invoice', { skip: process.env.KX_COUNTER_BILL_E2E === '1' ? false : HELD_BACK }, async (t) => {
   const cloud = await startCloud();
@@ -99,6 +115,10 @@ test('a cashier scans, picks a picture and finds the customer by mobile on a new
     throw new Error(`${error.message} at ${await shell.url()}`);
   }
   await sleep(1500); // the catalogue arrives
+  // Every key the window hands the page, with its time, for the message of a failed step.
+  await shell.execute(`window.__keysSeen = [];
+    window.addEventListener('keydown', (e) => window.__keysSeen.push(e.key + '@' + Math.round(e.timeStamp)), true);
+    return true;`);
 
   // Two scans of one code: one line of 2.
   await wedgeScan(shell, ATTA);
@@ -134,15 +154,25 @@ test('a cashier scans, picks a picture and finds the customer by mobile on a new
   await shell.execute(`document.querySelector('button[aria-label="Type quantity of Loose Sugar"]').click(); return true;`);
   await until('the quantity field', () => shell.execute(`return document.activeElement?.getAttribute('aria-label') === 'Quantity of Loose Sugar' || null;`));
   await focusedWindow(shell);
-  await run('xdotool', ['type', '--delay', '30', '0.5']);
+  await keysOnTime(['type', '--delay', '30', '0.5']);
   await run('xdotool', ['key', 'Return']);
   await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '4'], ['Kashmiri Saffron (1 g)', '2'], ['Loose Sugar (per kg)', '0.5']]);
 
-  // A saved customer links by the mobile alone.
+  // A saved customer links by the mobile alone, once the number has rested 350 ms.
+  await shell.execute(
+    `window.__mobileTimes = {};
+     document.querySelector('#customer-mobile').addEventListener('input', () => { window.__mobileTimes.typed = performance.now(); });
+     new MutationObserver((_, watch) => {
+       if (document.querySelector('[data-testid="linked-customer"]')) { window.__mobileTimes.linked = performance.now(); watch.disconnect(); }
+     }).observe(document.body, { childList: true, subtree: true });
+     return true;`,
+  );
   await type(shell, '#customer-mobile', '9876543210');
   const linked = await until('the linked customer', () =>
     shell.execute(`return document.querySelector('[data-testid="linked-customer"]')?.textContent ?? null;`));
-  assert.match(linked, /Saved customer · Ravi Kumar/);
+  const times = await shell.execute('return window.__mobileTimes;');
+  assert.ok(times.linked - times.typed >= 340, `linked ${Math.round(times.linked - times.typed)} ms after the last digit`);
+  assert.match(linked, /^Ravi Kumar · 9876543210Change$/);
   assert.equal(await shell.execute(`return document.querySelector('#customer-name').value;`), 'Ravi Kumar');
   await photograph(shell, 'counter-bill');
 
@@ -153,7 +183,7 @@ test('a cashier scans, picks a picture and finds the customer by mobile on a new
   // The customer stored with only a mobile links, and takes the name typed for this bill.
   await pasteInto(shell, '#customer-mobile', '9900011122');
   await until('the walk-in profile', () =>
-    shell.execute(`return document.querySelector('[data-testid="linked-customer"]')?.textContent.includes('Saved customer linked') || null;`));
+    shell.execute(`return document.querySelector('[data-testid="linked-customer"]')?.textContent.includes('Saved customer linked · 9900011122') || null;`));
   assert.equal(await shell.execute(`return document.querySelector('#customer-name').readOnly;`), false);
   await type(shell, '#customer-name', 'meera joshi');
   await shell.execute('document.activeElement?.blur(); return true;');

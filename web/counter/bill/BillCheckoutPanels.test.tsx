@@ -150,8 +150,8 @@ describe('paying and saving a new bill', () => {
   it('parks a bill with Hold and puts it back on the counter from the held bills', async () => {
     showNewBill();
     addManualLine('Soap', '118');
-    fireEvent.change(screen.getByLabelText('Mobile'), { target: { value: '9876543210' } });
-    fireEvent.change(screen.getByLabelText('Name'), { target: { value: 'Ravi Kumar' } });
+    fireEvent.change(screen.getByLabelText('Phone'), { target: { value: '9876543210' } });
+    fireEvent.change(screen.getByLabelText('Customer'), { target: { value: 'Ravi Kumar' } });
     fireEvent.click(screen.getByRole('button', { name: 'Hold' }));
     await screen.findByText('Hold #1');
     expect(screen.queryAllByTestId('cart-line')).toHaveLength(0);
@@ -161,7 +161,7 @@ describe('paying and saving a new bill', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Held bills (1)' }));
     fireEvent.click(screen.getByRole('button', { name: 'Resume' }));
     await waitFor(() => expect(screen.getAllByTestId('cart-line')).toHaveLength(1));
-    expect((screen.getByLabelText('Name') as HTMLInputElement).value).toBe('Ravi Kumar');
+    expect((screen.getByLabelText('Customer') as HTMLInputElement).value).toBe('Ravi Kumar');
     expect(cloud.holds).toHaveLength(0);
     expect(cloud.sent).toHaveLength(0);
   });
@@ -170,8 +170,8 @@ describe('paying and saving a new bill', () => {
     cloud.customers['9876543210'] = { id: 'cust-ravi', name: 'Ravi Kumar', phone: '9876543210' };
     const client = showNewBill();
     addManualLine('Soap', '118');
-    fireEvent.change(screen.getByLabelText('Mobile'), { target: { value: '9876543210' } });
-    await waitFor(() => expect((screen.getByLabelText('Name') as HTMLInputElement).value).toBe('Ravi Kumar'));
+    fireEvent.change(screen.getByLabelText('Phone'), { target: { value: '9876543210' } });
+    await waitFor(() => expect((screen.getByLabelText('Customer') as HTMLInputElement).value).toBe('Ravi Kumar'));
     fireEvent.click(screen.getByRole('button', { name: 'Hold' }));
     await screen.findByText('Hold #1');
     expect(cloud.holds[0]).toMatchObject({ customerId: 'cust-ravi' });
@@ -190,9 +190,9 @@ describe('paying and saving a new bill', () => {
     cloud.customers['9812345678'] = { id: 'cust-walkin', name: 'Walk-in', phone: '9812345678' };
     showNewBill();
     addManualLine('Soap', '118');
-    fireEvent.change(screen.getByLabelText('Mobile'), { target: { value: '9812345678' } });
-    await waitFor(() => expect(document.activeElement).toBe(screen.getByLabelText('Name')));
-    fireEvent.change(screen.getByLabelText('Name'), { target: { value: 'Sita Devi' } });
+    fireEvent.change(screen.getByLabelText('Phone'), { target: { value: '9812345678' } });
+    await waitFor(() => expect(document.activeElement).toBe(screen.getByLabelText('Customer')));
+    fireEvent.change(screen.getByLabelText('Customer'), { target: { value: 'Sita Devi' } });
     await payCashAndSave();
     expect(cloud.sent[0]!.body).toMatchObject({ customerId: 'cust-walkin', customerName: 'Sita Devi' });
   });

@@ -1,13 +1,14 @@
 'use client';
 
-import { useQueryClient } from '@tanstack/react-query';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from 'react';
-import { BRANCH_ALL } from '@/foundation/api';
+import { apiFetch, BRANCH_ALL } from '@/foundation/api';
 import { subscribeBranchChanged } from '@/foundation/branch';
 import { formatRupees } from '@/foundation/format';
+import { paiseToRupees } from '@/foundation/money';
 import { useAuthStore } from '@/foundation/session';
 import { useActiveBranch } from '@/foundation/shell';
-import { Button, Card, CardContent, Input } from '@/foundation/ui';
+import { Button, Card, CardContent, Dialog, DialogContent, DialogDescription, DialogTitle, Input } from '@/foundation/ui';
 import type { InventoryItem } from '@/inventory';
 import {
   ADDED_FROM_SCAN_TEXT,
@@ -27,6 +28,7 @@ import {
   takeScanHandOffLine,
   writeInvoiceDraft,
   type CartLine,
+  type ManualRowItem,
 } from '../cart';
 import { CustomerPicker, type LinkedCustomer } from '../customer';
 import {
@@ -40,7 +42,25 @@ import {
   useBarcodeWedge,
   type ScanQueue,
 } from '../scan';
-import { filterInventoryByProduct, filterProductHits, formatVariantCount, groupInventoryProducts, searchesLocally, SEARCH_TEXTS, type ProductHit } from '../search';
+import {
+  filterInventoryByProduct,
+  filterProductHits,
+  formatVariantCount,
+  groupInventoryProducts,
+  inMenuChoice,
+  InventoryProductSearch,
+  MENU_ALL,
+  productKeyOf,
+  readMenuCategories,
+  searchesLocally,
+  searchProductsOnline,
+  SEARCH_TEXTS,
+  useScanBoxHits,
+  usesMenuBilling,
+  type MenuChoice,
+  type ProductHit,
+} from '../search';
+import { MenuChips, MenuItemTiles } from './MenuChips';
 import { resolveShopCheckoutSettings } from '../settings';
 import { forgetBillNumberPreviews } from '../submit';
 import { CartTable } from './CartTable';
@@ -50,7 +70,22 @@ import { VariantPicker } from './VariantPicker';
 export const ALL_BRANCHES_SCAN_TEXT = 'Select a single branch from the header — billing is disabled while viewing All branches.';
 export const SCAN_PLACEHOLDER = 'Scan barcode or type product name — Enter to add · F2 focus';
 
-/** What the bill holds, for the panels other parts of the counter add below it. */
+/** A stock item picked in the manual row, with its product's kind. */
+function manualRowItemOf(item: InventoryItem, listedKind?: string | null): ManualRowItem {
+  return {
+    id: item.id,
+    name: item.name,
+    productId: item.productId ?? item.product?.id ?? null,
+    barcode: item.barcode,
+    sku: item.sku,
+    size: item.size,
+    color: item.color,
+    variantLabel: item.variantLabel,
+    unit: item.unit,
+    itemKind: item.product?.itemKind ?? listedKind ?? 'PRODUCT',
+  };
+}
+
 /** A bill put back on the counter (a hold resumed, a bill duplicated or edited). */
 export interface LoadedBill {
   cart: CartLine[];
@@ -111,6 +146,9 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
   const branchMessage = branchBlock !== undefined ? branchBlock : branchId === BRANCH_ALL ? ALL_BRANCHES_SCAN_TEXT : null;
   const { inventory, products } = useBillingCatalog(branchId, inventoryEnabled && orgId !== null);
   const items = useMemo(() => inventory.data?.items ?? [], [inventory.data]);
+  const searchMode = inventory.data?.searchMode === true;
+  const sector = useAuthStore((s) => s.activeShopSector);
+  const menuBilling = usesMenuBilling([sector ?? 'GENERAL'], inventoryEnabled);
 
   const [cart, setCart] = useState<CartLine[]>([]);
   const [customerName, setCustomerName] = useState('');
@@ -119,8 +157,14 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
   const [selectedCustomer, setSelectedCustomer] = useState<LinkedCustomer | null>(null);
   const [message, setMessage] = useState<string | null>(null);
   const [scanText, setScanText] = useState('');
-  const [picker, setPicker] = useState<{ title: string; variants: InventoryItem[]; query: string } | null>(null);
+  // The hit under the arrow keys in the scan box's list; -1 while none is.
+  const [highlight, setHighlight] = useState(-1);
+  // The variant picker adds to the cart, or fills the manual row's stock item.
+  const [picker, setPicker] = useState<{ title: string; variants: InventoryItem[]; query: string; forManualRow?: boolean } | null>(null);
   const [manual, setManual] = useState({ name: '', qty: '1', rate: '' });
+  const [manualItem, setManualItem] = useState<InventoryItem | null>(null);
+  const [inventoryPickOpen, setInventoryPickOpen] = useState(false);
+  const [menuChoice, setMenuChoice] = useState<MenuChoice>(MENU_ALL);
   const ownScanRef = useRef<HTMLInputElement>(null);
   const scanRef = scanInputRef ?? ownScanRef;
   const cartRef = useRef(cart);
@@ -154,15 +198,24 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     [index, products.data, rules.allowNegativeStock, stockRows],
   );
 
+  const pickForManualRow = useCallback((item: InventoryItem) => {
+    setManualItem(item);
+    setManual((row) => ({
+      ...row,
+      name: [item.product?.name?.trim() || item.name, item.variantLabel ?? item.size].filter(Boolean).join(' '),
+      rate: item.sellPaise === null ? row.rate : String(paiseToRupees(item.sellPaise)),
+    }));
+  }, []);
+
   const openProduct = useCallback(
-    async (product: ProductHit) => {
+    async (product: ProductHit, forManualRow = false) => {
       let variants = await fetchProductVariants(product.id);
       if (variants.length === 0) variants = filterInventoryByProduct(items, product.id);
       if (variants.length === 0) setMessage(SEARCH_TEXTS.noVariants);
-      else if (variants.length === 1) addItem(variants[0]!);
-      else setPicker({ title: product.name, variants, query: '' });
+      else if (variants.length === 1) (forManualRow ? pickForManualRow : addItem)(variants[0]!);
+      else setPicker({ title: product.name, variants, query: '', forManualRow });
     },
-    [addItem, items],
+    [addItem, items, pickForManualRow],
   );
 
   const handleScan = useCallback(
@@ -170,7 +223,18 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
       const outcome = await resolveCounterScan({ text, index, inventoryEnabled, branchMessage, lookup: lookupBarcodeOnline });
       if (outcome.kind === 'found') addItem(outcome.item);
       else if (outcome.kind === 'blocked' || outcome.kind === 'miss') setMessage(outcome.message);
-      else if (outcome.kind === 'picker') {
+      else if (outcome.kind === 'picker' && searchMode) {
+        // Most of a large catalogue is not on the counter: the cloud's search names the products.
+        const found = await searchProductsOnline(outcome.query, (url) => apiFetch(url)).catch(() => []);
+        if (found.length === 1) await openProduct(found[0]!);
+        else if (found.length === 0) setMessage(SEARCH_TEXTS.noMatch);
+        else {
+          // Several: the list under the scan box shows them for this text.
+          setScanText(outcome.query);
+          refocusScanInput(scanRef);
+          return;
+        }
+      } else if (outcome.kind === 'picker') {
         const hits = filterProductHits(groupInventoryProducts(items), outcome.query);
         if (hits.length === 1) await openProduct(hits[0]!);
         else setPicker({ title: SEARCH_TEXTS.pickVariant, variants: items, query: outcome.query });
@@ -178,7 +242,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
       setScanText('');
       refocusScanInput(scanRef);
     },
-    [addItem, branchMessage, index, inventoryEnabled, items, openProduct, scanRef],
+    [addItem, branchMessage, index, inventoryEnabled, items, openProduct, scanRef, searchMode],
   );
   // One queue for the page's life, so a later scan never overtakes an earlier one.
   const latestScan = useRef(handleScan);
@@ -231,15 +295,41 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
   }, [orgId, cart, customerName, customerPhone, customerGstin, selectedCustomer]);
 
   const barcodeLike = looksLikeBarcode(scanText);
-  const hits = useMemo(
-    () => (searchesLocally(scanText, barcodeLike) ? filterProductHits(groupInventoryProducts(items), scanText, 500) : []),
-    [barcodeLike, items, scanText],
+  // The menu's chips narrow every list by the product's category and sub-category.
+  const categories = useQuery({
+    queryKey: ['shop', 'categories', branchId],
+    queryFn: async () => readMenuCategories(await apiFetch('/api/v1/shop/categories')),
+    enabled: menuBilling && orgId !== null,
+    staleTime: 60_000,
+  });
+  const productCategory = useMemo(() => {
+    const out = new Map<string, { categoryKey?: string | null; subCategoryKey?: string | null }>();
+    for (const item of items) {
+      const key = productKeyOf(item);
+      if (!out.has(key)) out.set(key, products.data?.get(key) ?? { categoryKey: item.product?.categoryKey ?? null, subCategoryKey: null });
+    }
+    for (const [key, product] of products.data ?? []) if (!out.has(key)) out.set(key, product);
+    return out;
+  }, [items, products.data]);
+  const keepProduct = useMemo(
+    () => (menuBilling && menuChoice.category !== null ? (key: string) => inMenuChoice(productCategory.get(key), menuChoice) : undefined),
+    [menuBilling, menuChoice, productCategory],
   );
+  const scanBox = useScanBoxHits(scanText, { items, searchMode, barcodeLike: looksLikeBarcode, ...(keepProduct ? { keep: keepProduct } : {}) });
+  // Hits for text typed since are not the box's hits yet.
+  const hits = scanBox.text === scanText.trim() ? scanBox.hits : [];
+  const menuTiles = useMemo(() => {
+    if (!menuBilling) return [];
+    const all = groupInventoryProducts(items);
+    return (keepProduct ? all.filter((p) => keepProduct(p.id)) : all).slice(0, 60);
+  }, [items, keepProduct, menuBilling]);
 
   const stepQty = (line: CartLine, change: number) => {
     const result = changeLineQty(cartRef.current, line.id, change, stockRows(), { allowNegativeStock: rules.allowNegativeStock });
     if (result.ok) setCart(result.cart);
     else setMessage(result.message);
+    // The counter goes straight back to scanning after a quantity step.
+    if (view === 'counter') refocusScanInput(scanRef);
   };
 
   const addManual = () => {
@@ -253,6 +343,9 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
       rateText: manual.rate,
       cart,
       allowBlankManualItemName: rules.allowBlankManualItemName,
+      item: manualItem ? manualRowItemOf(manualItem, products.data?.get(productKeyOf(manualItem))?.itemKind) : null,
+      inventory: stockRows(),
+      stock: { allowNegativeStock: rules.allowNegativeStock },
     });
     if (!result.ok) {
       setMessage(result.message);
@@ -260,6 +353,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     }
     setCart(mergeLineIntoCart(cart, result.line));
     setManual({ name: '', qty: '1', rate: '' });
+    setManualItem(null);
     setMessage(null);
   };
 
@@ -282,6 +376,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     setCustomerGstin('');
     setSelectedCustomer(null);
     setManual({ name: '', qty: '1', rate: '' });
+    setManualItem(null);
     setMessage(null);
     setFreshBills((n) => n + 1);
   }, []);
@@ -334,7 +429,10 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
             aria-label="Scan or search"
             placeholder={SCAN_PLACEHOLDER}
             value={scanText}
-            onChange={(event) => setScanText(event.target.value)}
+            onChange={(event) => {
+              setScanText(event.target.value);
+              setHighlight(-1);
+            }}
             onPaste={(event) => {
               const pasted = event.clipboardData.getData('text');
               if (pasted.trim() !== '') {
@@ -344,15 +442,23 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
             }}
             onKeyDown={(event) => {
               if (event.key === 'Escape') setScanText('');
+              if ((event.key === 'ArrowDown' || event.key === 'ArrowUp') && hits.length > 0) {
+                event.preventDefault();
+                const step = event.key === 'ArrowDown' ? 1 : -1;
+                setHighlight((at) => Math.min(Math.max(at + step, 0), hits.length - 1));
+                return;
+              }
               if (event.key !== 'Enter') return;
               event.preventDefault();
               if (scanText.trim() === '') {
                 onEmptyEnter?.();
                 return;
               }
-              if (!barcodeLike && hits.length === 1) {
+              const chosen = barcodeLike ? undefined : (hits[highlight] ?? (hits.length === 1 ? hits[0] : undefined));
+              if (chosen) {
                 setScanText('');
-                void openProduct(hits[0]!);
+                setHighlight(-1);
+                void openProduct(chosen);
               } else scan(scanText);
             }}
           />
@@ -362,11 +468,11 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
           </div>
           {hits.length > 0 ? (
             <ul role="listbox" aria-label="Products" className="absolute top-12 z-20 max-h-72 w-full overflow-auto rounded-md border bg-background p-1 shadow">
-              {hits.map((hit) => (
-                <li key={hit.id} role="option" aria-selected={false}>
+              {hits.map((hit, at) => (
+                <li key={hit.id} role="option" aria-selected={at === highlight}>
                   <button
                     type="button"
-                    className="flex w-full justify-between rounded px-2 py-1.5 text-left text-sm hover:bg-accent"
+                    className={`flex w-full justify-between rounded px-2 py-1.5 text-left text-sm hover:bg-accent ${at === highlight ? 'bg-accent' : ''}`}
                     onClick={() => {
                       setScanText('');
                       void openProduct(hit);
@@ -379,10 +485,24 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
               ))}
             </ul>
           ) : null}
-          {scanText.trim() !== '' && !barcodeLike && hits.length === 0 && searchesLocally(scanText, false) ? (
+          {scanText.trim() !== '' && hits.length === 0 && searchesLocally(scanText, barcodeLike) && (scanBox.searching || scanBox.text !== scanText.trim()) && searchMode ? (
+            <p className="absolute top-12 z-20 w-full rounded-md border bg-background p-2 text-sm text-muted-foreground">{SEARCH_TEXTS.searching}</p>
+          ) : scanText.trim() !== '' && hits.length === 0 && searchesLocally(scanText, barcodeLike) && scanBox.text === scanText.trim() ? (
             <p className="absolute top-12 z-20 w-full rounded-md border bg-background p-2 text-sm text-muted-foreground">{SEARCH_TEXTS.noMatch}</p>
           ) : null}
         </div>
+        {menuBilling ? (
+          <>
+            <MenuChips categories={categories.data ?? []} choice={menuChoice} onChoose={setMenuChoice} />
+            <MenuItemTiles
+              products={menuTiles}
+              onPick={(product) => {
+                if (branchMessage) setMessage(branchMessage);
+                else void openProduct(product);
+              }}
+            />
+          </>
+        ) : null}
         {message ? (
           <p role="status" className="rounded-md border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900 dark:bg-amber-950 dark:text-amber-100" data-testid="bill-message">
             {message}
@@ -408,14 +528,46 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
           <Button type="submit" variant="secondary">
             Add
           </Button>
+          {view === 'full' && inventoryEnabled ? (
+            <div className="col-span-full flex flex-wrap items-center gap-2 text-sm">
+              <Button type="button" variant="outline" size="sm" onClick={() => setInventoryPickOpen(true)}>
+                {SEARCH_TEXTS.selectFromInventory}
+              </Button>
+              {manualItem ? (
+                <span className="flex items-center gap-1 text-muted-foreground" data-testid="manual-row-item">
+                  {manualItem.product?.name?.trim() || manualItem.name}
+                  {manualItem.variantLabel || manualItem.size ? ` · ${manualItem.variantLabel ?? manualItem.size}` : ''}
+                  <Button type="button" variant="ghost" size="sm" aria-label="Remove the picked stock item" onClick={() => setManualItem(null)}>
+                    ×
+                  </Button>
+                </span>
+              ) : null}
+            </div>
+          ) : null}
         </form>
+        {inventoryPickOpen ? (
+          <Dialog open onOpenChange={(open) => (open ? undefined : setInventoryPickOpen(false))}>
+            <DialogContent className="max-w-lg">
+              <DialogTitle>{SEARCH_TEXTS.selectFromInventory}</DialogTitle>
+              <DialogDescription>{SEARCH_TEXTS.manualRowPick}</DialogDescription>
+              <InventoryProductSearch
+                autoFocus
+                onProductSelect={(product) => {
+                  setInventoryPickOpen(false);
+                  void openProduct(product, true);
+                }}
+              />
+            </DialogContent>
+          </Dialog>
+        ) : null}
       </div>
       <div className="grid content-start gap-3">
         <Card>
           <CardContent className="grid gap-3 p-4">
             <h2 className="text-sm font-semibold">Customer</h2>
             <CustomerPicker
-              counterCompact
+              counterCompact={view === 'counter'}
+              mobileOnBillRequiresName={rules.requireCustomerNameWhenPhone}
               showGstin={invoiceKind === 'TAX'}
               customerName={customerName}
               customerPhone={customerPhone}
@@ -453,7 +605,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
           resetBill,
           loadBill,
           clearScan,
-          catalogueSearchMode: inventory.data?.searchMode === true,
+          catalogueSearchMode: searchMode,
           inventoryEnabled,
         })}
       </div>
@@ -464,8 +616,11 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
           initialQuery={picker.query}
           onPick={(item) => {
             setPicker(null);
-            addItem(item);
-            refocusScanInput(scanRef);
+            if (picker.forManualRow) pickForManualRow(item);
+            else {
+              addItem(item);
+              refocusScanInput(scanRef);
+            }
           }}
           onClose={() => {
             setPicker(null);

@@ -10,6 +10,7 @@ function Harness({ linked }: { linked: LinkedCustomer | null }) {
   const [customer, setCustomer] = useState(linked);
   return (
     <CustomerPicker
+      counterCompact
       customerName={name}
       customerPhone={phone}
       selectedCustomerId={customer?.id ?? null}

@@ -2,8 +2,9 @@
 
 import { useEffect, useRef, useState } from 'react';
 import { formatCustomerNameInput, formatCustomerNameLive, formatGstinInput, GSTIN_HINT } from '@/foundation/fields';
-import { Input, Label } from '@/foundation/ui';
-import { customerPhoneChange, isWalkInPlaceholderCustomerName, linkedProfileName } from './customerFields';
+import { Button, Input, Label } from '@/foundation/ui';
+import { customerPhoneChange, fullFormHints, isWalkInPlaceholderCustomerName, linkedProfileName } from './customerFields';
+import { CustomerSearchList } from './CustomerSearchList';
 import { useCustomerByMobile, type LinkedCustomer } from './useCustomerLookup';
 
 export interface CustomerPickerProps {
@@ -28,6 +29,8 @@ export interface CustomerPickerProps {
   mobileOnBillRequiresName?: boolean;
   customerProfileHref?: string | null;
   disabled?: boolean;
+  /** Membership is sold on this bill: the full form says why the name is required. */
+  membershipOnBill?: boolean;
 }
 
 /**
@@ -48,10 +51,14 @@ export function CustomerPicker(props: CustomerPickerProps) {
     linkedCustomerDisplayName,
     showGstin,
     phoneOnly,
+    compact,
+    counterCompact,
     counterRequireNameWithPhone,
     customerProfileHref,
     disabled,
   } = props;
+  const fullForm = !phoneOnly && !compact && !counterCompact;
+  const [searchOpen, setSearchOpen] = useState(false);
   const nameRef = useRef<HTMLInputElement>(null);
   const focusedFor = useRef<string | null>(null);
   const [gstinTicked, setGstinOpen] = useState(false);
@@ -90,20 +97,40 @@ export function CustomerPicker(props: CustomerPickerProps) {
       onCustomerAddressChange?.('');
       setGstinOpen(false);
     }
+    if (fullForm) setSearchOpen(true);
   };
 
+  const unlinkAndClear = () => {
+    onSelectCustomer(null);
+    onCustomerPhoneChange('');
+    onCustomerNameChange('');
+    onCustomerGstinChange?.('');
+    onCustomerAddressChange?.('');
+    setGstinOpen(false);
+  };
+
+  const pickFromList = (customer: LinkedCustomer) => {
+    setSearchOpen(false);
+    onSelectCustomer(customer);
+    onCustomerPhoneChange((customer.phone ?? '').replace(/\D/g, '').slice(-10));
+    if (linkedProfileName(customer.name) === null) nameRef.current?.focus();
+  };
+
+  const phoneInput = (
+    <Input
+      id="customer-mobile"
+      inputMode="numeric"
+      autoComplete="off"
+      placeholder="10-digit mobile"
+      value={customerPhone}
+      disabled={disabled}
+      onChange={(event) => changePhone(event.target.value)}
+    />
+  );
   const phoneField = (
     <div className="grid gap-1">
       <Label htmlFor="customer-mobile">Mobile</Label>
-      <Input
-        id="customer-mobile"
-        inputMode="numeric"
-        autoComplete="off"
-        placeholder="10-digit mobile"
-        value={customerPhone}
-        disabled={disabled}
-        onChange={(event) => changePhone(event.target.value)}
-      />
+      {phoneInput}
     </div>
   );
 
@@ -112,6 +139,112 @@ export function CustomerPicker(props: CustomerPickerProps) {
       <div className="grid gap-1" data-testid="customer-picker">
         {phoneField}
         {linkedName ? <p className="text-xs text-muted-foreground">{linkedName}</p> : null}
+      </div>
+    );
+  }
+
+  const gstinBlock = showGstin ? (
+    <div className="grid gap-1">
+      <label className="flex items-center gap-2 text-sm">
+        <input
+          type="checkbox"
+          checked={gstinOpen}
+          disabled={disabled}
+          onChange={(event) => {
+            setGstinOpen(event.target.checked);
+            if (!event.target.checked) onCustomerGstinChange?.('');
+          }}
+        />
+        Add GSTIN (optional)
+      </label>
+      {gstinOpen ? (
+        <>
+          <Input
+            aria-label="GSTIN"
+            autoComplete="off"
+            value={customerGstin}
+            disabled={disabled}
+            onChange={(event) => onCustomerGstinChange?.(formatGstinInput(event.target.value))}
+          />
+          <p className="text-xs text-muted-foreground">{GSTIN_HINT}</p>
+        </>
+      ) : null}
+    </div>
+  ) : null;
+
+  const nameField = (hintId?: string) => (
+    <Input
+      id="customer-name"
+      ref={nameRef}
+      autoComplete="off"
+      placeholder={nameFixed ? 'From customer profile' : fullForm ? 'Search name or walk-in' : 'Customer name'}
+      maxLength={100}
+      readOnly={nameFixed}
+      disabled={disabled}
+      aria-describedby={hintId}
+      value={nameFixed ? linkedName : customerName}
+      onChange={(event) => {
+        onCustomerNameChange(formatCustomerNameLive(event.target.value));
+        if (fullForm && !nameFixed) setSearchOpen(true);
+      }}
+      onBlur={(event) => {
+        if (!nameFixed) onCustomerNameChange(formatCustomerNameInput(event.target.value));
+      }}
+    />
+  );
+  const fixedHint = nameFixed ? (
+    <p className="text-xs text-muted-foreground">
+      {customerProfileHref ? (
+        <>
+          Name is fixed from the customer profile.{' '}
+          <a className="underline" href={customerProfileHref}>
+            Edit profile
+          </a>
+        </>
+      ) : (
+        'Name is fixed from the customer profile — edit it under Customers.'
+      )}
+    </p>
+  ) : null;
+
+  if (fullForm) {
+    const hints = fullFormHints(props);
+    return (
+      <div className="grid gap-2" data-testid="customer-picker" data-form="full">
+        {selectedCustomerId ? (
+          <div className="flex items-center justify-between gap-2 rounded-md border px-3 py-2 text-sm" data-testid="linked-customer">
+            <span>
+              {linkedName ?? 'Saved customer linked'} · {customerPhone}
+            </span>
+            <Button type="button" variant="ghost" size="sm" disabled={disabled} onClick={unlinkAndClear}>
+              Change
+            </Button>
+          </div>
+        ) : null}
+        <CustomerSearchList
+          open={searchOpen && selectedCustomerId === null}
+          text={[customerName, customerPhone].join(' ')}
+          onPick={pickFromList}
+          onClose={() => setSearchOpen(false)}
+        >
+          <div className="grid gap-2">
+            <div className="grid gap-1">
+              <Label htmlFor="customer-name">Customer</Label>
+              {nameField('customer-name-hint')}
+              {fixedHint ?? (
+                <p id="customer-name-hint" className="text-xs text-muted-foreground">
+                  {hints.name}
+                </p>
+              )}
+            </div>
+            <div className="grid gap-1">
+              <Label htmlFor="customer-mobile">Phone</Label>
+              {phoneInput}
+              <p className="text-xs text-muted-foreground">{hints.phone}</p>
+            </div>
+          </div>
+        </CustomerSearchList>
+        {gstinBlock}
       </div>
     );
   }
@@ -130,20 +263,7 @@ export function CustomerPicker(props: CustomerPickerProps) {
         {phoneField}
         <div className="grid gap-1">
           <Label htmlFor="customer-name">Name</Label>
-          <Input
-            id="customer-name"
-            ref={nameRef}
-            autoComplete="off"
-            placeholder={nameFixed ? 'From customer profile' : 'Customer name'}
-            maxLength={100}
-            readOnly={nameFixed}
-            disabled={disabled}
-            value={nameFixed ? linkedName : customerName}
-            onChange={(event) => onCustomerNameChange(formatCustomerNameLive(event.target.value))}
-            onBlur={(event) => {
-              if (!nameFixed) onCustomerNameChange(formatCustomerNameInput(event.target.value));
-            }}
-          />
+          {nameField()}
         </div>
       </div>
       {selectedCustomerId ? (
@@ -160,34 +280,7 @@ export function CustomerPicker(props: CustomerPickerProps) {
         </p>
       ) : null}
       {nameHint ? <p className="text-xs text-muted-foreground">{nameHint}</p> : null}
-      {showGstin ? (
-        <div className="grid gap-1">
-          <label className="flex items-center gap-2 text-sm">
-            <input
-              type="checkbox"
-              checked={gstinOpen}
-              disabled={disabled}
-              onChange={(event) => {
-                setGstinOpen(event.target.checked);
-                if (!event.target.checked) onCustomerGstinChange?.('');
-              }}
-            />
-            Add GSTIN (optional)
-          </label>
-          {gstinOpen ? (
-            <>
-              <Input
-                aria-label="GSTIN"
-                autoComplete="off"
-                value={customerGstin}
-                disabled={disabled}
-                onChange={(event) => onCustomerGstinChange?.(formatGstinInput(event.target.value))}
-              />
-              <p className="text-xs text-muted-foreground">{GSTIN_HINT}</p>
-            </>
-          ) : null}
-        </div>
-      ) : null}
+      {gstinBlock}
     </div>
   );
 }

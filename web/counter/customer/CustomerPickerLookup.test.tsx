@@ -26,6 +26,7 @@ function Harness() {
   };
   return (
     <CustomerPicker
+      counterCompact
       customerName={name}
       customerPhone={phone}
       selectedCustomerId={customer?.id ?? null}

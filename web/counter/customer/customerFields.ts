@@ -100,3 +100,40 @@ export function customerPhoneChange(text: string, selectedCustomerId: string | n
   const phone = formatIndianMobileDigitsInput(text);
   return { phone, unlink: selectedCustomerId !== null && phone !== currentPhone };
 }
+
+export const CUSTOMER_HINT_TEXTS = {
+  nameRequired: 'Required · up to 100 characters',
+  nameForMembership: 'Required for membership on this bill · up to 100 characters',
+  nameWithMobile: 'Walk-in: leave name and phone blank · with mobile on bill, name is required',
+  nameOptional: 'Up to 100 characters · leave blank for walk-in',
+  phoneRequired: '10-digit Indian mobile · required',
+  phoneNeedsName: 'Optional · if you enter mobile, add a name or clear mobile for walk-in',
+  phoneOptional: 'Digits only · 10-digit Indian mobile · optional',
+} as const;
+
+/** The hints under the full form's name and phone, from what this bill or page requires. */
+export function fullFormHints(rules: {
+  nameRequired?: boolean;
+  phoneRequired?: boolean;
+  membershipOnBill?: boolean;
+  mobileOnBillRequiresName?: boolean;
+}): { name: string; phone: string } {
+  const name = rules.membershipOnBill
+    ? CUSTOMER_HINT_TEXTS.nameForMembership
+    : rules.nameRequired
+      ? CUSTOMER_HINT_TEXTS.nameRequired
+      : rules.mobileOnBillRequiresName
+        ? CUSTOMER_HINT_TEXTS.nameWithMobile
+        : CUSTOMER_HINT_TEXTS.nameOptional;
+  const phone = rules.phoneRequired
+    ? CUSTOMER_HINT_TEXTS.phoneRequired
+    : rules.mobileOnBillRequiresName
+      ? CUSTOMER_HINT_TEXTS.phoneNeedsName
+      : CUSTOMER_HINT_TEXTS.phoneOptional;
+  return { name, phone };
+}
+
+/** A listed customer's bill count: "1 bill", "<n> bills". */
+export function customerBillCountText(n: number): string {
+  return n === 1 ? '1 bill' : `${n} bills`;
+}

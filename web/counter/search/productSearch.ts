@@ -53,6 +53,8 @@ export const SEARCH_TEXTS = {
   noVariants: 'No variants found for this product',
   pickVariant: 'Pick size / variant',
   variantSearch: 'Search size, SKU or barcode…',
+  selectFromInventory: 'Select from inventory',
+  manualRowPick: 'The item’s details and rate go onto the manual row.',
 } as const;
 
 /** Whether the scan box shows product hits for this text: not for codes, nor digits alone. */
