@@ -9,6 +9,7 @@ import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogH
 import { isShopVertical, isWholesaleVertical } from '@/foundation/org/businessTypes';
 import { COMMISSION_KINDS, commissionKindsFor, designationsOffered, loginInviteMessage, staffDesignationLabel, type LoginInvite, type StaffRecord } from '../records/staffRecord';
 import { newStaffForm, staffBodyOf, staffFormOf, staffFormProblem, withDesignation, type StaffForm } from '../records/staffForm';
+import { StaffBarcodeImage } from '../badges/StaffBarcodeImage';
 import { squarePhotoDataUrl } from './squarePhoto';
 
 const selectClass = 'h-9 rounded-md border bg-background px-3 text-sm';
@@ -107,6 +108,16 @@ export function StaffFormDialog({ member, onClose, onSaved }: { member: StaffRec
             <Input id="staff-joined" type="date" value={form.joinedAt} onChange={(e) => set('joinedAt', e.target.value)} />
           </Field>
           {member?.joinCode ? <p className="text-sm sm:col-span-2">Join code: {formatStaffJoinCode(member.joinCode)}</p> : null}
+          {member ? (
+            <div className="grid gap-1 sm:col-span-2" data-testid="staff-attendance-barcode">
+              <span className="text-sm font-medium">Attendance barcode</span>
+              {member.attendanceBarcode ? (
+                <StaffBarcodeImage code={member.attendanceBarcode} className="w-fit rounded border bg-white p-1" />
+              ) : (
+                <span className="text-xs text-muted-foreground">Not issued yet. Generate barcodes on the People tab.</span>
+              )}
+            </div>
+          ) : null}
           <Field label="Designation" id="staff-role">
             <select id="staff-role" className={selectClass} value={form.roleKey} onChange={(e) => setForm((f) => withDesignation(f, e.target.value))}>
               {offered.map((key) => (
