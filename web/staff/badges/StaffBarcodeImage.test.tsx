@@ -6,7 +6,7 @@ import { StaffBarcodeImage, staffBarcodeSvgMarkup } from './StaffBarcodeImage';
 function modules(markup: string): number[] {
   const host = document.createElement('div');
   host.innerHTML = markup;
-  const rects = [...host.querySelectorAll('g rect')].map((r) => [Number(r.getAttribute('x')), Number(r.getAttribute('width'))]);
+  const rects = [...host.querySelectorAll('g rect')].map((r): [number, number] => [Number(r.getAttribute('x')), Number(r.getAttribute('width'))]);
   const out: number[] = [];
   let end = 0;
   for (const [x, w] of rects) {
