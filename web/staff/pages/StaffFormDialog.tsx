@@ -3,12 +3,14 @@
 import { useState } from 'react';
 import { apiFetch } from '@/foundation/api';
 import { orgTodayKey } from '@/foundation/format';
+import { useShopBranchConfig } from '@/foundation/branch';
 import { formatStaffJoinCode } from '@/foundation/signin';
 import { useAuthStore } from '@/foundation/session';
 import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle, Input, Label, Textarea, useToast } from '@/foundation/ui';
 import { isShopVertical, isWholesaleVertical } from '@/foundation/org/businessTypes';
 import { COMMISSION_KINDS, commissionKindsFor, designationsOffered, loginInviteMessage, staffDesignationLabel, type LoginInvite, type StaffRecord } from '../records/staffRecord';
 import { newStaffForm, staffBodyOf, staffFormOf, staffFormProblem, withDesignation, type StaffForm } from '../records/staffForm';
+import { StaffBarcodeImage } from '../badges/StaffBarcodeImage';
 import { squarePhotoDataUrl } from './squarePhoto';
 
 const selectClass = 'h-9 rounded-md border bg-background px-3 text-sm';
@@ -30,6 +32,10 @@ export function StaffFormDialog({ member, onClose, onSaved }: { member: StaffRec
   });
   const kinds = commissionKindsFor(form.roleKey);
   const seller = form.roleKey === 'CASHIER' || form.roleKey === 'SALES_STAFF';
+  const branchConfig = useShopBranchConfig();
+  const branches = branchConfig.data?.branches ?? [];
+  // A wholesale business and a shop with one branch have nothing to choose.
+  const chooseBranch = !isWholesaleVertical(businessType) && branches.length > 1;
 
   async function save() {
     const first = staffFormProblem(form);
@@ -107,6 +113,16 @@ export function StaffFormDialog({ member, onClose, onSaved }: { member: StaffRec
             <Input id="staff-joined" type="date" value={form.joinedAt} onChange={(e) => set('joinedAt', e.target.value)} />
           </Field>
           {member?.joinCode ? <p className="text-sm sm:col-span-2">Join code: {formatStaffJoinCode(member.joinCode)}</p> : null}
+          {member ? (
+            <div className="grid gap-1 sm:col-span-2" data-testid="staff-attendance-barcode">
+              <span className="text-sm font-medium">Attendance barcode</span>
+              {member.attendanceBarcode ? (
+                <StaffBarcodeImage code={member.attendanceBarcode} className="w-fit rounded border bg-white p-1" />
+              ) : (
+                <span className="text-xs text-muted-foreground">Not issued yet. Generate barcodes on the People tab.</span>
+              )}
+            </div>
+          ) : null}
           <Field label="Designation" id="staff-role">
             <select id="staff-role" className={selectClass} value={form.roleKey} onChange={(e) => setForm((f) => withDesignation(f, e.target.value))}>
               {offered.map((key) => (
@@ -129,6 +145,19 @@ export function StaffFormDialog({ member, onClose, onSaved }: { member: StaffRec
               <Input id="staff-packer-code" value={form.packerCode} onChange={(e) => set('packerCode', e.target.value.toUpperCase())} />
             </Field>
           ) : null}
+          {chooseBranch ? (
+            <Field label="Branch" id="staff-branch">
+              <select id="staff-branch" className={selectClass} value={form.branchId} onChange={(e) => set('branchId', e.target.value)}>
+                <option value="">Default branch</option>
+                {branches.map((b) => (
+                  <option key={b.id} value={b.id}>
+                    {b.name}
+                    {b.isDefault ? ' (default)' : ''}
+                  </option>
+                ))}
+              </select>
+            </Field>
+          ) : null}
           <Field label={form.wagePeriod === 'DAILY' ? 'Daily wage' : 'Monthly salary'} id="staff-wage">
             <div className="flex gap-2">
               <select aria-label="Wage kind" className={selectClass} value={form.wagePeriod} onChange={(e) => set('wagePeriod', e.target.value === 'DAILY' ? 'DAILY' : 'MONTHLY')}>
@@ -145,6 +174,9 @@ export function StaffFormDialog({ member, onClose, onSaved }: { member: StaffRec
               <option value="WEEKLY">Weekly</option>
               <option value="DAILY">Daily</option>
             </select>
+          </Field>
+          <Field label="Overtime per hour" id="staff-overtime">
+            <Input id="staff-overtime" inputMode="decimal" value={form.overtimeRateRupees} onChange={(e) => set('overtimeRateRupees', e.target.value)} />
           </Field>
           <Field label={form.roleKey === 'PACKER' ? 'Packing incentive' : form.roleKey === 'DELIVERY_STAFF' ? 'Delivery incentive' : form.roleKey === 'ACCOUNTANT' || form.roleKey === 'INVENTORY_MANAGER' ? 'Pay & incentives' : 'Sales commission'} id="staff-commission">
             {kinds.length === 1 ? (
@@ -168,6 +200,14 @@ export function StaffFormDialog({ member, onClose, onSaved }: { member: StaffRec
             <Field label={form.commissionType === 'FIXED_PER_SALE' ? 'per sale' : form.commissionType === 'FIXED_PER_ITEM' ? 'per item' : 'per month'} id="staff-amount">
               <Input id="staff-amount" inputMode="decimal" value={form.commissionAmountRupees} onChange={(e) => set('commissionAmountRupees', e.target.value)} />
             </Field>
+          ) : null}
+          {seller && form.commissionType !== 'NONE' ? (
+            <p className="text-xs text-muted-foreground sm:col-span-2">
+              Commission is calculated from the invoices this person billed, and reduced when goods are returned or exchanged. A fully returned sale earns nothing.
+            </p>
+          ) : null}
+          {form.roleKey === 'PACKER' && form.commissionType === 'FIXED_PER_ITEM' ? (
+            <p className="text-xs text-muted-foreground sm:col-span-2">Per-item packing incentives are tracked separately from invoice commission (payroll export).</p>
           ) : null}
           {form.email.trim() ? (
             <p className="text-xs text-muted-foreground sm:col-span-2">

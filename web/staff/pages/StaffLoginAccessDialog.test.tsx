@@ -8,6 +8,14 @@ import { loginAccessScopeText, StaffLoginAccessDialog } from './StaffLoginAccess
 const calls: { method: string; path: string; body?: unknown }[] = [];
 let rolesAnswer: () => unknown;
 let failPatch = false;
+// Every organisation type shows at least the attendance switches today; a type whose rules give
+// none is stood in for by emptying the rule's answer.
+const rules = vi.hoisted(() => ({ noFlags: false }));
+
+vi.mock('../access/staffAccess', async (original) => {
+  const real = await original<typeof import('../access/staffAccess')>();
+  return { ...real, staffAccessFlagsShown: (scope: Parameters<typeof real.staffAccessFlagsShown>[0]) => (rules.noFlags ? [] : real.staffAccessFlagsShown(scope)) };
+});
 
 vi.mock('@/foundation/api/apiFetch', () => ({
   apiFetch: async (path: string, init: { method?: string; body?: string } = {}) => {
@@ -39,6 +47,7 @@ function mount(onClose = vi.fn()) {
 beforeEach(() => {
   calls.length = 0;
   failPatch = false;
+  rules.noFlags = false;
   rolesAnswer = () => ({ roles: { CASHIER: { canBill: true, canMarkAttendance: true }, MANAGER: { canViewAllSales: true } } });
   useAuthStore.setState({
     activeOrganizationId: 'org-1',
@@ -91,6 +100,14 @@ describe('login access by role', () => {
     expect(onClose).not.toHaveBeenCalled();
     expect(calls.some((c) => c.path === '/api/v1/organizations')).toBe(false);
     expect((useAuthStore.getState().activeOrgSettings as { shop: Record<string, unknown> }).shop.staffLoginAccessByRole).toBeUndefined();
+  });
+
+  it('an organisation type with no switches says so and offers nothing to change', async () => {
+    rules.noFlags = true;
+    mount();
+    expect(await screen.findByText('No login permissions apply to this organization type.')).toBeTruthy();
+    expect(screen.queryAllByRole('switch')).toHaveLength(0);
+    expect(screen.queryByRole('option', { name: 'Cashier' })).toBeNull();
   });
 
   it('a failed load says so', async () => {
