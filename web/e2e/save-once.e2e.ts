@@ -9,7 +9,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn, type LoggedRequest } from './harness/cloud';
-import { DEMO_CASHIER } from './harness/demo';
+import { DEMO_CASHIER, DEMO_OWNER, DEMO_SHOP } from './harness/demo';
 import { pageFetch, postJson } from './harness/pageFetch';
 
 const OUTPUT = path.resolve(__dirname, 'output');
@@ -19,6 +19,8 @@ const SIZES = [
 ] as const;
 const TAX_INVOICES = '/api/v1/shop/tax-invoices';
 const RAVI_TRADERS_MOBILE = '9829012345';
+const ATTA = 'demo-item-01-kesar-gold-chakki-atta-1kg';
+const SHOP_HEADERS = { 'Content-Type': 'application/json', 'X-Organization-Id': DEMO_SHOP.id, 'X-Branch-Id': DEMO_SHOP.mainBranchId };
 
 let cloud: CloudStandIn;
 let browser: BrowserSession;
@@ -77,6 +79,21 @@ const savePosts = async (since: number): Promise<LoggedRequest[]> =>
 async function lastSeq(): Promise<number> {
   const all = await cloud.requests();
   return all.length > 0 ? all[all.length - 1]!.seq : 0;
+}
+
+async function shopFetch(page: Page, urlPath: string, init: { method?: string; body?: unknown } = {}) {
+  const answer = await pageFetch(page, urlPath, {
+    method: init.method ?? 'GET',
+    headers: SHOP_HEADERS,
+    body: init.body === undefined ? undefined : JSON.stringify(init.body),
+  });
+  if (!answer.ok) throw new Error(answer.error);
+  return answer as { status: number; json: { data: Record<string, unknown> } };
+}
+
+async function attaStock(page: Page): Promise<number> {
+  const rows = (await shopFetch(page, '/api/v1/shop/inventory')).json.data as unknown as { id: string; quantity: number }[];
+  return rows.find((row) => row.id === ATTA)!.quantity;
 }
 
 /** How many stored bills carry this client identifier. */
@@ -185,5 +202,53 @@ describe('saving a bill exactly once', () => {
     expect(await other.getByTestId('cart-line').count()).toBe(0);
     await photograph(other, 'save-once-resume-refused');
     await other.close();
+  });
+
+  it("lets the owner edit a saved bill: the same number, the stock moved by the difference", async () => {
+    const { page } = browser;
+    await page.goto('/login');
+    await page.evaluate(() => localStorage.clear());
+    const signIn = await postJson(page, '/api/v1/auth/login', { email: DEMO_OWNER.email, password: DEMO_OWNER.password });
+    expect(signIn.ok && signIn.status).toBe(200);
+    const before = await attaStock(page);
+    const saved = await shopFetch(page, TAX_INVOICES, {
+      method: 'POST',
+      body: {
+        clientId: 'e2e-edit-atta',
+        customerName: 'Asha Rao',
+        customerPhone: '9812345678',
+        paymentMethod: 'CASH',
+        totalRupees: 186,
+        gstRupees: 0,
+        items: [{ name: 'Kesar Gold Chakki Atta', size: '1 kg', qty: 3, priceRupees: 62, inventoryItemId: ATTA }],
+      },
+    });
+    expect(saved.status).toBe(201);
+    const { id, billNumber } = saved.json.data as { id: string; billNumber: string };
+    expect(await attaStock(page)).toBe(before - 3);
+
+    const since = await lastSeq();
+    await page.goto(`/shop/b/_/invoices/new?mode=full&edit=${encodeURIComponent(id)}`);
+    await page.getByText(`Editing bill ${billNumber} — save updates the same invoice number.`).waitFor({ timeout: 30_000 });
+    await expect.poll(() => page.getByTestId('cart-line').count(), { timeout: 15_000 }).toBe(1);
+    const more = page.getByRole('button', { name: 'One more Kesar Gold Chakki Atta' });
+    await more.click();
+    await more.click();
+    await expect.poll(() => page.getByTestId('line-qty').first().textContent()).toBe('5');
+    await photograph(page, 'save-once-editing');
+    await payCash(page, '310');
+    await page.getByRole('button', { name: 'Save only · F8' }).click();
+    await page.getByText(`Invoice ${billNumber} saved`).first().waitFor({ timeout: 30_000 });
+    await photograph(page, 'save-once-edited');
+
+    const patches = (await cloud.requests(since)).filter((r) => r.method === 'PATCH' && r.path.startsWith(`${TAX_INVOICES}/`));
+    expect(patches).toHaveLength(1);
+    const patchBody = JSON.parse(patches[0]!.body) as Record<string, unknown>;
+    for (const key of ['clientId', 'idempotencyKey', 'courierShipment', 'billSequence']) expect(patchBody).not.toHaveProperty(key);
+    expect((await savePosts(since)).length).toBe(0);
+    const stored = (await shopFetch(page, `${TAX_INVOICES}/${encodeURIComponent(id)}`)).json.data as { billNumber: string; items: { qty: number }[] };
+    expect(stored.billNumber).toBe(billNumber);
+    expect(stored.items.map((line) => line.qty)).toEqual([5]);
+    expect(await attaStock(page)).toBe(before - 5);
   });
 });
