@@ -14,7 +14,7 @@ import { makeHome, rawPrinterListener, sleep, startShell } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { click, type, until } from './signedInShell.mjs';
 import {
-  ATTA, TOOR_DAL, cashierOnCounter, deviceSales, offersAnswered, openCounter, photograph, quantitiesBecome,
+  ATTA, ORG, TOOR_DAL, cashierOnCounter, deviceSales, offersAnswered, openCounter, photograph, quantitiesBecome,
   savedBillNumber, scanBoxFocused, wedgeScan, windowFocused,
 } from './counterShell.mjs';
 import { receiptTools } from './receiptTools.mjs';
