@@ -22,8 +22,6 @@ import { receiptTools } from './receiptTools.mjs';
 const run = promisify(execFile);
 const OUTPUT = path.join(path.dirname(fileURLToPath(import.meta.url)), 'output');
 const RECEIPT_QUEUE = 'Counter-80';
-// The draft's coming number and the saved notice, checked offline; not yet run through here.
-const DRAFT_NUMBER_PROOF = process.env.KX_DRAFT_NUMBER_PROOF === '1';
 
 /**
  * A home whose desktop browser writes down each address it is given, and whose downloads go to
@@ -71,13 +69,13 @@ async function scanAndPay(shell, { mobile = null, previous = null } = {}) {
   await offersAnswered(shell);
   const total = await shell.execute(`return document.querySelector('[data-testid="counter-payable"]')?.textContent ?? null;`);
   // The coming number the draft shows (the bill preview beside the counter, laid out as printed).
-  const draftNumber = !DRAFT_NUMBER_PROOF ? null : await until('the coming number on the draft', () =>
+  const draftNumber = await until('the coming number on the draft', () =>
     shell.execute(`return /SS\\/\\d\\d-\\d\\d\\/\\d{3,}/.exec(document.querySelector('aside[aria-label="Bill preview"]')?.textContent ?? '')?.[0] ?? null;`), 20000);
   await photograph(shell, 'counter-receipt-bill');
   await windowFocused(shell);
   await run('xdotool', ['key', 'F9']);
   const billNumber = await savedBillNumber(shell, previous);
-  const toast = !DRAFT_NUMBER_PROOF ? null : await until('the saved notice', () =>
+  const toast = await until('the saved notice', () =>
     shell.execute(`return document.body.innerText.includes(arguments[0]) || null;`, [`Invoice ${billNumber} saved`]), 10000).catch(() => false);
   return { billNumber, total, draftNumber, toast };
 }
@@ -173,10 +171,8 @@ test('a cashier scans, pays with F9 and the receipt prints; offline the same, an
   const offline = await scanAndPay(shell, { previous: online.billNumber });
   assert.notEqual(offline.billNumber, online.billNumber);
   // Numbered on the device, as the draft said before the save, and said so once saved.
-  if (DRAFT_NUMBER_PROOF) {
-    assert.equal(offline.draftNumber, offline.billNumber, 'the draft showed the device number the bill took');
-    assert.equal(offline.toast, true, `"Invoice ${offline.billNumber} saved" shown`);
-  }
+  assert.equal(offline.draftNumber, offline.billNumber, 'the draft showed the device number the bill took');
+  assert.equal(offline.toast, true, `"Invoice ${offline.billNumber} saved" shown`);
   await until('the second receipt', () => (listener.jobs.length >= 2 ? true : null), 30000);
   await sleep(2000);
   assert.equal(listener.jobs.length, 2, 'one more job reached the printer');
