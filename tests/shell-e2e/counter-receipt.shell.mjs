@@ -10,86 +10,31 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
-import { LOCAL_ORIGIN, rawPrinterListener, sleep, startShell } from './lib.mjs';
+import { rawPrinterListener, sleep, startShell } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
-import { inPage, loadEngine } from './localFirstProbe.mjs';
-import { click, element, screenshot, submitPassword, type, until } from './signedInShell.mjs';
+import { click, type, until } from './signedInShell.mjs';
+import {
+  ATTA, ORG, TOOR_DAL, cashierOnCounter, deviceSales, offersAnswered, openCounter, photograph, quantitiesBecome,
+  savedBillNumber, scanBoxFocused, wedgeScan, windowFocused,
+} from './counterShell.mjs';
 import { receiptTools } from './receiptTools.mjs';
 import { homeWithBrowser } from './desktopHome.mjs';
 
 const run = promisify(execFile);
 const OUTPUT = path.join(path.dirname(fileURLToPath(import.meta.url)), 'output');
-const ORG = 'fdc8fff4-f859-45dd-bf12-7c5d810a9820';
-const CASHIER = { email: 'cashier@sharmastores.example', password: 'Cashier@2025' };
-const ATTA = '8906104500014';
-const TOOR_DAL = '8906104500052';
-const SCAN_BOX = 'input[aria-label="Scan or search"]';
 const RECEIPT_QUEUE = 'Counter-80';
 
-async function windowFocused(shell) {
-  const id = await shell.window();
-  await run('xdotool', ['windowfocus', '--sync', id]);
-  return id;
-}
-
-const scanBoxFocused = (shell) => shell.execute(`return document.activeElement?.matches(arguments[0]) ?? false;`, [SCAN_BOX]);
-
-/** What a wedge scanner does: the code typed a few milliseconds a key, then Return. */
-async function wedgeScan(shell, code) {
-  // Every key the page is given, to tell a key lost on the way from one the page dropped.
-  await shell.execute(`window.__kxKeys = [];
-    if (!window.__kxKeysOn) { window.__kxKeysOn = true; window.addEventListener('keydown', (e) => window.__kxKeys.push(e.key), true); }
-    return true;`);
-  await windowFocused(shell);
-  // One stream, Return right after the last digit, as the scanner sends it (the codes are digits,
-  // each its own key name).
-  await run('xdotool', ['key', '--delay', '6', ...code.split(''), 'Return']);
-}
-
-const lines = (shell) =>
-  shell.execute(`return [...document.querySelectorAll('[data-testid="cart-line"]')].map((row) =>
-    [row.textContent, row.querySelector('[data-testid="line-qty"]')?.textContent ?? null]);`);
-
-async function quantitiesBecome(shell, expected) {
-  try {
-    return await until(`quantities ${JSON.stringify(expected)}`, async () => {
-      const now = await lines(shell);
-      const ok = now.length === expected.length && expected.every(([name, qty], i) => now[i][0].includes(name) && now[i][1] === qty);
-      return ok ? now : null;
-    }, 15000);
-  } catch (error) {
-    await screenshot(shell, 'counter-receipt-failed');
-    const box = await shell.execute(`return [document.querySelector(arguments[0])?.value, document.activeElement?.outerHTML.slice(0, 120)];`, [SCAN_BOX]);
-    const keys = await shell.execute('return (window.__kxKeys ?? []).join(" ");');
-    throw new Error(`${error.message}; lines ${JSON.stringify(await lines(shell))}, box ${JSON.stringify(box).slice(0, 200)}, keys the page got: ${keys}`);
-  }
-}
-
-const bannerText = (shell) => shell.execute(`return document.querySelector('[aria-label="Saved bill"] [role="status"]')?.textContent ?? null;`);
-
-async function photograph(shell, name) {
-  for (const [width, height] of [[1280, 800], [1024, 680]]) {
-    await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width, height });
-    await sleep(500);
-    await screenshot(shell, `${name}-${width}x${height}`);
-  }
-  await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width: 1280, height: 800 });
-}
-
 /** Scans ATTA into the box, leaves it with End, scans ATTA and Toor Dal through the window, pays with F9. */
-async function scanAndPay(shell, { mobile = null } = {}) {
-  await shell.navigate(`${LOCAL_ORIGIN}/shop/b/_/invoices/new/?mode=counter`);
-  await element(shell, SCAN_BOX, 45000);
-  await until('the scan box ready', async () => ((await scanBoxFocused(shell)) ? true : null), 20000);
-  await sleep(1500); // the catalogue arrives
+async function scanAndPay(shell, { mobile = null, previous = null } = {}) {
+  await openCounter(shell);
   await wedgeScan(shell, ATTA);
-  await quantitiesBecome(shell, [['Kesar Gold Chakki Atta', '1']]);
+  await quantitiesBecome(shell, [['Kesar Gold Chakki Atta', '1']], 'counter-receipt-failed');
   await run('xdotool', ['key', 'End']);
   await until('the scan box left', async () => ((await scanBoxFocused(shell)) ? null : true), 5000);
   await wedgeScan(shell, ATTA);
-  await quantitiesBecome(shell, [['Kesar Gold Chakki Atta', '2']]);
+  await quantitiesBecome(shell, [['Kesar Gold Chakki Atta', '2']], 'counter-receipt-failed');
   await wedgeScan(shell, TOOR_DAL);
-  await quantitiesBecome(shell, [['Kesar Gold Chakki Atta', '2'], ['Toor Dal', '1']]);
+  await quantitiesBecome(shell, [['Kesar Gold Chakki Atta', '2'], ['Toor Dal', '1']], 'counter-receipt-failed');
   if (mobile) {
     await type(shell, '#customer-mobile', mobile);
     await until('the linked customer', () =>
@@ -97,16 +42,18 @@ async function scanAndPay(shell, { mobile = null } = {}) {
     await shell.execute('document.activeElement?.blur(); return true;');
   }
   // A save waits for the offers' answer for these lines (offline the refusal comes at once).
-  await until('the offers answered', () => shell.execute(`return document.body.textContent.includes('Checking offers…') ? null : true;`), 10000);
+  await offersAnswered(shell);
   const total = await shell.execute(`return document.querySelector('[data-testid="counter-payable"]')?.textContent ?? null;`);
+  // The coming number the draft shows (the bill preview beside the counter, laid out as printed).
+  const draftNumber = await until('the coming number on the draft', () =>
+    shell.execute(`return /SS\\/\\d\\d-\\d\\d\\/\\d{3,}/.exec(document.querySelector('aside[aria-label="Bill preview"]')?.textContent ?? '')?.[0] ?? null;`), 20000);
   await photograph(shell, 'counter-receipt-bill');
   await windowFocused(shell);
   await run('xdotool', ['key', 'F9']);
-  const banner = await until('the saved banner', async () => {
-    const text = await bannerText(shell);
-    return text && /^Bill saved — \S+/.test(text) ? text : null;
-  }, 30000);
-  return { billNumber: banner.replace('Bill saved — ', ''), total };
+  const billNumber = await savedBillNumber(shell, previous);
+  const toast = await until('the saved notice', () =>
+    shell.execute(`return document.body.innerText.includes(arguments[0]) || null;`, [`Invoice ${billNumber} saved`]), 10000).catch(() => false);
+  return { billNumber, total, draftNumber, toast };
 }
 
 /** One receipt as the printer reads it: initialised, a raster 560 dots wide, cut; the bill's barcode and texts. */
@@ -138,11 +85,6 @@ async function checkReceipt(tools, bytes, { billNumber, totalRupees, name }) {
   assert.ok(squeezed.includes(amount) || squeezed.includes(amount.replace(/\B(?=(\d{3})+(?!\d))/g, ',')), `the total ${amount} is printed: ${text}`);
 }
 
-const deviceSales = `async (lf, orgId) => {
-  const sales = await lf.getLocalDb().getAll('sales', orgId);
-  return sales.map((s) => ({ id: String(s.id), billNumber: s.billNumber ?? null, pending: s._pendingSync === true }));
-}`;
-
 test('a cashier scans, pays with F9 and the receipt prints; offline the same, and the bill reaches the cloud once', async (t) => {
   assert.ok(process.env.CUPS_SERVER && process.env.KX_RECEIPT_PORT, 'the suite starts the print scheduler and names the listener port');
   const tools = await receiptTools();
@@ -153,19 +95,8 @@ test('a cashier scans, pays with F9 and the receipt prints; offline the same, an
   const desktop = homeWithBrowser();
   const shell = await startShell({ home: desktop.home, env: cloud.shellEnv() });
   t.after(() => shell.close());
-  await shell.waitForPage('/login/');
-  await until('the signed-in cashier', async () => {
-    if (!(await shell.url()).includes('/login')) return true;
-    await submitPassword(shell, CASHIER);
-    await sleep(3000);
-    return !(await shell.url()).includes('/login') || null;
-  }, 60000);
   // The shop has come down to this PC (its store code with it), as on any counter in use.
-  await until('the shop on this PC', async () => {
-    await loadEngine(shell);
-    const meta = await inPage(shell, `async (lf, orgId) => lf.getLocalDb().getMeta(orgId)`, [ORG]);
-    return meta && meta.storeCode === 'SS' && meta.catalogSynced ? meta : null;
-  }, 60000);
+  await cashierOnCounter(shell);
   // This PC's receipt printer: the scheduler's raw queue, 80 mm paper as the shop's settings say.
   await shell.execute(`localStorage.setItem('dravelle.print.devicePrinterIds', JSON.stringify({ receipt: arguments[0] })); return true;`, [RECEIPT_QUEUE]);
 
@@ -182,10 +113,7 @@ test('a cashier scans, pays with F9 and the receipt prints; offline the same, an
   assert.equal(atCloud.sales, 1, 'the cloud has the bill once');
   const cloudSales = await cloudCall(cloud, 'GET', `/_test/sync/summary?orgId=${ORG}`);
   assert.equal(cloudSales.distinctBillNumbers, 1);
-  const savedOnline = await (async () => {
-    await loadEngine(shell);
-    return inPage(shell, deviceSales, [ORG]);
-  })();
+  const savedOnline = await deviceSales(shell);
   const first = savedOnline.find((s) => s.billNumber === online.billNumber);
   assert.ok(first, `the device holds ${online.billNumber}: ${JSON.stringify(savedOnline)}`);
   const totalRupees = Number(String(online.total).replace(/[^\d.]/g, ''));
@@ -216,14 +144,16 @@ test('a cashier scans, pays with F9 and the receipt prints; offline the same, an
   // 2. The cloud stopped, its data kept: the bill takes a device number and prints the same.
   const data = cloud.data;
   await cloud.stop({ keepData: true });
-  const offline = await scanAndPay(shell);
+  const offline = await scanAndPay(shell, { previous: online.billNumber });
   assert.notEqual(offline.billNumber, online.billNumber);
+  // Numbered on the device, as the draft said before the save, and said so once saved.
+  assert.equal(offline.draftNumber, offline.billNumber, 'the draft showed the device number the bill took');
+  assert.equal(offline.toast, true, `"Invoice ${offline.billNumber} saved" shown`);
   await until('the second receipt', () => (listener.jobs.length >= 2 ? true : null), 30000);
   await sleep(2000);
   assert.equal(listener.jobs.length, 2, 'one more job reached the printer');
   await checkReceipt(tools, listener.jobs[1], { billNumber: offline.billNumber, totalRupees, name: 'receipt-offline' });
-  await loadEngine(shell);
-  const waiting = (await inPage(shell, deviceSales, [ORG])).filter((s) => s.pending);
+  const waiting = (await deviceSales(shell)).filter((s) => s.pending);
   assert.equal(waiting.length, 1, `one bill waits for the cloud: ${JSON.stringify(waiting)}`);
 
   // Back on its data: the bill arrives once, and the device shows the cloud's number.
@@ -238,8 +168,7 @@ test('a cashier scans, pays with F9 and the receipt prints; offline the same, an
   assert.equal(settled.distinctSaleClientIds, 2);
   assert.equal(settled.distinctBillNumbers, 2);
   const synced = await until('the device with the cloud\u2019s number', async () => {
-    await loadEngine(shell);
-    const sale = (await inPage(shell, deviceSales, [ORG])).find((s) => s.id === waiting[0].id);
+    const sale = (await deviceSales(shell)).find((s) => s.id === waiting[0].id);
     return sale && !sale.pending ? sale : null;
   }, 120000);
   assert.match(synced.billNumber, /^SS\/\d\d-\d\d\/\d{4}$/, `the cloud's number on the device: ${synced.billNumber}`);

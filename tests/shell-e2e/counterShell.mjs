@@ -1,17 +1,17 @@
-// The counter page driven as a cashier drives it: signed in on the shell's own page, codes typed
-// as a wedge scanner types them (one stream of keys through X, Return at the end), and the page's
-// lines and saved-bill banner read back.
+// The counter in the real shell as a cashier drives it: signed in on the sign-in page, the shop
+// come down to this PC, codes typed as a wedge scanner types them, and the device's stored sales.
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
-import { sleep } from './lib.mjs';
+import { LOCAL_ORIGIN, sleep } from './lib.mjs';
 import { inPage, loadEngine } from './localFirstProbe.mjs';
-import { submitPassword, until } from './signedInShell.mjs';
+import { element, screenshot, submitPassword, until } from './signedInShell.mjs';
 
 const run = promisify(execFile);
-
 export const ORG = 'fdc8fff4-f859-45dd-bf12-7c5d810a9820';
 export const MAIN_BRANCH = '41c4ff31-b3bf-479f-aae1-1d36c9694373';
 export const CASHIER = { email: 'cashier@sharmastores.example', password: 'Cashier@2025' };
+export const ATTA = '8906104500014';
+export const TOOR_DAL = '8906104500052';
 export const SCAN_BOX = 'input[aria-label="Scan or search"]';
 export const RECEIPT_QUEUE = 'Counter-80';
 
@@ -21,8 +21,7 @@ export async function windowFocused(shell) {
   return id;
 }
 
-export const scanBoxFocused = (shell) =>
-  shell.execute(`return document.activeElement?.matches(arguments[0]) ?? false;`, [SCAN_BOX]);
+export const scanBoxFocused = (shell) => shell.execute(`return document.activeElement?.matches(arguments[0]) ?? false;`, [SCAN_BOX]);
 
 /** What a wedge scanner does: the code typed a few milliseconds a key, then Return. */
 export async function wedgeScan(shell, code, { delayMs = 6 } = {}) {
@@ -37,14 +36,49 @@ export async function wedgeScan(shell, code, { delayMs = 6 } = {}) {
 }
 
 /** The bill's lines as shown: each row's text and its quantity. */
-export const cartLines = (shell) =>
+export const lines = (shell) =>
   shell.execute(`return [...document.querySelectorAll('[data-testid="cart-line"]')].map((row) =>
     [row.textContent, row.querySelector('[data-testid="line-qty"]')?.textContent ?? null]);`);
 
-export const bannerText = (shell) =>
-  shell.execute(`return document.querySelector('[aria-label="Saved bill"] [role="status"]')?.textContent ?? null;`);
+export const cartLines = lines;
 
-/** Signs the demo cashier in on the sign-in page and waits until the shop has come down to this PC. */
+export async function quantitiesBecome(shell, expected, failureShot = 'counter-shell-failed') {
+  try {
+    return await until(`quantities ${JSON.stringify(expected)}`, async () => {
+      const now = await lines(shell);
+      const ok = now.length === expected.length && expected.every(([name, qty], i) => now[i][0].includes(name) && now[i][1] === qty);
+      return ok ? now : null;
+    }, 15000);
+  } catch (error) {
+    await screenshot(shell, failureShot);
+    const box = await shell.execute(`return [document.querySelector(arguments[0])?.value, document.activeElement?.outerHTML.slice(0, 120)];`, [SCAN_BOX]);
+    const keys = await shell.execute('return (window.__kxKeys ?? []).join(" ");');
+    throw new Error(`${error.message}; lines ${JSON.stringify(await lines(shell))}, box ${JSON.stringify(box).slice(0, 200)}, keys the page got: ${keys}`);
+  }
+}
+
+export const bannerText = (shell) => shell.execute(`return document.querySelector('[aria-label="Saved bill"] [role="status"]')?.textContent ?? null;`);
+
+/** The new bill's saved banner, once it names a bill other than `previous`; answers the bill number. */
+export async function savedBillNumber(shell, previous = null, timeoutMs = 30000) {
+  const banner = await until('the saved banner', async () => {
+    const text = await bannerText(shell);
+    return text && /^Bill saved — \S+/.test(text) && text !== `Bill saved — ${previous}` ? text : null;
+  }, timeoutMs);
+  return banner.replace('Bill saved — ', '');
+}
+
+export async function photograph(shell, name) {
+  for (const [width, height] of [[1280, 800], [1024, 680]]) {
+    await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width, height });
+    await sleep(500);
+    await screenshot(shell, `${name}-${width}x${height}`);
+  }
+  await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width: 1280, height: 800 });
+}
+
+/** Signs the demo cashier in on the sign-in page and waits until the shop (its store code and
+ * catalogue) has come down to this PC; answers the device's record of the shop. */
 export async function signInCashier(shell) {
   await until('the signed-in cashier', async () => {
     if (!(await shell.url()).includes('/login')) return true;
@@ -59,11 +93,37 @@ export async function signInCashier(shell) {
   }, 60000);
 }
 
-/** Every sale on the device: its identifier, number and whether it still waits for the cloud. */
+/** The same, from a freshly opened window's sign-in page. */
+export async function cashierOnCounter(shell) {
+  await shell.waitForPage('/login/');
+  return signInCashier(shell);
+}
+
+/** Opens the counter view with the scan box ready and the catalogue loaded. */
+export async function openCounter(shell) {
+  await shell.navigate(`${LOCAL_ORIGIN}/shop/b/_/invoices/new/?mode=counter`);
+  await element(shell, SCAN_BOX, 45000);
+  await until('the scan box ready', async () => ((await scanBoxFocused(shell)) ? true : null), 20000);
+  await sleep(1500); // the catalogue arrives
+}
+
+/** Waits until a save would not wait for the offers' answer (offline the refusal comes at once). */
+export const offersAnswered = (shell) =>
+  until('the offers answered', () => shell.execute(`return document.body.textContent.includes('Checking offers…') ? null : true;`), 10000);
+
+const deviceSalesScript = `async (lf, orgId) => {
+  const sales = await lf.getLocalDb().getAll('sales', orgId);
+  return sales.map((s) => ({
+    id: String(s.id),
+    clientId: s.clientId ?? null,
+    billNumber: s.billNumber ?? null,
+    pending: s._pendingSync === true,
+    method: s.paymentMethod ?? s.payments?.[0]?.method ?? null,
+  }));
+}`;
+
+/** The sales stored on this PC: {id, clientId, billNumber, pending, method}. */
 export async function deviceSales(shell) {
   await loadEngine(shell);
-  return inPage(shell, `async (lf, orgId) => {
-    const sales = await lf.getLocalDb().getAll('sales', orgId);
-    return sales.map((s) => ({ id: String(s.id), billNumber: s.billNumber ?? null, pending: s._pendingSync === true, method: s.paymentMethod ?? s.payments?.[0]?.method ?? null }));
-  }`, [ORG]);
+  return inPage(shell, deviceSalesScript, [ORG]);
 }

@@ -1,7 +1,8 @@
 // A bill is saved once however the line behaves: a POST whose reply is lost after the stand-in
 // stored it, sent again with its key, replays the first answer; a trading customer over the TCS
-// threshold is asked about TCS first; a hold resumed in two tabs is billed in one. Photographed at
-// both counter window sizes (e2e/output/).
+// threshold is asked about TCS first; a hold resumed in two tabs is billed in one; the owner's
+// edit keeps the bill's number and moves the stock by the difference. Photographed at both
+// counter window sizes (e2e/output/).
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import type { Dialog, Page } from 'playwright-core';
@@ -9,7 +10,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn, type LoggedRequest } from './harness/cloud';
-import { DEMO_CASHIER } from './harness/demo';
+import { DEMO_CASHIER, DEMO_OWNER, DEMO_SHOP } from './harness/demo';
 import { pageFetch, postJson } from './harness/pageFetch';
 
 const OUTPUT = path.resolve(__dirname, 'output');
@@ -19,6 +20,8 @@ const SIZES = [
 ] as const;
 const TAX_INVOICES = '/api/v1/shop/tax-invoices';
 const RAVI_TRADERS_MOBILE = '9829012345';
+const ATTA = 'demo-item-01-kesar-gold-chakki-atta-1kg';
+const SHOP_HEADERS = { 'Content-Type': 'application/json', 'X-Organization-Id': DEMO_SHOP.id, 'X-Branch-Id': DEMO_SHOP.mainBranchId };
 
 let cloud: CloudStandIn;
 let browser: BrowserSession;
@@ -49,8 +52,16 @@ async function photograph(page: Page, name: string): Promise<void> {
   await page.setViewportSize(SIZES[0]);
 }
 
-async function openNewBill(page: Page): Promise<void> {
-  await page.goto('/shop/b/_/invoices/new?mode=full');
+/** The full view asks at save whether to apply an offer the bill qualifies for: this bill takes none. */
+async function billWithoutOffer(page: Page): Promise<void> {
+  const asked = page.getByRole('dialog', { name: 'Apply this offer?' });
+  if (!(await asked.waitFor({ timeout: 5_000 }).then(() => true, () => false))) return;
+  await asked.getByLabel('No offer — bill without promotion').check();
+  await asked.getByRole('button', { name: 'Apply selection' }).click();
+}
+
+async function openNewBill(page: Page, query = ''): Promise<void> {
+  await page.goto(`/shop/b/_/invoices/new?mode=full${query}`);
   await page.waitForLoadState('networkidle');
   await page.getByRole('button', { name: 'Checkout', exact: true }).waitFor({ timeout: 30_000 });
 }
@@ -79,15 +90,27 @@ async function lastSeq(): Promise<number> {
   return all.length > 0 ? all[all.length - 1]!.seq : 0;
 }
 
-/** How many stored bills carry this client identifier. */
-async function billsWithKey(page: Page, key: string): Promise<number> {
-  const list = await pageFetch(page, `${TAX_INVOICES}?limit=200`);
-  expect(list.ok).toBe(true);
-  return ((list.ok ? list.text : '').match(new RegExp(`"clientId"\\s*:\\s*"${key}"`, 'g')) ?? []).length;
+async function shopFetch(page: Page, urlPath: string, init: { method?: string; body?: unknown } = {}) {
+  const answer = await pageFetch(page, urlPath, {
+    method: init.method ?? 'GET',
+    headers: SHOP_HEADERS,
+    body: init.body === undefined ? undefined : JSON.stringify(init.body),
+  });
+  if (!answer.ok) throw new Error(answer.error);
+  return answer as { status: number; json: { data: Record<string, unknown> } };
 }
 
-// Written against the stand-in's TCS and hold routes; not yet run through in this suite.
-const UNPROVEN = process.env.KX_SAVE_ONCE_ALL !== '1';
+async function attaStock(page: Page): Promise<number> {
+  const rows = (await shopFetch(page, '/api/v1/shop/inventory')).json.data as unknown as { id: string; quantity: number }[];
+  return rows.find((row) => row.id === ATTA)!.quantity;
+}
+
+/** Whether the stand-in holds a bill under this client identifier (its identifier there). */
+async function billsWithKey(page: Page, key: string): Promise<number> {
+  const answer = await pageFetch(page, `${TAX_INVOICES}/${encodeURIComponent(key)}`, { headers: SHOP_HEADERS });
+  expect(answer.ok).toBe(true);
+  return answer.ok && answer.status === 200 ? 1 : 0;
+}
 
 describe('saving a bill exactly once', () => {
   it('keeps the bill when the reply is lost, and the second Save replays the stored bill under the same key', async () => {
@@ -119,7 +142,7 @@ describe('saving a bill exactly once', () => {
     expect(second.status).toBeLessThan(300);
   });
 
-  it.skipIf(UNPROVEN)("asks about TCS on Ravi Traders' ₹1,50,000 bill: No stores nothing, Yes stores it under the same key", async () => {
+  it("asks about TCS on Ravi Traders' ₹1,50,000 bill: No stores nothing, Yes stores it under the same key", async () => {
     const { page } = browser;
     await openNewBill(page);
     await addManualLine(page, 'Gold coin', '150000');
@@ -136,17 +159,21 @@ describe('saving a bill exactly once', () => {
     const decline = answer(false);
     page.once('dialog', decline);
     await page.getByRole('button', { name: 'Save only · F8' }).click();
+    await billWithoutOffer(page);
     await expect.poll(() => asked.length, { timeout: 30_000 }).toBe(1);
     expect(asked[0]).toBe(
       'TCS u/s 206C(1H) (Sale of goods) for Ravi Traders:\n\nTaxable: ₹1,00,000 · TCS 0.1%: ₹100\n\nBooks accrual only — invoice total is unchanged. Record TCS in books?',
     );
     await page.waitForTimeout(500);
     expect(await page.getByTestId('cart-line').count()).toBe(1);
+    // The question is the browser's own yes/no box, outside the page: this is the bill it left.
+    await photograph(page, 'save-once-tcs-declined');
     const key = (await savePosts(since))[0]!.headers['idempotency-key']!;
     expect(await billsWithKey(page, key)).toBe(0);
 
     page.once('dialog', answer(true));
     await page.getByRole('button', { name: 'Save only · F8' }).click();
+    await billWithoutOffer(page);
     await page.getByText(/^Bill saved — .+$/).first().waitFor({ timeout: 30_000 });
     const posts = await savePosts(since);
     expect(posts.map((p) => p.headers['idempotency-key'])).toEqual([key, key, key]);
@@ -154,12 +181,13 @@ describe('saving a bill exactly once', () => {
     expect(await billsWithKey(page, key)).toBe(1);
   });
 
-  it.skipIf(UNPROVEN)('holds a bill and lets only the first of two tabs resume it', async () => {
+  it('holds a bill and lets only the first of two tabs resume it', async () => {
     const { page, context } = browser;
     await openNewBill(page);
     await addManualLine(page, 'Mustard oil', '150');
-    await page.getByRole('button', { name: 'Checkout', exact: true }).click();
-    await page.getByRole('button', { name: 'Hold', exact: true }).click();
+    // The full view holds with the hold key (the counter view has a Hold button beside its pay keys).
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+    await page.keyboard.press('F3');
     const toast = page.getByText(/^Hold #\d+$/).first();
     await toast.waitFor({ timeout: 30_000 });
     const title = (await toast.textContent())!;
@@ -185,5 +213,55 @@ describe('saving a bill exactly once', () => {
     expect(await other.getByTestId('cart-line').count()).toBe(0);
     await photograph(other, 'save-once-resume-refused');
     await other.close();
+  });
+
+  it("lets the owner edit a saved bill: the same number, the stock moved by the difference", async () => {
+    const { page } = browser;
+    await page.goto('/login');
+    await page.evaluate(() => localStorage.clear());
+    const signIn = await postJson(page, '/api/v1/auth/login', { email: DEMO_OWNER.email, password: DEMO_OWNER.password });
+    expect(signIn.ok && signIn.status).toBe(200);
+    const before = await attaStock(page);
+    const saved = await shopFetch(page, TAX_INVOICES, {
+      method: 'POST',
+      body: {
+        clientId: 'e2e-edit-atta',
+        customerName: 'Asha Rao',
+        customerPhone: '9812345678',
+        paymentMethod: 'CASH',
+        totalRupees: 186,
+        gstRupees: 0,
+        items: [{ name: 'Kesar Gold Chakki Atta', size: '1 kg', qty: 3, priceRupees: 62, inventoryItemId: ATTA }],
+      },
+    });
+    expect(saved.status).toBe(201);
+    const { id, billNumber } = saved.json.data as { id: string; billNumber: string };
+    expect(await attaStock(page)).toBe(before - 3);
+
+    const since = await lastSeq();
+    // The owner opens on all branches: the bill is edited at its own.
+    await page.goto(`/shop/b/${DEMO_SHOP.mainBranchId}/invoices/new?mode=full&edit=${encodeURIComponent(id)}`);
+    await page.getByText(`Editing bill ${billNumber} — save updates the same invoice number.`).waitFor({ timeout: 30_000 });
+    await expect.poll(() => page.getByTestId('cart-line').count(), { timeout: 15_000 }).toBe(1);
+    const more = page.getByRole('button', { name: 'One more Kesar Gold Chakki Atta' });
+    await more.click();
+    await more.click();
+    await expect.poll(() => page.getByTestId('line-qty').first().textContent()).toBe('5');
+    await photograph(page, 'save-once-editing');
+    await payCash(page, '310');
+    await page.getByRole('button', { name: 'Save only · F8' }).click();
+    await billWithoutOffer(page);
+    await page.getByText(`Bill saved — ${billNumber}`).first().waitFor({ timeout: 30_000 });
+    await photograph(page, 'save-once-edited');
+
+    const patches = (await cloud.requests(since)).filter((r) => r.method === 'PATCH' && r.path.startsWith(`${TAX_INVOICES}/`));
+    expect(patches).toHaveLength(1);
+    const patchBody = JSON.parse(patches[0]!.body) as Record<string, unknown>;
+    for (const key of ['clientId', 'idempotencyKey', 'courierShipment', 'billSequence']) expect(patchBody).not.toHaveProperty(key);
+    expect((await savePosts(since)).length).toBe(0);
+    const stored = (await shopFetch(page, `${TAX_INVOICES}/${encodeURIComponent(id)}`)).json.data as { billNumber: string; items: { qty: number }[] };
+    expect(stored.billNumber).toBe(billNumber);
+    expect(stored.items.map((line) => line.qty)).toEqual([5]);
+    expect(await attaStock(page)).toBe(before - 5);
   });
 });

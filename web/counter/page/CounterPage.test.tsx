@@ -23,6 +23,7 @@ const cloud = vi.hoisted(() => ({
   recent: [] as Record<string, unknown>[],
   quotes: [] as Record<string, unknown>[],
   engagement: null as unknown,
+  stored: {} as Record<string, unknown>,
   quote: (body: Record<string, unknown>): unknown => (void body, null),
   program: null as unknown,
   offers: (body: Record<string, unknown>): unknown => (void body, { applicableOffers: [], offerDiscountRupees: 0, offerDetails: [], lineDiscountRupees: [] }),
@@ -46,6 +47,8 @@ vi.mock('@/foundation/api', async (original) => ({
       if (path === '/api/v1/shop/customers/cust-asha/engagement') return cloud.engagement;
       if (path === '/api/v1/shop/engagement/membership/program') return cloud.program;
       if (path.startsWith('/api/v1/shop/engagement/membership/preview')) return { membershipDiscountRupees: 0, lineDiscountRupees: [] };
+      const stored = cloud.stored[path];
+      if (stored) return stored;
       if (path.startsWith('/api/v1/shop/tax-invoices?')) {
         cloud.lists.push(path);
         return { items: cloud.recent, nextCursor: null, hasMore: false };
@@ -135,6 +138,7 @@ beforeEach(() => {
   cloud.quotes.length = 0;
   cloud.offers = () => ({ applicableOffers: [], offerDiscountRupees: 0, offerDetails: [], lineDiscountRupees: [] });
   cloud.engagement = null;
+  cloud.stored = {};
   cloud.quote = () => null;
   cloud.program = null;
   window.localStorage.clear();
@@ -390,6 +394,32 @@ describe('the full view', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
     const next = await screen.findByRole('dialog', { name: 'Checkout' });
     expect((within(next).getByLabelText('Store discount') as HTMLInputElement).value).toBe('');
+  });
+
+  it('a duplicate opens with the bill\'s lines, discount, tax rate and way of paying, and saves as a new bill', async () => {
+    cloud.stored['/api/v1/shop/sales/sale-7'] = {
+      id: 'sale-7',
+      billNumber: 'SS/25-26/0007',
+      customerName: 'Asha Rao',
+      customerPhone: '9812345678',
+      paymentMethod: 'UPI',
+      items: [{ name: 'Lux Soap', qty: 2, priceRupees: 45, inventoryItemId: ITEM.id }],
+      pricingJson: { subtotalRupees: 90, discountPercent: 10, discountRupees: 9, taxRatePercent: 5 },
+    };
+    showPage('mode=full&duplicate=sale-7');
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    expect((await screen.findAllByText('Bill duplicated')).length).toBeGreaterThan(0);
+    await offersAnswered();
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    const pane = await screen.findByRole('dialog', { name: 'Checkout' });
+    expect((within(pane).getByLabelText('Store discount') as HTMLInputElement).value).toBe('10');
+    fireEvent.click(within(pane).getByRole('button', { name: 'Save only · F8' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    const { path, body } = cloud.posts[0]!;
+    expect(path).toBe('/api/v1/shop/tax-invoices');
+    expect(body).toMatchObject({ discountPercent: 10, taxRatePercent: 5, paymentMethod: 'UPI', customerName: 'Asha Rao' });
+    expect(body.clientId).toBeTruthy();
+    await answerSaves();
   });
 
   it('a bill of 500 lines keeps few rows in the page and totals all of them', async () => {

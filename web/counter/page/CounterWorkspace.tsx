@@ -19,7 +19,7 @@ import {
   type CashTenderInput,
 } from '@/printing';
 import { cartSaleLinesTotalQty, formatCartTotalQtyLabel, type CartLine } from '@/counter/cart';
-import { buildDraftInvoice, writeLastCompletedBillId, type ShopInvoice } from '@/counter/invoice';
+import { buildDraftInvoice, normalizePaymentMethod, writeLastCompletedBillId, type PaymentMethod, type ShopInvoice } from '@/counter/invoice';
 import type { SavedSale } from '@/counter/submit';
 import {
   buildSavedInvoice,
@@ -34,7 +34,6 @@ import {
 } from '@/counter/submit';
 import { canHold, HeldBillsPanel } from '@/counter/held';
 import { chooseTenderMethod, computeCashTender, refillSplitForDue, setSplitPayment, TenderPanel, type TenderState } from '@/counter/tender';
-import type { PaymentMethod } from '@/counter/invoice';
 import { NO_STORE_DISCOUNT, StoreDiscountPresets } from '@/counter/checkout';
 import { CounterExchange, EditExchangeLineDialog } from '@/counter/returns/CounterExchange';
 import { recordSavedExchange, resendWaitingExchanges } from '@/counter/returns/exchangeFollowUp';
@@ -222,6 +221,10 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
 
   // A duplicate or an edit fills the bill once, from the stored bill.
   const reopened = useRef(false);
+  const latestCheckout = useRef(checkout);
+  useLayoutEffect(() => {
+    latestCheckout.current = checkout;
+  });
   useEffect(() => {
     if (reopened.current || !orgId) return;
     const mode = props.editId ? 'edit' : props.duplicateId ? 'duplicate' : null;
@@ -242,6 +245,15 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
         customerGstin: stored.customerGstin,
       });
       setStaff({ staffId: stored.staffId, typedName: stored.staffId ? '' : stored.salesBoyName });
+      // The bill's own discount, tax rate and way of paying come back with its lines.
+      const form = latestCheckout.current;
+      form.setStoreDiscount({
+        ...NO_STORE_DISCOUNT,
+        discountMode: stored.discountMode,
+        ...(stored.discountMode === 'percent' ? { discountPercent: stored.discountValue } : { discountRupees: stored.discountValue }),
+      });
+      if (stored.taxRate !== '') form.setTaxRateText(stored.taxRate);
+      form.changeTender(chooseTenderMethod(form.tender, normalizePaymentMethod(stored.paymentMethod)));
       if (mode === 'edit') setEditingNumber(stored.billNumber ?? '');
       toast({ title: outcome.title, description: outcome.description });
     });
