@@ -43,6 +43,7 @@ import {
 import { filterInventoryByProduct, filterProductHits, formatVariantCount, groupInventoryProducts, searchesLocally, SEARCH_TEXTS, type ProductHit } from '../search';
 import { resolveShopCheckoutSettings } from '../settings';
 import { forgetBillNumberPreviews } from '../submit';
+import { canAdjustLine, LineAdjustDialog } from '@/counter/checkout';
 import { CartTable } from './CartTable';
 import { fetchProductVariants, lookupBarcodeOnline, useBillingCatalog } from './useBillingCatalog';
 import { VariantPicker } from './VariantPicker';
@@ -118,6 +119,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
   const [customerGstin, setCustomerGstin] = useState('');
   const [selectedCustomer, setSelectedCustomer] = useState<LinkedCustomer | null>(null);
   const [message, setMessage] = useState<string | null>(null);
+  const [adjusting, setAdjusting] = useState<CartLine | null>(null);
   const [scanText, setScanText] = useState('');
   const [picker, setPicker] = useState<{ title: string; variants: InventoryItem[]; query: string } | null>(null);
   const [manual, setManual] = useState({ name: '', qty: '1', rate: '' });
@@ -391,7 +393,14 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
         {warning ? <p className="text-sm text-amber-700">{warning}</p> : null}
         <Card>
           <CardContent className="p-0">
-            <CartTable cart={cart} columns={view} onStep={stepQty} {...(onEditExchangeLine ? { onEditExchangeLine } : {})} />
+            <CartTable
+              cart={cart}
+              columns={view}
+              onStep={stepQty}
+              onAdjustLine={setAdjusting}
+              canAdjust={(line) => canAdjustLine(line, rules.allowPerLineBillDiscount)}
+              {...(onEditExchangeLine ? { onEditExchangeLine } : {})}
+            />
           </CardContent>
         </Card>
         <form
@@ -469,6 +478,22 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
           }}
           onClose={() => {
             setPicker(null);
+            refocusScanInput(scanRef);
+          }}
+        />
+      ) : null}
+      {adjusting ? (
+        <LineAdjustDialog
+          key={adjusting.id}
+          line={adjusting}
+          allowPerLineBillDiscount={rules.allowPerLineBillDiscount}
+          onClose={() => {
+            setAdjusting(null);
+            refocusScanInput(scanRef);
+          }}
+          onSave={(adjusted) => {
+            setCart(cartRef.current.map((line) => (line.id === adjusted.id ? adjusted : line)));
+            setAdjusting(null);
             refocusScanInput(scanRef);
           }}
         />

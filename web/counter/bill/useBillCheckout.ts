@@ -337,6 +337,7 @@ export function useBillCheckout({
       paidRupees: recordedPaidRupees(tenderRef.current, due.tenderDueRupees) ?? null,
       splitPayments: recordedSplitPayments(tenderRef.current, due.tenderDueRupees) ?? null,
       totalRupees: pricing.totalRupees,
+      quotedBillTotalRupees: due.fromQuote ? due.billTotalRupees : null,
       pricing,
       staffId,
       salesBoyName,

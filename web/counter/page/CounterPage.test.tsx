@@ -318,6 +318,35 @@ describe('paying at the counter', () => {
   });
 });
 
+describe('one line adjusted on the bill', () => {
+  it.each(['counter', 'full'] as const)('the %s view takes an extra off one line through its pencil and sends it with the line', async (view) => {
+    showPage(`mode=${view}`, { shop: { checkout: { allowPerLineBillDiscount: true } } });
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    fireEvent.click(screen.getByRole('button', { name: 'Adjust Lux Soap' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Lux Soap' });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Percent %' }));
+    fireEvent.change(within(dialog).getByLabelText('Extra discount on this bill'), { target: { value: '20' } });
+    expect(within(dialog).getByTestId('line-adjust-preview').textContent).toBe('₹36.00');
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Apply' }));
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Lux Soap' })).toBeNull());
+    await offersAnswered();
+    if (view === 'counter') {
+      await waitFor(() => expect(screen.getByTestId('counter-payable').textContent).toBe('₹36'));
+      fireEvent.click(screen.getByRole('button', { name: 'Save without print' }));
+    } else {
+      await waitFor(() => expect(screen.getByTestId('full-total').textContent).toBe('₹36'));
+      fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+      fireEvent.click(within(await screen.findByRole('dialog', { name: 'Checkout' })).getByRole('button', { name: 'Save only · F8' }));
+    }
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    const items = (cloud.posts[0]?.body.items ?? []) as Record<string, unknown>[];
+    expect(items[0]).toMatchObject({ name: 'Lux Soap', lineExtraDiscountRupees: 9 });
+    expect(cloud.posts[0]?.body.totalRupees).toBe(36);
+    await answerSaves();
+  }, 20_000);
+});
+
 describe('the full view', () => {
   it('Enter on an empty scan box opens the checkout pane, Escape closes it, and "Cancel bill" clears the bill', async () => {
     const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
@@ -474,7 +503,8 @@ describe('offers and the customer\'s benefits on the bill', () => {
     await scanInBox(ITEM.barcode);
     await waitFor(() => expect(lines()).toHaveLength(1));
     fireEvent.change(screen.getByLabelText('Mobile'), { target: { value: '9812345678' } });
-    expect(await screen.findByRole('button', { name: '250 pts' })).toBeTruthy();
+    // The mobile settles (350 ms), links Asha Rao, then her benefits are asked: two answers in a row.
+    expect(await screen.findByRole('button', { name: '250 pts' }, { timeout: 5000 })).toBeTruthy();
     expect(screen.getByRole('button', { name: '1 gift card' })).toBeTruthy();
 
     fireEvent.click(screen.getByRole('button', { name: '₹500.00' }));
@@ -503,9 +533,9 @@ describe('offers and the customer\'s benefits on the bill', () => {
   });
 
   it.each([
-    { case: 'a quote that agrees', billTotalRupees: 40, payable: '₹40', sent: 10 },
-    { case: 'a quote that prices the bill otherwise', billTotalRupees: 38, payable: '₹45', sent: undefined },
-  ])('points on the bill with $case', async ({ billTotalRupees, payable, sent }) => {
+    { case: 'a quote that agrees', billTotalRupees: 40, payable: '₹40', sent: 10, total: 40 },
+    { case: 'a quote that prices the bill otherwise', billTotalRupees: 38, payable: '₹45', sent: undefined, total: 45 },
+  ])('points on the bill with $case', async ({ billTotalRupees, payable, sent, total }) => {
     cloud.engagement = { membership: { status: 'NONE' }, loyalty: { enabled: true, balancePoints: 250, redeemValueRupees: 0.5 }, wallet: { enabled: false, balanceRupees: 0 }, giftCards: [] };
     // 10 points at ₹0.50 take ₹5 off the ₹45 bill.
     cloud.quote = (body) => (body.loyaltyRedeemPoints === 10 ? { billTotalRupees, tenderDueRupees: billTotalRupees, loyaltyRedeemValueRupees: 5 } : null);
@@ -514,7 +544,7 @@ describe('offers and the customer\'s benefits on the bill', () => {
     await scanInBox(ITEM.barcode);
     await waitFor(() => expect(lines()).toHaveLength(1));
     fireEvent.change(screen.getByLabelText('Mobile'), { target: { value: '9812345678' } });
-    fireEvent.click(await screen.findByRole('button', { name: '250 pts' }));
+    fireEvent.click(await screen.findByRole('button', { name: '250 pts' }, { timeout: 5000 }));
     fireEvent.change(await screen.findByLabelText('Points to redeem'), { target: { value: '10' } });
     fireEvent.click(screen.getByRole('button', { name: 'Apply points' }));
     await waitFor(() => expect(cloud.quotes.some((quote) => quote.loyaltyRedeemPoints === 10)).toBe(true));
@@ -523,6 +553,8 @@ describe('offers and the customer\'s benefits on the bill', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Save without print' }));
     await waitFor(() => expect(cloud.posts).toHaveLength(1));
     expect(cloud.posts[0]?.body.loyaltyRedeemPoints).toBe(sent);
+    // The bill total goes after the points, as the saved bill adds up.
+    expect(cloud.posts[0]?.body.totalRupees).toBe(total);
     await answerSaves();
   });
 });
