@@ -39,6 +39,7 @@ import {
   type StoreDiscountState,
 } from '@/counter/checkout';
 import type { CounterBillState } from './CounterBill';
+import { useBillTerminal, type BillTerminal } from './useBillTerminal';
 
 const mergeHeldLines = (cart: readonly CartLine[], lines: readonly CartLine[]): CartLine[] =>
   lines.reduce<CartLine[]>((merged, line) => mergeLineIntoCart(merged, line), [...cart]);
@@ -135,6 +136,8 @@ export interface BillCheckout {
   choices: CheckoutChoices;
   /** Forgets the offer choice and the customer's benefits (a cancelled bill). */
   resetChoices: () => void;
+  /** The card machine: what the page shows while it collects, and its cancel. */
+  terminal: BillTerminal;
 }
 
 /** The tender, save and hold of the bill on the counter, for the panels and the page's keys. */
@@ -271,6 +274,13 @@ export function useBillCheckout({
     setFeedback(null);
   }, []);
 
+  const terminal = useBillTerminal({
+    terminalConfig: template.paymentTerminal,
+    tender: () => tenderRef.current,
+    tenderDueRupees: () => due.tenderDueRupees,
+    changeKeys: [bill.cart, tender.paymentMethod, tender.splitPayment, tender.splitOtherMethod, storeDiscount, billTaxRate, template.defaultTaxIncluded, choices.offerChoice.selectedOfferId, choices.offerChoice.offerSelectionSettled],
+  });
+
   const held = useHeldBills({ holdBillMaxMinutes: rules.holdBillMaxMinutes, enabled: orgId !== null });
   const customerFieldsError = () =>
     validateInvoiceCustomerFields({
@@ -342,6 +352,7 @@ export function useBillCheckout({
       staffId,
       salesBoyName,
     }),
+    collectCard: terminal.collectCard,
     confirm: (text) => window.confirm(text),
     onAction: (action) => {
       if (action === 'offer-dialog') onOfferDialog?.({ print: requestedPrint.current !== false });
@@ -446,5 +457,5 @@ export function useBillCheckout({
     if (next.taxRate !== taxRateText) setTaxRateText(next.taxRate);
   };
 
-  return { tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, taxRateText, setTaxRateText, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill, choices, resetChoices };
+  return { tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, taxRateText, setTaxRateText, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill, choices, resetChoices, terminal };
 }

@@ -26,6 +26,10 @@ const cloud = vi.hoisted(() => ({
   quote: (body: Record<string, unknown>): unknown => (void body, null),
   program: null as unknown,
   offers: (body: Record<string, unknown>): unknown => (void body, { applicableOffers: [], offerDiscountRupees: 0, offerDetails: [], lineDiscountRupees: [] }),
+  // The card machine's answers to each status question, in turn; the last one repeats.
+  terminalStatuses: [] as Record<string, unknown>[],
+  terminalCalls: [] as { path: string; body: Record<string, unknown> }[],
+  terminalRefusal: null as string | null,
 }));
 
 vi.mock('next/navigation', () => ({
@@ -54,6 +58,15 @@ vi.mock('@/foundation/api', async (original) => ({
     }
     const body = JSON.parse(String(init?.body ?? '{}')) as Record<string, unknown>;
     if (path === '/api/v1/shop/offers/preview') return cloud.offers(body);
+    if (path === '/api/v1/shop/payment-terminal/request') {
+      cloud.terminalCalls.push({ path, body });
+      if (cloud.terminalRefusal) throw new Error(cloud.terminalRefusal);
+      return { displayHint: 'Tap or insert the card on the machine', externalId: 'ext-1', txnDate: '2026-12-16', merchantTxnId: 'mtx-1', provider: 'generic_bridge' };
+    }
+    if (path === '/api/v1/shop/payment-terminal/status') {
+      cloud.terminalCalls.push({ path, body });
+      return cloud.terminalStatuses.length > 1 ? cloud.terminalStatuses.shift() : cloud.terminalStatuses[0];
+    }
     if (path === '/api/v1/shop/invoices/quote') {
       cloud.quotes.push(body);
       return { quote: cloud.quote(body) };
@@ -137,6 +150,9 @@ beforeEach(() => {
   cloud.engagement = null;
   cloud.quote = () => null;
   cloud.program = null;
+  cloud.terminalStatuses = [];
+  cloud.terminalCalls.length = 0;
+  cloud.terminalRefusal = null;
   window.localStorage.clear();
   window.sessionStorage.clear();
   setActiveBranchId('branch-main');
@@ -315,6 +331,59 @@ describe('paying at the counter', () => {
     fireEvent.keyDown(document.body, { key: '1' });
     await new Promise((resolve) => setTimeout(resolve, 150));
     expect(pressed('UPI')).toBe('true');
+  });
+});
+
+describe('the card machine', () => {
+  const MACHINE = { shop: { taxInvoice: { paymentTerminal: { enabled: true, provider: 'generic_bridge', bridgeUrl: 'https://127.0.0.1:9/bridge' } } } };
+  const payButton = (method: string) => screen.getByRole('group', { name: 'Pay' }).querySelector(`[data-method="${method}"]`) as HTMLElement;
+  async function counterWithMachine() {
+    showPage('mode=counter', MACHINE);
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
+  }
+
+  it('Card waits for the machine, then saves the bill as its answer with the reference', async () => {
+    cloud.terminalStatuses = [{ status: 'COMPLETED', paymentMethod: 'CARD', reference: 'RRN-778' }];
+    await counterWithMachine();
+    fireEvent.click(payButton('CARD'));
+    expect(await screen.findByText('Waiting for card machine…')).toBeTruthy();
+    expect(cloud.terminalCalls[0]).toEqual({ path: '/api/v1/shop/payment-terminal/request', body: { amountPaise: '4500' } });
+    expect(cloud.posts).toHaveLength(0);
+    await waitFor(() => expect(cloud.posts).toHaveLength(1), { timeout: 20_000 });
+    expect(cloud.posts[0]?.body).toMatchObject({
+      paymentMethod: 'CARD',
+      terminalPayment: { provider: 'generic_bridge', externalId: 'ext-1', merchantTxnId: 'mtx-1', reference: 'RRN-778' },
+    });
+    expect(cloud.terminalCalls.filter((call) => call.path.endsWith('/status'))).toHaveLength(1);
+    expect(screen.queryByText('Waiting for card machine…')).toBeNull();
+    await answerSaves();
+    expect(await screen.findByText('Bill saved — SS/25-26/0042')).toBeTruthy();
+  }, 30_000);
+
+  it.each([
+    { name: 'a FAILED answer', statuses: [{ status: 'FAILED' }], refusal: null, text: 'Payment failed' },
+    { name: 'no internet', statuses: [], refusal: 'This action needs internet. Reconnect to continue.', text: 'This action needs internet. Reconnect to continue.' },
+  ])('$name shows its text and saves nothing', async ({ statuses, refusal, text }) => {
+    cloud.terminalStatuses = statuses;
+    cloud.terminalRefusal = refusal;
+    await counterWithMachine();
+    fireEvent.click(payButton('CARD'));
+    expect((await screen.findByTestId('checkout-feedback', {}, { timeout: 20_000 })).textContent).toBe(text);
+    expect(screen.queryByText('Waiting for card machine…')).toBeNull();
+    expect(cloud.posts).toHaveLength(0);
+    expect(lines()).toHaveLength(1);
+  }, 30_000);
+
+  it('cash never asks the machine', async () => {
+    await counterWithMachine();
+    fireEvent.click(payButton('CASH'));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    expect(cloud.posts[0]?.body).toMatchObject({ paymentMethod: 'CASH' });
+    expect(cloud.posts[0]?.body.terminalPayment).toBeUndefined();
+    expect(cloud.terminalCalls).toHaveLength(0);
+    await answerSaves();
   });
 });
 

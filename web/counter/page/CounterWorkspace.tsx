@@ -33,7 +33,7 @@ import {
   type SendFetch,
 } from '@/counter/submit';
 import { canHold, HeldBillsPanel } from '@/counter/held';
-import { chooseTenderMethod, computeCashTender, refillSplitForDue, setSplitPayment, TenderPanel, type TenderState } from '@/counter/tender';
+import { chooseTenderMethod, computeCashTender, refillSplitForDue, setSplitPayment, TenderPanel, TerminalWaiting, type TenderState } from '@/counter/tender';
 import type { PaymentMethod } from '@/counter/invoice';
 import { NO_STORE_DISCOUNT, StoreDiscountPresets } from '@/counter/checkout';
 import { CounterExchange, EditExchangeLineDialog } from '@/counter/returns/CounterExchange';
@@ -586,6 +586,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
                 </Button>
               ))}
             </div>
+            {checkout.terminal.collecting ? <TerminalWaiting hint={checkout.terminal.hint} onCancel={checkout.terminal.cancel} /> : null}
             {feedback}
             <div className="grid grid-cols-2 gap-2">
               <Button
@@ -638,6 +639,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
             onTaxRateChange={checkout.setTaxRateText}
             creditEnabled={checkout.creditEnabled}
             feedback={checkout.feedback}
+            terminal={checkout.terminal}
             busy={busy}
             onCancelBill={cancelBill}
             onSaveOnly={() => save({ print: false })}
