@@ -40,6 +40,7 @@ import {
 } from '@/counter/checkout';
 import type { CounterBillState } from './CounterBill';
 import { useBillTerminal, type BillTerminal } from './useBillTerminal';
+import { usePaymentQrAccount, type BillPaymentQr } from './PaymentQrAccountField';
 
 const mergeHeldLines = (cart: readonly CartLine[], lines: readonly CartLine[]): CartLine[] =>
   lines.reduce<CartLine[]>((merged, line) => mergeLineIntoCart(merged, line), [...cart]);
@@ -138,6 +139,8 @@ export interface BillCheckout {
   resetChoices: () => void;
   /** The card machine: what the page shows while it collects, and its cancel. */
   terminal: BillTerminal;
+  /** The payment QR account the bill carries, and the staff member's choice of it. */
+  paymentQr: BillPaymentQr;
 }
 
 /** The tender, save and hold of the bill on the counter, for the panels and the page's keys. */
@@ -281,6 +284,8 @@ export function useBillCheckout({
     changeKeys: [bill.cart, tender.paymentMethod, tender.splitPayment, tender.splitOtherMethod, storeDiscount, billTaxRate, template.defaultTaxIncluded, choices.offerChoice.selectedOfferId, choices.offerChoice.offerSelectionSettled],
   });
 
+  const paymentQr = usePaymentQrAccount({ orgId, staffId, branchId });
+
   const held = useHeldBills({ holdBillMaxMinutes: rules.holdBillMaxMinutes, enabled: orgId !== null });
   const customerFieldsError = () =>
     validateInvoiceCustomerFields({
@@ -333,6 +338,7 @@ export function useBillCheckout({
       defaultTaxIncluded: template.defaultTaxIncluded,
       paymentMethod: recordedPaymentMethod(tenderRef.current),
       selectedOfferId: choices.offerChoice.selectedOfferId,
+      paymentQr: paymentQr.billFields,
       benefits: submittedBenefits(benefits, due.fromQuote),
       membership:
         membershipSelling && sale.mode !== 'off'
@@ -457,5 +463,5 @@ export function useBillCheckout({
     if (next.taxRate !== taxRateText) setTaxRateText(next.taxRate);
   };
 
-  return { tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, taxRateText, setTaxRateText, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill, choices, resetChoices, terminal };
+  return { tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, taxRateText, setTaxRateText, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill, choices, resetChoices, terminal, paymentQr };
 }

@@ -30,6 +30,7 @@ const cloud = vi.hoisted(() => ({
   terminalStatuses: [] as Record<string, unknown>[],
   terminalCalls: [] as { path: string; body: Record<string, unknown> }[],
   terminalRefusal: null as string | null,
+  staffUpi: [] as string[],
 }));
 
 vi.mock('next/navigation', () => ({
@@ -45,6 +46,17 @@ vi.mock('@/foundation/api', async (original) => ({
     if (method === 'GET') {
       if (path.startsWith('/api/v1/shop/inventory?for=billing')) return [ITEM];
       if (path.startsWith('/api/v1/shop/inventory/lookup')) return ITEM;
+      if (path.startsWith('/api/v1/shop/staff-upi?')) {
+        cloud.staffUpi.push(path);
+        const query = new URLSearchParams(path.split('?')[1]);
+        if (query.get('staffId') !== 'st-1') return { id: null, vpa: null, source: 'branch', options: [] };
+        const options = [
+          { id: 'upi-1', label: 'Counter', vpa: 'priya@okbank' },
+          { id: 'upi-2', label: 'Personal', vpa: 'priya.v@okaxis' },
+        ];
+        const chosen = options.find((option) => option.id === query.get('staffUpiId')) ?? options[0];
+        return { ...chosen, payeeName: 'Priya Verma', defaultShowUpiQrOnInvoice: true, source: 'staff', options };
+      }
       if (path === '/api/v1/shop/billing-staff') return [{ id: 'st-1', name: 'Priya Verma', roleTitle: 'Cashier' }];
       if (path === '/api/v1/shop/customers/lookup?phone=9812345678') return { id: 'cust-asha', name: 'Asha Rao', phone: '9812345678' };
       if (path === '/api/v1/shop/customers/cust-asha/engagement') return cloud.engagement;
@@ -153,6 +165,7 @@ beforeEach(() => {
   cloud.terminalStatuses = [];
   cloud.terminalCalls.length = 0;
   cloud.terminalRefusal = null;
+  cloud.staffUpi.length = 0;
   window.localStorage.clear();
   window.sessionStorage.clear();
   setActiveBranchId('branch-main');
@@ -385,6 +398,32 @@ describe('the card machine', () => {
     expect(cloud.terminalCalls).toHaveLength(0);
     await answerSaves();
   });
+});
+
+describe('the payment QR account', () => {
+  it("offers the sales staff member's accounts, and the bill carries the one chosen", async () => {
+    showPage('mode=full');
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    expect(screen.queryByLabelText('Payment QR UPI account')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    const staffField = await screen.findByLabelText('Sales staff');
+    await waitFor(() => expect(within(staffField).queryByText(/Priya Verma/)).not.toBeNull());
+    fireEvent.change(staffField, { target: { value: 'st-1' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    const chooser = (await screen.findByLabelText('Payment QR UPI account')) as HTMLSelectElement;
+    expect([...chooser.options].map((option) => option.textContent)).toEqual(['Counter — priya@okbank', 'Personal — priya.v@okaxis']);
+    expect(chooser.value).toBe('upi-1');
+    fireEvent.change(chooser, { target: { value: 'upi-2' } });
+    await waitFor(() => expect(cloud.staffUpi.at(-1)).toContain('staffUpiId=upi-2'));
+    expect(cloud.staffUpi.at(-1)).toContain('resolve=1');
+    fireEvent.click(screen.getByRole('button', { name: 'Save only · F8' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    expect(cloud.posts[0]?.body).toMatchObject({ showUpiQrOnInvoice: true, checkoutStaffUpiId: 'upi-2' });
+    await answerSaves();
+  }, 30_000);
 });
 
 describe('one line adjusted on the bill', () => {

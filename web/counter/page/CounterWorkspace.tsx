@@ -39,7 +39,7 @@ import { NO_STORE_DISCOUNT, StoreDiscountPresets } from '@/counter/checkout';
 import { CounterExchange, EditExchangeLineDialog } from '@/counter/returns/CounterExchange';
 import { recordSavedExchange, resendWaitingExchanges } from '@/counter/returns/exchangeFollowUp';
 import { resolveShopCheckoutSettings } from '@/counter/settings';
-import { useBillCheckout, type CheckoutSaved, type CounterBillState } from '../bill';
+import { PaymentQrAccountField, useBillCheckout, type CheckoutSaved, type CounterBillState } from '../bill';
 import type { BillingView } from './billingView';
 import type { BillingBranch } from './branchRule';
 import { benefitRows, choiceDiscountRows, discountOf } from './billSummary';
@@ -369,20 +369,23 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
   const discount = Math.max(0, round2(subtractAmount(discountOf(pricing), sumAmounts(choiceRows.map((row) => row.rupees)))));
   const benefitLines = benefitRows(pricing, due);
   const choicesPanel = (
-    <CheckoutChoicesPanel
-      checkout={{ choices: checkout.choices, due, template }}
-      view={view}
-      offerDialogRequest={offerDialogRequest}
-      onOfferConfirmed={() => {
-        const waiting = waitingOffer.current;
-        waitingOffer.current = null;
-        resumeAfterOffer.current = waiting;
-      }}
-      onProblem={(text) => {
-        checkout.setFeedback(text);
-        toast({ title: text, variant: 'destructive' });
-      }}
-    />
+    <>
+      <CheckoutChoicesPanel
+        checkout={{ choices: checkout.choices, due, template }}
+        view={view}
+        offerDialogRequest={offerDialogRequest}
+        onOfferConfirmed={() => {
+          const waiting = waitingOffer.current;
+          waitingOffer.current = null;
+          resumeAfterOffer.current = waiting;
+        }}
+        onProblem={(text) => {
+          checkout.setFeedback(text);
+          toast({ title: text, variant: 'destructive' });
+        }}
+      />
+      <PaymentQrAccountField paymentQr={checkout.paymentQr} />
+    </>
   );
 
   // The coming bill number, for the preview.
