@@ -235,7 +235,13 @@ describe('the counter page', () => {
     // The stand-in's machine answers IN_QUEUE once, then COMPLETED: the counter waits on it.
     await page.getByText('Waiting for card machine…').waitFor({ timeout: 10_000 });
     await page.getByText(/ — waiting on machine…$/).waitFor({ timeout: 10_000 });
-    await photograph(page, 'counter-card-machine');
+    // The wait shows under the pay buttons, below the fold of the smaller window.
+    for (const size of SIZES) {
+      await page.setViewportSize(size);
+      await page.getByTestId('terminal-waiting').scrollIntoViewIfNeeded();
+      await page.screenshot({ path: path.join(OUTPUT, `counter-card-machine-${size.width}x${size.height}.png`) });
+    }
+    await page.setViewportSize(SIZES[0]);
     expect(await invoicePosts()).toHaveLength(before);
 
     await page.getByText(/^Bill saved — .+$/).waitFor({ timeout: 40_000 });
