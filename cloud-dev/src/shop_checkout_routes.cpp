@@ -697,10 +697,8 @@ void take_sale_benefits(Database& db, const std::string& org_id, const std::stri
                {points, wallet, org_id, *customer});
     if (code) {
         if (auto card = gift_card(db, org_id, *code)) {
-            auto total = field_number(sale, "totalPaise");
-            int64_t bill = total ? whole(*total) : to_paise(field_number(sale, "totalRupees").value_or(0));
-            Balances balances = balances_of(db, org_id, customer);
-            bill -= std::min<int64_t>(points * balances.point_value_paise, std::max<int64_t>(0, bill));
+            // The bill total is after the points' value (an older bill's is read so too).
+            const int64_t bill = std::stoll(sale_total_paise(sale));
             const int64_t take = std::clamp<int64_t>(bill - wallet, 0, card->balance_paise);
             db.run("UPDATE shop_gift_cards SET balance_paise = balance_paise - ? WHERE id = ?", {take, card->id});
         }

@@ -471,9 +471,20 @@ std::vector<Json> sale_items(const Json& sale) {
     return out;
 }
 
+// Bills used to arrive with their total before the points' value; such a total equals its
+// pricing record's own, and the points' value comes off so every reader sees what it charged.
+int64_t after_points_paise(const Json& sale, int64_t total) {
+    Json pricing = member(sale, "pricingJson");
+    if (pricing.is_string()) pricing = Json::parse(pricing.get<std::string>(), nullptr, false);
+    const auto value = field_number(pricing, "loyaltyRedeemValueRupees");
+    const auto priced = field_number(pricing, "totalRupees");
+    if (!value || !priced || *value <= 0.004 || std::llround(*priced * 100) != total) return total;
+    return std::max<int64_t>(0, total - std::llround(*value * 100));
+}
+
 std::string sale_total_paise(const Json& sale) {
-    if (auto stored = field_number(sale, "totalPaise")) return std::to_string(std::llround(*stored));
-    if (auto rupees = field_number(sale, "totalRupees")) return std::to_string(std::llround(*rupees * 100));
+    if (auto stored = field_number(sale, "totalPaise")) return std::to_string(after_points_paise(sale, std::llround(*stored)));
+    if (auto rupees = field_number(sale, "totalRupees")) return std::to_string(after_points_paise(sale, std::llround(*rupees * 100)));
     int64_t gross = 0;
     for (const auto& line : sale_items(sale))
         gross += pricing::line_gross_paise(field_number(line, "qty").value_or(0), field_number(line, "priceRupees").value_or(0));

@@ -156,6 +156,8 @@ Applied apply_sale(SyncContext& ctx, const std::string& id, nlohmann::json paylo
         if (!payload.contains(paise) && std::isfinite(rupees))
             payload[paise] = std::to_string(std::llround(std::max(0.0, rupees) * 100));
     }
+    // An older device sends its total before the points' value: stored as what the bill charged.
+    if (payload.contains("totalPaise")) payload["totalPaise"] = shop::sale_total_paise(payload);
     shop::take_sale_benefits(ctx.db, ctx.org_id, id, payload);
     shop::note_sale_payment_qr(ctx.db, ctx.org_id, payload);
     shop::raise_credit_for_sale(ctx.db, ctx.org_id, id, payload, ctx.now_ms, stamp);

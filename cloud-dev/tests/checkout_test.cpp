@@ -289,24 +289,39 @@ TEST_F(CheckoutCalls, ABillKeepsTheUpiAccountItsPaymentQrPays) {
 }
 
 TEST_F(CheckoutCalls, ASaleTakesItsBenefitsOffOnceHoweverOftenItArrives) {
-    const nlohmann::json sale = {{"clientId", "benefit-sale-1"},
-                                 {"customerId", kAsha},
-                                 {"invoiceKind", "TAX"},
-                                 {"paymentMethod", "CASH"},
-                                 {"loyaltyRedeemPoints", 100},
-                                 {"walletPaymentRupees", 50},
-                                 {"giftCardCode", "SSGC-2025-4321"},
-                                 {"totalRupees", 400},
-                                 {"items", {{{"name", "Basmati Rice 5 kg"}, {"qty", 1}, {"priceRupees", 400}}}}};
-    ASSERT_EQ(shop_post("/api/v1/shop/tax-invoices", sale).status, 201);
-    EXPECT_EQ(shop_post("/api/v1/shop/tax-invoices", sale).status, 201);
-    const Answer pushed = shop_post("/api/v1/sync/push", {{"items", {{{"id", "benefit-sale-1"}, {"kind", "sale.create"}, {"payload", sale}}}}});
-    EXPECT_EQ(pushed.status, 200) << pushed.body;
-    const Answer engagement = shop_get(std::string("/api/v1/shop/customers/") + kAsha + "/engagement");
-    EXPECT_EQ(engagement.data()["loyalty"]["balancePoints"], 150);
-    EXPECT_EQ(engagement.data()["wallet"]["balanceRupees"], 450);
-    // ₹400 less ₹50 of points and ₹50 from the wallet: ₹300 came off the card.
-    EXPECT_EQ(engagement.data()["giftCards"][0]["balanceRupees"], 700);
+    // ₹400 of rice, 100 points worth ₹50, ₹50 from the wallet. The bill total comes after the
+    // points (₹350); a bill of an older device sends ₹400, its pricing record's own total.
+    struct Case {
+        const char* client_id;
+        double total_rupees;
+    };
+    for (const Case& c : {Case{"benefit-sale-1", 350}, Case{"benefit-sale-older", 400}}) {
+        SCOPED_TRACE(c.client_id);
+        const nlohmann::json before = shop_get(std::string("/api/v1/shop/customers/") + kAsha + "/engagement").data();
+        const nlohmann::json sale = {{"clientId", c.client_id},
+                                     {"customerId", kAsha},
+                                     {"invoiceKind", "TAX"},
+                                     {"paymentMethod", "CASH"},
+                                     {"loyaltyRedeemPoints", 100},
+                                     {"walletPaymentRupees", 50},
+                                     {"giftCardCode", "SSGC-2025-4321"},
+                                     {"totalRupees", c.total_rupees},
+                                     {"pricingJson", {{"totalRupees", 400}, {"loyaltyRedeemedPoints", 100}, {"loyaltyRedeemValueRupees", 50}}},
+                                     {"items", {{{"name", "Basmati Rice 5 kg"}, {"qty", 1}, {"priceRupees", 400}}}}};
+        ASSERT_EQ(shop_post("/api/v1/shop/tax-invoices", sale).status, 201);
+        EXPECT_EQ(shop_post("/api/v1/shop/tax-invoices", sale).status, 201);
+        const Answer pushed = shop_post("/api/v1/sync/push", {{"items", {{{"id", c.client_id}, {"kind", "sale.create"}, {"payload", sale}}}}});
+        EXPECT_EQ(pushed.status, 200) << pushed.body;
+        const nlohmann::json after = shop_get(std::string("/api/v1/shop/customers/") + kAsha + "/engagement").data();
+        EXPECT_EQ(before["loyalty"]["balancePoints"].get<double>() - after["loyalty"]["balancePoints"].get<double>(), 100);
+        EXPECT_EQ(before["wallet"]["balanceRupees"].get<double>() - after["wallet"]["balanceRupees"].get<double>(), 50);
+        // ₹350 after the points less ₹50 from the wallet: ₹300 came off the card.
+        EXPECT_EQ(before["giftCards"][0]["balanceRupees"].get<double>() - after["giftCards"][0]["balanceRupees"].get<double>(), 300);
+    }
+    // The bill is stored with what it charged.
+    const Answer stored = shop_get("/api/v1/shop/tax-invoices/benefit-sale-1");
+    ASSERT_EQ(stored.status, 200) << stored.body;
+    EXPECT_EQ(stored.data()["totalPaise"], "35000");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
-import { DEMO_CASHIER } from './harness/demo';
+import { DEMO_CASHIER, DEMO_SHOP } from './harness/demo';
 import { postJson } from './harness/pageFetch';
 
 const OUTPUT = path.resolve(__dirname, 'output');
@@ -212,4 +212,49 @@ describe('the counter page', () => {
     await photograph(page, 'checkout-pane-benefits');
     await page.keyboard.press('Escape');
   });
+
+  it('collects a Card bill on the card machine the shop configured, then saves it as Card with the reference', async () => {
+    const written = await cloud.request('POST', '/_test/shop/records', {
+      orgId: DEMO_SHOP.id,
+      shopSettings: { taxInvoice: { paymentTerminal: { enabled: true, provider: 'generic_bridge', bridgeUrl: 'https://127.0.0.1:9/bridge' } } },
+    });
+    expect(written.status).toBe(201);
+    const { page } = browser;
+    await page.setViewportSize(SIZES[0]);
+    await page.goto('/login');
+    const signIn = await postJson(page, '/api/v1/auth/login', { email: DEMO_CASHIER.email, password: DEMO_CASHIER.password });
+    expect(signIn.ok && signIn.status).toBe(200);
+    await page.goto('/shop/b/_/invoices/new?mode=counter');
+    await page.getByRole('heading', { name: 'Counter', exact: true }).waitFor({ timeout: 30_000 });
+    await scan(page, DAL);
+    await page.getByTestId('cart-line').first().waitFor();
+    await page.getByText('No offer applies to these items.').waitFor({ timeout: 10_000 });
+
+    const before = (await invoicePosts()).length;
+    await page.getByRole('group', { name: 'Pay' }).locator('[data-method="CARD"]').click();
+    // The stand-in's machine answers IN_QUEUE once, then COMPLETED: the counter waits on it.
+    await page.getByText('Waiting for card machine…').waitFor({ timeout: 10_000 });
+    await page.getByText(/ — waiting on machine…$/).waitFor({ timeout: 10_000 });
+    // The wait shows under the pay buttons, below the fold of the smaller window.
+    for (const size of SIZES) {
+      await page.setViewportSize(size);
+      await page.getByTestId('terminal-waiting').scrollIntoViewIfNeeded();
+      await page.screenshot({ path: path.join(OUTPUT, `counter-card-machine-${size.width}x${size.height}.png`) });
+    }
+    await page.setViewportSize(SIZES[0]);
+    expect(await invoicePosts()).toHaveLength(before);
+
+    await page.getByText(/^Bill saved — .+$/).waitFor({ timeout: 40_000 });
+    const posts = await invoicePosts();
+    expect(posts).toHaveLength(before + 1);
+    const body = JSON.parse(posts.at(-1)?.body ?? '{}') as Record<string, unknown>;
+    expect(body.paymentMethod).toBe('CARD');
+    const terminalPayment = body.terminalPayment as Record<string, unknown>;
+    expect(typeof terminalPayment.reference).toBe('string');
+    expect(terminalPayment.reference).not.toBe('');
+    const requests = (await cloud.requests()).filter((r) => r.path === '/api/v1/shop/payment-terminal/request');
+    expect(requests).toHaveLength(1);
+    expect(JSON.parse(requests[0]?.body ?? '{}')).toEqual({ amountPaise: String(Math.round(Number(body.totalRupees) * 100)) });
+    await photograph(page, 'counter-card-saved');
+  }, 90_000);
 });

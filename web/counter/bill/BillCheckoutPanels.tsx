@@ -17,7 +17,7 @@ export interface BillCheckoutPanelsProps {
 
 /** How the bill is paid and the save that closes it, below the bill's total. */
 export function BillCheckoutPanels({ bill, invoiceKind }: BillCheckoutPanelsProps) {
-  const { tender, changeTender, feedback, due, template, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill } = useBillCheckout({
+  const { tender, changeTender, feedback, due, template, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill, terminal } = useBillCheckout({
     bill,
     invoiceKind,
   });
@@ -33,6 +33,10 @@ export function BillCheckoutPanels({ bill, invoiceKind }: BillCheckoutPanelsProp
           template={template}
           creditEnabled={creditEnabled}
           feedback={feedback}
+          terminalConfigured={terminal.configured}
+          collecting={terminal.collecting}
+          terminalHint={terminal.hint}
+          onCancelCollect={terminal.cancel}
         />
         {/* Save stays in reach while the tender panel runs below the window's edge. */}
         <div className="sticky bottom-0 z-10 -mx-4 grid grid-cols-[auto_minmax(0,1fr)] gap-2 border-t bg-card px-4 py-3">

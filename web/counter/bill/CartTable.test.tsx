@@ -60,3 +60,19 @@ describe('the typed quantity cell', () => {
     expect(screen.getByTestId('line-qty').textContent).toBe('1');
   });
 });
+
+describe('the line adjust pencil', () => {
+  const returned: CartLine = { id: 'l2', name: 'Old Kurta', qty: 1, priceRupees: 100, lineRole: 'EXCHANGE_IN' };
+  const skip: CartLine = { id: 'l3', name: 'Gift Wrap', qty: 1, priceRupees: 10, skipBillDiscounts: true };
+
+  it.each(['counter', 'full'] as const)('shows on the lines the rule allows in the %s view and opens the line', (columns) => {
+    const onAdjustLine = vi.fn();
+    render(
+      <CartTable cart={[sugar, skip, returned]} columns={columns} onStep={vi.fn()} onAdjustLine={onAdjustLine} canAdjust={(line) => line.skipBillDiscounts !== true} />,
+    );
+    expect(screen.queryByRole('button', { name: 'Adjust Gift Wrap' })).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Adjust Old Kurta' })).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Adjust Loose Sugar' }));
+    expect(onAdjustLine).toHaveBeenCalledWith(sugar);
+  });
+});

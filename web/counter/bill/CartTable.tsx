@@ -1,7 +1,7 @@
 'use client';
 
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { Minus, Plus } from 'lucide-react';
+import { Minus, Pencil, Plus } from 'lucide-react';
 import { useRef, useState, type ReactNode } from 'react';
 import { formatRupees } from '@/foundation/format';
 import { sanitizeRupeeInput } from '@/foundation/money';
@@ -23,6 +23,9 @@ export interface CartTableProps {
   onStep: (line: CartLine, change: number) => void;
   /** Opens the edit of a returned line's quantity and credit. */
   onEditExchangeLine?: (line: CartLine) => void;
+  /** Opens the line's own discounts; the pencil shows only on lines `canAdjust` allows. */
+  onAdjustLine?: (line: CartLine) => void;
+  canAdjust?: (line: CartLine) => boolean;
 }
 
 type Row = { kind: 'line'; line: CartLine } | { kind: 'heading' };
@@ -126,12 +129,40 @@ function EditExchange({ line, onEdit }: { line: CartLine; onEdit: CartTableProps
   );
 }
 
-function LineCells({ line, columns, onStep, onEdit }: { line: CartLine; columns: CartTableColumns; onStep: CartTableProps['onStep']; onEdit: CartTableProps['onEditExchangeLine'] }) {
+function AdjustLine({ line, adjust }: { line: CartLine; adjust: LineAdjust }) {
+  if (!adjust.onAdjust || isExchangeInCartLine(line) || !(adjust.canAdjust?.(line) ?? false)) return null;
+  const { onAdjust } = adjust;
+  return (
+    <Button type="button" variant="ghost" size="sm" className="ml-1 h-6 w-6 p-0 align-middle" aria-label={`Adjust ${line.name}`} onClick={() => onAdjust(line)}>
+      <Pencil aria-hidden className="h-3.5 w-3.5" />
+    </Button>
+  );
+}
+
+interface LineAdjust {
+  onAdjust: CartTableProps['onAdjustLine'];
+  canAdjust: CartTableProps['canAdjust'];
+}
+
+function LineCells({
+  line,
+  columns,
+  onStep,
+  onEdit,
+  adjust,
+}: {
+  line: CartLine;
+  columns: CartTableColumns;
+  onStep: CartTableProps['onStep'];
+  onEdit: CartTableProps['onEditExchangeLine'];
+  adjust: LineAdjust;
+}) {
   if (columns === 'counter') {
     return (
       <>
         <td className="px-3 py-2">
           {line.name}
+          <AdjustLine line={line} adjust={adjust} />
           <EditExchange line={line} onEdit={onEdit} />
           {/* On a narrow counter the variant goes under the name. */}
           {variantOf(line) ? <span className="block text-xs text-muted-foreground xl:hidden">{variantOf(line)}</span> : null}
@@ -149,6 +180,7 @@ function LineCells({ line, columns, onStep, onEdit }: { line: CartLine; columns:
     <>
       <td className="px-3 py-2">
         {saleLineDisplayName(line)}
+        <AdjustLine line={line} adjust={adjust} />
         <EditExchange line={line} onEdit={onEdit} />
       </td>
       <td className="px-3 py-2 text-muted-foreground">{line.staffName ?? ''}</td>
@@ -174,7 +206,8 @@ function headingsOf(columns: CartTableColumns): ReactNode {
 }
 
 /** The bill's lines; a long bill scrolls inside its own box and keeps only the rows in sight in the page. */
-export function CartTable({ cart, columns, onStep, onEditExchangeLine }: CartTableProps) {
+export function CartTable({ cart, columns, onStep, onEditExchangeLine, onAdjustLine, canAdjust }: CartTableProps) {
+  const adjust: LineAdjust = { onAdjust: onAdjustLine, canAdjust };
   const rows = rowsOf(cart);
   const virtual = cart.length >= CART_VIRTUAL_FROM_LINES;
   const scrollRef = useRef<HTMLDivElement>(null);
@@ -216,7 +249,7 @@ export function CartTable({ cart, columns, onStep, onEditExchangeLine }: CartTab
               </tr>
             ) : (
               <tr key={row.line.id} className="border-b last:border-0" data-testid="cart-line" data-index={index} style={virtual ? { height: ROW_HEIGHT_PX } : undefined}>
-                <LineCells line={row.line} columns={columns} onStep={onStep} onEdit={onEditExchangeLine} />
+                <LineCells line={row.line} columns={columns} onStep={onStep} onEdit={onEditExchangeLine} adjust={adjust} />
               </tr>
             ),
           )}

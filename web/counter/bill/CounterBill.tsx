@@ -63,6 +63,7 @@ import {
 import { MenuChips, MenuItemTiles } from './MenuChips';
 import { resolveShopCheckoutSettings } from '../settings';
 import { forgetBillNumberPreviews } from '../submit';
+import { canAdjustLine, LineAdjustDialog } from '@/counter/checkout';
 import { CartTable } from './CartTable';
 import { fetchProductVariants, lookupBarcodeOnline, useBillingCatalog } from './useBillingCatalog';
 import { VariantPicker } from './VariantPicker';
@@ -156,6 +157,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
   const [customerGstin, setCustomerGstin] = useState('');
   const [selectedCustomer, setSelectedCustomer] = useState<LinkedCustomer | null>(null);
   const [message, setMessage] = useState<string | null>(null);
+  const [adjusting, setAdjusting] = useState<CartLine | null>(null);
   const [scanText, setScanText] = useState('');
   // The hit under the arrow keys in the scan box's list; -1 while none is.
   const [highlight, setHighlight] = useState(-1);
@@ -511,7 +513,14 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
         {warning ? <p className="text-sm text-amber-700">{warning}</p> : null}
         <Card>
           <CardContent className="p-0">
-            <CartTable cart={cart} columns={view} onStep={stepQty} {...(onEditExchangeLine ? { onEditExchangeLine } : {})} />
+            <CartTable
+              cart={cart}
+              columns={view}
+              onStep={stepQty}
+              onAdjustLine={setAdjusting}
+              canAdjust={(line) => canAdjustLine(line, rules.allowPerLineBillDiscount)}
+              {...(onEditExchangeLine ? { onEditExchangeLine } : {})}
+            />
           </CardContent>
         </Card>
         <form
@@ -624,6 +633,22 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
           }}
           onClose={() => {
             setPicker(null);
+            refocusScanInput(scanRef);
+          }}
+        />
+      ) : null}
+      {adjusting ? (
+        <LineAdjustDialog
+          key={adjusting.id}
+          line={adjusting}
+          allowPerLineBillDiscount={rules.allowPerLineBillDiscount}
+          onClose={() => {
+            setAdjusting(null);
+            refocusScanInput(scanRef);
+          }}
+          onSave={(adjusted) => {
+            setCart(cartRef.current.map((line) => (line.id === adjusted.id ? adjusted : line)));
+            setAdjusting(null);
             refocusScanInput(scanRef);
           }}
         />

@@ -5,3 +5,4 @@ export { NewBillScreen } from './NewBillScreen';
 export { BillCheckoutPanels, SAVE_BUTTON_TEXT, SAVING_BUTTON_TEXT, type BillCheckoutPanelsProps } from './BillCheckoutPanels';
 export { useBillCheckout, tenderErrorOf, type BillCheckout, type CheckoutSaved, type UseBillCheckoutOptions } from './useBillCheckout';
 export { CartTable, CART_VIRTUAL_FROM_LINES, EMPTY_CART_TEXT, type CartTableColumns, type CartTableProps } from './CartTable';
+export { PaymentQrAccountField, usePaymentQrAccount, PAYMENT_QR_ACCOUNT_LABEL, type BillPaymentQr } from './PaymentQrAccountField';

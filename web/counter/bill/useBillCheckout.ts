@@ -39,6 +39,8 @@ import {
   type StoreDiscountState,
 } from '@/counter/checkout';
 import type { CounterBillState } from './CounterBill';
+import { useBillTerminal, type BillTerminal } from './useBillTerminal';
+import { usePaymentQrAccount, type BillPaymentQr } from './PaymentQrAccountField';
 
 const mergeHeldLines = (cart: readonly CartLine[], lines: readonly CartLine[]): CartLine[] =>
   lines.reduce<CartLine[]>((merged, line) => mergeLineIntoCart(merged, line), [...cart]);
@@ -135,6 +137,10 @@ export interface BillCheckout {
   choices: CheckoutChoices;
   /** Forgets the offer choice and the customer's benefits (a cancelled bill). */
   resetChoices: () => void;
+  /** The card machine: what the page shows while it collects, and its cancel. */
+  terminal: BillTerminal;
+  /** The payment QR account the bill carries, and the staff member's choice of it. */
+  paymentQr: BillPaymentQr;
 }
 
 /** The tender, save and hold of the bill on the counter, for the panels and the page's keys. */
@@ -271,6 +277,15 @@ export function useBillCheckout({
     setFeedback(null);
   }, []);
 
+  const terminal = useBillTerminal({
+    terminalConfig: template.paymentTerminal,
+    tender: () => tenderRef.current,
+    tenderDueRupees: () => due.tenderDueRupees,
+    changeKeys: [bill.cart, tender.paymentMethod, tender.splitPayment, tender.splitOtherMethod, storeDiscount, billTaxRate, template.defaultTaxIncluded, choices.offerChoice.selectedOfferId, choices.offerChoice.offerSelectionSettled],
+  });
+
+  const paymentQr = usePaymentQrAccount({ orgId, staffId, branchId });
+
   const held = useHeldBills({ holdBillMaxMinutes: rules.holdBillMaxMinutes, enabled: orgId !== null });
   const customerFieldsError = () =>
     validateInvoiceCustomerFields({
@@ -323,6 +338,7 @@ export function useBillCheckout({
       defaultTaxIncluded: template.defaultTaxIncluded,
       paymentMethod: recordedPaymentMethod(tenderRef.current),
       selectedOfferId: choices.offerChoice.selectedOfferId,
+      paymentQr: paymentQr.billFields,
       benefits: submittedBenefits(benefits, due.fromQuote),
       membership:
         membershipSelling && sale.mode !== 'off'
@@ -337,10 +353,12 @@ export function useBillCheckout({
       paidRupees: recordedPaidRupees(tenderRef.current, due.tenderDueRupees) ?? null,
       splitPayments: recordedSplitPayments(tenderRef.current, due.tenderDueRupees) ?? null,
       totalRupees: pricing.totalRupees,
+      quotedBillTotalRupees: due.fromQuote ? due.billTotalRupees : null,
       pricing,
       staffId,
       salesBoyName,
     }),
+    collectCard: terminal.collectCard,
     confirm: (text) => window.confirm(text),
     onAction: (action) => {
       if (action === 'offer-dialog') onOfferDialog?.({ print: requestedPrint.current !== false });
@@ -445,5 +463,5 @@ export function useBillCheckout({
     if (next.taxRate !== taxRateText) setTaxRateText(next.taxRate);
   };
 
-  return { tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, taxRateText, setTaxRateText, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill, choices, resetChoices };
+  return { tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, taxRateText, setTaxRateText, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill, choices, resetChoices, terminal, paymentQr };
 }

@@ -10,3 +10,4 @@ export { OfferPanel, StoreDiscountPresets, type OfferPanelProps, type StoreDisco
 export { useCheckoutChoices, OFFER_PREVIEW_DEBOUNCE_MS, type CheckoutChoices, type CheckoutChoicesInput, type OfferStatus } from './useCheckoutChoices';
 export { MembershipOnBillPanel, type MembershipOnBillPanelProps } from './MembershipOnBillPanel';
 export { StoreDiscountField, TaxRateField, typedStoreDiscount, type StoreDiscountFieldProps, type TaxRateFieldProps } from './FullViewDiscountFields';
+export { LineAdjustDialog, type LineAdjustDialogProps } from './LineAdjustDialog';

@@ -1,6 +1,7 @@
-import { isAmountPresent, minAmount, multiplyAmount, percentOf, round2 } from '@/foundation/money';
+import { addAmounts, isAmountPresent, maxAmount, minAmount, multiplyAmount, percentOf, round2, subtractAmount } from '@/foundation/money';
 import type { CartLine } from '@/counter/cart';
 import { getMaxCatalogDiscountPercent } from '@/inventory/pricing';
+import { lineCatalogDiscountRupees } from './offerChoice';
 
 export const LINE_ADJUST_TEXTS = {
   note: 'Changes apply to this bill only. Product price in inventory stays the same.',
@@ -10,6 +11,8 @@ export const LINE_ADJUST_TEXTS = {
   amount: 'Amount ₹',
   removeExtra: 'Remove extra',
   preview: 'Line total after discount',
+  apply: 'Apply',
+  cancel: 'Cancel',
 } as const;
 
 export function productDiscountAllowanceText(maxPercent: number): string {
@@ -57,4 +60,51 @@ export function reopenedExtraDiscount(lineRupees: number, extraRupees: number): 
 /** The line's own value before the extra: qty × price. */
 export function lineGross(line: Pick<CartLine, 'qty' | 'priceRupees'>): number {
   return round2(multiplyAmount(line.qty, line.priceRupees));
+}
+
+/** What the cashier has typed in the line's dialog. */
+export interface LineAdjustEntry {
+  productPercentText: string;
+  extraMode: ExtraDiscountMode;
+  extraText: string;
+}
+
+function typedNumber(text: string): number {
+  const value = Number(text.trim());
+  return text.trim() !== '' && Number.isFinite(value) ? value : 0;
+}
+
+/** The dialog opens on the line as it is: its granted percentage and its extra, reopened by `reopenedExtraDiscount`. */
+export function lineAdjustStart(line: CartLine): LineAdjustEntry {
+  const max = getMaxCatalogDiscountPercent(line.catalogDiscountKind, line.catalogDiscountValue);
+  const granted = typeof line.catalogDiscountPercentApplied === 'number' ? clampProductDiscountPercent(line, line.catalogDiscountPercentApplied) : max;
+  const extra = typeof line.lineExtraDiscountRupees === 'number' && line.lineExtraDiscountRupees > 0.004 ? line.lineExtraDiscountRupees : 0;
+  const reopened = extra > 0 ? reopenedExtraDiscount(lineGross(line), extra) : { mode: 'rupees' as const, value: 0 };
+  return {
+    productPercentText: max === null ? '' : String(granted ?? 0),
+    extraMode: reopened.mode,
+    extraText: extra > 0 ? String(reopened.value) : '',
+  };
+}
+
+/**
+ * The line with the dialog's choices: the granted percentage (within the catalogue's) when the
+ * line has a percentage rule, and the extra only where extras are allowed (else the line keeps its own).
+ */
+export function applyLineAdjust(line: CartLine, entry: LineAdjustEntry, allowPerLineBillDiscount: boolean): CartLine {
+  const next: CartLine = { ...line };
+  if (getMaxCatalogDiscountPercent(line.catalogDiscountKind, line.catalogDiscountValue) !== null) {
+    next.catalogDiscountPercentApplied = clampProductDiscountPercent(line, typedNumber(entry.productPercentText));
+  }
+  if (allowPerLineBillDiscount) {
+    next.lineExtraDiscountRupees = lineExtraDiscountRupees(lineGross(line), entry.extraMode, typedNumber(entry.extraText));
+  }
+  return next;
+}
+
+/** "Line total after discount": qty × price less the catalogue discount and the extra, never below nothing. */
+export function lineTotalAfterAdjust(line: CartLine): number {
+  const extra = typeof line.lineExtraDiscountRupees === 'number' ? line.lineExtraDiscountRupees : 0;
+  const off = round2(minAmount(lineGross(line), round2(addAmounts(lineCatalogDiscountRupees(line), extra))));
+  return round2(maxAmount(0, subtractAmount(lineGross(line), off)));
 }

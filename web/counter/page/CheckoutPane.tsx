@@ -26,6 +26,8 @@ export interface CheckoutPaneProps {
   onTaxRateChange: (next: string) => void;
   creditEnabled: boolean;
   feedback: string | null;
+  /** The card machine's state while the bill goes through it. */
+  terminal?: { configured: boolean; collecting: boolean; hint: string | null; cancel: () => void };
   busy: boolean;
   onCancelBill: () => void;
   onSaveOnly: () => void;
@@ -101,6 +103,9 @@ export function CheckoutPane(props: CheckoutPaneProps) {
           template={props.template}
           creditEnabled={props.creditEnabled}
           feedback={props.feedback}
+          {...(props.terminal
+            ? { terminalConfigured: props.terminal.configured, collecting: props.terminal.collecting, terminalHint: props.terminal.hint, onCancelCollect: props.terminal.cancel }
+            : {})}
         />
         <div className="sticky -bottom-6 -mx-6 -mb-6 grid grid-cols-[auto_1fr_1fr] gap-2 border-t bg-background px-6 py-3">
           <Button type="button" variant="ghost" onClick={props.onCancelBill}>

@@ -27,6 +27,11 @@ const cloud = vi.hoisted(() => ({
   quote: (body: Record<string, unknown>): unknown => (void body, null),
   program: null as unknown,
   offers: (body: Record<string, unknown>): unknown => (void body, { applicableOffers: [], offerDiscountRupees: 0, offerDetails: [], lineDiscountRupees: [] }),
+  // The card machine's answers to each status question, in turn; the last one repeats.
+  terminalStatuses: [] as Record<string, unknown>[],
+  terminalCalls: [] as { path: string; body: Record<string, unknown> }[],
+  terminalRefusal: null as string | null,
+  staffUpi: [] as string[],
 }));
 
 vi.mock('next/navigation', () => ({
@@ -42,6 +47,17 @@ vi.mock('@/foundation/api', async (original) => ({
     if (method === 'GET') {
       if (path.startsWith('/api/v1/shop/inventory?for=billing')) return [ITEM];
       if (path.startsWith('/api/v1/shop/inventory/lookup')) return ITEM;
+      if (path.startsWith('/api/v1/shop/staff-upi?')) {
+        cloud.staffUpi.push(path);
+        const query = new URLSearchParams(path.split('?')[1]);
+        if (query.get('staffId') !== 'st-1') return { id: null, vpa: null, source: 'branch', options: [] };
+        const options = [
+          { id: 'upi-1', label: 'Counter', vpa: 'priya@okbank' },
+          { id: 'upi-2', label: 'Personal', vpa: 'priya.v@okaxis' },
+        ];
+        const chosen = options.find((option) => option.id === query.get('staffUpiId')) ?? options[0];
+        return { ...chosen, payeeName: 'Priya Verma', defaultShowUpiQrOnInvoice: true, source: 'staff', options };
+      }
       if (path === '/api/v1/shop/billing-staff') return [{ id: 'st-1', name: 'Priya Verma', roleTitle: 'Cashier' }];
       if (path === '/api/v1/shop/customers/lookup?phone=9812345678') return { id: 'cust-asha', name: 'Asha Rao', phone: '9812345678' };
       if (path === '/api/v1/shop/customers/cust-asha/engagement') return cloud.engagement;
@@ -57,6 +73,15 @@ vi.mock('@/foundation/api', async (original) => ({
     }
     const body = JSON.parse(String(init?.body ?? '{}')) as Record<string, unknown>;
     if (path === '/api/v1/shop/offers/preview') return cloud.offers(body);
+    if (path === '/api/v1/shop/payment-terminal/request') {
+      cloud.terminalCalls.push({ path, body });
+      if (cloud.terminalRefusal) throw new Error(cloud.terminalRefusal);
+      return { displayHint: 'Tap or insert the card on the machine', externalId: 'ext-1', txnDate: '2026-12-16', merchantTxnId: 'mtx-1', provider: 'generic_bridge' };
+    }
+    if (path === '/api/v1/shop/payment-terminal/status') {
+      cloud.terminalCalls.push({ path, body });
+      return cloud.terminalStatuses.length > 1 ? cloud.terminalStatuses.shift() : cloud.terminalStatuses[0];
+    }
     if (path === '/api/v1/shop/invoices/quote') {
       cloud.quotes.push(body);
       return { quote: cloud.quote(body) };
@@ -141,6 +166,10 @@ beforeEach(() => {
   cloud.stored = {};
   cloud.quote = () => null;
   cloud.program = null;
+  cloud.terminalStatuses = [];
+  cloud.terminalCalls.length = 0;
+  cloud.terminalRefusal = null;
+  cloud.staffUpi.length = 0;
   window.localStorage.clear();
   window.sessionStorage.clear();
   setActiveBranchId('branch-main');
@@ -320,6 +349,114 @@ describe('paying at the counter', () => {
     await new Promise((resolve) => setTimeout(resolve, 150));
     expect(pressed('UPI')).toBe('true');
   });
+});
+
+describe('the card machine', () => {
+  const MACHINE = { shop: { taxInvoice: { paymentTerminal: { enabled: true, provider: 'generic_bridge', bridgeUrl: 'https://127.0.0.1:9/bridge' } } } };
+  const payButton = (method: string) => screen.getByRole('group', { name: 'Pay' }).querySelector(`[data-method="${method}"]`) as HTMLElement;
+  async function counterWithMachine() {
+    showPage('mode=counter', MACHINE);
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
+  }
+
+  it('Card waits for the machine, then saves the bill as its answer with the reference', async () => {
+    cloud.terminalStatuses = [{ status: 'COMPLETED', paymentMethod: 'CARD', reference: 'RRN-778' }];
+    await counterWithMachine();
+    fireEvent.click(payButton('CARD'));
+    expect(await screen.findByText('Waiting for card machine…')).toBeTruthy();
+    expect(cloud.terminalCalls[0]).toEqual({ path: '/api/v1/shop/payment-terminal/request', body: { amountPaise: '4500' } });
+    expect(cloud.posts).toHaveLength(0);
+    await waitFor(() => expect(cloud.posts).toHaveLength(1), { timeout: 20_000 });
+    expect(cloud.posts[0]?.body).toMatchObject({
+      paymentMethod: 'CARD',
+      terminalPayment: { provider: 'generic_bridge', externalId: 'ext-1', merchantTxnId: 'mtx-1', reference: 'RRN-778' },
+    });
+    expect(cloud.terminalCalls.filter((call) => call.path.endsWith('/status'))).toHaveLength(1);
+    expect(screen.queryByText('Waiting for card machine…')).toBeNull();
+    await answerSaves();
+    expect(await screen.findByText('Bill saved — SS/25-26/0042')).toBeTruthy();
+  }, 30_000);
+
+  it.each([
+    { name: 'a FAILED answer', statuses: [{ status: 'FAILED' }], refusal: null, text: 'Payment failed' },
+    { name: 'no internet', statuses: [], refusal: 'This action needs internet. Reconnect to continue.', text: 'This action needs internet. Reconnect to continue.' },
+  ])('$name shows its text and saves nothing', async ({ statuses, refusal, text }) => {
+    cloud.terminalStatuses = statuses;
+    cloud.terminalRefusal = refusal;
+    await counterWithMachine();
+    fireEvent.click(payButton('CARD'));
+    expect((await screen.findByTestId('checkout-feedback', {}, { timeout: 20_000 })).textContent).toBe(text);
+    expect(screen.queryByText('Waiting for card machine…')).toBeNull();
+    expect(cloud.posts).toHaveLength(0);
+    expect(lines()).toHaveLength(1);
+  }, 30_000);
+
+  it('cash never asks the machine', async () => {
+    await counterWithMachine();
+    fireEvent.click(payButton('CASH'));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    expect(cloud.posts[0]?.body).toMatchObject({ paymentMethod: 'CASH' });
+    expect(cloud.posts[0]?.body.terminalPayment).toBeUndefined();
+    expect(cloud.terminalCalls).toHaveLength(0);
+    await answerSaves();
+  });
+});
+
+describe('the payment QR account', () => {
+  it("offers the sales staff member's accounts, and the bill carries the one chosen", async () => {
+    showPage('mode=full');
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    expect(screen.queryByLabelText('Payment QR UPI account')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    const staffField = await screen.findByLabelText('Sales staff');
+    await waitFor(() => expect(within(staffField).queryByText(/Priya Verma/)).not.toBeNull());
+    fireEvent.change(staffField, { target: { value: 'st-1' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    const chooser = (await screen.findByLabelText('Payment QR UPI account')) as HTMLSelectElement;
+    expect([...chooser.options].map((option) => option.textContent)).toEqual(['Counter — priya@okbank', 'Personal — priya.v@okaxis']);
+    expect(chooser.value).toBe('upi-1');
+    fireEvent.change(chooser, { target: { value: 'upi-2' } });
+    await waitFor(() => expect(cloud.staffUpi.at(-1)).toContain('staffUpiId=upi-2'));
+    expect(cloud.staffUpi.at(-1)).toContain('resolve=1');
+    fireEvent.click(screen.getByRole('button', { name: 'Save only · F8' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    expect(cloud.posts[0]?.body).toMatchObject({ showUpiQrOnInvoice: true, checkoutStaffUpiId: 'upi-2' });
+    await answerSaves();
+  }, 30_000);
+});
+
+describe('one line adjusted on the bill', () => {
+  it.each(['counter', 'full'] as const)('the %s view takes an extra off one line through its pencil and sends it with the line', async (view) => {
+    showPage(`mode=${view}`, { shop: { checkout: { allowPerLineBillDiscount: true } } });
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    fireEvent.click(screen.getByRole('button', { name: 'Adjust Lux Soap' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Lux Soap' });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Percent %' }));
+    fireEvent.change(within(dialog).getByLabelText('Extra discount on this bill'), { target: { value: '20' } });
+    expect(within(dialog).getByTestId('line-adjust-preview').textContent).toBe('₹36.00');
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Apply' }));
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Lux Soap' })).toBeNull());
+    await offersAnswered();
+    if (view === 'counter') {
+      await waitFor(() => expect(screen.getByTestId('counter-payable').textContent).toBe('₹36'));
+      fireEvent.click(screen.getByRole('button', { name: 'Save without print' }));
+    } else {
+      await waitFor(() => expect(screen.getByTestId('full-total').textContent).toBe('₹36'));
+      fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+      fireEvent.click(within(await screen.findByRole('dialog', { name: 'Checkout' })).getByRole('button', { name: 'Save only · F8' }));
+    }
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    const items = (cloud.posts[0]?.body.items ?? []) as Record<string, unknown>[];
+    expect(items[0]).toMatchObject({ name: 'Lux Soap', lineExtraDiscountRupees: 9 });
+    expect(cloud.posts[0]?.body.totalRupees).toBe(36);
+    await answerSaves();
+  }, 20_000);
 });
 
 describe('the full view', () => {
@@ -504,7 +641,8 @@ describe('offers and the customer\'s benefits on the bill', () => {
     await scanInBox(ITEM.barcode);
     await waitFor(() => expect(lines()).toHaveLength(1));
     fireEvent.change(screen.getByLabelText('Mobile'), { target: { value: '9812345678' } });
-    expect(await screen.findByRole('button', { name: '250 pts' })).toBeTruthy();
+    // The mobile settles (350 ms), links Asha Rao, then her benefits are asked: two answers in a row.
+    expect(await screen.findByRole('button', { name: '250 pts' }, { timeout: 5000 })).toBeTruthy();
     expect(screen.getByRole('button', { name: '1 gift card' })).toBeTruthy();
 
     fireEvent.click(screen.getByRole('button', { name: '₹500.00' }));
@@ -533,9 +671,9 @@ describe('offers and the customer\'s benefits on the bill', () => {
   });
 
   it.each([
-    { case: 'a quote that agrees', billTotalRupees: 40, payable: '₹40', sent: 10 },
-    { case: 'a quote that prices the bill otherwise', billTotalRupees: 38, payable: '₹45', sent: undefined },
-  ])('points on the bill with $case', async ({ billTotalRupees, payable, sent }) => {
+    { case: 'a quote that agrees', billTotalRupees: 40, payable: '₹40', sent: 10, total: 40 },
+    { case: 'a quote that prices the bill otherwise', billTotalRupees: 38, payable: '₹45', sent: undefined, total: 45 },
+  ])('points on the bill with $case', async ({ billTotalRupees, payable, sent, total }) => {
     cloud.engagement = { membership: { status: 'NONE' }, loyalty: { enabled: true, balancePoints: 250, redeemValueRupees: 0.5 }, wallet: { enabled: false, balanceRupees: 0 }, giftCards: [] };
     // 10 points at ₹0.50 take ₹5 off the ₹45 bill.
     cloud.quote = (body) => (body.loyaltyRedeemPoints === 10 ? { billTotalRupees, tenderDueRupees: billTotalRupees, loyaltyRedeemValueRupees: 5 } : null);
@@ -544,7 +682,7 @@ describe('offers and the customer\'s benefits on the bill', () => {
     await scanInBox(ITEM.barcode);
     await waitFor(() => expect(lines()).toHaveLength(1));
     fireEvent.change(screen.getByLabelText('Mobile'), { target: { value: '9812345678' } });
-    fireEvent.click(await screen.findByRole('button', { name: '250 pts' }));
+    fireEvent.click(await screen.findByRole('button', { name: '250 pts' }, { timeout: 5000 }));
     fireEvent.change(await screen.findByLabelText('Points to redeem'), { target: { value: '10' } });
     fireEvent.click(screen.getByRole('button', { name: 'Apply points' }));
     await waitFor(() => expect(cloud.quotes.some((quote) => quote.loyaltyRedeemPoints === 10)).toBe(true));
@@ -553,6 +691,8 @@ describe('offers and the customer\'s benefits on the bill', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Save without print' }));
     await waitFor(() => expect(cloud.posts).toHaveLength(1));
     expect(cloud.posts[0]?.body.loyaltyRedeemPoints).toBe(sent);
+    // The bill total goes after the points, as the saved bill adds up.
+    expect(cloud.posts[0]?.body.totalRupees).toBe(total);
     await answerSaves();
   });
 });

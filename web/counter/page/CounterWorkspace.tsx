@@ -33,12 +33,12 @@ import {
   type SendFetch,
 } from '@/counter/submit';
 import { canHold, HeldBillsPanel } from '@/counter/held';
-import { chooseTenderMethod, computeCashTender, refillSplitForDue, setSplitPayment, TenderPanel, type TenderState } from '@/counter/tender';
+import { chooseTenderMethod, computeCashTender, refillSplitForDue, setSplitPayment, TenderPanel, TerminalWaiting, type TenderState } from '@/counter/tender';
 import { NO_STORE_DISCOUNT, StoreDiscountPresets } from '@/counter/checkout';
 import { CounterExchange, EditExchangeLineDialog } from '@/counter/returns/CounterExchange';
 import { recordSavedExchange, resendWaitingExchanges } from '@/counter/returns/exchangeFollowUp';
 import { resolveShopCheckoutSettings } from '@/counter/settings';
-import { useBillCheckout, type CheckoutSaved, type CounterBillState } from '../bill';
+import { PaymentQrAccountField, useBillCheckout, type CheckoutSaved, type CounterBillState } from '../bill';
 import type { BillingView } from './billingView';
 import type { BillingBranch } from './branchRule';
 import { benefitRows, choiceDiscountRows, discountOf } from './billSummary';
@@ -381,20 +381,23 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
   const discount = Math.max(0, round2(subtractAmount(discountOf(pricing), sumAmounts(choiceRows.map((row) => row.rupees)))));
   const benefitLines = benefitRows(pricing, due);
   const choicesPanel = (
-    <CheckoutChoicesPanel
-      checkout={{ choices: checkout.choices, due, template }}
-      view={view}
-      offerDialogRequest={offerDialogRequest}
-      onOfferConfirmed={() => {
-        const waiting = waitingOffer.current;
-        waitingOffer.current = null;
-        resumeAfterOffer.current = waiting;
-      }}
-      onProblem={(text) => {
-        checkout.setFeedback(text);
-        toast({ title: text, variant: 'destructive' });
-      }}
-    />
+    <>
+      <CheckoutChoicesPanel
+        checkout={{ choices: checkout.choices, due, template }}
+        view={view}
+        offerDialogRequest={offerDialogRequest}
+        onOfferConfirmed={() => {
+          const waiting = waitingOffer.current;
+          waitingOffer.current = null;
+          resumeAfterOffer.current = waiting;
+        }}
+        onProblem={(text) => {
+          checkout.setFeedback(text);
+          toast({ title: text, variant: 'destructive' });
+        }}
+      />
+      <PaymentQrAccountField paymentQr={checkout.paymentQr} />
+    </>
   );
 
   // The coming bill number, for the preview.
@@ -598,6 +601,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
                 </Button>
               ))}
             </div>
+            {checkout.terminal.collecting ? <TerminalWaiting hint={checkout.terminal.hint} onCancel={checkout.terminal.cancel} /> : null}
             {feedback}
             <div className="grid grid-cols-2 gap-2">
               <Button
@@ -650,6 +654,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
             onTaxRateChange={checkout.setTaxRateText}
             creditEnabled={checkout.creditEnabled}
             feedback={checkout.feedback}
+            terminal={checkout.terminal}
             busy={busy}
             onCancelBill={cancelBill}
             onSaveOnly={() => save({ print: false })}

@@ -1,4 +1,4 @@
-import { addAmounts, round2, subtractAmount } from '@/foundation/money';
+import { addAmounts, maxAmount, round2, subtractAmount } from '@/foundation/money';
 import { normalizeGstin } from '@/foundation/fields';
 import type { CartLine } from '@/counter/cart';
 import type { SaleItem } from '@/counter/invoice';
@@ -140,7 +140,10 @@ export interface SaleSubmissionInput {
   splitPayments?: readonly SplitPaymentLine[] | null;
   /** `submittedBenefits`: points and a gift card only when an agreeing quote valued them. */
   benefits?: SubmittedBenefits | null;
+  /** The priced total, before points and exchange credit (the pricing record's own). */
   totalRupees: number;
+  /** The quote's bill total when it agrees with the bill: sent instead of the counter's own. */
+  quotedBillTotalRupees?: number | null;
   pricing: InvoicePricing;
   membership?: (SaleSubmissionMembership & { ready: boolean }) | null;
   courier?: CourierState | null;
@@ -255,7 +258,15 @@ export function buildSaleSubmission(input: SaleSubmissionInput): SaleSubmission 
   }
   const giftCard = trimmedOrNull(input.benefits?.giftCardCode);
   if (giftCard) body.giftCardCode = giftCard;
-  body.totalRupees = input.totalRupees;
+  // The bill total is what the bill charges: after the points' value, as its stored pricing adds
+  // up (a total before points would read as ₹5 more taxable value on the saved bill). An exchange
+  // bill keeps the new goods' total: its credit travels apart and its linking values the bill by it.
+  body.totalRupees =
+    exchangeLines.length > 0
+      ? input.totalRupees
+      : typeof input.quotedBillTotalRupees === 'number' && Number.isFinite(input.quotedBillTotalRupees)
+        ? input.quotedBillTotalRupees
+        : round2(maxAmount(0, billTotal));
   body.gstRupees = input.pricing.gstRupees;
   body.pricingJson = input.pricing;
   const membership = input.membership;

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ApiClientError } from '@/foundation/api';
 import type { CartLine } from '@/counter/cart';
-import { priceCounterCart, type InvoicePricing } from '@/counter/pricing';
+import { priceCounterCart, storedInvoiceTotalRupees, type InvoicePricing } from '@/counter/pricing';
 import {
   buildSaleSubmission,
   buildSavedInvoice,
@@ -151,6 +151,28 @@ describe('the body of a save', () => {
     const exchangeIn: CartLine = { id: 'x1', name: 'Old jeans', qty: 1, priceRupees: 500, lineRole: 'EXCHANGE_IN' };
     const body = buildSaleSubmission({ ...quickCashBill([soap, exchangeIn]), benefits: { walletPaymentRupees: 100 } });
     expect(body).not.toHaveProperty('walletPaymentRupees');
+  });
+
+  describe('the bill total it sends', () => {
+    // ₹130 of goods; 10 points worth ₹5 valued by an agreeing quote.
+    const oil: CartLine = { id: 'l3', name: 'Oil', qty: 1, priceRupees: 130 };
+    const exchangeIn: CartLine = { id: 'x1', name: 'Old jeans', qty: 1, priceRupees: 50, lineRole: 'EXCHANGE_IN' };
+    function withPoints(cart: CartLine[], extra: Partial<SaleSubmissionInput> = {}) {
+      const base = quickCashBill(cart);
+      const pricing = { ...base.pricing, loyaltyRedeemedPoints: 10, loyaltyRedeemValueRupees: 5 };
+      return buildSaleSubmission({ ...base, pricing, benefits: { loyaltyRedeemPoints: 10 }, ...extra });
+    }
+    it.each([
+      { case: 'after the points, as the stored pricing adds up', body: () => withPoints([oil]), total: 125 },
+      { case: "the quote's own when it agrees", body: () => withPoints([oil], { quotedBillTotalRupees: 125.01 }), total: 125.01 },
+      { case: 'the whole total without points', body: () => buildSaleSubmission(quickCashBill([oil])), total: 130 },
+      { case: "an exchange bill's new goods, its credit sent apart", body: () => buildSaleSubmission(quickCashBill([oil, exchangeIn])), total: 130 },
+    ])('$case', ({ body, total }) => {
+      const sent = body();
+      expect(sent.totalRupees).toBe(total);
+      expect((sent.pricingJson as InvoicePricing & { totalRupees?: number }).totalRupees).toBe(130);
+      if (sent.loyaltyRedeemPoints) expect(storedInvoiceTotalRupees(sent.pricingJson)).toBe(125);
+    });
   });
 
   it('adds the optional fields only when they apply', () => {

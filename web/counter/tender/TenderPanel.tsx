@@ -47,6 +47,8 @@ export interface TenderPanelProps {
   collecting?: boolean;
   /** The machine's own line ("Ask the customer to tap…"). */
   terminalHint?: string | null;
+  /** Stops the machine's collection before its next status question. */
+  onCancelCollect?: () => void;
   /** The keypad shows on narrow screens. */
   showKeypad?: boolean;
   /** The line under the buttons: the refusal of the last try. */
@@ -113,6 +115,23 @@ export function CashPanel({
         </span>
       </div>
     </section>
+  );
+}
+
+/** "Waiting for card machine…" with the machine's own line and the cashier's way out. */
+export function TerminalWaiting({ hint, onCancel }: { hint: string | null; onCancel?: () => void }) {
+  return (
+    <div role="status" className="flex items-start justify-between gap-2 text-sm font-medium" data-testid="terminal-waiting">
+      <p>
+        {TERMINAL_WAITING_TEXT}
+        {hint ? <span className="block text-muted-foreground">{hint}</span> : null}
+      </p>
+      {onCancel ? (
+        <Button type="button" size="sm" variant="outline" onClick={onCancel}>
+          Cancel
+        </Button>
+      ) : null}
+    </div>
   );
 }
 
@@ -218,12 +237,7 @@ export function TenderPanel(props: TenderPanelProps) {
       {!creditEnabled ? <p className="text-xs text-muted-foreground">{CREDIT_MODULE_HINT}</p> : null}
 
       {terminal ? <p className="text-sm">{terminalPaneText(due)}</p> : null}
-      {props.collecting ? (
-        <p role="status" className="text-sm font-medium">
-          {TERMINAL_WAITING_TEXT}
-          {props.terminalHint ? <span className="block text-muted-foreground">{props.terminalHint}</span> : null}
-        </p>
-      ) : null}
+      {props.collecting ? <TerminalWaiting hint={props.terminalHint ?? null} {...(props.onCancelCollect ? { onCancel: props.onCancelCollect } : {})} /> : null}
       {props.feedback ? (
         <p role="alert" className="text-sm text-destructive">
           {props.feedback}

@@ -1,0 +1,75 @@
+'use client';
+
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { rupeesToPaise } from '@/foundation/money';
+import { isTerminalConfigured } from '@/counter/settings';
+import {
+  BillTerminalCheckout,
+  billNeedsTerminal,
+  TERMINAL_FAILED_FALLBACK_TEXT,
+  TerminalCollector,
+  terminalPaymentRecord,
+  type TenderState,
+  type TerminalCollectorOptions,
+} from '@/counter/tender';
+import type { CardCollection } from '@/counter/submit';
+
+export interface BillTerminal {
+  /** A card machine is configured for this shop. */
+  configured: boolean;
+  /** The machine is collecting now. */
+  collecting: boolean;
+  /** The machine's own line while it collects. */
+  hint: string | null;
+  cancel: () => void;
+  /** The saver's card step: null when the bill does not go through the machine. */
+  collectCard: () => Promise<CardCollection | null>;
+}
+
+export interface UseBillTerminalOptions {
+  terminalConfig: unknown;
+  /** The tender as the save reads it. */
+  tender: () => TenderState;
+  tenderDueRupees: () => number;
+  /** Whatever changes the bill's amount or method: a remembered collection is dropped on any change. */
+  changeKeys: readonly unknown[];
+  /** The machine's requests; the cloud by default. */
+  post?: TerminalCollectorOptions['post'];
+}
+
+/** The card machine of the bill on the counter: collects a Card or UPI bill before it is saved. */
+export function useBillTerminal({ terminalConfig, tender, tenderDueRupees, changeKeys, post }: UseBillTerminalOptions): BillTerminal {
+  const configured = isTerminalConfigured(terminalConfig);
+  const [collecting, setCollecting] = useState(false);
+  const [hint, setHint] = useState<string | null>(null);
+  const checkoutRef = useRef<BillTerminalCheckout | null>(null);
+  const checkout = () => {
+    checkoutRef.current ??= new BillTerminalCheckout(new TerminalCollector({ onHint: setHint, ...(post ? { post } : {}) }));
+    return checkoutRef.current;
+  };
+
+  useEffect(() => {
+    checkoutRef.current?.forget();
+    // The keys are the bill's amount and method as listed by the caller.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, changeKeys);
+
+  const collectCard = async (): Promise<CardCollection | null> => {
+    const current = tender();
+    const input = { terminalConfigured: configured, splitPayment: current.splitPayment, paymentMethod: current.paymentMethod };
+    const due = tenderDueRupees();
+    if (!billNeedsTerminal(input) || due <= 0) return null;
+    setCollecting(true);
+    try {
+      const outcome = await checkout().collect(rupeesToPaise(due), input.paymentMethod);
+      return { ok: true, terminalPayment: { ...terminalPaymentRecord(outcome) }, paymentMethod: outcome.paymentMethod };
+    } catch (error) {
+      return { ok: false, message: error instanceof Error && error.message ? error.message : TERMINAL_FAILED_FALLBACK_TEXT };
+    } finally {
+      setCollecting(false);
+    }
+  };
+  const cancel = useCallback(() => checkoutRef.current?.cancel(), []);
+
+  return { configured, collecting, hint, cancel, collectCard };
+}
