@@ -200,8 +200,9 @@ describe('the counter page', () => {
     await page.getByRole('heading', { name: 'New invoice' }).waitFor();
     await scan(page, TEA);
     await page.getByTestId('cart-line').first().waitFor();
-    await page.getByLabel('Mobile').fill(ASHA_MOBILE);
-    await page.getByText('Saved customer · Asha Rao').waitFor({ timeout: 10_000 });
+    // The full view takes the customer on its full form: "Customer" and "Phone".
+    await page.getByLabel('Phone').fill(ASHA_MOBILE);
+    await page.getByTestId('linked-customer').getByText(`Asha Rao · ${ASHA_MOBILE}`).waitFor({ timeout: 10_000 });
     await page.getByRole('button', { name: 'Checkout' }).click();
     const pane = page.getByRole('dialog', { name: 'Checkout' });
     // Her balance now counts the 10 points the first bill took.
@@ -224,6 +225,8 @@ describe('the counter page', () => {
     await page.goto('/login');
     const signIn = await postJson(page, '/api/v1/auth/login', { email: DEMO_CASHIER.email, password: DEMO_CASHIER.password });
     expect(signIn.ok && signIn.status).toBe(200);
+    // A new bill of its own: the last test's bill, left open, would come back as the draft.
+    await page.evaluate((orgId) => localStorage.removeItem(`shop-invoice-draft:${orgId}`), DEMO_SHOP.id);
     await page.goto('/shop/b/_/invoices/new?mode=counter');
     await page.getByRole('heading', { name: 'Counter', exact: true }).waitFor({ timeout: 30_000 });
     await scan(page, DAL);
