@@ -4,30 +4,22 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import { readdirSync } from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { LOCAL_ORIGIN, makeHome, removeHome, startShell } from './lib.mjs';
+import { LOCAL_ORIGIN, removeHome, startShell } from './lib.mjs';
+import { homeWithBrowser } from './desktopHome.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { DEMO_OWNER, screenshot, settledAt, submitPassword, type, until } from './signedInShell.mjs';
 
 const run = promisify(execFile);
 const NEW_PASSWORD = 'Bazaar@2027x';
 
-/** A home whose downloads go to a folder of its own. */
-function homeWithDownloads() {
-  const home = makeHome();
-  const downloads = path.join(home.base, 'Downloads');
-  mkdirSync(downloads, { recursive: true });
-  writeFileSync(path.join(home.XDG_CONFIG_HOME, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
-  return { home, downloads };
-}
-
 const pageSays = (shell, text) => shell.execute(`return document.body.innerText.includes(${JSON.stringify(text)}) || null;`);
 
 test("the owner's data export lands in the download folder, and a changed password keeps the PC signed in", async (t) => {
   const cloud = await startCloud();
-  const { home, downloads } = homeWithDownloads();
+  const { home, downloads } = homeWithBrowser();
   let shell = await startShell({ home, env: cloud.shellEnv() });
   t.after(async () => {
     await shell.close({ keepHome: true });

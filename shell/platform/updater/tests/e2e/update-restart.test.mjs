@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { BUILD_DIR, SHELL_BINARY, makeHome, sleep, startShell, until } from '../../../../../tests/shell-e2e/lib.mjs';
+import { homeWithBrowser } from '../../../../../tests/shell-e2e/desktopHome.mjs';
 
 const SIGN_TOOL = path.join(BUILD_DIR, 'shell', 'platform', 'updater', 'kx-update-sign');
 
@@ -104,21 +105,8 @@ test('a signed build replaces the copy of the shell and the restart runs it', as
 });
 
 test('a shell page sends new windows and outside links to the desktop browser, after a click only', async () => {
-  const home = makeHome();
   // A desktop browser of our own: it writes down every address it is given.
-  const opened = path.join(home.base, 'opened');
-  const browser = path.join(home.base, 'browser.sh');
-  writeFileSync(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
-  chmodSync(browser, 0o755);
-  mkdirSync(path.join(home.XDG_DATA_HOME, 'applications'), { recursive: true });
-  writeFileSync(
-    path.join(home.XDG_DATA_HOME, 'applications', 'kx-test-browser.desktop'),
-    `[Desktop Entry]\nType=Application\nName=Test browser\nExec=${browser} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`,
-  );
-  writeFileSync(
-    path.join(home.XDG_CONFIG_HOME, 'mimeapps.list'),
-    '[Default Applications]\nx-scheme-handler/https=kx-test-browser.desktop\nx-scheme-handler/http=kx-test-browser.desktop\n',
-  );
+  const { home, opened } = homeWithBrowser();
 
   const shell = await startShell({ home });
   try {
