@@ -14,7 +14,7 @@ import { rawPrinterListener, sleep, startShell } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { click, type, until } from './signedInShell.mjs';
 import {
-  ATTA, ORG, TOOR_DAL, cashierOnCounter, deviceSales, offersAnswered, openCounter, photograph, quantitiesBecome,
+  ATTA, ORG, TOOR_DAL, cashierOnCounter, deviceOutbox, deviceSales, offersAnswered, openCounter, photograph, quantitiesBecome,
   savedBillNumber, scanBoxFocused, wedgeScan, windowFocused,
 } from './counterShell.mjs';
 import { receiptTools } from './receiptTools.mjs';
@@ -161,7 +161,10 @@ test('a cashier scans, pays with F9 and the receipt prints; offline the same, an
   await until('the offline bill at the cloud', async () => {
     const summary = await cloudCall(cloud, 'GET', `/_test/sync/summary?orgId=${ORG}`).catch(() => null);
     return summary && summary.sales >= 2 ? summary : null;
-  }, 120000);
+  }, 120000).catch(async (failure) => {
+    const outbox = await deviceOutbox(shell).catch((e) => `unreadable: ${e.message}`);
+    throw new Error(`${failure.message}; the device's outbox: ${JSON.stringify(outbox)}`);
+  });
   await sleep(3000);
   const settled = await cloudCall(cloud, 'GET', `/_test/sync/summary?orgId=${ORG}`);
   assert.equal(settled.sales, 2, 'the cloud has each bill once');

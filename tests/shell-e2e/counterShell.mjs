@@ -127,3 +127,19 @@ export async function deviceSales(shell) {
   await loadEngine(shell);
   return inPage(shell, deviceSalesScript, [ORG]);
 }
+
+const deviceOutboxScript = `async (lf, orgId) => {
+  const rows = await lf.getLocalDb().getAll('outbox', orgId);
+  const meta = await lf.getLocalDb().getMeta(orgId);
+  return {
+    rows: rows.map((r) => ({ kind: r.kind, status: r.status, attempts: r.attempts, lastError: r.lastError ?? null, createdAt: r.createdAt, syncingSince: r.syncingSince ?? null })),
+    lastError: meta?.lastError ?? null,
+    online: navigator.onLine,
+  };
+}`;
+
+/** The outbox of this PC as the sync engine sees it, for a failure's message. */
+export async function deviceOutbox(shell) {
+  await loadEngine(shell);
+  return inPage(shell, deviceOutboxScript, [ORG]);
+}
