@@ -158,6 +158,7 @@ test('a cashier scans, pays with F9 and the receipt prints; offline the same, an
 
   // Back on its data: the bill arrives once, and the device shows the cloud's number.
   cloud = await startCloud({ data });
+  const backAt = Date.now();
   await until('the offline bill at the cloud', async () => {
     const summary = await cloudCall(cloud, 'GET', `/_test/sync/summary?orgId=${ORG}`).catch(() => null);
     return summary && summary.sales >= 2 ? summary : null;
@@ -165,6 +166,7 @@ test('a cashier scans, pays with F9 and the receipt prints; offline the same, an
     const outbox = await deviceOutbox(shell).catch((e) => `unreadable: ${e.message}`);
     throw new Error(`${failure.message}; the device's outbox: ${JSON.stringify(outbox)}`);
   });
+  t.diagnostic(`the offline bill reached the cloud ${Math.round((Date.now() - backAt) / 1000)} s after it was back`);
   await sleep(3000);
   const settled = await cloudCall(cloud, 'GET', `/_test/sync/summary?orgId=${ORG}`);
   assert.equal(settled.sales, 2, 'the cloud has each bill once');

@@ -164,4 +164,30 @@ describe('SyncTickScheduler', () => {
     expect(s.store.getState().sessionBlocked).toBe(false);
     s.scheduler.unmount();
   });
+
+  it('sends what waits once the held-back session is confirmed, without waiting for the next tick', async () => {
+    const s = setup({ waiting: 0 });
+    s.scheduler.sessionChanged(settled);
+    await vi.advanceTimersByTimeAsync(2 * SYNC_START_DELAY_MS);
+    const runs = s.runSync.mock.calls.length;
+    // Offline for a while: a bill waits and the session now needs the cloud's confirmation.
+    s.counts.waiting = 1;
+    s.verification.needed = true;
+    await vi.advanceTimersByTimeAsync(SYNC_TICK_INTERVAL_MS);
+    expect(s.runSync).toHaveBeenCalledTimes(runs);
+    expect(s.store.getState().sessionBlocked).toBe(true);
+
+    // The check succeeds: the session store changes, and the settled session starts the engine again.
+    s.verification.needed = false;
+    s.scheduler.sessionChanged(settled);
+    await vi.advanceTimersByTimeAsync(SYNC_START_DELAY_MS);
+    expect(s.runSync).toHaveBeenCalledTimes(runs + 1);
+    expect(s.runSync).toHaveBeenLastCalledWith('org-1', { force: true });
+
+    // A later settle with nothing held back only refreshes the figures.
+    s.scheduler.sessionChanged(settled);
+    await vi.advanceTimersByTimeAsync(SYNC_START_DELAY_MS);
+    expect(s.runSync).toHaveBeenCalledTimes(runs + 1);
+    s.scheduler.unmount();
+  });
 });

@@ -51,6 +51,8 @@ export const browserTimers: SchedulerTimers = {
 export class SyncTickScheduler {
   private orgId: string | null = null;
   private started = false;
+  /** A tick found the session unconfirmed and held back what waits. */
+  private heldForSession = false;
   private holdUntil = 0;
   private lastPullOnlyAt = Number.NEGATIVE_INFINITY;
   private pendingStart: unknown = null;
@@ -113,9 +115,11 @@ export class SyncTickScheduler {
     if (session.requiresVerifiedSession()) {
       startSessionRefresh(session);
       store.setSessionBlocked(true);
+      this.heldForSession = true;
       return;
     }
     store.setSessionBlocked(false);
+    this.heldForSession = false;
     if (waiting > 0) {
       await this.deps.runSync(orgId, { force: forcePush });
     } else if (this.deps.insideShell() && this.deps.now() - this.lastPullOnlyAt >= PULL_ONLY_MIN_INTERVAL_MS) {
@@ -140,7 +144,9 @@ export class SyncTickScheduler {
       }, SYNC_START_DELAY_MS);
     }
     this.deps.store.getState().setConnection(this.deps.isOnline() ? 'online' : 'offline');
-    void this.tick(false);
+    // Bills held back only for the session's confirmation go as soon as it is confirmed, not a
+    // whole tick later: after an offline spell that would keep them on the PC for minutes.
+    void this.tick(this.heldForSession, this.heldForSession);
   }
 
   private listen(): void {
