@@ -190,4 +190,21 @@ describe('SyncTickScheduler', () => {
     expect(s.runSync).toHaveBeenCalledTimes(runs + 1);
     s.scheduler.unmount();
   });
+
+  it('a page opened while the cloud was away asks for the confirmation on its ticks and sends once it comes', async () => {
+    const s = setup({ waiting: 1, needsVerification: true });
+    s.scheduler.sessionChanged(settled);
+    await vi.advanceTimersByTimeAsync(2 * SYNC_START_DELAY_MS);
+    expect(s.scheduler.organisation).toBe('org-1');
+    expect(s.runSync).not.toHaveBeenCalled();
+    expect(s.refresh).toHaveBeenCalled();
+    expect(s.store.getState().sessionBlocked).toBe(true);
+
+    s.verification.needed = false;
+    s.scheduler.sessionChanged(settled);
+    await vi.advanceTimersByTimeAsync(SYNC_START_DELAY_MS);
+    expect(s.runSync).toHaveBeenCalledTimes(1);
+    expect(s.store.getState().sessionBlocked).toBe(false);
+    s.scheduler.unmount();
+  });
 });

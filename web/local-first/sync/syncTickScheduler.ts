@@ -80,8 +80,10 @@ export class SyncTickScheduler {
     const orgId = snapshot.activeOrganizationId;
     const session = this.deps.session();
     if (!orgId || !this.deps.isHub() || !snapshot.initialized || snapshot.status === 'loading') return;
-    if (session.requiresVerifiedSession()) return;
-    this.deps.store.getState().setSessionBlocked(false);
+    // A session opened from the device while the cloud was away still starts the ticks: each asks
+    // for the confirmation and holds the push until it comes, so bills leave once the cloud is back
+    // without anyone having to move to another page.
+    if (!session.requiresVerifiedSession()) this.deps.store.getState().setSessionBlocked(false);
     this.pendingStart = this.deps.timers.setTimeout(() => {
       this.pendingStart = null;
       this.start(orgId);
