@@ -73,7 +73,8 @@ async function checkReceipt(tools, bytes, { billNumber, totalRupees, name }) {
     if (codes.length === 0) codes.push(...(await tools.scanWithZbar(png)));
     const big = path.join(OUTPUT, `${name}-${i}-x2.png`);
     writeFileSync(big, tools.rasterToPng(raster, 2));
-    const { stdout } = await run('tesseract', [big, '-', '--psm', '6'], { maxBuffer: 1 << 24 });
+    // One thread: its OpenMP workers spin for minutes when the machine is busy.
+    const { stdout } = await run('tesseract', [big, '-', '--psm', '6'], { maxBuffer: 1 << 24, env: { ...process.env, OMP_THREAD_LIMIT: '1' } });
     texts.push(stdout);
   }
   assert.ok(codes.includes(expected), `the bill barcode carries ${expected}: ${JSON.stringify(codes)}`);
