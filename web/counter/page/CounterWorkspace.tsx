@@ -687,7 +687,10 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
               {courierShown ? (
                 <CourierPanel
                   courier={courier}
-                  onCourierChange={setCourier}
+                  onCourierChange={(next) => {
+                    setCourier(next);
+                    checkout.setFeedback(null);
+                  }}
                   sharesBillingAddress={rules.collectCustomerAddress}
                   billingAddress={billingAddress}
                   onBillingAddressChange={setBillingAddress}
