@@ -1,8 +1,9 @@
 // A bill is saved once however the line behaves: a POST whose reply is lost after the stand-in
 // stored it, sent again with its key, replays the first answer; a trading customer over the TCS
 // threshold is asked about TCS first; a hold resumed in two tabs is billed in one; the owner's
-// edit keeps the bill's number and moves the stock by the difference. Photographed at both
-// counter window sizes (e2e/output/).
+// edit keeps the bill's number and moves the stock by the difference; a bill shipped by courier
+// is checked before it is sent and goes out with the owner's own date and sequence. Photographed
+// at both counter window sizes (e2e/output/).
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import type { Dialog, Page } from 'playwright-core';
@@ -30,6 +31,17 @@ beforeAll(async () => {
   mkdirSync(OUTPUT, { recursive: true });
   cloud = await CloudStandIn.start();
   browser = await openBrowser(cloud);
+  // Every toast's title the page showed, however briefly: a toast lasts a few seconds.
+  await browser.context.addInitScript(() => {
+    const seen: string[] = [];
+    (window as unknown as { kxToasts: string[] }).kxToasts = seen;
+    new MutationObserver(() => {
+      for (const item of document.querySelectorAll('ol > li[role="status"], ol > li[role="alert"]')) {
+        const title = item.querySelector('div > div')?.textContent ?? '';
+        if (title && !seen.includes(title)) seen.push(title);
+      }
+    }).observe(document, { subtree: true, childList: true });
+  });
   const { page } = browser;
   await page.setViewportSize(SIZES[0]);
   await page.goto('/login');
@@ -81,6 +93,8 @@ async function payCash(page: Page, rupees: string): Promise<void> {
   if (!(await received.isVisible())) await page.getByRole('switch', { name: 'Quick cash' }).click();
   await received.fill(rupees);
 }
+
+const toastsSeen = (page: Page): Promise<string[]> => page.evaluate(() => (window as unknown as { kxToasts?: string[] }).kxToasts ?? []);
 
 const savePosts = async (since: number): Promise<LoggedRequest[]> =>
   (await cloud.requests(since)).filter((r) => r.method === 'POST' && r.path === TAX_INVOICES);
@@ -253,6 +267,7 @@ describe('saving a bill exactly once', () => {
     await billWithoutOffer(page);
     await page.getByText(`Bill saved — ${billNumber}`).first().waitFor({ timeout: 30_000 });
     await photograph(page, 'save-once-edited');
+    await expect.poll(() => toastsSeen(page)).toContain(`Invoice ${billNumber} saved`);
 
     const patches = (await cloud.requests(since)).filter((r) => r.method === 'PATCH' && r.path.startsWith(`${TAX_INVOICES}/`));
     expect(patches).toHaveLength(1);
@@ -263,5 +278,68 @@ describe('saving a bill exactly once', () => {
     expect(stored.billNumber).toBe(billNumber);
     expect(stored.items.map((line) => line.qty)).toEqual([5]);
     expect(await attaStock(page)).toBe(before - 5);
+  });
+
+  it("checks a courier bill before it is sent and sends it with the owner's own date and sequence", async () => {
+    const { page } = browser;
+    // Signed in as the owner by the case above; courier tracking on, with its presets.
+    const switched = await shopFetch(page, '/api/v1/organizations', {
+      method: 'PATCH',
+      body: {
+        settings: {
+          modules: { deliveries: true },
+          deliveries: { courierTrackingEnabled: true, deliveryServices: ['Speed Post'], orderSources: ['WhatsApp', 'Walk-in'], courierServices: ['Blue Dart'] },
+        },
+      },
+    });
+    expect(switched.status).toBe(200);
+    await page.goto(`/shop/b/${DEMO_SHOP.mainBranchId}/invoices/new?mode=full`);
+    await page.getByRole('button', { name: 'Checkout', exact: true }).waitFor({ timeout: 30_000 });
+    await addManualLine(page, 'Parcel soap', '118');
+    await page.locator('#customer-name').fill('Meena Joshi');
+    await page.locator('#customer-mobile').fill('9876501234');
+    await page.getByRole('switch', { name: 'Ship by courier' }).click();
+    await page.getByLabel('Ship-to address').fill('4 Station Road, Ajmer');
+    await page.getByLabel('PIN code').fill('30500');
+    await page.getByLabel('Delivery service *').fill('Speed Post');
+    await page.getByLabel('Order source *').fill('WhatsApp');
+    await page.getByLabel('Sequence number (optional)').fill('777');
+    await page.getByLabel('Bill date & time').click();
+    await page.locator('[role="gridcell"] button').filter({ hasText: /^1$/ }).first().click();
+    await payCash(page, '200');
+    const since = await lastSeq();
+
+    await page.getByRole('button', { name: 'Save only · F8' }).click();
+    await billWithoutOffer(page);
+    await page.getByText('PIN code must be 6 digits').first().waitFor({ timeout: 15_000 });
+    await photograph(page, 'save-once-courier-refused');
+    expect(await savePosts(since)).toHaveLength(0);
+
+    await page.keyboard.press('Escape');
+    await page.getByLabel('PIN code').fill('305001');
+    await photograph(page, 'save-once-courier-owner');
+    await page.getByRole('button', { name: 'Checkout', exact: true }).click();
+    await page.getByRole('button', { name: 'Save only · F8' }).click();
+    await billWithoutOffer(page);
+    const banner = page.getByText(/^Bill saved — .+$/).first();
+    await banner.waitFor({ timeout: 30_000 });
+    const billNumber = ((await banner.textContent()) ?? '').replace(/^Bill saved — /, '');
+    expect(billNumber).toMatch(/0*777$/);
+    await expect.poll(() => toastsSeen(page)).toContain(`Invoice ${billNumber} saved`);
+    await photograph(page, 'save-once-courier-saved');
+
+    const posts = await savePosts(since);
+    expect(posts).toHaveLength(1);
+    const body = JSON.parse(posts[0]!.body) as Record<string, unknown>;
+    expect(body).toMatchObject({
+      billSequence: 777,
+      deliveryAddress: '4 Station Road, Ajmer',
+      courierShipment: { enabled: true, address: '4 Station Road, Ajmer', pinCode: '305001', deliveryService: 'Speed Post', orderSource: 'WhatsApp', courierService: null },
+    });
+    const issued = new Date(String(body.billIssuedAt));
+    expect(issued.getDate()).toBe(1);
+    const stored = (await shopFetch(page, `${TAX_INVOICES}/${encodeURIComponent(String(body.clientId))}`)).json.data as Record<string, unknown>;
+    expect(stored).toMatchObject({ billNumber, courierShipment: { pinCode: '305001' } });
+    expect(new Date(String(stored.createdAt)).getTime()).toBe(issued.getTime());
   });
 });

@@ -16,4 +16,3 @@ export * from './workorders/workOrderFields';
 export { ExtractionPoller, type PollAnswer } from './workorders/extractionPoller';
 export { WorkOrderUploadPage } from './workorders/WorkOrderUploadPage';
 export { NewProjectPage, newProjectProblem } from './projects/NewProjectPage';
-export { getDeliveryTrackingSettings, type DeliveryTrackingSettings } from './deliveries/deliveryTracking';

@@ -23,7 +23,7 @@ import {
   recordedSplitPayments,
   type TenderState,
 } from '@/counter/tender';
-import { useSaleSubmit, type KitchenTicket, type SavedBill, type SendFetch, type UseSaleSubmit } from '@/counter/submit';
+import { useSaleSubmit, type CourierState, type KitchenTicket, type SavedBill, type SendFetch, type UseSaleSubmit } from '@/counter/submit';
 import { mergeLineIntoCart, type CartLine } from '@/counter/cart';
 import { applyResumedHold, HOLD_TEXTS, useHeldBills, type HeldBill } from '@/counter/held';
 import {
@@ -108,6 +108,16 @@ export interface UseBillCheckoutOptions {
   view?: 'counter' | 'full';
   /** A save waits for the cashier's offer choice; the page opens the offer dialog. */
   onOfferDialog?: (options: { print: boolean }) => void;
+  /** The bill's courier shipment as the courier panel holds it; null without the panel. */
+  courier?: CourierState | null;
+  /** The billing address when the checkout collects one, else null. */
+  billingAddress?: string | null;
+  /** The owner's bill date and sequence fields; null when the owner's panel is not shown. */
+  ownerBillMetadata?: { billIssuedAt: string; billSequence: string } | null;
+  /** The bill went on hold and the counter starts afresh: the page clears what it keeps itself. */
+  onHeld?: () => void;
+  /** A resumed hold names the bill's sales staff. */
+  onResumeSalesStaff?: (name: string) => void;
 }
 
 export interface BillCheckout {
@@ -156,6 +166,11 @@ export function useBillCheckout({
   fetch,
   view = 'full',
   onOfferDialog,
+  courier = null,
+  billingAddress = null,
+  ownerBillMetadata = null,
+  onHeld,
+  onResumeSalesStaff,
 }: UseBillCheckoutOptions): BillCheckout {
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const shopName = useAuthStore((s) => s.activeOrganizationName);
@@ -323,7 +338,8 @@ export function useBillCheckout({
       customerPhone: bill.customerPhone,
       collectCustomerAddress: rules.collectCustomerAddress,
       requireCustomerAddress: rules.requireCustomerAddress,
-      billingAddress: null,
+      billingAddress,
+      courier,
     }),
     submission: () => ({
       cart: bill.cart,
@@ -357,6 +373,10 @@ export function useBillCheckout({
       pricing,
       staffId,
       salesBoyName,
+      billingAddress,
+      courier,
+      billIssuedAt: ownerBillMetadata?.billIssuedAt ?? null,
+      billSequence: ownerBillMetadata?.billSequence ?? null,
     }),
     collectCard: terminal.collectCard,
     confirm: (text) => window.confirm(text),
@@ -406,6 +426,7 @@ export function useBillCheckout({
       customerName: billCustomerName,
       customerPhone: bill.customerPhone,
       customerGstin: bill.customerGstin,
+      salesBoyName,
       choices: {
         taxRatePercent: billTaxRate ?? 0,
         taxIncluded: template.defaultTaxIncluded,
@@ -423,6 +444,7 @@ export function useBillCheckout({
       setTaxRateText(null);
       resetChoices();
       submit.reset();
+      onHeld?.();
     }
   };
   const resumeBill = async (hold: HeldBill) => {
@@ -436,7 +458,7 @@ export function useBillCheckout({
         customerName: bill.customerName,
         customerPhone: bill.customerPhone,
         customerGstin: bill.customerGstin,
-        salesBoyName: '',
+        salesBoyName: salesBoyName ?? '',
         discountMode: storeDiscount.discountMode,
         discountRupees: storeDiscount.discountRupees,
         discountPercent: storeDiscount.discountPercent,
@@ -461,6 +483,7 @@ export function useBillCheckout({
       discountPercent: next.discountPercent,
     });
     if (next.taxRate !== taxRateText) setTaxRateText(next.taxRate);
+    if (next.salesBoyName !== (salesBoyName ?? '')) onResumeSalesStaff?.(next.salesBoyName);
   };
 
   return { tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, taxRateText, setTaxRateText, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill, choices, resetChoices, terminal, paymentQr };

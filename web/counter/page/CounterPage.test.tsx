@@ -32,6 +32,8 @@ const cloud = vi.hoisted(() => ({
   terminalCalls: [] as { path: string; body: Record<string, unknown> }[],
   terminalRefusal: null as string | null,
   staffUpi: [] as string[],
+  holds: [] as Record<string, unknown>[],
+  holdPosts: [] as Record<string, unknown>[],
 }));
 
 vi.mock('next/navigation', () => ({
@@ -58,6 +60,7 @@ vi.mock('@/foundation/api', async (original) => ({
         const chosen = options.find((option) => option.id === query.get('staffUpiId')) ?? options[0];
         return { ...chosen, payeeName: 'Priya Verma', defaultShowUpiQrOnInvoice: true, source: 'staff', options };
       }
+      if (path === '/api/v1/shop/held-bills') return cloud.holds;
       if (path === '/api/v1/shop/billing-staff') return [{ id: 'st-1', name: 'Priya Verma', roleTitle: 'Cashier' }];
       if (path === '/api/v1/shop/customers/lookup?phone=9812345678') return { id: 'cust-asha', name: 'Asha Rao', phone: '9812345678' };
       if (path === '/api/v1/shop/customers/cust-asha/engagement') return cloud.engagement;
@@ -73,6 +76,15 @@ vi.mock('@/foundation/api', async (original) => ({
     }
     const body = JSON.parse(String(init?.body ?? '{}')) as Record<string, unknown>;
     if (path === '/api/v1/shop/offers/preview') return cloud.offers(body);
+    if (path === '/api/v1/shop/held-bills') {
+      if (method === 'POST') {
+        cloud.holdPosts.push(body);
+        return { ...body, id: 'hold-new', holdNumber: 4, createdAt: new Date().toISOString(), expiresAt: new Date(Date.now() + 3_600_000).toISOString() };
+      }
+      const found = cloud.holds.find((hold) => hold.id === body.heldBillId);
+      cloud.holds = cloud.holds.filter((hold) => hold !== found);
+      return found ?? {};
+    }
     if (path === '/api/v1/shop/payment-terminal/request') {
       cloud.terminalCalls.push({ path, body });
       if (cloud.terminalRefusal) throw new Error(cloud.terminalRefusal);
@@ -88,7 +100,7 @@ vi.mock('@/foundation/api', async (original) => ({
     }
     cloud.posts.push({ path, body });
     await new Promise<void>((resolve) => cloud.pending.push(resolve));
-    return { ...body, id: `sale-${cloud.posts.length}`, billNumber: `SS/25-26/00${41 + cloud.posts.length}` };
+    return { ...body, id: `sale-${cloud.posts.length}`, billNumber: (body.billNumber as string | undefined) ?? `SS/25-26/00${41 + cloud.posts.length}` };
   }),
 }));
 
@@ -106,15 +118,15 @@ vi.mock('@/printing', async (original) => ({
 
 const { CounterPage } = await import('./CounterPage');
 
-function showPage(query = '', settings: Record<string, unknown> | null = null, kind: 'TAX' | 'RETAIL' = 'TAX') {
+function showPage(query = '', settings: Record<string, unknown> | null = null, kind: 'TAX' | 'RETAIL' = 'TAX', role = 'CASHIER', modules: Record<string, boolean> = {}) {
   cloud.query = query;
   useAuthStore.setState({
     activeOrganizationId: ORG,
     activeOrganizationName: 'Sharma Stores',
     activeBusinessType: 'SHOPKEEPER',
-    enabledModules: { shop_sales: true, shop_inventory: true },
+    enabledModules: { shop_sales: true, shop_inventory: true, ...modules },
     activeOrgSettings: settings,
-    role: 'CASHIER',
+    role,
   });
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   return render(
@@ -170,6 +182,8 @@ beforeEach(() => {
   cloud.terminalCalls.length = 0;
   cloud.terminalRefusal = null;
   cloud.staffUpi.length = 0;
+  cloud.holds = [];
+  cloud.holdPosts.length = 0;
   window.localStorage.clear();
   window.sessionStorage.clear();
   setActiveBranchId('branch-main');
@@ -694,5 +708,170 @@ describe('offers and the customer\'s benefits on the bill', () => {
     // The bill total goes after the points, as the saved bill adds up.
     expect(cloud.posts[0]?.body.totalRupees).toBe(total);
     await answerSaves();
+  });
+});
+
+describe('courier shipping, the owner\'s bill date and number, edits and holds', () => {
+  const COURIER_SETTINGS = {
+    deliveries: { courierTrackingEnabled: true, deliveryServices: ['Speed Post'], orderSources: ['WhatsApp'], courierServices: ['Blue Dart'] },
+  };
+  const OWNER_SETTINGS = { shop: { invoiceAdminPolicy: { allowEdit: true, editWindow: 'all', allowCustomDateAndSequence: true } } };
+
+  async function saveFromPane() {
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Save only · F8' }));
+  }
+  const refusedWith = async (text: string) => {
+    expect((await screen.findAllByText(text)).length).toBeGreaterThan(0);
+    expect(cloud.posts).toHaveLength(0);
+    fireEvent.keyDown(screen.getByRole('dialog', { name: 'Checkout' }), { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Checkout' })).toBeNull());
+  };
+
+  it('checks the shipment before a save and sends it with the bill; the next bill starts without it', async () => {
+    showPage('mode=full', COURIER_SETTINGS, 'TAX', 'CASHIER', { deliveries: true });
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
+    fireEvent.click(screen.getByRole('switch', { name: 'Ship by courier' }));
+    expect(screen.getByText('Customer name & phone required above · fill shipping below')).toBeTruthy();
+    await saveFromPane();
+    await refusedWith('Customer name is required for courier shipment (Customer section above)');
+
+    fireEvent.change(screen.getByLabelText('Customer'), { target: { value: 'Asha Rao' } });
+    fireEvent.change(screen.getByLabelText('Phone'), { target: { value: '9812345678' } });
+    fireEvent.change(screen.getByLabelText('Ship-to address'), { target: { value: '  12 MG Road, Jaipur  ' } });
+    fireEvent.change(screen.getByLabelText('PIN code'), { target: { value: '30200' } });
+    await saveFromPane();
+    await refusedWith('PIN code must be 6 digits');
+
+    fireEvent.change(screen.getByLabelText('PIN code'), { target: { value: '302001x9' } });
+    expect((screen.getByLabelText('PIN code') as HTMLInputElement).value).toBe('302001');
+    await saveFromPane();
+    await refusedWith('Delivery service is required');
+    fireEvent.change(screen.getByLabelText('Delivery service *'), { target: { value: 'Speed Post' } });
+    fireEvent.change(screen.getByLabelText('Order source *'), { target: { value: ' WhatsApp ' } });
+    await saveFromPane();
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    expect(cloud.posts[0]!.body).toMatchObject({
+      deliveryAddress: '12 MG Road, Jaipur',
+      courierShipment: { enabled: true, address: '12 MG Road, Jaipur', pinCode: '302001', deliveryService: 'Speed Post', orderSource: 'WhatsApp', courierService: null, expectedDeliveryAt: null },
+    });
+    await answerSaves();
+    await screen.findByText('Bill saved — SS/25-26/0042');
+    expect(screen.getByRole('switch', { name: 'Ship by courier' }).getAttribute('aria-checked')).toBe('false');
+  });
+
+  it('shows no courier panel without the deliveries module or with courier tracking off', () => {
+    showPage('mode=full', COURIER_SETTINGS);
+    expect(screen.queryByRole('switch', { name: 'Ship by courier' })).toBeNull();
+  });
+
+  it.each([
+    { who: 'the owner with the policy on', role: 'OWNER', settings: OWNER_SETTINGS, shown: true },
+    { who: 'the owner with the policy off', role: 'OWNER', settings: null, shown: false },
+    { who: 'a cashier', role: 'CASHIER', settings: OWNER_SETTINGS, shown: false },
+    { who: 'an accountant', role: 'ACCOUNTANT', settings: OWNER_SETTINGS, shown: false },
+  ])('"Bill date & number" for $who: shown $shown', ({ role, settings, shown }) => {
+    showPage('mode=full', settings, 'TAX', role);
+    expect(screen.queryByText('Bill date & number') !== null).toBe(shown);
+  });
+
+  it("sends the owner's bill date and sequence with a new bill", async () => {
+    showPage('mode=full', OWNER_SETTINGS, 'TAX', 'OWNER');
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
+    expect(screen.getByText('Use only when needed. Date cannot fall in a GST-filed month. Sequence applies to new bills only.')).toBeTruthy();
+    const sequence = screen.getByLabelText('Sequence number (optional)') as HTMLInputElement;
+    expect(sequence.placeholder).toBe('Auto');
+    fireEvent.change(sequence, { target: { value: '0120' } });
+    expect(sequence.value).toBe('120');
+    // The first of this month, at the hour and minute shown (now's).
+    fireEvent.click(screen.getByLabelText('Bill date & time'));
+    const first = (await screen.findAllByRole('button')).find((button) => button.closest('[role="gridcell"]') && button.textContent === '1');
+    fireEvent.click(first!);
+    await saveFromPane();
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    const body = cloud.posts[0]!.body;
+    expect(body.billSequence).toBe(120);
+    const issued = new Date(String(body.billIssuedAt));
+    const now = new Date();
+    expect([issued.getFullYear(), issued.getMonth(), issued.getDate()]).toEqual([now.getFullYear(), now.getMonth(), 1]);
+    expect(issued.getTime()).toBeLessThanOrEqual(now.getTime());
+    await answerSaves();
+    await screen.findByText('Bill saved — SS/25-26/0042');
+    expect((screen.getByLabelText('Sequence number (optional)') as HTMLInputElement).value).toBe('');
+  });
+
+  it('an edit says "Invoice <n> saved" and sends neither a sequence nor the unchanged date', async () => {
+    cloud.stored['/api/v1/shop/tax-invoices/inv-9'] = {
+      id: 'inv-9',
+      billNumber: 'SS/25-26/0009',
+      createdAt: '2026-12-01T04:30:00.000Z',
+      customerName: 'Asha Rao',
+      customerPhone: '9812345678',
+      paymentMethod: 'CASH',
+      items: [{ name: 'Lux Soap', qty: 2, priceRupees: 45, inventoryItemId: ITEM.id }],
+    };
+    showPage('mode=full&edit=inv-9', OWNER_SETTINGS, 'TAX', 'OWNER');
+    await screen.findByText('Editing bill SS/25-26/0009 — save updates the same invoice number.');
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    expect(screen.queryByLabelText('Sequence number (optional)')).toBeNull();
+    await offersAnswered();
+    await saveFromPane();
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    const { path, body } = cloud.posts[0]!;
+    expect(path).toBe('/api/v1/shop/tax-invoices/inv-9');
+    for (const key of ['clientId', 'idempotencyKey', 'courierShipment', 'billSequence', 'billIssuedAt']) expect(body).not.toHaveProperty(key);
+    cloud.stored = {};
+    await answerSaves();
+    expect(await screen.findByText('Invoice SS/25-26/0042 saved')).toBeTruthy();
+  });
+
+  it('a resumed hold fills in its customer, sales staff and choices; a hold carries the staff name', async () => {
+    cloud.holds = [
+      {
+        id: 'hold-3',
+        holdNumber: 3,
+        customerId: null,
+        customerName: 'Asha Rao',
+        customerPhone: '9812345678',
+        customerGstin: null,
+        salesBoyName: 'Priya Verma',
+        cartJson: [{ id: 'l1', name: 'Lux Soap', qty: 2, priceRupees: 45, inventoryItemId: ITEM.id }],
+        pricingJson: { discountMode: 'percent', discountPercent: '10', discountRupees: '', taxRatePercent: '5', selectedOfferId: null, offerSelectionSettled: true },
+        createdAt: new Date().toISOString(),
+        expiresAt: new Date(Date.now() + 3_600_000).toISOString(),
+      },
+    ];
+    showPage('mode=full');
+    fireEvent.click(await screen.findByRole('button', { name: 'Held bills (1)' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Resume' }));
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    await waitFor(() => expect((screen.getByLabelText('Sales staff') as HTMLSelectElement).value).toBe('st-1'));
+    expect((screen.getByLabelText('Customer') as HTMLInputElement).value).toBe('Asha Rao');
+    await offersAnswered();
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    const pane = await screen.findByRole('dialog', { name: 'Checkout' });
+    expect((within(pane).getByLabelText('Store discount') as HTMLInputElement).value).toBe('10');
+    fireEvent.click(within(pane).getByRole('button', { name: 'Save only · F8' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    expect(cloud.posts[0]!.body).toMatchObject({ staffId: 'st-1', salesBoyName: 'Priya Verma', discountPercent: 10, taxRatePercent: 5 });
+    await answerSaves();
+    await screen.findByText('Bill saved — SS/25-26/0042');
+
+    // A name not on the staff list comes back as typed, and a hold sends the name it has.
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    fireEvent.change(screen.getByLabelText('Sales staff name'), { target: { value: 'Mohan' } });
+    await act(async () => {
+      document.body.focus();
+      fireEvent.keyDown(document.body, { key: 'F3' });
+    });
+    await waitFor(() => expect(cloud.holdPosts).toHaveLength(1));
+    expect(cloud.holdPosts[0]).toMatchObject({ salesBoyName: 'Mohan' });
+    await waitFor(() => expect(lines()).toHaveLength(0));
+    expect((screen.getByLabelText('Sales staff name') as HTMLInputElement).value).toBe('');
   });
 });

@@ -6,6 +6,7 @@ import { createPortal } from 'react-dom';
 import { apiFetch, queryKeys } from '@/foundation/api';
 import { formatRupees } from '@/foundation/format';
 import { round2, subtractAmount, sumAmounts } from '@/foundation/money';
+import { canManageOrg, getDeliveryTrackingSettings, isModuleEnabled } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { useShortcutPreferences } from '@/foundation/shortcuts';
 import { Button, Card, CardContent, Dialog, DialogContent, DialogDescription, DialogTitle, Switch, useToast } from '@/foundation/ui';
@@ -23,21 +24,27 @@ import { buildDraftInvoice, normalizePaymentMethod, writeLastCompletedBillId, ty
 import type { SavedSale } from '@/counter/submit';
 import {
   buildSavedInvoice,
+  CourierPanel,
+  EMPTY_COURIER_STATE,
   editingBillBanner,
   fetchBillNumberPreview,
   forgetBillNumberPreviews,
   KITCHEN_TICKET_CLOSE_MS,
   loadReopenedBill,
+  OwnerBillMetadataPanel,
   printKitchenTicket,
+  showsOwnerBillMetadata,
+  type CourierState,
   type KitchenTicket,
   type SendFetch,
 } from '@/counter/submit';
+import { useCashierMode } from '@/counter/cashier';
 import { canHold, HeldBillsPanel } from '@/counter/held';
 import { chooseTenderMethod, computeCashTender, refillSplitForDue, setSplitPayment, TenderPanel, TerminalWaiting, type TenderState } from '@/counter/tender';
 import { NO_STORE_DISCOUNT, StoreDiscountPresets } from '@/counter/checkout';
 import { CounterExchange, EditExchangeLineDialog } from '@/counter/returns/CounterExchange';
 import { recordSavedExchange, resendWaitingExchanges } from '@/counter/returns/exchangeFollowUp';
-import { resolveShopCheckoutSettings } from '@/counter/settings';
+import { resolveInvoiceAdminPolicy, resolveShopCheckoutSettings } from '@/counter/settings';
 import { PaymentQrAccountField, useBillCheckout, type CheckoutSaved, type CounterBillState } from '../bill';
 import type { BillingView } from './billingView';
 import type { BillingBranch } from './branchRule';
@@ -105,6 +112,15 @@ function cashTenderOf(saved: CheckoutSaved): CashTenderInput | null {
   return computeCashTender(tender.cashReceivedRupees, saved.tenderDueRupees);
 }
 
+/** The owner's bill date and sequence as typed; the date as loaded for an edit, to tell a change. */
+interface OwnerBillFields {
+  billIssuedAt: string;
+  billSequence: string;
+  loadedIssuedAt: string;
+}
+
+const NO_OWNER_BILL_FIELDS: OwnerBillFields = { billIssuedAt: '', billSequence: '', loadedIssuedAt: '' };
+
 function hasEntries(bill: CounterBillState): boolean {
   return bill.cart.length > 0 || bill.customerName.trim() !== '' || bill.customerPhone.trim() !== '' || bill.customerGstin.trim() !== '';
 }
@@ -116,9 +132,26 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
   const orgName = useAuthStore((s) => s.activeOrganizationName);
   const cashierName = useAuthStore((s) => s.user?.name ?? null);
   const settings = useAuthStore((s) => s.activeOrgSettings);
+  const role = useAuthStore((s) => s.role);
+  const modules = useAuthStore((s) => s.enabledModules);
+  const cashierMode = useCashierMode().active;
   const { toast } = useToast();
   const shortcuts = useShortcutPreferences();
   const queryClient = useQueryClient();
+  const rules = useMemo(() => resolveShopCheckoutSettings(settings), [settings]);
+
+  // Courier shipping with the deliveries module and courier tracking switched on in its settings.
+  const delivery = useMemo(() => getDeliveryTrackingSettings(settings), [settings]);
+  const courierShown = isModuleEnabled(modules, 'deliveries') && delivery.courierTrackingEnabled;
+  const [courier, setCourier] = useState<CourierState>(EMPTY_COURIER_STATE);
+  const [billingAddress, setBillingAddress] = useState('');
+  // The owner's own bill date and sequence: the owner (not in cashier mode), with the policy on.
+  const ownerPanelShown = showsOwnerBillMetadata({
+    canManageOrg: canManageOrg(role),
+    allowCustomDateAndSequence: resolveInvoiceAdminPolicy(settings).allowCustomDateAndSequence,
+    cashierMode,
+  });
+  const [ownerFields, setOwnerFields] = useState<OwnerBillFields>(NO_OWNER_BILL_FIELDS);
 
   const [staff, setStaff] = useState<SalesStaff>({ staffId: null, typedName: '' });
   const staffList = useQuery({
@@ -128,6 +161,13 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
     staleTime: 60_000,
   });
   const staffName = salesStaffName(staff, staffList.data ?? []);
+  /** What the page keeps of a bill beside the bill itself: sales staff, courier, owner's fields. */
+  const clearBillExtras = () => {
+    setStaff({ staffId: null, typedName: '' });
+    setCourier(EMPTY_COURIER_STATE);
+    setBillingAddress('');
+    setOwnerFields(NO_OWNER_BILL_FIELDS);
+  };
   const [lastSaved, setLastSaved] = useState<CounterSavedBill | null>(null);
   const [cashDialog, setCashDialog] = useState(false);
   const [previewOpen, setPreviewOpen] = useState(false);
@@ -175,16 +215,17 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
     void queryClient.invalidateQueries({ queryKey: ['shop', 'bill-counter'] });
     setCashDialog(false);
     props.onCheckoutOpenChange(false);
-    setStaff({ staffId: null, typedName: '' });
+    clearBillExtras();
     setEditingNumber(null);
     const print = view === 'counter' ? saved.requestedPrint === true : saved.requestedPrint !== false;
     if (print) void printInvoice({ invoice, cashTender });
   };
 
+  const editing = editingNumber !== null;
   const checkout = useBillCheckout({
     bill,
     invoiceKind,
-    editId: editingNumber !== null ? props.editId : null,
+    editId: editing ? props.editId : null,
     staffId: staff.staffId,
     salesBoyName: staffName,
     billingBlocked: branch.actionBlock !== null,
@@ -200,6 +241,21 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
       setCashDialog(false);
       props.onCheckoutOpenChange(true);
       setOfferDialogRequest((n) => n + 1);
+    },
+    courier: courierShown ? courier : null,
+    billingAddress: rules.collectCustomerAddress ? billingAddress : null,
+    // An edit's date goes with it only when the owner changed it from the bill's own.
+    ownerBillMetadata: ownerPanelShown
+      ? {
+          billIssuedAt: editing && ownerFields.billIssuedAt === ownerFields.loadedIssuedAt ? '' : ownerFields.billIssuedAt,
+          billSequence: editing ? '' : ownerFields.billSequence,
+        }
+      : null,
+    onHeld: () => clearBillExtras(),
+    onResumeSalesStaff: (name) => {
+      // A held bill keeps the name only: the listed member of that name, else the name as typed.
+      const listed = (staffList.data ?? []).filter((member) => member.name === name);
+      setStaff(listed.length === 1 ? { staffId: listed[0]!.id, typedName: '' } : { staffId: null, typedName: name });
     },
   });
   const { tender, changeTender, due, pricing, template } = checkout;
@@ -254,7 +310,11 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
       });
       if (stored.taxRate !== '') form.setTaxRateText(stored.taxRate);
       form.changeTender(chooseTenderMethod(form.tender, normalizePaymentMethod(stored.paymentMethod)));
-      if (mode === 'edit') setEditingNumber(stored.billNumber ?? '');
+      if (mode === 'edit') {
+        setEditingNumber(stored.billNumber ?? '');
+        const issuedAt = stored.billIssuedAt ?? '';
+        setOwnerFields({ billIssuedAt: issuedAt, billSequence: '', loadedIssuedAt: issuedAt });
+      }
       toast({ title: outcome.title, description: outcome.description });
     });
   }, [bill, invoiceKind, orgId, props.duplicateId, props.editId, toast]);
@@ -286,7 +346,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
     checkout.setStoreDiscount(NO_STORE_DISCOUNT);
     checkout.resetChoices();
     checkout.submit.reset();
-    setStaff({ staffId: null, typedName: '' });
+    clearBillExtras();
     props.onCheckoutOpenChange(false);
     toast({ title: COUNTER_PAGE_TEXTS.billCancelled });
   };
@@ -468,6 +528,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
           onNextBill={() => {
             setLastSaved(null);
             bill.resetBill();
+            clearBillExtras();
           }}
           onPrint={() => void printInvoice({ invoice: lastSaved.invoice, cashTender: lastSaved.cashTender })}
           onReturn={() => props.onReturn(lastSaved)}
@@ -485,7 +546,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
   ) : null;
 
   const exchange = (
-    <CounterExchange bill={bill} invoiceKind={invoiceKind} tenderDueRupees={due.tenderDueRupees} rules={resolveShopCheckoutSettings(settings)} scanInputRef={scanRef} />
+    <CounterExchange bill={bill} invoiceKind={invoiceKind} tenderDueRupees={due.tenderDueRupees} rules={rules} scanInputRef={scanRef} />
   );
   const editingLine = props.editingExchangeLine ?? null;
 
@@ -621,8 +682,30 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
       ) : (
         <>
           <Card>
-            <CardContent className="p-4">
+            <CardContent className="grid gap-3 p-4">
               <SalesStaffField value={staff} onChange={setStaff} />
+              {courierShown ? (
+                <CourierPanel
+                  courier={courier}
+                  onCourierChange={(next) => {
+                    setCourier(next);
+                    checkout.setFeedback(null);
+                  }}
+                  sharesBillingAddress={rules.collectCustomerAddress}
+                  billingAddress={billingAddress}
+                  onBillingAddressChange={setBillingAddress}
+                  presets={{ deliveryServices: delivery.deliveryServices, orderSources: delivery.orderSources, couriers: delivery.courierServices }}
+                />
+              ) : null}
+              {ownerPanelShown ? (
+                <OwnerBillMetadataPanel
+                  billIssuedAt={ownerFields.billIssuedAt}
+                  onBillIssuedAtChange={(value) => setOwnerFields((fields) => ({ ...fields, billIssuedAt: value }))}
+                  showSequence={!editing}
+                  billSequence={ownerFields.billSequence}
+                  onBillSequenceChange={(value) => setOwnerFields((fields) => ({ ...fields, billSequence: value }))}
+                />
+              ) : null}
             </CardContent>
           </Card>
           <Card className="sticky bottom-0 z-10">

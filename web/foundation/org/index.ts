@@ -6,3 +6,4 @@ export * from './moduleRules';
 export * from './moduleLabels';
 export * from './activeOrgModules';
 export * from './ModuleGate';
+export * from './deliveryTracking';

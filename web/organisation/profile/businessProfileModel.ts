@@ -15,7 +15,7 @@ import {
   type ModuleToggleMap,
 } from '@/foundation';
 import { resolveCustomBusinessTypeLabel, resolveShopBusinessTypes } from '@/counter/settings/shopBranding';
-import { getDeliveryTrackingSettings, type DeliveryTrackingSettings } from '@/industry/deliveries/deliveryTracking';
+import { getDeliveryTrackingSettings, type DeliveryTrackingSettings } from '@/foundation/org';
 import { isShopSector } from '@/inventory/sectors';
 import { DEFAULT_STAFF_BARCODE_LABEL, type StaffBadgeFields } from '@/staff/badges/badgeFields';
 import { moduleSwitchOn, sectorLabel } from '../onboarding/onboardingModel';
