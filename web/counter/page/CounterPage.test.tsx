@@ -762,6 +762,24 @@ describe('courier shipping, the owner\'s bill date and number, edits and holds',
     expect(screen.getByRole('switch', { name: 'Ship by courier' }).getAttribute('aria-checked')).toBe('false');
   });
 
+  it('asks for the billing address when the shop requires it and sends it with the bill', async () => {
+    showPage('mode=full', { shop: { checkout: { collectCustomerAddress: true, requireCustomerAddress: true } } });
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
+    const field = screen.getByLabelText('Billing address') as HTMLTextAreaElement;
+    expect(field.placeholder).toBe('Street, city, PIN (optional unless required in settings)');
+    await saveFromPane();
+    await refusedWith('Customer address is required.');
+    fireEvent.change(screen.getByLabelText('Billing address'), { target: { value: ' 4 Station Road, Jaipur ' } });
+    await saveFromPane();
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    expect(cloud.posts[0]!.body.deliveryAddress).toBe('4 Station Road, Jaipur');
+    await answerSaves();
+    await screen.findByText('Bill saved — SS/25-26/0042');
+    expect((screen.getByLabelText('Billing address') as HTMLTextAreaElement).value).toBe('');
+  });
+
   it('shows no courier panel without the deliveries module or with courier tracking off', () => {
     showPage('mode=full', COURIER_SETTINGS);
     expect(screen.queryByRole('switch', { name: 'Ship by courier' })).toBeNull();

@@ -9,7 +9,7 @@ import { round2, subtractAmount, sumAmounts } from '@/foundation/money';
 import { canManageOrg, getDeliveryTrackingSettings, isModuleEnabled } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { useShortcutPreferences } from '@/foundation/shortcuts';
-import { Button, Card, CardContent, Dialog, DialogContent, DialogDescription, DialogTitle, Switch, useToast } from '@/foundation/ui';
+import { Button, Card, CardContent, Dialog, DialogContent, DialogDescription, DialogTitle, Label, Switch, Textarea, useToast } from '@/foundation/ui';
 import {
   buildReceiptDocument,
   ensureInvoiceStyles,
@@ -24,6 +24,7 @@ import { buildDraftInvoice, normalizePaymentMethod, writeLastCompletedBillId, ty
 import type { SavedSale } from '@/counter/submit';
 import {
   buildSavedInvoice,
+  COURIER_ADDRESS_MAX,
   CourierPanel,
   EMPTY_COURIER_STATE,
   editingBillBanner,
@@ -684,6 +685,22 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
           <Card>
             <CardContent className="grid gap-3 p-4">
               <SalesStaffField value={staff} onChange={setStaff} />
+              {rules.collectCustomerAddress && !(courierShown && courier.enabled) ? (
+                // With shipping on, the courier panel's shared field is this same address.
+                <div className="grid gap-1">
+                  <Label htmlFor="billing-address">Billing address</Label>
+                  <Textarea
+                    id="billing-address"
+                    maxLength={COURIER_ADDRESS_MAX}
+                    placeholder="Street, city, PIN (optional unless required in settings)"
+                    value={billingAddress}
+                    onChange={(event) => {
+                      setBillingAddress(event.target.value);
+                      checkout.setFeedback(null);
+                    }}
+                  />
+                </div>
+              ) : null}
               {courierShown ? (
                 <CourierPanel
                   courier={courier}
