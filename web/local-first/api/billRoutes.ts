@@ -10,7 +10,7 @@ import { resolveShopDashboardBounds } from '@/customers/reports/dashboardBounds'
 import { activeSingleBranch } from './branchScope';
 import { idOf, isRecord, numberOf, param, textOf, timeOf, type LocalRecord, type LocalRequest } from './localRequest';
 import { localReturnableLines } from './returnRoutes';
-import { INVOICE_NOT_FOUND, retailUnlocked, saleKindOf, saleLookup } from './salesRoutes';
+import { INVOICE_NOT_FOUND, retailUnlocked, saleDeleted, saleKindOf, saleLookup } from './salesRoutes';
 import { invoiceKindFromSalesListPath } from './localApiPaths';
 
 export const NO_RETAIL_BILL_FOR_ITEM = 'Could not find a retail bill for this item';
@@ -24,7 +24,7 @@ const CASHIER_PERIODS: ReadonlyMap<string, { days: number; label: string }> = ne
 
 function counted(sale: LocalRecord): boolean {
   const status = textOf(sale.status) ?? 'COMPLETED';
-  return status !== 'DRAFT' && status !== 'VOID' && sale.deletedAt == null;
+  return status !== 'DRAFT' && status !== 'VOID' && status !== 'DELETED';
 }
 
 function makerOf(sale: LocalRecord): string {
@@ -79,7 +79,7 @@ export async function cashierSummary(req: LocalRequest, now: Date = new Date()):
 
 async function visibleSale(req: LocalRequest, id: string): Promise<LocalRecord> {
   const sale = (await req.rows('sales')).find((row) => idOf(row.id) === id);
-  if (!sale) throw new Error(INVOICE_NOT_FOUND);
+  if (!sale || saleDeleted(sale)) throw new Error(INVOICE_NOT_FOUND);
   const kind = saleKindOf(sale);
   const pathKind = invoiceKindFromSalesListPath(req.path);
   if (kind === 'RETAIL' && (!retailUnlocked(req.orgId) || pathKind === 'TAX')) throw new Error(INVOICE_NOT_FOUND);
@@ -134,7 +134,7 @@ export async function saleLookupByBarcode(req: LocalRequest, code: string): Prom
   const items = new Set((await req.rows('inventory')).filter((row) => matchesBarcode(row, code)).map((row) => idOf(row.id)));
   if (items.size === 0) throw new Error(NO_RETAIL_BILL_FOR_ITEM);
   const sales = (await req.rows('sales'))
-    .filter((sale) => saleKindOf(sale) === 'RETAIL' && (textOf(sale.status) ?? 'COMPLETED') === 'COMPLETED' && sale.deletedAt == null && inActiveBranch(sale))
+    .filter((sale) => saleKindOf(sale) === 'RETAIL' && (textOf(sale.status) ?? 'COMPLETED') === 'COMPLETED' && inActiveBranch(sale))
     .sort((a, b) => (timeOf(b.createdAt) ?? -Infinity) - (timeOf(a.createdAt) ?? -Infinity));
   const returns = await req.rows('returns');
   for (const sale of sales) {

@@ -173,6 +173,16 @@ describe('bill lists', () => {
     await expect(call('/api/v1/shop/sales/lookup?bill=%20b-r1%20')).resolves.toMatchObject({ id: 'r1', status: 'COMPLETED' });
   });
 
+  it('shows a bill the cloud deleted for good nowhere: not listed, opened, looked up or counted today', async () => {
+    await seed('sales', [sale('gone', 40, { status: 'DELETED', createdAt: new Date().toISOString(), totalPaise: 5_000 })]);
+    const page = (await call('/api/v1/shop/sales?limit=100')) as { items: { id: string }[] };
+    expect(page.items.map((row) => row.id)).not.toContain('gone');
+    await expect(call('/api/v1/shop/sales/gone')).rejects.toThrow('Invoice not found');
+    await expect(call('/api/v1/shop/sales/gone/staff')).rejects.toThrow('Invoice not found');
+    await expect(call('/api/v1/shop/sales/lookup?bill=b-gone')).rejects.toThrow('No invoice found for this bill number');
+    await expect(call('/api/v1/shop/dashboard')).resolves.toMatchObject({ salesPaise: '0', invoiceCount: 0 });
+  });
+
   it('merges pending bills into the cloud first page by their time', async () => {
     const pending = [sale('p1', 1, { _pendingSync: true }), sale('p2', 40, { _pendingSync: true }), sale('p3', 59, { _pendingSync: true })];
     await seed('sales', pending);
