@@ -296,27 +296,11 @@ Reply reassign_staff(Call& call) {
     if (now - created_ms_of(sale, now) > hours * kHourMs)
         throw ApiFailure{403, "FORBIDDEN", "Sales staff can be corrected only within " + std::to_string(hours) + " hours of billing"};
     const Json& body = call.body();
-    const auto staff_id = field_text(body, "staffId");
-    std::optional<std::string> staff_name;
-    if (staff_id) {
-        auto row = call.db().row("SELECT name FROM staff WHERE org_id = ? AND id = ?", {caller.org.org_id, *staff_id});
-        if (!row) throw ApiFailure{404, "NOT_FOUND", "Staff member not found"};
-        staff_name = row->text(0);
-    }
     auto reason = field_text(body, "reason");
     if (reason && reason->size() > 500) throw ApiFailure{400, "VALIDATION_ERROR", "Keep the reason under 500 characters"};
-    if (!sale.contains("originalSalesBoyName")) sale["originalSalesBoyName"] = text_or_null(sale, "salesBoyName");
-    sale["staffId"] = staff_id ? Json(*staff_id) : Json();
-    sale["salesBoyName"] = staff_name ? Json(*staff_name) : Json();
-    sale["staffCorrection"] = {{"correctedAt", sync_iso_time(now)}};
-    auto stored = get_sync_doc(call.db(), caller.org.org_id, "sales", id);
-    Transaction tx(call.db());
-    put_sync_doc(call.db(), caller.org.org_id, "sales", id, sale, stored ? stored->created_ms : now, sync_stamp(call.db(), now));
-    call.db().run("INSERT INTO shop_sale_staff_history(id, org_id, sale_id, staff_id, staff_name, changed_by_name, reason, created_ms) "
-                  "VALUES(?,?,?,?,?,?,?,?)",
-                  {id + "-staff-" + std::to_string(now), caller.org.org_id, id, staff_id, staff_name,
-                   user_name(call, caller.org.who.user_id), reason, now});
-    tx.commit();
+    record_staff_correction(call.db(), caller.org.org_id, id, field_text(body, "staffId"), reason,
+                            user_name(call, caller.org.who.user_id), now);
+    sale = visible_sale(call, caller, "sales", id);
     return Reply::data(staff_history(call, caller, sale, id));
 }
 
@@ -411,6 +395,31 @@ Json bill_detail_extras(Call& call, const ShopCaller& caller, const Json& sale) 
             {"staffCorrection", member(sale, "staffCorrection")},
             {"staffId", text_or_null(sale, "staffId")},
             {"salesBoyName", text_or_null(sale, "salesBoyName")}};
+}
+
+void record_staff_correction(Database& db, const std::string& org_id, const std::string& sale_id,
+                             const std::optional<std::string>& staff_id, const std::optional<std::string>& reason,
+                             const std::string& changed_by_name, int64_t now_ms) {
+    ensure_bill_schema(db);
+    auto stored = get_sync_doc(db, org_id, "sales", sale_id);
+    if (!stored) throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
+    std::optional<std::string> staff_name;
+    if (staff_id) {
+        auto row = db.row("SELECT name FROM staff WHERE org_id = ? AND id = ?", {org_id, *staff_id});
+        if (!row) throw ApiFailure{404, "NOT_FOUND", "Staff member not found"};
+        staff_name = row->text(0);
+    }
+    Json sale = stored->data;
+    if (!sale.contains("originalSalesBoyName")) sale["originalSalesBoyName"] = text_or_null(sale, "salesBoyName");
+    sale["staffId"] = staff_id ? Json(*staff_id) : Json();
+    sale["salesBoyName"] = staff_name ? Json(*staff_name) : Json();
+    sale["staffCorrection"] = {{"correctedAt", sync_iso_time(now_ms)}};
+    Transaction tx(db);
+    put_sync_doc(db, org_id, "sales", sale_id, sale, stored->created_ms, sync_stamp(db, now_ms));
+    db.run("INSERT INTO shop_sale_staff_history(id, org_id, sale_id, staff_id, staff_name, changed_by_name, reason, created_ms) "
+           "VALUES(?,?,?,?,?,?,?,?)",
+           {sale_id + "-staff-" + std::to_string(now_ms), org_id, sale_id, staff_id, staff_name, changed_by_name, reason, now_ms});
+    tx.commit();
 }
 
 std::optional<Json> sale_lookup_by_barcode(Call& call, const ShopCaller& caller, const std::string& code) {

@@ -10,6 +10,7 @@
 #include "checkout_benefits.hpp"
 #include "kx_shell_constants.hpp"
 #include "secrets.hpp"
+#include "shop_bill_routes.hpp"
 #include "shop_records.hpp"
 #include "shop_project_routes.hpp"
 #include "sync_docs.hpp"
@@ -119,6 +120,9 @@ std::string object_text(const nlohmann::json& j, const char* key) {
 // Bills of the days before the start, each `minutesAgo` back, made by the user `createdBy`: they
 // go through the same push a device's bill takes, so they are numbered in the series, take their
 // stock and come down to devices like any other bill.
+// The demo week as the shop lived it, oldest first: bills pushed as a device pushes them
+// ("sale.create"), returns and exchanges against them ("return.create", the stock coming back
+// with them), and the owner's corrections of a bill's sales staff ("sale.staff").
 Status seed_week_bills(Database& db, const std::string& org, const nlohmann::json& bills, int64_t now_ms) {
     if (!bills.is_array() || bills.empty()) return ok_status();
     ensure_sync_schema(db);
@@ -130,16 +134,29 @@ Status seed_week_bills(Database& db, const std::string& org, const nlohmann::jso
     for (const nlohmann::json* bill : oldest_first) {
         const std::string id = str(*bill, "id");
         const std::string user = str(*bill, "createdBy");
+        const std::string kind = str(*bill, "kind", "sale.create");
         if (id.empty() || user.empty()) return fail("a seeded bill needs an id and its maker (createdBy)");
         nlohmann::json payload = *bill;
-        for (const char* key : {"id", "minutesAgo", "createdBy"}) payload.erase(key);
+        for (const char* key : {"id", "minutesAgo", "createdBy", "kind"}) payload.erase(key);
         const int64_t at = now_ms - bill->value("minutesAgo", int64_t{0}) * 60'000;
+        const nlohmann::json creator = user_creator(db, user);
+        if (kind == "sale.staff") {
+            try {
+                shop::record_staff_correction(db, org, str(payload, "saleId"), opt_str(payload, "staffId"),
+                                              opt_str(payload, "reason"), str(creator, "name"), at);
+            } catch (const ApiFailure& failure) {
+                return fail("seeded staff correction " + id + ": " + failure.message);
+            }
+            continue;
+        }
+        if (kind != "sale.create" && kind != "return.create") return fail("seeded record " + id + " has an unknown kind");
         payload["clientCreatedAt"] = sync_iso_time(at);
-        SyncContext ctx{db, org, opt_str(*bill, "branchId"), at, false, user_creator(db, user)};
+        if (kind == "return.create") payload["createdBy"] = creator;
+        SyncContext ctx{db, org, opt_str(*bill, "branchId"), at, false, creator};
         const nlohmann::json pushed =
-            sync_push(ctx, {{"items", nlohmann::json::array({{{"id", id}, {"kind", "sale.create"}, {"payload", payload}}})}});
+            sync_push(ctx, {{"items", nlohmann::json::array({{{"id", id}, {"kind", kind}, {"payload", payload}}})}});
         const nlohmann::json& result = pushed["results"].at(0);
-        if (result.value("status", "") == "error") return fail("seeded bill " + id + ": " + result.value("error", ""));
+        if (result.value("status", "") == "error") return fail("seeded record " + id + ": " + result.value("error", ""));
     }
     return ok_status();
 }

@@ -1,6 +1,7 @@
 #include "service_fixture.hpp"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "sync_service.hpp"
@@ -253,6 +254,58 @@ TEST_F(DemoWeekTest, TheWeekHasARetailBillAndABillPaidPartlyFromTheWallet) {
     EXPECT_EQ(sale["totalPaise"], "21800");
     EXPECT_EQ(sale["pricingJson"]["walletPaymentRupees"], 50);
     EXPECT_EQ(sale["pricingJson"]["membershipDiscountRupees"], 9.75);
+}
+
+TEST_F(DemoWeekTest, TheWeekHasAReturnAnExchangeAFullyReturnedBillAndAStaffCorrection) {
+    const Answer receipts = get("/api/v1/shop/returns?limit=100", owner("all"));
+    ASSERT_EQ(receipts.status, 200) << receipts.body;
+    std::map<std::string, nlohmann::json> by_id;
+    for (const auto& receipt : receipts.data()["items"]) by_id[receipt.value("id", "")] = receipt;
+    ASSERT_EQ(by_id.size(), 3u) << receipts.body;
+    EXPECT_EQ(by_id["demo-return-w01"]["type"], "RETURN");
+    EXPECT_EQ(by_id["demo-return-w01"]["refundAmountPaise"], "13500");
+    EXPECT_EQ(by_id["demo-return-w02"]["refundAmountPaise"], "20400");
+    // The almonds come back at what was paid for them (₹269.10 after their 10 % off), the cashews
+    // go out at ₹320: ₹50.90 more from the customer.
+    const nlohmann::json& exchange = by_id["demo-exchange-w05"];
+    EXPECT_EQ(exchange["type"], "EXCHANGE");
+    EXPECT_EQ(exchange["additionalPaidPaise"], "5090");
+    EXPECT_EQ(exchange["refundAmountPaise"], "0");
+
+    const auto remaining = [&](const std::string& sale) {
+        const Answer lines = get("/api/v1/shop/returns/returnable/" + sale, owner("all"));
+        EXPECT_EQ(lines.status, 200) << lines.body;
+        std::map<std::string, double> left;
+        for (const auto& line : lines.data()) left[line.value("productName", "")] = line.value("remainingQty", -1.0);
+        return left;
+    };
+    EXPECT_EQ(remaining("demo-sale-w02"), (std::map<std::string, double>{{"Masala Noodles", 0}, {"Tomato Ketchup", 0}}));
+    EXPECT_EQ(remaining("demo-sale-w01"), (std::map<std::string, double>{{"Cumin Seeds", 2}, {"Wild Honey", 0}}));
+
+    // Each shelf is where the week's bills and receipts leave it.
+    const Answer stock = get("/api/v1/shop/inventory?for=billing", owner());
+    ASSERT_EQ(stock.status, 200) << stock.body;
+    std::map<std::string, double> shelf;
+    for (const auto& row : stock.data()["data"]) shelf[row.value("id", "")] = row.value("quantity", 0.0);
+    EXPECT_EQ(shelf["demo-item-22-masala-noodles"], 96.0);
+    EXPECT_EQ(shelf["demo-item-33-tomato-ketchup"], 20.0);
+    EXPECT_EQ(shelf["demo-item-35-wild-honey"], 15.0);
+    EXPECT_EQ(shelf["demo-item-29-cumin-seeds"], 23.0);
+    EXPECT_EQ(shelf["demo-item-31-california-almonds"], 20.0);
+    EXPECT_EQ(shelf["demo-item-32-cashew-kernels"], 18.0);
+
+    // The owner put the first bill on Arjun Singh fifty minutes after it was made.
+    const Answer staff = get("/api/v1/shop/sales/demo-sale-w01/staff", owner("all"));
+    ASSERT_EQ(staff.status, 200) << staff.body;
+    EXPECT_EQ(staff.data()["salesBoyName"], "Arjun Singh");
+    const auto& history = staff.data()["history"];
+    ASSERT_EQ(history.size(), 2u) << staff.body;
+    EXPECT_EQ(history[1]["action"], "shop.sale.staff_reassigned");
+    EXPECT_EQ(history[1]["changedByName"], "Rajesh Sharma");
+    EXPECT_EQ(history[1]["reason"], "Wrong staff selected at counter");
+    const Answer detail = get(std::string(kTaxInvoices) + "/demo-sale-w01", owner("all"));
+    ASSERT_EQ(detail.status, 200) << detail.body;
+    EXPECT_TRUE(detail.data()["staffCorrection"].is_object()) << detail.body;
 }
 
 }  // namespace

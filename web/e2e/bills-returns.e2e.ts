@@ -9,8 +9,9 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
-import { DEMO_OWNER, DEMO_SHOP } from './harness/demo';
+import { DEMO_OWNER, DEMO_SHOP, DEMO_UNLOCK_CODE } from './harness/demo';
 import { pageFetch, postJson } from './harness/pageFetch';
+import { unlockRetailBills } from './harness/retailUnlock';
 
 const OUTPUT = path.resolve(__dirname, 'output');
 const SIZES = [
@@ -43,10 +44,10 @@ async function photograph(page: Page, name: string): Promise<void> {
   await page.setViewportSize(SIZES[0]);
 }
 
-async function shopFetch(page: Page, urlPath: string, init: { method?: string; body?: unknown } = {}) {
+async function shopFetch(page: Page, urlPath: string, init: { method?: string; body?: unknown; headers?: Record<string, string> } = {}) {
   const answer = await pageFetch(page, urlPath, {
     method: init.method ?? 'GET',
-    headers: SHOP_HEADERS,
+    headers: { ...SHOP_HEADERS, ...init.headers },
     body: init.body === undefined ? undefined : JSON.stringify(init.body),
   });
   if (!answer.ok) throw new Error(answer.error);
@@ -140,5 +141,52 @@ describe("the owner's bills", () => {
     await page.goto('/shop/b/_/returns');
     await page.getByTestId('returns-history').waitFor({ timeout: 30_000 });
     await photograph(page, 'returns-history');
-  });
+  }, 240_000);
+
+  it('deletes a retail bill for good once "Confirm " is typed: its stock comes back and the list no longer shows it', async () => {
+    const { page } = browser;
+    await page.setViewportSize(SIZES[0]);
+    const unlock = { 'X-Retail-Unlock-Code': DEMO_UNLOCK_CODE };
+    const before = await attaStock(page);
+    const body = {
+      clientId: 'e2e-retail-atta',
+      items: [{ name: 'Kesar Gold Chakki Atta', size: '1 kg', qty: 2, priceRupees: 62, inventoryItemId: ATTA }],
+      paymentMethod: 'CASH',
+      totalRupees: 124,
+      gstRupees: 0,
+    };
+    expect((await shopFetch(page, '/api/v1/shop/retail-invoices', { method: 'POST', body, headers: unlock })).status).toBe(201);
+    expect(await attaStock(page)).toBe(before - 2);
+    const bill = (await shopFetch(page, '/api/v1/shop/retail-invoices/e2e-retail-atta', { headers: unlock })).json.data as { billNumber: string };
+
+    await page.goto('/shop/b/_/invoices');
+    await page.getByRole('button', { name: /Search…/ }).waitFor({ timeout: 30_000 });
+    await unlockRetailBills(page);
+    // The unlock lives in this page's memory: the retail list is opened from the sidebar, not loaded anew.
+    await page.getByRole('link', { name: 'Retail invoices' }).first().click();
+    await page.getByRole('heading', { name: 'Retail invoices' }).waitFor({ timeout: 30_000 });
+    const row = page.getByTestId('bill-row').filter({ hasText: bill.billNumber });
+    await row.waitFor({ timeout: 30_000 });
+    await row.getByRole('checkbox', { name: `Select ${bill.billNumber}` }).check();
+    await page.getByTestId('selection-bar').getByText('1 selected').waitFor();
+    await page.getByTestId('selection-bar').getByRole('button', { name: 'Delete permanently' }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByText('Permanently delete retail invoice?').waitFor();
+    const confirm = dialog.getByRole('button', { name: 'Delete 1 bill' });
+    await dialog.getByLabel('Type confirm').fill('confirmed');
+    expect(await confirm.isDisabled()).toBe(true);
+    await dialog.getByLabel('Type confirm').fill('Confirm ');
+    expect(await confirm.isEnabled()).toBe(true);
+    await photograph(page, 'retail-delete-confirm');
+    await confirm.click();
+    await page.getByText('1 retail invoice deleted').first().waitFor({ timeout: 15_000 });
+    await row.waitFor({ state: 'detached', timeout: 15_000 });
+    await photograph(page, 'retail-list-after-delete');
+
+    const deletes = (await cloud.requests()).filter((r) => r.method === 'POST' && r.path === '/api/v1/shop/retail-invoices/bulk-delete');
+    expect(deletes).toHaveLength(1);
+    expect(await attaStock(page)).toBe(before);
+    const gone = await pageFetch(page, '/api/v1/shop/retail-invoices/e2e-retail-atta', { method: 'GET', headers: { ...SHOP_HEADERS, ...unlock } });
+    expect(gone.ok ? gone.status : 404).toBe(404);
+  }, 240_000);
 });

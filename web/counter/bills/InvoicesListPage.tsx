@@ -144,6 +144,8 @@ function InvoicesList({ kind }: { kind: ShopInvoiceKind }) {
     setDeleting(false);
     void client.invalidateQueries({ queryKey: [...queryKeys.modules.shop.invoices(orgId).slice(0, 4)] });
     void client.invalidateQueries({ queryKey: [...queryKeys.modules.shop.inventory(orgId).slice(0, 4)] });
+    // Today's figure counted the deleted bills too.
+    void client.invalidateQueries({ queryKey: [...queryKeys.modules.shop.dashboard(orgId).slice(0, 4)] });
   };
 
   if (kind === 'RETAIL' && !access.retailAccess && !access.cashier) return <RetailNotAvailable />;

@@ -13,6 +13,7 @@ import {
   negativeStockWarning,
   newLineId,
   nextManualLineName,
+  replaceExchangeLine,
   saleLineDisplayName,
   stockProblemForNewLine,
   type CartLine,
@@ -169,5 +170,39 @@ describe('the manual row', () => {
       ok: true,
       line: { inventoryItemId: 'saffron', barcode: '8906104500304', qty: 2 },
     });
+  });
+});
+
+describe('returned lines in the cart', () => {
+  const source = { shopSaleId: 'sale-1', lineKey: 'k1', billNumber: 'R-1', inventoryItemId: 'kurta', returnableQty: 3 };
+  const back = (over: Partial<CartLine>): CartLine =>
+    line({ name: 'Kurta', priceRupees: 450, listPriceRupees: 500, lineRole: 'EXCHANGE_IN', inventoryItemId: 'kurta', exchangeSource: source, ...over });
+  const sale = line({ id: 's1', name: 'Shirt', inventoryItemId: 'shirt', qty: 1 });
+
+  it.each([
+    ['+ within what is returnable', [back({ id: 'b', qty: 2 })], 1, { ok: true }],
+    ['+ past what is returnable', [back({ id: 'b', qty: 3 })], 1, { ok: false, message: 'Only 3 of Kurta can still be returned on this bill.' }],
+    [
+      'another line of the same original line takes its share',
+      [back({ id: 'b', qty: 1 }), back({ id: 'c', qty: 2 })],
+      1,
+      { ok: false, message: 'Only 1 of Kurta can still be returned on this bill.' },
+    ],
+    ['− is never refused', [back({ id: 'b', qty: 3 })], -1, { ok: true }],
+    ['a goodwill line has no bill to cap it', [back({ id: 'b', qty: 3, goodwillExchange: true })], 1, { ok: true }],
+    ['a line found before the cap was known', [back({ id: 'b', qty: 3, exchangeSource: { ...source, returnableQty: null } })], 1, { ok: true }],
+  ])('steps a returned line: %s', (_, cart, change, expected) => {
+    expect(changeLineQty([sale, ...cart], 'b', change, [])).toMatchObject(expected);
+  });
+
+  it.each([
+    ['a credit within the MRP', { priceRupees: 500 }, null],
+    ['a credit above the MRP', { priceRupees: 500.01 }, 'Exchange credit cannot exceed MRP on this line'],
+    ['more back than is returnable', { qty: 4 }, 'Only 3 of Kurta can still be returned on this bill.'],
+  ])('takes an edited returned line: %s', (_, edit, refusal) => {
+    const cart = [sale, back({ id: 'b', qty: 1 })];
+    const result = replaceExchangeLine(cart, { ...cart[1]!, ...edit });
+    if (refusal === null) expect(result).toMatchObject({ ok: true, cart: [sale, { id: 'b', ...edit }] });
+    else expect(result).toEqual({ ok: false, message: refusal });
   });
 });

@@ -12,6 +12,8 @@ export interface CartExchangeSource {
   lineKey?: string | null;
   billNumber?: string | null;
   inventoryItemId?: string | null;
+  /** What was still returnable on the original line when the bill was found. */
+  returnableQty?: number | null;
 }
 
 /** One line of the counter's cart. Rupee amounts are unit amounts unless the name says otherwise. */
@@ -54,3 +56,6 @@ export interface CartLine {
   costPaisePerUnit?: number | null;
 }
 
+
+/** A change of the cart: the new cart, or the text the cashier sees when it is refused. */
+export type CartChange = { ok: true; cart: CartLine[] } | { ok: false; message: string };

@@ -1,6 +1,7 @@
 import { availableQtyForInventoryLine, isInfiniteStock, stockLimitMessage, type StockCheckItem } from '@/inventory/stock';
-import type { CartLine } from './cartLine';
+import type { CartChange, CartLine } from './cartLine';
 import { isExchangeInLine, roundQty, sameLine } from './cartOps';
+import { exchangeLineReturnableQty, overReturnText } from './exchangeLineRules';
 
 export const NEGATIVE_STOCK_WARNING = 'Stock may go below zero on this bill.';
 
@@ -66,7 +67,7 @@ export function negativeStockWarning(
   return short ? NEGATIVE_STOCK_WARNING : null;
 }
 
-export type CartChange = { ok: true; cart: CartLine[] } | { ok: false; message: string };
+export type { CartChange } from './cartLine';
 
 /**
  * A quantity step (+1, −1, or the difference a qty cell typed): rounded to three decimals, 0 or
@@ -101,6 +102,11 @@ export function setLineQty(
       editingLineId: lineId,
     });
     if (problem) return { ok: false, message: problem };
+  }
+  // A returned line never takes back more of its original bill line than is still returnable.
+  if (isExchangeInLine(line) && next > line.qty) {
+    const left = exchangeLineReturnableQty(cart, line);
+    if (left !== null && next > left + 1e-9) return { ok: false, message: overReturnText(line.name.trim() || 'this item', left) };
   }
   return { ok: true, cart: cart.map((entry) => (entry.id === lineId ? { ...entry, qty: next } : entry)) };
 }

@@ -26,6 +26,15 @@ export {
   type CartChange,
   type CartStockOptions,
 } from './cartStock';
+export {
+  EXCHANGE_CREDIT_ABOVE_MRP_AT_CART,
+  exchangeCreditExceedsCap,
+  exchangeCreditUnitCapRupees,
+  exchangeLineProblem,
+  exchangeLineReturnableQty,
+  overReturnText,
+  replaceExchangeLine,
+} from './exchangeLineRules';
 export { buildManualLine, MANUAL_LINE_TEXTS, nextManualLineName, type ManualLineInput, type ManualRowItem } from './manualLine';
 export {
   billingProductOf,

@@ -19,7 +19,7 @@ import {
   useShopInvoicePrint,
   type CashTenderInput,
 } from '@/printing';
-import { cartSaleLinesTotalQty, formatCartTotalQtyLabel, type CartLine } from '@/counter/cart';
+import { cartSaleLinesTotalQty, formatCartTotalQtyLabel, replaceExchangeLine, type CartLine } from '@/counter/cart';
 import { buildDraftInvoice, normalizePaymentMethod, writeLastCompletedBillId, type PaymentMethod, type ShopInvoice } from '@/counter/invoice';
 import type { SavedSale } from '@/counter/submit';
 import {
@@ -560,8 +560,11 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
           line={editingLine}
           onClose={() => props.onEditingExchangeLineChange?.(null)}
           onSave={(edited) => {
-            bill.setCart(bill.cart.map((line) => (line.id === edited.id ? edited : line)));
+            const change = replaceExchangeLine(bill.cart, edited);
+            if (!change.ok) return change.message;
+            bill.setCart(change.cart);
             props.onEditingExchangeLineChange?.(null);
+            return null;
           }}
         />
       ) : null}

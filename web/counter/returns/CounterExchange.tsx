@@ -441,7 +441,8 @@ function GoodwillDialog({ onClose, onAdd }: { onClose: () => void; onAdd: (lines
 }
 
 /** Quantity back and credit per unit of one exchange-in line of the bill. */
-export function EditExchangeLineDialog({ line, onClose, onSave }: { line: CartLine; onClose: () => void; onSave: (line: CartLine) => void }) {
+/** `onSave` answers the cart's refusal of the edit, or null once the cart took it. */
+export function EditExchangeLineDialog({ line, onClose, onSave }: { line: CartLine; onClose: () => void; onSave: (line: CartLine) => string | null }) {
   const [qty, setQty] = useState(String(line.qty));
   const [credit, setCredit] = useState(String(line.priceRupees));
   const [problem, setProblem] = useState<string | null>(null);
@@ -458,8 +459,7 @@ export function EditExchangeLineDialog({ line, onClose, onSave }: { line: CartLi
           onSubmit={(event) => {
             event.preventDefault();
             const edited = editExchangeLine(line, qty, credit);
-            if (typeof edited === 'string') return setProblem(edited);
-            onSave(edited);
+            setProblem(typeof edited === 'string' ? edited : onSave(edited));
           }}
         >
           <div className="font-medium">{line.name}</div>

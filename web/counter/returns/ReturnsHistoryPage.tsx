@@ -1,6 +1,6 @@
 'use client';
 
-import { useMemo, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import { Loader2, Undo2 } from 'lucide-react';
 import { apiFetch, queryKeys, useInfiniteShopList, buildCursorListUrl } from '@/foundation/api';
 import { formatINR } from '@/foundation/format';
@@ -8,6 +8,7 @@ import { ModuleGate } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { useShopPath } from '@/foundation/shell';
 import { Badge, Button, Card, CardContent, EmptyState, Input, LoadMoreTrigger, PageContainer, PageHeader, ShopNavLink } from '@/foundation/ui';
+import { CameraScanButton } from '@/counter/scan/CameraScanButton';
 import { failureTextOf } from '@/counter/submit';
 import { billDetailSubpath, returnReceiptSubpath } from '../bills/billPaths';
 import { formatBillTime } from '../bills/billTime';
@@ -30,8 +31,12 @@ function LookupCard({ onFound, retail }: { onFound: (sale: FoundSale) => void; r
   const [barcode, setBarcode] = useState('');
   const [busy, setBusy] = useState<'bill' | 'barcode' | null>(null);
   const [problem, setProblem] = useState<string | null>(null);
-  const find = async (by: 'bill' | 'barcode') => {
-    const value = by === 'bill' ? bill.trim().toUpperCase() : barcode.trim();
+  const billRef = useRef<HTMLInputElement>(null);
+  const barcodeRef = useRef<HTMLInputElement>(null);
+  // A camera scan looks its code up at once, before the field's new text is the state.
+  const find = async (by: 'bill' | 'barcode', scanned?: string) => {
+    const typed = scanned ?? (by === 'bill' ? bill : barcode);
+    const value = by === 'bill' ? typed.trim().toUpperCase() : typed.trim();
     if (value === '') return setProblem(by === 'bill' ? 'Enter a bill number' : 'Scan or enter the product barcode');
     setBusy(by);
     setProblem(null);
@@ -58,7 +63,15 @@ function LookupCard({ onFound, retail }: { onFound: (sale: FoundSale) => void; r
             Tax and all invoice types — enter the full bill number (e.g. INV-4-26-27-00018). Retail-only product barcode lookup is below when enabled.
           </p>
           <div className="flex gap-2">
-            <Input aria-label="Bill number" value={bill} onChange={(event) => setBill(event.target.value.toUpperCase())} placeholder="INV-4-26-27-00018" />
+            <Input ref={billRef} aria-label="Bill number" value={bill} onChange={(event) => setBill(event.target.value.toUpperCase())} placeholder="INV-4-26-27-00018" />
+            <CameraScanButton
+              scanInputRef={billRef}
+              disabled={busy !== null}
+              onCode={(code) => {
+                setBill(code.toUpperCase());
+                void find('bill', code);
+              }}
+            />
             <Button type="submit" disabled={busy !== null}>
               {busy === 'bill' ? 'Finding…' : 'Start return'}
             </Button>
@@ -77,7 +90,15 @@ function LookupCard({ onFound, retail }: { onFound: (sale: FoundSale) => void; r
               Finds the most recent retail bill with returnable quantity for this item. Tax invoices must use bill number above — not product barcode.
             </p>
             <div className="flex gap-2">
-              <Input aria-label="Product barcode" value={barcode} onChange={(event) => setBarcode(event.target.value)} placeholder="Scan item barcode" />
+              <Input ref={barcodeRef} aria-label="Product barcode" value={barcode} onChange={(event) => setBarcode(event.target.value)} placeholder="Scan item barcode" />
+              <CameraScanButton
+                scanInputRef={barcodeRef}
+                disabled={busy !== null}
+                onCode={(code) => {
+                  setBarcode(code);
+                  void find('barcode', code);
+                }}
+              />
               <Button type="submit" variant="outline" disabled={busy !== null}>
                 Find retail bill
               </Button>

@@ -68,7 +68,13 @@ export function exchangeLinesFromBill(
         variantLabel: line.variantLabel ?? null,
         unit: line.unit ?? null,
         lineRole: 'EXCHANGE_IN',
-        exchangeSource: { shopSaleId: bill.id, lineKey: line.lineKey, billNumber: bill.billNumber, inventoryItemId: line.inventoryItemId ?? null },
+        exchangeSource: {
+          shopSaleId: bill.id,
+          lineKey: line.lineKey,
+          billNumber: bill.billNumber,
+          inventoryItemId: line.inventoryItemId ?? null,
+          returnableQty: line.remainingQty,
+        },
       },
     ];
   });

@@ -1,5 +1,7 @@
 import { maxAmount, minAmount, multiplyAmount, round2, sumAmounts } from '@/foundation/money';
-import { EXCHANGE_IN_LINE_ROLE, isExchangeInLine, newLineId, partitionCartLines, type CartLine } from '@/counter/cart';
+import { EXCHANGE_IN_LINE_ROLE, exchangeCreditUnitCapRupees, isExchangeInLine, newLineId, partitionCartLines, type CartLine } from '@/counter/cart';
+
+export { EXCHANGE_CREDIT_ABOVE_MRP_AT_CART, exchangeCreditExceedsCap, exchangeCreditUnitCapRupees } from '@/counter/cart';
 
 const MONEY_EPSILON = 0.004;
 
@@ -22,23 +24,10 @@ export function exchangeInCreditRupees(cart: readonly CartLine[]): number {
   return round2(sumAmounts(cart.filter(isExchangeInLine).map((line) => multiplyAmount(line.qty, line.priceRupees))));
 }
 
-/** The most a unit of the line may be credited: its MRP, when it has one. */
-export function exchangeCreditUnitCapRupees(line: Pick<CartLine, 'listPriceRupees'>): number | null {
-  const list = line.listPriceRupees;
-  if (typeof list !== 'number' || !Number.isFinite(list)) return null;
-  const cap = round2(list);
-  return cap > MONEY_EPSILON ? cap : null;
-}
-
 export function clampExchangeCreditRupees(line: Pick<CartLine, 'listPriceRupees'>, credit: number): number {
   const floor = round2(maxAmount(0, Number.isFinite(credit) ? credit : 0));
   const cap = exchangeCreditUnitCapRupees(line);
   return cap === null ? floor : round2(minAmount(floor, cap));
-}
-
-export function exchangeCreditExceedsCap(line: Pick<CartLine, 'listPriceRupees'>, credit: number): boolean {
-  const cap = exchangeCreditUnitCapRupees(line);
-  return cap !== null && credit > cap + MONEY_EPSILON;
 }
 
 /** The rate printed on a returned line: the MRP when it is above the price paid, else the price. */
@@ -51,5 +40,3 @@ export function exchangeReturnLineRateRupees(line: Pick<CartLine, 'priceRupees' 
 export function exchangeCreditCapText(capRupees: string): { hint: string; refusal: string } {
   return { hint: `MRP ${capRupees} per unit — credit cannot exceed MRP`, refusal: `Credit cannot be more than MRP (${capRupees})` };
 }
-
-export const EXCHANGE_CREDIT_ABOVE_MRP_AT_CART = 'Exchange credit cannot exceed MRP on this line';

@@ -13,6 +13,7 @@ import { createIndexedDbAdapter } from '../db/indexedDbAdapter';
 import { newSyncMeta } from '../db/syncMeta';
 import type { LocalDbAdapter } from '../db/localDbAdapter';
 import type { LocalDataStore } from '../db/localStores';
+import { useAuthStore } from '@/foundation/session';
 import { setSyncHubShellDetection } from '../sync/syncHub';
 import { handleLocalApi } from './handleLocalApi';
 import { isLocalFirstWrite, shouldHandleLocally } from './localApiPaths';
@@ -170,6 +171,16 @@ describe('bill lists', () => {
     const retail = (await call('/api/v1/shop/retail-invoices')) as { items: { id: string }[] };
     expect(retail.items.map((row) => row.id)).toEqual(['r1']);
     await expect(call('/api/v1/shop/sales/lookup?bill=%20b-r1%20')).resolves.toMatchObject({ id: 'r1', status: 'COMPLETED' });
+  });
+
+  it('shows a bill the cloud deleted for good nowhere: not listed, opened, looked up or counted today', async () => {
+    await seed('sales', [sale('gone', 40, { status: 'DELETED', createdAt: new Date().toISOString(), totalPaise: 5_000 })]);
+    const page = (await call('/api/v1/shop/sales?limit=100')) as { items: { id: string }[] };
+    expect(page.items.map((row) => row.id)).not.toContain('gone');
+    await expect(call('/api/v1/shop/sales/gone')).rejects.toThrow('Invoice not found');
+    await expect(call('/api/v1/shop/sales/gone/staff')).rejects.toThrow('Invoice not found');
+    await expect(call('/api/v1/shop/sales/lookup?bill=b-gone')).rejects.toThrow('No invoice found for this bill number');
+    await expect(call('/api/v1/shop/dashboard')).resolves.toMatchObject({ salesPaise: '0', invoiceCount: 0 });
   });
 
   it('merges pending bills into the cloud first page by their time', async () => {
@@ -493,5 +504,86 @@ describe('expenses offline', () => {
   ])('answers %s', async (_name, query, ids) => {
     const page = (await call(`/api/v1/shop/expenses${query}`)) as { items: { id: string }[] };
     expect(page.items.map((row) => row.id)).toEqual(ids);
+  });
+});
+
+describe("a bill's extras offline", () => {
+  const me = { id: 'u-priya', name: 'Priya', email: null, phone: null, isPlatformAdmin: false, organizationMembers: [] };
+  let before: ReturnType<typeof useAuthStore.getState>;
+  beforeEach(() => {
+    before = useAuthStore.getState();
+    useAuthStore.setState({ user: me, role: 'CASHIER' });
+  });
+  afterEach(() => useAuthStore.setState({ user: before.user, role: before.role }));
+
+  it("sums the signed-in cashier's own bills of the period by method", async () => {
+    const now = Date.now();
+    const at = (daysAgo: number) => new Date(now - daysAgo * 86_400_000).toISOString();
+    const mine = { createdBy: { id: 'u-priya' } };
+    await seed('sales', [
+      sale('c1', 0, { ...mine, createdAt: at(0), totalPaise: 1_000, paymentMethod: 'CASH', itemsJson: [{ name: 'A', qty: 2 }, { name: 'B', qty: 0.5 }] }),
+      sale('c2', 0, { ...mine, createdAt: at(0), totalPaise: 2_000, paymentMethod: 'UPI' }),
+      sale('c3', 0, { ...mine, createdAt: at(3), totalPaise: 4_000, paymentMethod: 'CREDIT' }),
+      sale('c4', 0, { ...mine, createdAt: at(20), totalPaise: 8_000, paymentMethod: 'CARD' }),
+      sale('v', 0, { ...mine, createdAt: at(0), totalPaise: 16_000, status: 'VOID' }),
+      sale('other', 0, { createdBy: { id: 'u-owner' }, createdAt: at(0), totalPaise: 32_000 }),
+    ]);
+    await expect(call('/api/v1/shop/dashboard/cashier-summary?period=today')).resolves.toEqual({
+      period: 'today',
+      periodLabel: 'Today',
+      billCount: 2,
+      itemQty: 3.5,
+      totalPaise: '3000',
+      cashPaise: '1000',
+      upiPaise: '2000',
+      cardPaise: '0',
+      otherPaise: '0',
+    });
+    await expect(call('/api/v1/shop/dashboard/cashier-summary?period=7d')).resolves.toMatchObject({ periodLabel: '7 days', billCount: 3, otherPaise: '4000' });
+    await expect(call('/api/v1/shop/dashboard/cashier-summary?period=30d')).resolves.toMatchObject({ billCount: 4, cardPaise: '8000', totalPaise: '15000' });
+  });
+
+  it("tells a bill's staff and its correction, and leaves sending, deleting and correcting to the cloud", async () => {
+    await seed('sales', [
+      sale('s1', 0, { salesBoyName: 'Meena', staffId: 'st-m', createdBy: { id: 'u-owner', name: 'Rajesh' } }),
+      sale('s2', 0, { salesBoyName: 'Arjun', originalSalesBoyName: 'Meena', staffCorrection: { correctedAt: '2026-12-15T12:00:00.000Z' }, whatsappStatus: 'DELIVERED' }),
+    ]);
+    await expect(call('/api/v1/shop/sales/s1/staff')).resolves.toEqual({
+      history: [{ id: 's1-created', action: 'shop.sale.created', staffName: 'Meena', createdAt: '2026-12-15T10:00:00.000Z', changedByName: 'Rajesh', reason: null }],
+      salesBoyName: 'Meena',
+      staffId: 'st-m',
+      staffReassignWindowHours: 24,
+    });
+    const corrected = (await call('/api/v1/shop/sales/s2/staff')) as { history: { action: string; staffName: string }[] };
+    expect(corrected.history.map(({ action, staffName }) => [action, staffName])).toEqual([
+      ['shop.sale.created', 'Meena'],
+      ['shop.sale.staff_reassigned', 'Arjun'],
+    ]);
+    await expect(call('/api/v1/shop/whatsapp/config')).resolves.toEqual({ enabled: false, autoSendInvoices: false });
+    await expect(call('/api/v1/shop/tax-invoices/s2/whatsapp')).resolves.toMatchObject({ log: { status: 'DELIVERED' }, resend: { allowed: false } });
+    await expect(call('/api/v1/shop/tax-invoices/nobody/whatsapp')).rejects.toThrow('Invoice not found');
+    await expect(call('/api/v1/shop/sales/nobody/staff')).rejects.toThrow('Invoice not found');
+    for (const [path, method] of [
+      ['/api/v1/shop/retail-invoices/bulk-delete', 'POST'],
+      ['/api/v1/shop/tax-invoices/s1/whatsapp', 'POST'],
+      ['/api/v1/shop/sales/s1/staff', 'PATCH'],
+    ] as const) {
+      await expect(post(path, { ids: ['s1'], staffId: null }, method)).rejects.toThrow(NEEDS_INTERNET_MESSAGE);
+    }
+    expect(await db.getById('sales', 's1')).not.toBeNull();
+  });
+
+  it("finds the newest retail bill an item's barcode can still be returned on, by its code or an alias", async () => {
+    const retail = (id: string, minute: number, qty: number) =>
+      sale(id, minute, { invoiceKind: 'RETAIL', itemsJson: [{ name: 'Kurta', qty, priceRupees: 500, inventoryItemId: 'kurta' }] });
+    await seed('inventory', [{ id: 'kurta', barcode: '8901234567890', barcodeAliases: ['OLD-77'], quantity: 4 }]);
+    await seed('sales', [retail('older', 0, 2), retail('newer', 30, 1), sale('tax', 50, { itemsJson: [{ name: 'Kurta', qty: 1, inventoryItemId: 'kurta' }] })]);
+    await seed('returns', [{ id: 'r1', shopSaleId: 'newer', lines: [{ inventoryItemId: 'kurta', returnQty: 1 }] }]);
+    await expect(call('/api/v1/shop/sales/lookup?barcode=8901234567890')).rejects.toThrow('Could not find a retail bill for this item');
+    storeDevModeUnlock(ORG, 'code');
+    await expect(call('/api/v1/shop/sales/lookup?barcode=8901234567890')).resolves.toMatchObject({ id: 'older', billNumber: 'B-older', invoiceKind: 'RETAIL' });
+    await expect(call('/api/v1/shop/sales/lookup?barcode=OLD-77')).resolves.toMatchObject({ id: 'older' });
+    await expect(call('/api/v1/shop/sales/lookup?barcode=000')).rejects.toThrow('Could not find a retail bill for this item');
+    await expect(call('/api/v1/shop/sales/lookup?bill=b-tax')).resolves.toMatchObject({ id: 'tax' });
   });
 });

@@ -7,6 +7,7 @@ import { NEEDS_INTERNET_MESSAGE } from '@/foundation/api';
 import { resolveLocalBooksStatus } from '@/books/fetchBooksStatus';
 import { fetchShopBranchConfig } from '@/foundation/branch/fetchShopBranchConfig';
 import { resolveOfflineCheckoutUpi } from './branchScope';
+import { billLookup, cashierSummary, saleStaffHistory, whatsappConfig, whatsappDelivery } from './billRoutes';
 import { activity, purchaseDetail, purchasesPage, shopPurchaseOf, syncStatus } from './bookkeepingRoutes';
 import {
   customerDetail,
@@ -27,7 +28,7 @@ import { categories, inventoryLookup, inventoryReads, pickerProducts, pickerProd
 import { invoiceKindFromSalesListPath } from './localApiPaths';
 import { isRecord, param, type LocalRequest } from './localRequest';
 import { returnableLines, returnReceipt, returnsPage } from './returnRoutes';
-import { dashboard, INVOICE_NOT_FOUND, saleDetail, saleLookup, salesList } from './salesRoutes';
+import { dashboard, INVOICE_NOT_FOUND, saleDetail, salesList } from './salesRoutes';
 import { attendanceDay, attendanceScan, billingStaff, staffList } from './staffRoutes';
 
 export type LocalMethod = 'GET' | 'POST' | 'PATCH';
@@ -116,9 +117,13 @@ export const LOCAL_ROUTES: readonly LocalRoute[] = [
   { method: 'GET', path: '/api/v1/shop/branches', answer: branches },
   { method: 'GET', path: '/api/v1/shop/staff-upi', answer: staffUpi },
   { method: 'GET', path: '/api/v1/shop/dashboard', answer: dashboard },
+  { method: 'GET', path: '/api/v1/shop/dashboard/cashier-summary', answer: cashierSummary },
+  { method: 'GET', path: '/api/v1/shop/whatsapp/config', answer: whatsappConfig },
   { method: 'GET', path: '/api/v1/books/status', answer: (req) => resolveLocalBooksStatus(req.orgId, { db: req.db }) },
-  { method: 'GET', path: '/api/v1/shop/sales/lookup', answer: saleLookup },
+  { method: 'GET', path: '/api/v1/shop/sales/lookup', answer: billLookup },
   { method: 'GET', path: re(`shop/${SALES}/${SEG}`), answer: saleDetail },
+  { method: 'GET', path: re(`shop/${SALES}/${SEG}/whatsapp`), answer: whatsappDelivery },
+  { method: 'GET', path: re(`shop/sales/${SEG}/staff`), answer: saleStaffHistory },
   { method: 'GET', path: re(`shop/${SALES}`), answer: salesList },
   { method: 'GET', path: re(`shop/${SALES}/.*`), answer: refuse(INVOICE_NOT_FOUND) },
   { method: 'GET', path: re(`shop/picker/variants/${SEG}`), answer: pickerVariant },
@@ -153,6 +158,9 @@ export const LOCAL_ROUTES: readonly LocalRoute[] = [
   { method: 'GET', path: '/api/v1/shop/expenses/categories', answer: expenseCategories },
   { method: 'GET', path: '/api/v1/sync/status', answer: syncStatus },
   { method: 'POST', path: re(`shop/${SALES}`), answer: createSale },
+  // Deleting, sending and correcting bills are the cloud's to do, under its rules and windows.
+  { method: 'POST', path: re(`shop/${SALES}/(?:bulk-delete|[^/]+/whatsapp)`), answer: refuse(NEEDS_INTERNET_MESSAGE) },
+  { method: 'PATCH', path: re(`shop/sales/${SEG}/staff`), answer: refuse(NEEDS_INTERNET_MESSAGE) },
   { method: 'POST', path: '/api/v1/shop/returns', answer: (req) => req.writers.createReturnOffline(req.orgId, bodyOf(req)) },
   { method: 'POST', path: '/api/v1/shop/udhaar/payments', answer: recorded((req, body) => req.writers.recordUdhaarPaymentOffline(req.orgId, body)) },
   { method: 'POST', path: '/api/v1/shop/purchases', answer: createPurchase },

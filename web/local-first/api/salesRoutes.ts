@@ -14,6 +14,11 @@ export function retailUnlocked(orgId: string): boolean {
   return readDevModeUnlock(orgId) !== null;
 }
 
+/** A bill deleted for good at the cloud: its record comes down so the device shows it nowhere. */
+export function saleDeleted(sale: LocalRecord): boolean {
+  return textOf(sale.status) === 'DELETED';
+}
+
 /** Anything but "RETAIL" counts as a tax bill. */
 export function saleKindOf(sale: LocalRecord): SalesListKind {
   return sale.invoiceKind === 'RETAIL' ? 'RETAIL' : 'TAX';
@@ -38,6 +43,7 @@ function saleFilter(path: string, params: URLSearchParams, hideRetail: boolean):
 function filterSaleRows(sales: readonly LocalRecord[], filter: SaleFilter): SaleListRow[] {
   const branch = activeSingleBranch();
   const kept = sales.filter((sale) => {
+    if (saleDeleted(sale)) return false;
     const kind = saleKindOf(sale);
     if (filter.kind !== null && kind !== filter.kind) return false;
     if (filter.hideRetail && kind === 'RETAIL') return false;
@@ -68,7 +74,7 @@ export async function salesList(req: LocalRequest): Promise<CursorPage<SaleListR
 
 /** A sale the path may show: retail ones only with the unlock, and never through the tax path. */
 function visibleSale(sale: LocalRecord | undefined, orgId: string, path: string): sale is LocalRecord {
-  if (!sale) return false;
+  if (!sale || saleDeleted(sale)) return false;
   if (saleKindOf(sale) !== 'RETAIL') return true;
   return retailUnlocked(orgId) && invoiceKindFromSalesListPath(path) !== 'TAX';
 }
@@ -82,7 +88,7 @@ export async function saleDetail(req: LocalRequest): Promise<unknown> {
 
 export async function saleLookup(req: LocalRequest): Promise<unknown> {
   const bill = param(req.params, 'bill')?.toLowerCase();
-  const sale = bill ? (await req.rows('sales')).find((row) => (textOf(row.billNumber) ?? '').toLowerCase() === bill) : undefined;
+  const sale = bill ? (await req.rows('sales')).find((row) => !saleDeleted(row) && (textOf(row.billNumber) ?? '').toLowerCase() === bill) : undefined;
   if (!sale || (saleKindOf(sale) === 'RETAIL' && !retailUnlocked(req.orgId))) throw new Error('No invoice found for this bill number');
   const status = textOf(sale.status) ?? 'COMPLETED';
   if (status !== 'COMPLETED') throw new Error('This invoice cannot be returned');
@@ -163,7 +169,7 @@ export async function dashboard(req: LocalRequest): Promise<unknown> {
     const saleBranch = idOf(sale.branchId);
     if (branch && saleBranch !== '' && saleBranch !== branch) return false;
     const status = textOf(sale.status) ?? 'COMPLETED';
-    return status !== 'DRAFT' && status !== 'VOID';
+    return status !== 'DRAFT' && status !== 'VOID' && status !== 'DELETED';
   });
   let total = 0n;
   let cost = 0n;

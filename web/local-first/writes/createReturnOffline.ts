@@ -1,3 +1,4 @@
+import { overReturnText } from '@/counter/cart';
 import { multiplyAmount, rupeesToPaise, toWholePaise } from '@/foundation/money';
 import { idOf, isRecord, numberOf, textOf, type LocalRecord } from '../api/localRequest';
 import { localReturnableLines, returnedValuePaise } from '../api/returnRoutes';
@@ -6,9 +7,7 @@ import { serialWrite } from './serialWrites';
 import { movedStockRows, stockReads, stockRowsById, type StockMove } from './stockMoves';
 import { writeContext, type WriteContext } from './writeContext';
 
-export function overReturnText(name: string, remaining: number): string {
-  return `Only ${remaining} of ${name} can still be returned on this bill.`;
-}
+export { overReturnText };
 
 function linesOf(value: unknown): LocalRecord[] {
   return Array.isArray(value) ? value.filter(isRecord) : [];

@@ -2,6 +2,7 @@
 import { IDBObjectStore } from 'fake-indexeddb';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setActiveBranchId } from '@/foundation/api';
+import { useAuthStore } from '@/foundation/session';
 import { createSaleOffline } from './createSaleOffline';
 import { createTestDevice, releaseTestDevice, BRANCH, ORG, type TestDevice } from './writes.testkit';
 
@@ -128,6 +129,18 @@ describe('the stored bill', () => {
   it('answers "CASH" when the request names no payment', async () => {
     const sale = await createSaleOffline(ORG, { items: [] });
     expect(sale.paymentMethod).toBe('CASH');
+  });
+
+  it('names the signed-in person as its maker on the device, leaving the push to the cloud to stamp', async () => {
+    const before = useAuthStore.getState().user;
+    useAuthStore.setState({ user: { id: 'u-priya', name: 'Priya', email: null, phone: null, isPlatformAdmin: false, organizationMembers: [] } });
+    try {
+      await createSaleOffline(ORG, { clientId: 'sale-me', items: [] });
+    } finally {
+      useAuthStore.setState({ user: before });
+    }
+    expect(await device.data('sales', 'sale-me')).toMatchObject({ createdBy: { id: 'u-priya', name: 'Priya' } });
+    expect((await device.outbox())[0]?.payload).not.toHaveProperty('createdBy');
   });
 
   it('makes a bill only once for one client identifier', async () => {

@@ -2,6 +2,7 @@ import { maxAmount, rupeesToPaise } from '@/foundation/money';
 import { refreshLocalBooksStatusAfterSale } from '@/books/fetchBooksStatus';
 import { mapLocalSaleListRow, type StoredSaleRecord } from '@/counter/invoice';
 import { normalizeShopInvoiceKind } from '@/counter/settings';
+import { useAuthStore } from '@/foundation/session';
 import { ensureClientBillingBranchId } from '../api/branchScope';
 import { indianMobileDigits } from '../api/customerRoutes';
 import { idOf, isRecord, numberOf, textOf, type LocalRecord } from '../api/localRequest';
@@ -125,7 +126,11 @@ export async function storeSaleOffline(
         return inventoryItemId ? { ...item, stockVersion: stockVersionOf(stock.get(inventoryItemId)) ?? 0 } : item;
       });
       const gstPaise = paiseTextOf(request.gstRupees);
+      // Who billed it, as the cloud will record it from the push: the cashier's own totals count
+      // it before it is synchronised.
+      const user = useAuthStore.getState().user;
       const sale: LocalRecord = {
+        ...(user ? { createdBy: { id: user.id, name: user.name } } : {}),
         ...body,
         id: clientId,
         organizationId: orgId,

@@ -58,6 +58,38 @@ export const saleLookupShape = z.object({
   status: z.literal('COMPLETED'),
 });
 
+/** The latest retail bill a returned item's barcode can still go back on. */
+export const saleByBarcodeShape = z.object({
+  id,
+  billNumber: nullableText,
+  customerName: nullableText,
+  customerPhone: nullableText,
+  customerId: nullableText,
+  invoiceKind: z.literal('RETAIL'),
+  status: z.literal('COMPLETED'),
+});
+
+export const cashierSummaryShape = z.object({
+  period: z.enum(['today', '7d', '15d', '30d']),
+  periodLabel: z.string(),
+  billCount: z.number().int().nonnegative(),
+  itemQty: z.number().nonnegative(),
+  totalPaise: z.string(),
+  cashPaise: z.string(),
+  upiPaise: z.string(),
+  cardPaise: z.string(),
+  otherPaise: z.string(),
+});
+
+export const saleStaffShape = z.object({
+  history: z.array(
+    z.object({ id, action: z.string(), staffName: nullableText, createdAt: z.string(), changedByName: nullableText, reason: nullableText }),
+  ),
+  salesBoyName: nullableText,
+  staffId: nullableText,
+  staffReassignWindowHours: z.number().int().positive(),
+});
+
 export const dashboardShape = z.object({
   period: z.enum(['today', 'week', 'month', 'date', 'range']),
   salesPaise: paiseText,
