@@ -127,6 +127,9 @@ Reply sale_detail(Call& call) {
         throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
     Json answer = normalized(*sale);
     answer.update(bill_detail_extras(call, caller, *sale));
+    // What the bill charged, as every list reads it: a bill stored with its total before the
+    // points' value answers after them.
+    answer["totalPaise"] = sale_total_paise(*sale);
     return Reply::data(answer);
 }
 
@@ -330,6 +333,8 @@ Reply create_sale(Call& call) {
         if (rupees && !body.contains(std::string(key) + "Paise"))
             body[std::string(key) + "Paise"] = std::to_string(std::llround(std::max(0.0, *rupees) * 100));
     }
+    // An older counter sends its total before the points' value: stored as what the bill charged.
+    if (body.contains("totalPaise")) body["totalPaise"] = sale_total_paise(body);
     apply_change(call, caller, "sale.create", client_id, body, plan.allow_bill_sequence);
     auto stored = doc(call.db(), caller.org.org_id, "sales", client_id);
     if (!stored) throw ApiFailure{500, "INTERNAL_ERROR", "The bill was not stored"};
@@ -417,6 +422,7 @@ Reply edit_sale(Call& call) {
         const auto rupees = field_number(body, (std::string(key) + "Rupees").c_str());
         if (rupees) sale[std::string(key) + "Paise"] = std::to_string(std::llround(std::max(0.0, *rupees) * 100));
     }
+    if (sale.contains("totalPaise")) sale["totalPaise"] = sale_total_paise(sale);
     sale["updatedAt"] = sync_iso_time(now);
     put_sync_doc(call.db(), caller.org.org_id, "sales", call.params.at(1), sale, found->created_ms, stamp);
     tx.commit();

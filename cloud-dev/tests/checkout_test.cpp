@@ -318,10 +318,12 @@ TEST_F(CheckoutCalls, ASaleTakesItsBenefitsOffOnceHoweverOftenItArrives) {
         // ₹350 after the points less ₹50 from the wallet: ₹300 came off the card.
         EXPECT_EQ(before["giftCards"][0]["balanceRupees"].get<double>() - after["giftCards"][0]["balanceRupees"].get<double>(), 300);
     }
-    // The bill is stored with what it charged.
-    const Answer stored = shop_get("/api/v1/shop/tax-invoices/benefit-sale-1");
-    ASSERT_EQ(stored.status, 200) << stored.body;
-    EXPECT_EQ(stored.data()["totalPaise"], "35000");
+    // Both bills are stored and answered with what they charged, the older one too.
+    for (const char* id : {"benefit-sale-1", "benefit-sale-older"}) {
+        const Answer stored = shop_get(std::string("/api/v1/shop/tax-invoices/") + id);
+        ASSERT_EQ(stored.status, 200) << id << stored.body;
+        EXPECT_EQ(stored.data()["totalPaise"], "35000") << id;
+    }
 }
 
 }  // namespace

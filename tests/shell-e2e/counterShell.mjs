@@ -119,10 +119,12 @@ const deviceSalesScript = `async (lf, orgId) => {
     billNumber: s.billNumber ?? null,
     pending: s._pendingSync === true,
     method: s.paymentMethod ?? s.payments?.[0]?.method ?? null,
+    totalRupees: s.totalRupees ?? null,
+    paidRupees: s.paidRupees ?? null,
   }));
 }`;
 
-/** The sales stored on this PC: {id, clientId, billNumber, pending, method}. */
+/** The sales stored on this PC: {id, clientId, billNumber, pending, method, totalRupees, paidRupees}. */
 export async function deviceSales(shell) {
   await loadEngine(shell);
   return inPage(shell, deviceSalesScript, [ORG]);

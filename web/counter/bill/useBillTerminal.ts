@@ -7,6 +7,7 @@ import {
   BillTerminalCheckout,
   billNeedsTerminal,
   TERMINAL_FAILED_FALLBACK_TEXT,
+  terminalRequestRefusal,
   TerminalCollector,
   terminalPaymentRecord,
   type TenderState,
@@ -24,6 +25,11 @@ export interface BillTerminal {
   cancel: () => void;
   /** The saver's card step: null when the bill does not go through the machine. */
   collectCard: () => Promise<CardCollection | null>;
+  /**
+   * Collects the bill's due on the machine now, whatever the save would do: refused with its
+   * text when no machine is configured or the bill is not paid by card or UPI.
+   */
+  collectNow: () => Promise<CardCollection>;
 }
 
 export interface UseBillTerminalOptions {
@@ -54,11 +60,12 @@ export function useBillTerminal({ terminalConfig, tender, tenderDueRupees, chang
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, changeKeys);
 
-  const collectCard = async (): Promise<CardCollection | null> => {
+  const needOf = () => {
     const current = tender();
-    const input = { terminalConfigured: configured, splitPayment: current.splitPayment, paymentMethod: current.paymentMethod };
-    const due = tenderDueRupees();
-    if (!billNeedsTerminal(input) || due <= 0) return null;
+    return { terminalConfigured: configured, splitPayment: current.splitPayment, paymentMethod: current.paymentMethod };
+  };
+  const collect = async (input: ReturnType<typeof needOf>, due: number): Promise<CardCollection> => {
+    if (!billNeedsTerminal(input)) return { ok: false, message: terminalRequestRefusal(input) ?? TERMINAL_FAILED_FALLBACK_TEXT };
     setCollecting(true);
     try {
       const outcome = await checkout().collect(rupeesToPaise(due), input.paymentMethod);
@@ -69,7 +76,13 @@ export function useBillTerminal({ terminalConfig, tender, tenderDueRupees, chang
       setCollecting(false);
     }
   };
+  const collectCard = async (): Promise<CardCollection | null> => {
+    const input = needOf();
+    const due = tenderDueRupees();
+    return billNeedsTerminal(input) && due > 0 ? collect(input, due) : null;
+  };
+  const collectNow = async (): Promise<CardCollection> => collect(needOf(), tenderDueRupees());
   const cancel = useCallback(() => checkoutRef.current?.cancel(), []);
 
-  return { configured, collecting, hint, cancel, collectCard };
+  return { configured, collecting, hint, cancel, collectCard, collectNow };
 }

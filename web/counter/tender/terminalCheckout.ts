@@ -1,4 +1,11 @@
-import type { TerminalCollect, TerminalCollector, TerminalMethod, TerminalOutcome } from './cardTerminal';
+import {
+  TERMINAL_NOT_CONFIGURED_TEXT,
+  TERMINAL_WRONG_METHOD_TEXT,
+  type TerminalCollect,
+  type TerminalCollector,
+  type TerminalMethod,
+  type TerminalOutcome,
+} from './cardTerminal';
 
 interface Attempt {
   amountPaise: bigint;
@@ -75,6 +82,16 @@ export interface TerminalNeedInput {
 /** The bill goes through the machine: one is configured, no split, and the method is card or UPI. */
 export function billNeedsTerminal(input: TerminalNeedInput): input is TerminalNeedInput & { paymentMethod: TerminalMethod } {
   return input.terminalConfigured && !input.splitPayment && (input.paymentMethod === 'CARD' || input.paymentMethod === 'UPI');
+}
+
+/**
+ * Why a direct request to collect on the machine cannot start: no machine is configured, or the
+ * bill is not paid by card or UPI alone (a split's parts are never sent to the machine).
+ */
+export function terminalRequestRefusal(input: TerminalNeedInput): string | null {
+  if (!input.terminalConfigured) return TERMINAL_NOT_CONFIGURED_TEXT;
+  if (input.splitPayment || (input.paymentMethod !== 'CARD' && input.paymentMethod !== 'UPI')) return TERMINAL_WRONG_METHOD_TEXT;
+  return null;
 }
 
 export function terminalPaneText(dueText: string): string {
