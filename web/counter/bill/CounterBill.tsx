@@ -35,7 +35,6 @@ import {
   buildBarcodeIndex,
   CameraScanButton,
   createScanQueue,
-  looksLikeBarcode,
   mergeIntoBarcodeIndex,
   refocusScanInput,
   resolveCounterScan,
@@ -45,17 +44,14 @@ import {
 import {
   filterInventoryByProduct,
   filterProductHits,
-  formatVariantCount,
   groupedInventoryProducts,
   inMenuChoice,
   InventoryProductSearch,
   MENU_ALL,
   productKeyOf,
   readMenuCategories,
-  searchesLocally,
   searchProductsOnline,
   SEARCH_TEXTS,
-  useScanBoxHits,
   usesMenuBilling,
   type MenuChoice,
   type ProductHit,
@@ -134,10 +130,12 @@ export interface CounterBillProps {
   scanAside?: ReactNode;
   /** The pieces and total under the customer; off when the panels show their own. */
   showTotal?: boolean;
+  /** A membership is sold on this bill: the customer form says why the name is required. */
+  membershipOnBill?: boolean;
 }
 
 /** The bill being made: scan box, lines, the manual row and the customer. */
-export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBlock, scanInputRef, onEmptyEnter, top, scanAside, showTotal = true, onEditExchangeLine }: CounterBillProps) {
+export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBlock, scanInputRef, onEmptyEnter, top, scanAside, showTotal = true, onEditExchangeLine, membershipOnBill = false }: CounterBillProps) {
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const modules = useAuthStore((s) => s.enabledModules);
   const settings = useAuthStore((s) => s.activeOrgSettings);
@@ -158,7 +156,8 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
   const [selectedCustomer, setSelectedCustomer] = useState<LinkedCustomer | null>(null);
   const [message, setMessage] = useState<string | null>(null);
   const [adjusting, setAdjusting] = useState<CartLine | null>(null);
-  const scanBox = useRef<ScanBoxControl>(null);
+  // The scan box's hold on its own text, once the box is on the page.
+  const [scanBox, setScanBox] = useState<ScanBoxControl | null>(null);
   // The variant picker adds to the cart, or fills the manual row's stock item.
   const [picker, setPicker] = useState<{ title: string; variants: InventoryItem[]; query: string; forManualRow?: boolean } | null>(null);
   const [manual, setManual] = useState({ name: '', qty: '1', rate: '' });
@@ -230,7 +229,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
         else if (found.length === 0) setMessage(SEARCH_TEXTS.noMatch);
         else {
           // Several: the list under the scan box shows them for this text.
-          scanBox.current?.setText(outcome.query);
+          scanBox?.setText(outcome.query);
           refocusScanInput(scanRef);
           return;
         }
@@ -239,10 +238,10 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
         if (hits.length === 1) await openProduct(hits[0]!);
         else setPicker({ title: SEARCH_TEXTS.pickVariant, variants: items, query: outcome.query });
       }
-      scanBox.current?.clear();
+      scanBox?.clear();
       refocusScanInput(scanRef);
     },
-    [addItem, branchMessage, index, inventoryEnabled, items, openProduct, scanRef, searchMode],
+    [addItem, branchMessage, index, inventoryEnabled, items, openProduct, scanBox, scanRef, searchMode],
   );
   // One queue for the page's life, so a later scan never overtakes an earlier one.
   const latestScan = useRef(handleScan);
@@ -392,7 +391,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     setMessage(null);
     setFreshBills((n) => n + 1);
   }, []);
-  const clearScan = useCallback(() => scanBox.current?.clear(), []);
+  const clearScan = useCallback(() => scanBox?.clear(), [scanBox]);
   const pickHit = useCallback((hit: ProductHit) => void openProduct(hit), [openProduct]);
   const noPicture = useCallback(() => setMessage('No barcode found in the picture'), []);
 
@@ -420,7 +419,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
       <div className="grid min-w-0 content-start gap-3">
         {top}
         <ScanBox
-          control={scanBox}
+          control={setScanBox}
           scanRef={scanRef}
           items={items}
           searchMode={searchMode}
@@ -527,6 +526,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
               selectedCustomerId={selectedCustomer?.id ?? null}
               linkedCustomerDisplayName={selectedCustomer?.name ?? null}
               counterRequireNameWithPhone={rules.requireCustomerNameWhenPhone}
+              membershipOnBill={membershipOnBill}
               onCustomerNameChange={setCustomerName}
               onCustomerPhoneChange={setCustomerPhone}
               onCustomerGstinChange={setCustomerGstin}

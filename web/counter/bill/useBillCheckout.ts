@@ -135,6 +135,8 @@ export interface BillCheckout {
   resumeBill: (hold: HeldBill) => Promise<void>;
   /** The offer, the customer's benefits and a membership sale on the bill. */
   choices: CheckoutChoices;
+  /** A membership is sold on this bill: the customer's name is required. */
+  membershipOnBill: boolean;
   /** Forgets the offer choice and the customer's benefits (a cancelled bill). */
   resetChoices: () => void;
   /** The card machine: what the page shows while it collects, and its cancel. */
@@ -295,6 +297,7 @@ export function useBillCheckout({
       invoiceKind,
       billingView: 'full',
       resolvedCustomerName: billCustomerName,
+      membershipOnBill: membershipSelling,
       requireCustomerNameWhenPhone: rules.requireCustomerNameWhenPhone,
     });
   const submit = useSaleSubmit({
@@ -463,5 +466,5 @@ export function useBillCheckout({
     if (next.taxRate !== taxRateText) setTaxRateText(next.taxRate);
   };
 
-  return { tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, taxRateText, setTaxRateText, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill, choices, resetChoices, terminal, paymentQr };
+  return { membershipOnBill: membershipSelling, tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, taxRateText, setTaxRateText, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill, choices, resetChoices, terminal, paymentQr };
 }
