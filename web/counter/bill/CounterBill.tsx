@@ -35,7 +35,6 @@ import {
   buildBarcodeIndex,
   CameraScanButton,
   createScanQueue,
-  looksLikeBarcode,
   mergeIntoBarcodeIndex,
   refocusScanInput,
   resolveCounterScan,
@@ -45,17 +44,14 @@ import {
 import {
   filterInventoryByProduct,
   filterProductHits,
-  formatVariantCount,
-  groupInventoryProducts,
+  groupedInventoryProducts,
   inMenuChoice,
   InventoryProductSearch,
   MENU_ALL,
   productKeyOf,
   readMenuCategories,
-  searchesLocally,
   searchProductsOnline,
   SEARCH_TEXTS,
-  useScanBoxHits,
   usesMenuBilling,
   type MenuChoice,
   type ProductHit,
@@ -66,10 +62,10 @@ import { forgetBillNumberPreviews } from '../submit';
 import { canAdjustLine, LineAdjustDialog } from '@/counter/checkout';
 import { CartTable } from './CartTable';
 import { fetchProductVariants, lookupBarcodeOnline, useBillingCatalog } from './useBillingCatalog';
+import { ScanBox, type ScanBoxControl } from './ScanBox';
 import { VariantPicker } from './VariantPicker';
 
 export const ALL_BRANCHES_SCAN_TEXT = 'Select a single branch from the header — billing is disabled while viewing All branches.';
-export const SCAN_PLACEHOLDER = 'Scan barcode or type product name — Enter to add · F2 focus';
 
 /** A stock item picked in the manual row, with its product's kind. */
 function manualRowItemOf(item: InventoryItem, listedKind?: string | null): ManualRowItem {
@@ -134,10 +130,12 @@ export interface CounterBillProps {
   scanAside?: ReactNode;
   /** The pieces and total under the customer; off when the panels show their own. */
   showTotal?: boolean;
+  /** A membership is sold on this bill: the customer form says why the name is required. */
+  membershipOnBill?: boolean;
 }
 
 /** The bill being made: scan box, lines, the manual row and the customer. */
-export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBlock, scanInputRef, onEmptyEnter, top, scanAside, showTotal = true, onEditExchangeLine }: CounterBillProps) {
+export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBlock, scanInputRef, onEmptyEnter, top, scanAside, showTotal = true, onEditExchangeLine, membershipOnBill = false }: CounterBillProps) {
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const modules = useAuthStore((s) => s.enabledModules);
   const settings = useAuthStore((s) => s.activeOrgSettings);
@@ -158,9 +156,8 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
   const [selectedCustomer, setSelectedCustomer] = useState<LinkedCustomer | null>(null);
   const [message, setMessage] = useState<string | null>(null);
   const [adjusting, setAdjusting] = useState<CartLine | null>(null);
-  const [scanText, setScanText] = useState('');
-  // The hit under the arrow keys in the scan box's list; -1 while none is.
-  const [highlight, setHighlight] = useState(-1);
+  // The scan box's hold on its own text, once the box is on the page.
+  const [scanBox, setScanBox] = useState<ScanBoxControl | null>(null);
   // The variant picker adds to the cart, or fills the manual row's stock item.
   const [picker, setPicker] = useState<{ title: string; variants: InventoryItem[]; query: string; forManualRow?: boolean } | null>(null);
   const [manual, setManual] = useState({ name: '', qty: '1', rate: '' });
@@ -232,19 +229,19 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
         else if (found.length === 0) setMessage(SEARCH_TEXTS.noMatch);
         else {
           // Several: the list under the scan box shows them for this text.
-          setScanText(outcome.query);
+          scanBox?.setText(outcome.query);
           refocusScanInput(scanRef);
           return;
         }
       } else if (outcome.kind === 'picker') {
-        const hits = filterProductHits(groupInventoryProducts(items), outcome.query);
+        const hits = filterProductHits(groupedInventoryProducts(items), outcome.query);
         if (hits.length === 1) await openProduct(hits[0]!);
         else setPicker({ title: SEARCH_TEXTS.pickVariant, variants: items, query: outcome.query });
       }
-      setScanText('');
+      scanBox?.clear();
       refocusScanInput(scanRef);
     },
-    [addItem, branchMessage, index, inventoryEnabled, items, openProduct, scanRef, searchMode],
+    [addItem, branchMessage, index, inventoryEnabled, items, openProduct, scanBox, scanRef, searchMode],
   );
   // One queue for the page's life, so a later scan never overtakes an earlier one.
   const latestScan = useRef(handleScan);
@@ -296,7 +293,6 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     return () => clearTimeout(timer);
   }, [orgId, cart, customerName, customerPhone, customerGstin, selectedCustomer]);
 
-  const barcodeLike = looksLikeBarcode(scanText);
   // The menu's chips narrow every list by the product's category and sub-category.
   const categories = useQuery({
     queryKey: ['shop', 'categories', branchId],
@@ -317,12 +313,9 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     () => (menuBilling && menuChoice.category !== null ? (key: string) => inMenuChoice(productCategory.get(key), menuChoice) : undefined),
     [menuBilling, menuChoice, productCategory],
   );
-  const scanBox = useScanBoxHits(scanText, { items, searchMode, barcodeLike: looksLikeBarcode, ...(keepProduct ? { keep: keepProduct } : {}) });
-  // Hits for text typed since are not the box's hits yet.
-  const hits = scanBox.text === scanText.trim() ? scanBox.hits : [];
   const menuTiles = useMemo(() => {
     if (!menuBilling) return [];
-    const all = groupInventoryProducts(items);
+    const all = groupedInventoryProducts(items);
     return (keepProduct ? all.filter((p) => keepProduct(p.id)) : all).slice(0, 60);
   }, [items, keepProduct, menuBilling]);
 
@@ -398,7 +391,9 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     setMessage(null);
     setFreshBills((n) => n + 1);
   }, []);
-  const clearScan = useCallback(() => setScanText(''), []);
+  const clearScan = useCallback(() => scanBox?.clear(), [scanBox]);
+  const pickHit = useCallback((hit: ProductHit) => void openProduct(hit), [openProduct]);
+  const noPicture = useCallback(() => setMessage('No barcode found in the picture'), []);
 
   // Another branch: its stock, numbers and payment accounts, and a bill started afresh.
   const queryClient = useQueryClient();
@@ -423,76 +418,23 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     <div className="grid gap-4 lg:grid-cols-[minmax(0,1fr)_20rem]" data-testid="counter-bill" data-invoice-kind={invoiceKind}>
       <div className="grid min-w-0 content-start gap-3">
         {top}
-        <div className="relative flex flex-wrap gap-2">
-          <Input
-            ref={scanRef}
-            autoFocus
-            className="min-w-[16rem] flex-1"
-            aria-label="Scan or search"
-            placeholder={SCAN_PLACEHOLDER}
-            value={scanText}
-            onChange={(event) => {
-              setScanText(event.target.value);
-              setHighlight(-1);
-            }}
-            onPaste={(event) => {
-              const pasted = event.clipboardData.getData('text');
-              if (pasted.trim() !== '') {
-                event.preventDefault();
-                scan(pasted);
-              }
-            }}
-            onKeyDown={(event) => {
-              if (event.key === 'Escape') setScanText('');
-              if ((event.key === 'ArrowDown' || event.key === 'ArrowUp') && hits.length > 0) {
-                event.preventDefault();
-                const step = event.key === 'ArrowDown' ? 1 : -1;
-                setHighlight((at) => Math.min(Math.max(at + step, 0), hits.length - 1));
-                return;
-              }
-              if (event.key !== 'Enter') return;
-              event.preventDefault();
-              if (scanText.trim() === '') {
-                onEmptyEnter?.();
-                return;
-              }
-              const chosen = barcodeLike ? undefined : (hits[highlight] ?? (hits.length === 1 ? hits[0] : undefined));
-              if (chosen) {
-                setScanText('');
-                setHighlight(-1);
-                void openProduct(chosen);
-              } else scan(scanText);
-            }}
-          />
-          <div className="flex shrink-0 gap-2">
-            <CameraScanButton scanInputRef={scanRef} onCode={scan} onNothingFound={() => setMessage('No barcode found in the picture')} />
-            {scanAside}
-          </div>
-          {hits.length > 0 ? (
-            <ul role="listbox" aria-label="Products" className="absolute top-12 z-20 max-h-72 w-full overflow-auto rounded-md border bg-background p-1 shadow">
-              {hits.map((hit, at) => (
-                <li key={hit.id} role="option" aria-selected={at === highlight}>
-                  <button
-                    type="button"
-                    className={`flex w-full justify-between rounded px-2 py-1.5 text-left text-sm hover:bg-accent ${at === highlight ? 'bg-accent' : ''}`}
-                    onClick={() => {
-                      setScanText('');
-                      void openProduct(hit);
-                    }}
-                  >
-                    <span>{hit.name}</span>
-                    <span className="text-muted-foreground">{formatVariantCount(hit.variantCount)}</span>
-                  </button>
-                </li>
-              ))}
-            </ul>
-          ) : null}
-          {scanText.trim() !== '' && hits.length === 0 && searchesLocally(scanText, barcodeLike) && (scanBox.searching || scanBox.text !== scanText.trim()) && searchMode ? (
-            <p className="absolute top-12 z-20 w-full rounded-md border bg-background p-2 text-sm text-muted-foreground">{SEARCH_TEXTS.searching}</p>
-          ) : scanText.trim() !== '' && hits.length === 0 && searchesLocally(scanText, barcodeLike) && scanBox.text === scanText.trim() ? (
-            <p className="absolute top-12 z-20 w-full rounded-md border bg-background p-2 text-sm text-muted-foreground">{SEARCH_TEXTS.noMatch}</p>
-          ) : null}
-        </div>
+        <ScanBox
+          control={setScanBox}
+          scanRef={scanRef}
+          items={items}
+          searchMode={searchMode}
+          keep={keepProduct}
+          searchesProducts={inventoryEnabled}
+          onScan={scan}
+          onPickProduct={pickHit}
+          onEmptyEnter={onEmptyEnter}
+          aside={
+            <>
+              <CameraScanButton scanInputRef={scanRef} onCode={scan} onNothingFound={noPicture} />
+              {scanAside}
+            </>
+          }
+        />
         {menuBilling ? (
           <>
             <MenuChips categories={categories.data ?? []} choice={menuChoice} onChoose={setMenuChoice} />
@@ -584,6 +526,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
               selectedCustomerId={selectedCustomer?.id ?? null}
               linkedCustomerDisplayName={selectedCustomer?.name ?? null}
               counterRequireNameWithPhone={rules.requireCustomerNameWhenPhone}
+              membershipOnBill={membershipOnBill}
               onCustomerNameChange={setCustomerName}
               onCustomerPhoneChange={setCustomerPhone}
               onCustomerGstinChange={setCustomerGstin}

@@ -1,4 +1,5 @@
-export { ALL_BRANCHES_SCAN_TEXT, CounterBill, SCAN_PLACEHOLDER, type CounterBillProps, type CounterBillState } from './CounterBill';
+export { ALL_BRANCHES_SCAN_TEXT, CounterBill, type CounterBillProps, type CounterBillState } from './CounterBill';
+export { HITS_VIRTUAL_FROM, ScanBox, scanPlaceholder, type ScanBoxControl, type ScanBoxProps } from './ScanBox';
 export { VariantPicker, type VariantPickerProps } from './VariantPicker';
 export { fetchProductVariants, lookupBarcodeOnline, useBillingCatalog } from './useBillingCatalog';
 export { NewBillScreen } from './NewBillScreen';

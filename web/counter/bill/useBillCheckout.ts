@@ -145,6 +145,8 @@ export interface BillCheckout {
   resumeBill: (hold: HeldBill) => Promise<void>;
   /** The offer, the customer's benefits and a membership sale on the bill. */
   choices: CheckoutChoices;
+  /** A membership is sold on this bill: the customer's name is required. */
+  membershipOnBill: boolean;
   /** Forgets the offer choice and the customer's benefits (a cancelled bill). */
   resetChoices: () => void;
   /** The card machine: what the page shows while it collects, and its cancel. */
@@ -310,6 +312,7 @@ export function useBillCheckout({
       invoiceKind,
       billingView: 'full',
       resolvedCustomerName: billCustomerName,
+      membershipOnBill: membershipSelling,
       requireCustomerNameWhenPhone: rules.requireCustomerNameWhenPhone,
     });
   const submit = useSaleSubmit({
@@ -486,5 +489,5 @@ export function useBillCheckout({
     if (next.salesBoyName !== (salesBoyName ?? '')) onResumeSalesStaff?.(next.salesBoyName);
   };
 
-  return { tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, taxRateText, setTaxRateText, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill, choices, resetChoices, terminal, paymentQr };
+  return { membershipOnBill: membershipSelling, tender, changeTender, feedback, setFeedback, pricing, due, template, storeDiscount, setStoreDiscount, taxRateText, setTaxRateText, creditEnabled, singleBranch, submit, save, held, holdBill, resumeBill, choices, resetChoices, terminal, paymentQr };
 }

@@ -98,6 +98,7 @@ function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, re
   const previewRef = useMemo(() => slotRef('preview'), []);
   const scanRef = useRef<HTMLInputElement>(null);
   const [checkoutOpen, setCheckoutOpen] = useState(false);
+  const [membershipOnBill, setMembershipOnBill] = useState(false);
 
   // The owner's own switch counts too, so billing shows at once after it is turned on.
   const salesOn = isModuleEnabled(modules, 'shop_sales') || coerceModuleToggle(settingsModuleSwitches(settings).shop_sales);
@@ -178,6 +179,7 @@ function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, re
           branchBlock={branch.actionBlock}
           scanInputRef={scanRef}
           showTotal={false}
+          membershipOnBill={membershipOnBill}
           onEmptyEnter={() => {
             if (!counter) setCheckoutOpen(true);
           }}
@@ -218,6 +220,7 @@ function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, re
                 onOpenInvoice={(saved) => router.push(invoiceDetailPath(invoiceKind, String(saved.sale.id)))}
                 editingExchangeLine={editingExchangeLine}
                 onEditingExchangeLineChange={setEditingExchangeLine}
+                onMembershipOnBillChange={setMembershipOnBill}
                 onReturn={(saved) => router.push(`${invoiceDetailPath(invoiceKind, String(saved.sale.id))}?return=1`)}
               />
             </>

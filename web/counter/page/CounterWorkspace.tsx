@@ -94,6 +94,8 @@ export interface CounterWorkspaceProps {
   /** The returned line whose quantity and credit are being edited, else null. */
   editingExchangeLine?: CartLine | null;
   onEditingExchangeLineChange?: (line: CartLine | null) => void;
+  /** Whether a membership is sold on the bill, for the customer form beside it. */
+  onMembershipOnBillChange?: (on: boolean) => void;
   fetch?: SendFetch;
 }
 
@@ -260,6 +262,8 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
     },
   });
   const { tender, changeTender, due, pricing, template } = checkout;
+  const { onMembershipOnBillChange } = props;
+  useEffect(() => onMembershipOnBillChange?.(checkout.membershipOnBill), [checkout.membershipOnBill, onMembershipOnBillChange]);
   const runSave = (options: { print: boolean }) => checkout.save(options);
   const offerStatus = checkout.choices.offerStatus;
   const saveBill = checkout.save;

@@ -6,10 +6,23 @@ let reached: string[];
 let scanBox: HTMLInputElement;
 let dispose: () => void;
 
-function press(key: string, target: EventTarget = document.body, init: KeyboardEventInit = {}): KeyboardEvent {
+/** A key reaching the page now; `pressedAt` is its own time (by default now: delivered at once). */
+function press(key: string, target: EventTarget = document.body, init: KeyboardEventInit = {}, pressedAt = Date.now()): KeyboardEvent {
   const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true, ...init });
+  Object.defineProperty(event, 'timeStamp', { value: pressedAt });
   target.dispatchEvent(event);
   return event;
+}
+
+/**
+ * A scanner's code pressed `pressGapMs` apart from `pressedFrom` on, while the window hands the
+ * page one key every `deliveryGapMs`.
+ */
+function deliverLate(text: string, pressedFrom: number, pressGapMs: number, deliveryGapMs: number) {
+  [...text, 'Enter'].forEach((key, i) => {
+    if (i > 0) vi.advanceTimersByTime(deliveryGapMs);
+    press(key, document.body, {}, pressedFrom + i * pressGapMs);
+  });
 }
 
 function typeFast(text: string, gapMs = 10, target?: EventTarget) {
@@ -25,7 +38,7 @@ beforeEach(() => {
   reached = [];
   document.body.innerHTML = '<input id="scan"><input id="name"><textarea id="note"></textarea><button id="btn">Pay</button>';
   scanBox = document.getElementById('scan') as HTMLInputElement;
-  const wedge = createBarcodeWedge({ getScanInput: () => scanBox, onScan: (code) => scans.push(code), now: () => Date.now() });
+  const wedge = createBarcodeWedge({ getScanInput: () => scanBox, onScan: (code) => scans.push(code), clock: () => Date.now() });
   const page = (event: KeyboardEvent) => reached.push(event.key);
   window.addEventListener('keydown', wedge.onKeyDown, true);
   window.addEventListener('keydown', page);
@@ -53,27 +66,63 @@ describe('the keyboard wedge', () => {
   });
 
   it('times the keys by when they were pressed, so a page busy between them keeps the code whole', () => {
-    dispose();
-    const wedge = createBarcodeWedge({ getScanInput: () => scanBox, onScan: (code) => scans.push(code) });
-    window.addEventListener('keydown', wedge.onKeyDown, true);
-    dispose = () => {
-      window.removeEventListener('keydown', wedge.onKeyDown, true);
-      wedge.dispose();
-    };
-    const pressedAt = (key: string, at: number) => {
-      const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
-      Object.defineProperty(event, 'timeStamp', { value: at });
-      document.body.dispatchEvent(event);
-      // The page gets to the next key only 200 ms later, with the keys already waiting.
-      vi.setSystemTime(Date.now() + 200);
-    };
-    [...'8906104500014'].forEach((key, i) => pressedAt(key, 1000 + i * 6));
-    pressedAt('Enter', 1000 + 13 * 6);
+    // The page gets to each key 200 ms after the one before, the keys long since pressed.
+    const from = Date.now();
+    deliverLate('8906104500014', from, 6, 200);
     expect(scans).toEqual(['8906104500014']);
-    [...'12'].forEach((key, i) => pressedAt(key, 5000 + i * 6));
-    [...'3456'].forEach((key, i) => pressedAt(key, 5200 + i * 6));
-    pressedAt('Enter', 5230);
+    const later = Date.now();
+    deliverLate('12', later, 6, 200);
+    vi.advanceTimersByTime(200);
+    [...'3456'].forEach((key, i) => press(key, document.body, {}, later + 200 + i * 6));
+    press('Enter', document.body, {}, later + 230);
     expect(scans).toEqual(['8906104500014', '3456']);
+  });
+
+  it('keeps a fast code whole when the window delivers its keys hundreds of milliseconds apart', () => {
+    // Pressed 2 ms apart, delivered 250 ms apart: the lone-key wait runs out inside the first code
+    // (nothing yet says the window is late), but the code still reaches the scan whole.
+    deliverLate('8906104500014', Date.now(), 2, 250);
+    expect(scans).toEqual(['8906104500014']);
+    // From then on a lone key waits as long as the window is late, and no key of a code leaks.
+    vi.advanceTimersByTime(2000);
+    reached.length = 0;
+    deliverLate('8906104500052', Date.now(), 2, 250);
+    vi.advanceTimersByTime(2000);
+    expect(scans).toEqual(['8906104500014', '8906104500052']);
+    expect(reached).toEqual([]);
+  });
+
+  it.each([
+    ['delivered as typed', 0],
+    ['delivered late and bunched together', 400],
+  ])('hands on each key of a person typing slowly (%s), in order', (_, lateMs) => {
+    const from = Date.now();
+    vi.advanceTimersByTime(lateMs);
+    if (lateMs === 0) {
+      press('1', document.body, {}, from);
+      vi.advanceTimersByTime(150);
+      press('2', document.body, {}, from + 150);
+    } else {
+      press('1', document.body, {}, from);
+      press('2', document.body, {}, from + 150);
+    }
+    vi.advanceTimersByTime(2000);
+    expect(reached).toEqual(['1', '2']);
+    expect(scans).toEqual([]);
+  });
+
+  it('waits for a late second key as long as the key itself was late, up to a second', () => {
+    const from = Date.now();
+    vi.advanceTimersByTime(300);
+    press('8', document.body, {}, from);
+    vi.advanceTimersByTime(300);
+    expect(reached).toEqual([]);
+    press('9', document.body, {}, from + 2);
+    [...'06104500014'].forEach((key, i) => press(key, document.body, {}, from + 4 + i * 2));
+    press('Enter', document.body, {}, from + 30);
+    expect(scans).toEqual(['8906104500014']);
+    vi.advanceTimersByTime(2000);
+    expect(reached).toEqual([]);
   });
 
   it('starts a new code after a pause longer than 85 ms', () => {

@@ -5,12 +5,20 @@ export const WEDGE_KEY_GAP_MS = 85;
 /** A scan has at least this many characters before its Enter. */
 export const WEDGE_MIN_CODE_LENGTH = 4;
 
+/** The longest a lone key waits for a late second key, beyond the gap itself. */
+export const WEDGE_MAX_LATE_WAIT_MS = 1000;
+/** How long a measured delivery delay is remembered for later lone keys. */
+const LATENESS_MEMORY_MS = 10_000;
+
 export interface BarcodeWedgeOptions {
   /** The scan box: keys typed there are its own. */
   getScanInput: () => HTMLElement | null;
   onScan: (code: string) => void;
-  /** The clock of the gaps; by default the moment each key was pressed. */
-  now?: () => number;
+  /**
+   * The page's clock, on the same time base as the events' `timeStamp` (by default
+   * `performance.now()`): when a key reached the page, beside when it was pressed.
+   */
+  clock?: () => number;
 }
 
 export interface BarcodeWedge {
@@ -46,21 +54,54 @@ function copyOf(event: KeyboardEvent): KeyboardEvent {
  * the page and handed to `onScan` as one code. A lone key with nothing after it within the gap
  * was a person pressing a shortcut: it is sent again at its target, and that copy passes, so
  * the page's number keys, "?" and two-key moves keep working beside the wedge.
+ *
+ * Every decision reads when a key was pressed (the event's own time), never when it reached the
+ * page: a busy machine hands on a scanner's keys late and far apart (hundreds of milliseconds
+ * between keys pressed 2 ms apart), and a person's keys late and bunched together. A lone key
+ * therefore waits for the gap plus the delay the window is delivering keys with, and whatever
+ * key comes next settles it by its own press time.
  */
 export function createBarcodeWedge(options: BarcodeWedgeOptions): BarcodeWedge {
-  // When a key was pressed, not when the page got round to it: a page busy for a moment (the
-  // line of the scan before being drawn) hands on a scanner's keys late and together, and timing
-  // them on arrival would break one code into pieces and lose the first.
-  const pressedAt = (event: KeyboardEvent): number =>
-    options.now ? options.now() : event.timeStamp > 0 ? event.timeStamp : performance.now();
+  const clock = options.clock ?? (() => performance.now());
+  const pressedAt = (event: KeyboardEvent, arrived: number): number => (event.timeStamp > 0 ? event.timeStamp : arrived);
   let buffer = '';
   let lastKeyAt = 0;
-  let lone: { event: KeyboardEvent; target: EventTarget | null; timer: ReturnType<typeof setTimeout> } | null = null;
+  // The last key seen (any key the wedge looks at): when it was pressed and when it arrived.
+  let previous: { pressed: number; arrived: number } | null = null;
+  // The largest delivery delay between keys seen lately, and when it was seen.
+  let lateness = { ms: 0, at: -Infinity };
+  let lone: { event: KeyboardEvent; target: EventTarget | null; pressed: number; timer: ReturnType<typeof setTimeout> } | null = null;
   const handedOn = new WeakSet<Event>();
 
   const cancelLone = () => {
     if (lone) clearTimeout(lone.timer);
     lone = null;
+  };
+  // The held key is a person's: it reaches its target now. It stays in the buffer, so that a
+  // scanner's key pressed within the gap but delivered after this still continues one code.
+  const handOn = () => {
+    const held = lone;
+    cancelLone();
+    if (!held) return;
+    const copy = copyOf(held.event);
+    handedOn.add(copy);
+    (held.target ?? window).dispatchEvent(copy);
+  };
+
+  const noteDelivery = (pressed: number, arrived: number) => {
+    if (previous) {
+      const late = arrived - previous.arrived - (pressed - previous.pressed);
+      if (late > 0 && (late >= lateness.ms || arrived - lateness.at > LATENESS_MEMORY_MS)) lateness = { ms: late, at: arrived };
+    }
+    previous = { pressed, arrived };
+  };
+  // How much longer than the gap a lone key waits: the delay keys are arriving with, seen
+  // directly (when the event's time is on the page's clock) or between recent keys.
+  const lateWait = (pressed: number, arrived: number): number => {
+    const own = arrived - pressed;
+    const direct = own > 0 && own < 10_000 ? own : 0;
+    const recent = arrived - lateness.at <= LATENESS_MEMORY_MS ? lateness.ms : 0;
+    return Math.min(WEDGE_MAX_LATE_WAIT_MS, Math.max(direct, recent));
   };
 
   const onKeyDown = (event: KeyboardEvent) => {
@@ -70,9 +111,15 @@ export function createBarcodeWedge(options: BarcodeWedgeOptions): BarcodeWedge {
     if (scanInput && event.target === scanInput) return;
     if (isTypingTarget(event.target)) return;
     if (event.key === ' ' && isPlainButtonTarget(event.target)) return;
-    const at = pressedAt(event);
+    const arrived = clock();
+    const at = pressedAt(event, arrived);
+    noteDelivery(at, arrived);
+    if (lone) {
+      // A key pressed within the gap continues the code; anything else leaves the held key alone.
+      if (at - lone.pressed <= WEDGE_KEY_GAP_MS && (event.key.length === 1 || event.key === 'Enter')) cancelLone();
+      else handOn();
+    }
     if (buffer !== '' && at - lastKeyAt > WEDGE_KEY_GAP_MS) buffer = '';
-    cancelLone();
     if (event.key === 'Enter') {
       const code = buffer.trim();
       buffer = '';
@@ -90,21 +137,7 @@ export function createBarcodeWedge(options: BarcodeWedgeOptions): BarcodeWedge {
     event.preventDefault();
     event.stopImmediatePropagation();
     if (!startsCode) return;
-    const target = event.target;
-    lone = {
-      event,
-      target,
-      timer: setTimeout(() => {
-        const held = lone;
-        lone = null;
-        if (!held) return;
-        // Handed on: the key no longer begins a code.
-        buffer = '';
-        const copy = copyOf(held.event);
-        handedOn.add(copy);
-        (held.target ?? window).dispatchEvent(copy);
-      }, WEDGE_KEY_GAP_MS),
-    };
+    lone = { event, target: event.target, pressed: at, timer: setTimeout(handOn, WEDGE_KEY_GAP_MS + lateWait(at, arrived)) };
   };
 
   return { onKeyDown, dispose: cancelLone };

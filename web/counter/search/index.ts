@@ -2,6 +2,7 @@ export {
   filterInventoryByProduct,
   filterProductHits,
   formatVariantCount,
+  groupedInventoryProducts,
   groupInventoryProducts,
   productKeyOf,
   searchesLocally,

@@ -22,7 +22,24 @@ export function groupInventoryProducts(items: readonly InventoryItem[]): Product
     if (hit) hit.variantCount += 1;
     else groups.set(key, { id: key, name: item.product?.name?.trim() || item.name, variantCount: 1 });
   }
-  return [...groups.values()].sort((a, b) => a.name.localeCompare(b.name, 'en-IN'));
+  return [...groups.values()].sort((a, b) => byName.compare(a.name, b.name));
+}
+
+// One collator for every sort: the same order as `localeCompare(…, 'en-IN')`, many times faster.
+const byName = new Intl.Collator('en-IN');
+const groupedOnce = new WeakMap<readonly InventoryItem[], readonly ProductHit[]>();
+
+/**
+ * `groupInventoryProducts` of one loaded catalogue, worked out the first time it is asked for
+ * and shared after that (treat the answer as read-only).
+ */
+export function groupedInventoryProducts(items: readonly InventoryItem[]): readonly ProductHit[] {
+  let products = groupedOnce.get(items);
+  if (!products) {
+    products = groupInventoryProducts(items);
+    groupedOnce.set(items, products);
+  }
+  return products;
 }
 
 /** Products whose name holds every typed word (any case), at most `limit`. */

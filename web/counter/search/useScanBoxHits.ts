@@ -5,7 +5,7 @@ import { useMemo } from 'react';
 import { apiFetch } from '@/foundation/api';
 import { useDebouncedValue } from '@/foundation/format';
 import type { InventoryItem } from '@/inventory';
-import { filterProductHits, groupInventoryProducts, searchesLocally, type ProductHit } from './productSearch';
+import { filterProductHits, groupedInventoryProducts, searchesLocally, type ProductHit } from './productSearch';
 import { PRODUCT_SEARCH_DEBOUNCE_MS, searchProductsOnline } from './serverSearch';
 
 /** Hits listed under the scan box from the loaded catalogue. */
@@ -31,12 +31,13 @@ export function useScanBoxHits(
   const { items, searchMode, barcodeLike, keep } = options;
   const text = useDebouncedValue(typed.trim(), PRODUCT_SEARCH_DEBOUNCE_MS);
   const searches = text === typed.trim() && searchesLocally(text, barcodeLike(text));
-  const products = useMemo(() => groupInventoryProducts(items), [items]);
+  // The catalogue is grouped the first time the box has text to look for, not for every key:
+  // a scanner's digits never get that far.
   const local = useMemo(() => {
     if (searchMode || !searches) return [];
-    const all = filterProductHits(keep ? products.filter((p) => keep(p.id)) : products, text, LOCAL_HITS_MAX);
-    return all;
-  }, [keep, products, searchMode, searches, text]);
+    const products = groupedInventoryProducts(items);
+    return filterProductHits(keep ? products.filter((p) => keep(p.id)) : products, text, LOCAL_HITS_MAX);
+  }, [keep, items, searchMode, searches, text]);
   const online = useQuery({
     queryKey: ['shop', 'picker', 'products', 'scan-box', text],
     queryFn: () => searchProductsOnline(text, (url) => apiFetch(url)),
