@@ -60,7 +60,8 @@ async function signIn(shell, account) {
   }, 60000);
 }
 
-const toastText = (shell) => shell.execute(`return [...document.querySelectorAll('[role="status"]')].map((e) => e.textContent).join(' | ');`);
+// A refusal's notice is an alert, the others a status.
+const toastText = (shell) => shell.execute(`return [...document.querySelectorAll('[role="status"], [role="alert"]')].map((e) => e.textContent).join(' | ');`);
 
 async function toastSays(shell, text, timeoutMs = 20000) {
   try {
@@ -229,11 +230,7 @@ async function openScanner(shell) {
   await until('the scanner', () => shell.execute(`return document.querySelector(arguments[0]) ? true : null;`, [SCAN_BOX]), 45000);
 }
 
-// The two scanning proofs below are held back until they pass: the third offline scan of the
-// day shows no notice in the window yet, and the cashier's window keeps to the cashier pages.
-const SCAN_PROOFS = process.env.KX_STAFF_SCAN_SHELL === '1';
-
-test('offline at the counter: check-in, confirmed check-out and the refusals; the day reaches the cloud once', { skip: !SCAN_PROOFS && 'set KX_STAFF_SCAN_SHELL=1' }, async (t) => {
+test('offline at the counter: check-in, confirmed check-out and the refusals; the day reaches the cloud once', async (t) => {
   const cloud = await startCloud();
   t.after(() => cloud.stop());
   const owner = await ownerCalls(cloud);
@@ -290,7 +287,7 @@ test('offline at the counter: check-in, confirmed check-out and the refusals; th
   await photograph(shell, 'staff-today');
 });
 
-test('a cashier who may scan only their own code is refused another member\u2019s on the device, offline, with nothing queued', { skip: !SCAN_PROOFS && 'set KX_STAFF_SCAN_SHELL=1' }, async (t) => {
+test('a cashier who may scan only their own code is refused another member\u2019s on the device, offline, with nothing queued', async (t) => {
   const cloud = await startCloud();
   t.after(() => cloud.stop());
   const shell = await startShell({ env: cloud.shellEnv() });
