@@ -9,7 +9,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { copyFileSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
@@ -182,6 +182,8 @@ test('the owner issues the missing codes, prints every badge at the label printe
   await sleep(1000);
   const pages = path.join(OUTPUT, 'staff-badges');
   mkdirSync(OUTPUT, { recursive: true });
+  // An earlier run's pages would bring their own codes.
+  for (const file of readdirSync(OUTPUT).filter((f) => f.startsWith('staff-badges'))) rmSync(path.join(OUTPUT, file));
   copyFileSync(path.join(desktop.downloads, pdfName), path.join(OUTPUT, pdfName));
   await run('pdftoppm', ['-r', '200', '-gray', path.join(desktop.downloads, pdfName), pages]);
   const found = [];
@@ -203,6 +205,10 @@ test('the owner issues the missing codes, prints every badge at the label printe
   const shown = await shell.execute(`return document.querySelector('[data-testid="staff-attendance-barcode"] svg text').textContent;`);
   assert.equal(shown, 'SA-PRIYA01');
   await photograph(shell, 'staff-form');
+  // Below: her UPI IDs for bill QR codes and the shop's card machine.
+  await until('her UPI IDs', () => shell.execute(`const rows = document.querySelectorAll('[data-testid="staff-upi-account"]');
+      if (rows.length < 2) return null; document.querySelector('[data-testid="staff-payment-settings"]').scrollIntoView(); return true;`), 30000);
+  await photograph(shell, 'staff-form-payment');
 });
 
 /** What a wedge scanner does: the code typed a few milliseconds a key, then Return. */

@@ -2,7 +2,7 @@
 
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
-import { apiFetch } from '@/foundation/api';
+import { apiFetch, BRANCH_ALL } from '@/foundation/api';
 import { useActiveBranch } from '@/foundation/branch';
 import { useAuthStore } from '@/foundation/session';
 import { Badge, Button, Input, Label, useToast } from '@/foundation/ui';
@@ -53,7 +53,9 @@ export function staffUpiAddBody(
 /** A staff member's UPI IDs for bill QR codes: listed for this branch, added, made default, removed. */
 export function StaffUpiPanel({ staffId, canEdit }: { staffId: string; canEdit: boolean }) {
   const orgId = useAuthStore((s) => s.activeOrganizationId) ?? '';
-  const { branchId } = useActiveBranch();
+  const active = useActiveBranch().branchId;
+  // "All branches" is no branch of its own: only accounts for every branch apply.
+  const branchId = active && active !== BRANCH_ALL ? active : null;
   const client = useQueryClient();
   const { toast } = useToast();
   const [vpa, setVpa] = useState('');
