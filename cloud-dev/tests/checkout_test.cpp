@@ -251,6 +251,71 @@ TEST_F(CheckoutCalls, ThePaymentQrIsTheStaffMembersAccountElseTheBranchs) {
     EXPECT_EQ(config.data()["branches"][0]["defaultUpiVpa"], "sharmastores@okaxis");
 }
 
+TEST_F(CheckoutCalls, TheOwnerKeepsEachMembersUpiIdsWithOneDefaultAndOnlyTheirOwnBranchs) {
+    constexpr const char* kMeena = "acc741d8-7316-4257-ba77-2bc9e8fb2ddd";
+    constexpr const char* kStation = "dc08c72c-c4d2-4cf7-802a-9e5e2746c697";
+    const std::string owner = sign_in_native(kOwnerEmail, kOwnerPassword)["accessToken"];
+    const httplib::Headers as_owner = {{"Authorization", "Bearer " + owner}, {"X-Organization-Id", kShopId}};
+    const auto list = [&](const char* staff) {
+        const Answer answer = get(std::string("/api/v1/shop/staff-upi?staffId=") + staff, as_owner);
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        return answer.data();
+    };
+    const nlohmann::json seeded = list(kPriyaStaffId);
+    ASSERT_EQ(seeded.size(), 2u) << seeded;
+    EXPECT_EQ(seeded[0], (nlohmann::json{{"id", "upi-priya-savings"}, {"staffId", kPriyaStaffId}, {"branchId", nullptr},
+                                         {"upiVpa", "priyaverma@okaxis"}, {"label", "Priya savings"}, {"isDefault", true}}));
+    EXPECT_EQ(seeded[1]["isDefault"], false);
+
+    // Refused before anything is kept: the cashier, bad IDs, another organisation's member or branch.
+    const nlohmann::json good = {{"staffId", kMeena}, {"branchId", nullptr}, {"upiVpa", "meena@okhdfc"}, {"label", "Shop"}, {"isDefault", true}};
+    EXPECT_EQ(shop_post("/api/v1/shop/staff-upi", good).status, 403);
+    const std::vector<std::pair<nlohmann::json, int>> refused = {
+        {{{"upiVpa", "meena"}}, 400},
+        {{{"upiVpa", "m@x"}}, 400},
+        {{{"label", std::string(41, 'x')}}, 400},
+        {{{"staffId", "not-a-member"}}, 404},
+        {{{"branchId", "00000000-0000-4000-8000-000000000000"}}, 400},
+    };
+    for (const auto& [change, status] : refused) {
+        nlohmann::json body = good;
+        body.update(change);
+        EXPECT_EQ(post("/api/v1/shop/staff-upi", body, as_owner).status, status) << change;
+    }
+    EXPECT_TRUE(list(kMeena).empty());
+
+    // The first account is the default; one kept for Station Road only is not offered at Main Bazaar.
+    nlohmann::json first = good;
+    first["isDefault"] = false;
+    const Answer added = post("/api/v1/shop/staff-upi", first, as_owner);
+    ASSERT_EQ(added.status, 201) << added.body;
+    EXPECT_EQ(added.data()["isDefault"], true);
+    EXPECT_EQ(post("/api/v1/shop/staff-upi", first, as_owner).status, 409);
+    const Answer station = post("/api/v1/shop/staff-upi",
+                                {{"staffId", kMeena}, {"branchId", kStation}, {"upiVpa", "meena.station@okicici"}, {"label", nullptr}, {"isDefault", false}},
+                                as_owner);
+    ASSERT_EQ(station.status, 201) << station.body;
+    EXPECT_EQ(station.data()["isDefault"], false);
+    const auto resolved = [&](const char* branch) {
+        return get(std::string("/api/v1/shop/staff-upi?resolve=1&staffId=") + kMeena + "&branchId=" + branch, as_owner).data();
+    };
+    EXPECT_EQ(resolved(kMainBranchId)["options"].size(), 1u);
+    EXPECT_EQ(resolved(kStation)["vpa"], "meena@okhdfc");
+
+    // Made default, the Station Road account is the bill's there; removed, the other takes its place.
+    const std::string id = station.data()["id"];
+    const Answer made = post("/api/v1/shop/staff-upi", {{"id", id}, {"staffId", kMeena}, {"branchId", kStation}, {"upiVpa", "meena.station@okicici"}, {"label", nullptr}, {"isDefault", true}}, as_owner);
+    ASSERT_EQ(made.status, 200) << made.body;
+    EXPECT_EQ(resolved(kStation)["vpa"], "meena.station@okicici");
+    EXPECT_EQ(send("DELETE", "/api/v1/shop/staff-upi", nlohmann::json{{"id", id}, {"staffId", kPriyaStaffId}}, as_owner).status, 404);
+    const Answer removed = send("DELETE", "/api/v1/shop/staff-upi", nlohmann::json{{"id", id}, {"staffId", kMeena}}, as_owner);
+    ASSERT_EQ(removed.status, 200) << removed.body;
+    const nlohmann::json left = list(kMeena);
+    ASSERT_EQ(left.size(), 1u) << left;
+    EXPECT_EQ(left[0]["upiVpa"], "meena@okhdfc");
+    EXPECT_EQ(left[0]["isDefault"], true);
+}
+
 TEST_F(CheckoutCalls, ABillKeepsTheUpiAccountItsPaymentQrPays) {
     struct Case {
         const char* id;

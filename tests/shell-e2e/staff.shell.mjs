@@ -9,7 +9,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { copyFileSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
@@ -60,7 +60,8 @@ async function signIn(shell, account) {
   }, 60000);
 }
 
-const toastText = (shell) => shell.execute(`return [...document.querySelectorAll('[role="status"]')].map((e) => e.textContent).join(' | ');`);
+// A refusal's notice is an alert, the others a status.
+const toastText = (shell) => shell.execute(`return [...document.querySelectorAll('[role="status"], [role="alert"]')].map((e) => e.textContent).join(' | ');`);
 
 async function toastSays(shell, text, timeoutMs = 20000) {
   try {
@@ -181,6 +182,8 @@ test('the owner issues the missing codes, prints every badge at the label printe
   await sleep(1000);
   const pages = path.join(OUTPUT, 'staff-badges');
   mkdirSync(OUTPUT, { recursive: true });
+  // An earlier run's pages would bring their own codes.
+  for (const file of readdirSync(OUTPUT).filter((f) => f.startsWith('staff-badges'))) rmSync(path.join(OUTPUT, file));
   copyFileSync(path.join(desktop.downloads, pdfName), path.join(OUTPUT, pdfName));
   await run('pdftoppm', ['-r', '200', '-gray', path.join(desktop.downloads, pdfName), pages]);
   const found = [];
@@ -202,6 +205,10 @@ test('the owner issues the missing codes, prints every badge at the label printe
   const shown = await shell.execute(`return document.querySelector('[data-testid="staff-attendance-barcode"] svg text').textContent;`);
   assert.equal(shown, 'SA-PRIYA01');
   await photograph(shell, 'staff-form');
+  // Below: her UPI IDs for bill QR codes and the shop's card machine.
+  await until('her UPI IDs', () => shell.execute(`const rows = document.querySelectorAll('[data-testid="staff-upi-account"]');
+      if (rows.length < 2) return null; document.querySelector('[data-testid="staff-payment-settings"]').scrollIntoView(); return true;`), 30000);
+  await photograph(shell, 'staff-form-payment');
 });
 
 /** What a wedge scanner does: the code typed a few milliseconds a key, then Return. */
@@ -229,11 +236,7 @@ async function openScanner(shell) {
   await until('the scanner', () => shell.execute(`return document.querySelector(arguments[0]) ? true : null;`, [SCAN_BOX]), 45000);
 }
 
-// The two scanning proofs below are held back until they pass: the third offline scan of the
-// day shows no notice in the window yet, and the cashier's window keeps to the cashier pages.
-const SCAN_PROOFS = process.env.KX_STAFF_SCAN_SHELL === '1';
-
-test('offline at the counter: check-in, confirmed check-out and the refusals; the day reaches the cloud once', { skip: !SCAN_PROOFS && 'set KX_STAFF_SCAN_SHELL=1' }, async (t) => {
+test('offline at the counter: check-in, confirmed check-out and the refusals; the day reaches the cloud once', async (t) => {
   const cloud = await startCloud();
   t.after(() => cloud.stop());
   const owner = await ownerCalls(cloud);
@@ -290,7 +293,7 @@ test('offline at the counter: check-in, confirmed check-out and the refusals; th
   await photograph(shell, 'staff-today');
 });
 
-test('a cashier who may scan only their own code is refused another member\u2019s on the device, offline, with nothing queued', { skip: !SCAN_PROOFS && 'set KX_STAFF_SCAN_SHELL=1' }, async (t) => {
+test('a cashier who may scan only their own code is refused another member\u2019s on the device, offline, with nothing queued', async (t) => {
   const cloud = await startCloud();
   t.after(() => cloud.stop());
   const shell = await startShell({ env: cloud.shellEnv() });

@@ -260,14 +260,17 @@ describe('apiFetch: the local-first hand-off', () => {
 
   const REFUSAL = 'Select a branch before billing offline.';
 
-  it.each<[string, boolean, boolean, readonly string[], Outcome, number]>([
+  it.each<[string, boolean, boolean, readonly string[], Outcome, number, FakeReply?]>([
     ['offline, the device’s refusal reaches the caller', false, true, ['fail'], { ok: false, error: new Error(REFUSAL) }, 0],
     ['online, a local-first write is given to the device once more', true, true, ['fail', 'bill-2'], { ok: true, value: 'bill-2' }, 0],
     ['online, a local-first write failing twice goes to the cloud', true, true, ['fail', 'fail'], { ok: true, value: 'cloud-bill' }, 1],
     ['online, another claimed call that fails goes to the cloud', true, false, ['fail'], { ok: true, value: 'cloud-bill' }, 1],
-  ])('%s', async (_name, isOnline, localFirst, attempts, expected, cloudCalls) => {
+    // The browser says online while the shop's line is down: the device's refusal, not the lost connection.
+    ['online, the cloud out of reach after the device refused twice', true, true, ['fail', 'fail'], { ok: false, error: new Error(REFUSAL) }, 1, 'network-error'],
+    ['online, the cloud out of reach for another claimed call', true, false, ['fail'], { ok: false, error: new TypeError('Failed to fetch') }, 1, 'network-error'],
+  ])('%s', async (_name, isOnline, localFirst, attempts, expected, cloudCalls, cloudReply = { json: { data: 'cloud-bill' } }) => {
     online = isOnline;
-    const { seen } = installFakeCloud([{ json: { data: 'cloud-bill' } }]);
+    const { seen } = installFakeCloud([cloudReply]);
     const handle = vi.fn();
     for (const attempt of attempts) {
       handle.mockImplementationOnce(async () => {

@@ -51,7 +51,9 @@ async function localSaleDetail(path: string): Promise<unknown> {
   }
 }
 
-async function handOffToLocalApi(path: string, init: ApiRequestInit, method: string): Promise<{ value: unknown } | null> {
+type HandOff = { value: unknown } | { refused: unknown } | null;
+
+async function handOffToLocalApi(path: string, init: ApiRequestInit, method: string): Promise<HandOff> {
   const local = getLocalApi();
   if (!(await local.shouldHandleLocally(path, method))) return null;
   try {
@@ -61,8 +63,9 @@ async function handOffToLocalApi(path: string, init: ApiRequestInit, method: str
     if (await local.isLocalFirstWrite(path, method)) {
       try {
         return { value: await local.handleLocalApi(path, init) };
-      } catch {
+      } catch (again) {
         // Both local attempts failed; the cloud can still take the write.
+        return { refused: again };
       }
     }
     return null;
@@ -92,7 +95,7 @@ export async function apiFetch<T = unknown>(path: string, init: ApiRequestInit =
   }
 
   const handedOff = await handOffToLocalApi(path, request, method);
-  if (handedOff) return handedOff.value as T;
+  if (handedOff && 'value' in handedOff) return handedOff.value as T;
 
   const url = resolveAppFetchUrl(path);
   const prepared = await withCloudHeaders(request, { jsonContentType: true });
@@ -107,6 +110,9 @@ export async function apiFetch<T = unknown>(path: string, init: ApiRequestInit =
       const fromDevice = await tryLocalRead(path, request);
       if (fromDevice) return fromDevice.value as T;
     }
+    // The browser says online but the cloud was not reached (the shop's line is down): the
+    // device's own refusal of the write says more than the failed connection.
+    if (handedOff && 'refused' in handedOff) throw handedOff.refused;
     if (error instanceof FetchTimeoutError) {
       throw new ApiClientError(408, CLIENT_ERROR_CODES.REQUEST_TIMEOUT, REQUEST_TIMEOUT_TEXT);
     }

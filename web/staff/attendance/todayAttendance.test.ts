@@ -69,6 +69,8 @@ describe('attendanceScanFailureText', () => {
     ['offline self-scan refusal', new Error('Not allowed to scan: you may record your own attendance only.'), false, 'Scan not allowed', /only scan your own/],
     ['not linked', new ApiClientError(403, 'FORBIDDEN', 'Your login is not linked to a staff profile.'), true, 'Staff profile not linked', /link your login/],
     ['anything else', new Error('Already checked out today. Only an owner can change this day\'s attendance.'), false, 'Scan failed', /Already checked out today/],
+    // The device's answer carries its code before the words; the person reads only the words.
+    ['a closed day on this PC', Object.assign(new Error("SCAN_FAILED: Already checked out today. Only an owner can change this day's attendance."), { code: 'SCAN_FAILED' }), false, 'Scan failed', /^Already checked out today\. Only an owner can change this day's attendance\.$/],
   ])('%s', (_, error, selfScanOnly, title, description) => {
     const text = attendanceScanFailureText(error, { selfScanOnly });
     expect(text.title).toBe(title);

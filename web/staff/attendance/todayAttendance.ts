@@ -119,5 +119,7 @@ export function attendanceScanFailureText(error: unknown, { selfScanOnly = false
         : 'Ask the owner to enable attendance marking on your staff profile (Staff → People → permissions).',
     };
   }
-  return { title: 'Scan failed', description: text || 'Something went wrong. Try again.' };
+  // The device's own answer reads "CODE: words"; only the words are for the person.
+  const words = code !== '' && text.startsWith(`${code}: `) ? text.slice(code.length + 2) : text;
+  return { title: 'Scan failed', description: words || 'Something went wrong. Try again.' };
 }

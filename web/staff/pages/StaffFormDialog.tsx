@@ -8,6 +8,8 @@ import { formatStaffJoinCode } from '@/foundation/signin';
 import { useAuthStore } from '@/foundation/session';
 import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle, Input, Label, Textarea, useToast } from '@/foundation/ui';
 import { isShopVertical, isWholesaleVertical } from '@/foundation/org/businessTypes';
+import { canManageOrg } from '@/foundation/org';
+import { PaymentTerminalPanel, StaffUpiPanel } from '@/counter/invoicesettings';
 import { COMMISSION_KINDS, commissionKindsFor, designationsOffered, loginInviteMessage, staffDesignationLabel, type LoginInvite, type StaffRecord } from '../records/staffRecord';
 import { newStaffForm, staffBodyOf, staffFormOf, staffFormProblem, withDesignation, type StaffForm } from '../records/staffForm';
 import { StaffBarcodeImage } from '../badges/StaffBarcodeImage';
@@ -20,6 +22,8 @@ export function StaffFormDialog({ member, onClose, onSaved }: { member: StaffRec
   const businessType = useAuthStore((s) => s.activeBusinessType);
   const sector = useAuthStore((s) => s.activeShopSector);
   const modules = useAuthStore((s) => s.enabledModules) as Record<string, unknown>;
+  // The card machine is the shop's, kept in the invoice settings only the owner changes.
+  const ownsShop = canManageOrg(useAuthStore((s) => s.role));
   const { toast } = useToast();
   const [form, setForm] = useState<StaffForm>(() => (member ? staffFormOf(member) : newStaffForm(orgTodayKey(zone))));
   const [problem, setProblem] = useState<string | null>(null);
@@ -224,6 +228,13 @@ export function StaffFormDialog({ member, onClose, onSaved }: { member: StaffRec
             <Textarea id="staff-notes" value={form.notes} onChange={(e) => set('notes', e.target.value)} />
           </Field>
         </div>
+        {member ? (
+          <div className="grid gap-3" data-testid="staff-payment-settings">
+            <p className="text-sm font-medium">Payment settings</p>
+            <StaffUpiPanel staffId={member.id} canEdit />
+            <PaymentTerminalPanel canEdit={ownsShop} />
+          </div>
+        ) : null}
         {problem ? (
           <p role="alert" className="text-sm text-destructive">
             {problem}
