@@ -241,6 +241,7 @@ function InvoiceSettingsForm({ kind, owner, retailAccess }: { kind: ShopInvoiceK
             type="button"
             role="tab"
             aria-selected={tab === t.id}
+            aria-label={t.label}
             onClick={() => guardedRun(() => setTab(t.id))}
             className={`-mb-px border-b-2 px-3 py-2 text-sm font-medium ${tab === t.id ? 'border-primary text-foreground' : 'border-transparent text-muted-foreground hover:text-foreground'}`}
           >

@@ -278,7 +278,7 @@ function StaffUpiCard({ owner, staffId, activeBranchId }: { owner: boolean; staf
             <p className="text-sm font-medium">Add UPI ID for this cashier</p>
             <div className="grid gap-2 sm:grid-cols-2">
               <Input aria-label="Label" placeholder="Label (optional) e.g. Shop" maxLength={40} value={label} onChange={(e) => setLabel(e.target.value)} />
-              <Input aria-label="UPI ID" placeholder="name@bank" value={vpa} onChange={(e) => setVpa(e.target.value)} />
+              <Input aria-label="UPI ID for this cashier" placeholder="name@bank" value={vpa} onChange={(e) => setVpa(e.target.value)} />
             </div>
             <div className="flex flex-wrap items-center gap-4 text-sm">
               <label className="flex items-center gap-2">
