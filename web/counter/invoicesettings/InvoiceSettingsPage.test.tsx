@@ -62,11 +62,11 @@ const SETTINGS = {
   },
 };
 
-function showPage(role = 'OWNER', linkedStaffId: string | null = null) {
+function showPage(role = 'OWNER', linkedStaffId: string | null = null, businessType = 'SHOPKEEPER') {
   useAuthStore.setState({
     activeOrganizationId: ORG,
     activeOrganizationName: 'Sharma Stores',
-    activeBusinessType: 'SHOPKEEPER',
+    activeBusinessType: businessType,
     activeOrgSettings: SETTINGS,
     role,
     linkedStaffId,
@@ -180,6 +180,28 @@ describe('receipt and printing', () => {
     save();
     await screen.findByText('Tax invoice settings saved');
     expect(writes().at(-1)?.body?.invoice).toMatchObject({ paperSize: 'A4_HALF', printMarginMm: 10, defaultCopies: 5, showBarcode: false, footerText: 'Visit again' });
+  });
+});
+
+describe('a wholesale shop', () => {
+  it('has no card machine tab and sends its edited line columns after the settings', async () => {
+    showPage('OWNER', null, 'WHOLESALE');
+    expect(screen.queryByRole('tab', { name: 'Card machine' })).toBeNull();
+    openTab('Receipt layout');
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Show HSN/SAC' }));
+    fireEvent.change(screen.getByLabelText('Label of Qty.'), { target: { value: 'Quantity' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Move Quantity up' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Add Custom column' }));
+    save();
+    await screen.findByText('Tax invoice settings saved');
+    const [settings, wholesale] = writes();
+    expect(settings?.path).toBe('/api/v1/shop/tax-invoices/settings');
+    expect(wholesale?.path).toBe('/api/v1/wholesale/settings/invoice');
+    const columns = wholesale?.body?.columns as { label: string; source: string; enabled: boolean }[];
+    const labels = columns.map((c) => c.label);
+    expect(labels.indexOf('Quantity')).toBe(labels.indexOf('HSN/SAC') - 1);
+    expect(columns.find((c) => c.source === 'hsn')?.enabled).toBe(false);
+    expect(columns.at(-1)).toMatchObject({ label: 'Custom', source: 'manual', enabled: true });
   });
 });
 

@@ -25,7 +25,15 @@ import {
   visibleInvoiceSettingsTabs,
   type InvoiceSettingsTabId,
 } from './invoiceSettingsForm';
-import { checkoutPatchBody, customFormatProblem, invoiceFormValuesOf, numberingPreview, settingsPatchBody, type InvoiceFormValues } from './invoiceSettingsValues';
+import {
+  checkoutPatchBody,
+  customFormatProblem,
+  invoiceFormValuesOf,
+  numberingPreview,
+  settingsPatchBody,
+  wholesaleColumnsForSave,
+  type InvoiceFormValues,
+} from './invoiceSettingsValues';
 import { InvoiceSamplePreview } from './InvoiceSamplePreview';
 import { bridgeSaveBody, CardMachineTab, TERMINAL_BRIDGE_PATH } from './tabs/CardMachineTab';
 import { CheckoutTab } from './tabs/CheckoutTab';
@@ -36,6 +44,7 @@ import { ShopDetailsTab } from './tabs/ShopDetailsTab';
 import { UpiTab } from './tabs/UpiTab';
 import { WhatsAppTab } from './tabs/WhatsAppTab';
 
+const WHOLESALE_COLUMNS_PATH = '/api/v1/wholesale/settings/invoice';
 const kindBase = (kind: ShopInvoiceKind) => `/api/v1/shop/${kind === 'RETAIL' ? 'retail-invoices' : 'tax-invoices'}`;
 
 interface CounterAnswer {
@@ -121,6 +130,13 @@ function InvoiceSettingsForm({ kind, owner, retailAccess }: { kind: ShopInvoiceK
           body: JSON.stringify(settingsPatchBody(values, kind, stored)),
         });
         if (answer.settings?.shop) mergeShop(answer.settings.shop);
+        // The wholesale tax invoice's columns have their own call, after the main save.
+        if (wholesale && kind === 'TAX') {
+          const columns = wholesaleColumnsForSave(values.wholesaleColumns);
+          await apiFetch(WHOLESALE_COLUMNS_PATH, { method: 'PATCH', body: JSON.stringify({ columns }) });
+          const shop = (useAuthStore.getState().activeOrgSettings as { shop?: { wholesale?: { invoice?: object } } } | null)?.shop;
+          mergeShop({ wholesale: { ...shop?.wholesale, invoice: { ...shop?.wholesale?.invoice, columns } } });
+        }
       },
     });
     setSaving(false);
@@ -259,7 +275,7 @@ function InvoiceSettingsForm({ kind, owner, retailAccess }: { kind: ShopInvoiceK
         <div className="grid min-w-0 max-w-3xl content-start gap-4">
           {tab === 'checkout' ? <CheckoutTab values={values} update={update} /> : null}
           {tab === 'shop' ? <ShopDetailsTab values={values} update={update} kind={kind} orgName={orgName} /> : null}
-          {tab === 'receipt' ? <ReceiptTab values={values} update={update} kind={kind} nextNumber={comingNumber} /> : null}
+          {tab === 'receipt' ? <ReceiptTab values={values} update={update} kind={kind} nextNumber={comingNumber} wholesale={wholesale} /> : null}
           {tab === 'printing' ? (
             <>
               {owner ? <PrintSettingsCard values={values} update={update} /> : null}

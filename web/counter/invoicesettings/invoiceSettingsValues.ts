@@ -7,6 +7,7 @@ import { normalizeGstin } from '@/foundation/fields';
 import { formatBillNumberForScheme, billPeriodKey, DEFAULT_CUSTOM_BILL_FORMAT } from '@/local-first';
 import {
   cleanBillCashierCode,
+  defaultLabelForWholesaleColumnSource,
   defaultPrintMarginForPaper,
   INVOICE_SHOW_FLAGS,
   MAX_DEFAULT_COPIES,
@@ -15,6 +16,7 @@ import {
   resolveInvoiceSettingsForKind,
   resolveShopCheckoutSettings,
   resolveShopInvoiceTemplate,
+  wholesaleColumnDefsForEditing,
   type BooleanCheckoutRule,
   type DefaultInvoiceBillingView,
   type DiscountBasis,
@@ -27,6 +29,7 @@ import {
   type ShopInvoiceKind,
   type TerminalEnvironment,
   type TerminalProviderId,
+  type WholesaleInvoiceColumn,
 } from '../settings';
 import { holdMinutesForSave, numberingChoiceOf, storedNumbering, terminalKeyForSave, type NumberingChoice } from './invoiceSettingsForm';
 
@@ -87,6 +90,8 @@ export interface InvoiceFormValues {
   holdMinutes: string;
   checkout: Record<BooleanCheckoutRule, boolean>;
   terminal: TerminalValues;
+  /** The wholesale GST invoice's line columns, in order. */
+  wholesaleColumns: WholesaleInvoiceColumn[];
 }
 
 const DEFAULT_QR_LABEL = 'Pay via this';
@@ -147,6 +152,7 @@ export function invoiceFormValuesOf(settings: unknown, kind: ShopInvoiceKind, or
     holdMinutes: String(holdBillMaxMinutes),
     checkout,
     terminal: terminalValuesOf(template.paymentTerminal),
+    wholesaleColumns: wholesaleColumnDefsForEditing(settings),
   };
 }
 
@@ -255,4 +261,9 @@ export function numberingPreview(values: InvoiceFormValues, sequence: number, da
     sequence: Math.max(1, sequence),
     date,
   });
+}
+
+/** The wholesale columns as sent: labels trimmed (empty ones take the source's default). */
+export function wholesaleColumnsForSave(columns: readonly WholesaleInvoiceColumn[]): WholesaleInvoiceColumn[] {
+  return columns.map((c) => ({ id: c.id, label: c.label.trim() || defaultLabelForWholesaleColumnSource(c.source), source: c.source ?? 'manual', enabled: c.enabled !== false }));
 }

@@ -4,6 +4,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '@/fou
 import { cleanBillCashierCode, cleanStoreCode, type DiscountBasis, type InvoiceShowFlag, type ShopInvoiceKind } from '../../settings';
 import type { EditedTextField } from '../invoiceSettingsValues';
 import { Field, SelectField, SwitchRow, type TabProps } from './fields';
+import { WholesaleColumnsCard } from './WholesaleColumnsCard';
 
 const SHOW_SWITCHES: readonly [InvoiceShowFlag, string][] = [
   ['showLogo', 'Shop logo'],
@@ -17,7 +18,7 @@ const SHOW_SWITCHES: readonly [InvoiceShowFlag, string][] = [
   ['showCustomerGstin', 'Customer GSTIN'],
 ];
 
-export function ReceiptTab({ values, update, kind, nextNumber }: TabProps & { kind: ShopInvoiceKind; nextNumber: string }) {
+export function ReceiptTab({ values, update, kind, nextNumber, wholesale }: TabProps & { kind: ShopInvoiceKind; nextNumber: string; wholesale: boolean }) {
   const setText = (key: EditedTextField, value: string) => update((v) => ({ ...v, texts: { ...v.texts, [key]: value } }));
   const retail = kind === 'RETAIL';
   return (
@@ -135,6 +136,7 @@ export function ReceiptTab({ values, update, kind, nextNumber }: TabProps & { ki
           ))}
         </CardContent>
       </Card>
+      {wholesale && !retail ? <WholesaleColumnsCard values={values} update={update} /> : null}
     </div>
   );
 }
