@@ -1,6 +1,7 @@
 // Checkout online: the offers that apply to a cart, the bill's quote, gift-card look-ups, the
 // payment QR account, and the card machine (simulated: no device is reached), with the balances
 // a sale takes off once.
+#include <set>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -28,7 +29,8 @@ CREATE TABLE IF NOT EXISTS shop_benefit_takes(org_id TEXT NOT NULL, client_id TE
 CREATE TABLE IF NOT EXISTS shop_branch_upi(branch_id TEXT PRIMARY KEY, org_id TEXT NOT NULL, vpa TEXT NOT NULL,
   show_qr INTEGER NOT NULL DEFAULT 1);
 CREATE TABLE IF NOT EXISTS shop_staff_upi(id TEXT PRIMARY KEY, org_id TEXT NOT NULL, staff_id TEXT NOT NULL,
-  label TEXT NOT NULL, vpa TEXT NOT NULL, position INTEGER NOT NULL DEFAULT 0);
+  label TEXT NOT NULL, vpa TEXT NOT NULL, position INTEGER NOT NULL DEFAULT 0, branch_id TEXT,
+  is_default INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS shop_terminal_collections(
   external_id TEXT PRIMARY KEY, org_id TEXT NOT NULL, amount_paise INTEGER NOT NULL, script TEXT NOT NULL,
   after_polls INTEGER NOT NULL DEFAULT 0, polls INTEGER NOT NULL DEFAULT 0, created_ms INTEGER NOT NULL);
@@ -462,19 +464,15 @@ std::string upi_qr_label(const Json& settings) {
 Reply staff_upi(Call& call) {
     const ShopCaller caller = require_shop(call, Need::ShopRead);
     ensure_checkout_schema(call.db());
-    if (call.query("resolve") != "1") {
-        Json list = Json::array();
-        for (const auto& row : call.db().rows("SELECT id, staff_id, label, vpa FROM shop_staff_upi WHERE org_id = ? "
-                                              "ORDER BY staff_id, position, id",
-                                              {caller.org.org_id}))
-            list.push_back({{"id", row.text(0)}, {"staffId", row.text(1)}, {"label", row.text(2)}, {"vpa", row.text(3)}});
-        return Reply::data(list);
-    }
+    if (call.query("resolve") != "1") return list_staff_upi_accounts(call, caller);
     const Json settings = shop_settings(call, caller.org.org_id);
     if (auto staff_id = param(call, "staffId")) {
+        // A counter is offered the member's every-branch accounts and its own branch's, the default first.
+        const std::string here = param(call, "branchId").value_or(caller.branch.value_or(""));
         auto rows = call.db().rows("SELECT s.id, s.label, s.vpa, st.name FROM shop_staff_upi s JOIN staff st ON st.id = s.staff_id "
-                                   "WHERE s.org_id = ? AND s.staff_id = ? ORDER BY s.position, s.id",
-                                   {caller.org.org_id, *staff_id});
+                                   "WHERE s.org_id = ? AND s.staff_id = ? AND (s.branch_id IS NULL OR s.branch_id = ?) "
+                                   "ORDER BY s.is_default DESC, s.position, s.id",
+                                   {caller.org.org_id, *staff_id, here});
         if (!rows.empty()) {
             Json options = Json::array();
             size_t chosen = 0;
@@ -499,7 +497,7 @@ Reply staff_upi(Call& call) {
     auto row = call.db().row("SELECT u.vpa, u.show_qr, b.name FROM shop_branch_upi u JOIN branches b ON b.id = u.branch_id "
                              "WHERE u.branch_id = ? AND b.org_id = ?",
                              {*branch, caller.org.org_id});
-    if (!row) return Reply::data(nullptr);
+    if (!row || row->text(0).empty()) return Reply::data(nullptr);
     return Reply::data({{"id", "branch:" + *branch},
                         {"vpa", row->text(0)},
                         {"payeeName", row->text(2)},
@@ -624,10 +622,13 @@ void seed_checkout_demo(Database& db, const std::string& org_id, const Json& org
     ensure_sync_schema(db);
     auto list = [&](const char* key) { return member(seed, key).is_array() ? seed[key] : Json::array(); };
     int position = 0;
-    for (const auto& s : list("staffUpi"))
-        db.run("INSERT INTO shop_staff_upi(id, org_id, staff_id, label, vpa, position) VALUES(?,?,?,?,?,?)",
+    std::set<std::string> with_default;  // each member's first account is the default
+    for (const auto& s : list("staffUpi")) {
+        db.run("INSERT INTO shop_staff_upi(id, org_id, staff_id, label, vpa, position, is_default) VALUES(?,?,?,?,?,?,?)",
                {id_of(member(s, "id")), org_id, id_of(member(s, "staffId")), field_text(s, "label").value_or("UPI"),
-                field_text(s, "vpa").value_or(""), position++});
+                field_text(s, "vpa").value_or(""), position, with_default.insert(id_of(member(s, "staffId"))).second});
+        ++position;
+    }
     for (const auto& c : list("customerBenefits"))
         db.run("INSERT INTO shop_customer_benefits(org_id, customer_id, points, point_value_paise, wallet_paise, membership) "
                "VALUES(?,?,?,?,?,?)",

@@ -2,27 +2,19 @@
 // several tabs saved, read back after a reload and after signing in afresh (so from the cloud,
 // not the page's memory), the card machine's key never shown or logged in the clear, and every
 // tab photographed at both window sizes (e2e/output/).
-import { mkdirSync } from 'node:fs';
-import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
 import { DEMO_OWNER } from './harness/demo';
-import { postJson } from './harness/pageFetch';
+import { photograph, signInAs, WINDOW_SIZES } from './harness/photos';
 
-const OUTPUT = path.resolve(__dirname, 'output');
-const SIZES = [
-  { width: 1280, height: 800 },
-  { width: 1024, height: 680 },
-] as const;
 const SECRET = 'mk-e2e-secret-7731';
 let cloud: CloudStandIn;
 let browser: BrowserSession;
 
 beforeAll(async () => {
-  mkdirSync(OUTPUT, { recursive: true });
   cloud = await CloudStandIn.start();
   browser = await openBrowser(cloud);
 });
@@ -32,24 +24,7 @@ afterAll(async () => {
   await cloud?.stop();
 });
 
-async function photograph(page: Page, name: string): Promise<void> {
-  for (const size of SIZES) {
-    await page.setViewportSize(size);
-    await page.waitForTimeout(300);
-    await page.screenshot({ path: path.join(OUTPUT, `${name}-${size.width}x${size.height}.png`), fullPage: false });
-  }
-  await page.setViewportSize(SIZES[0]);
-}
-
-async function signIn(page: Page): Promise<void> {
-  await page.goto('/login');
-  await page.evaluate(() => {
-    localStorage.clear();
-    sessionStorage.clear();
-  });
-  const answer = await postJson(page, '/api/v1/auth/login', { email: DEMO_OWNER.email, password: DEMO_OWNER.password });
-  expect(answer.ok && answer.status).toBe(200);
-}
+const signIn = (page: Page) => signInAs(page, DEMO_OWNER);
 
 async function openSettings(page: Page): Promise<void> {
   await page.goto('/shop/b/main/invoices/settings');
@@ -81,7 +56,7 @@ async function expectSaved(page: Page): Promise<void> {
 describe('invoice settings', () => {
   it('saves fields of several tabs, reads them back after a reload and a fresh sign-in, and never shows the key', async () => {
     const { page } = browser;
-    await page.setViewportSize(SIZES[0]);
+    await page.setViewportSize(WINDOW_SIZES[0]);
     await signIn(page);
     await openSettings(page);
 
