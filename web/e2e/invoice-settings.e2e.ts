@@ -31,7 +31,16 @@ async function openSettings(page: Page): Promise<void> {
   await page.getByRole('heading', { name: 'Tax invoice settings' }).waitFor({ timeout: 30_000 });
 }
 
-const tab = (page: Page, name: string) => page.getByRole('tab', { name, exact: true }).click();
+/** Opens a tab; with unsaved edits the page's guard asks first, and the proof saves them. */
+async function tab(page: Page, name: string): Promise<void> {
+  await page.getByRole('tab', { name, exact: true }).click();
+  const guard = page.getByRole('button', { name: 'Save & continue' });
+  if (await guard.waitFor({ timeout: 1_500 }).then(() => true, () => false)) {
+    await guard.click();
+    await guard.waitFor({ state: 'hidden', timeout: 15_000 });
+  }
+  await page.getByRole('tab', { name, exact: true, selected: true }).waitFor({ timeout: 15_000 });
+}
 const value = (page: Page, label: string) => page.getByLabel(label, { exact: true }).inputValue();
 const checked = (page: Page, name: string) => page.getByRole('switch', { name, exact: true }).getAttribute('aria-checked');
 
@@ -54,11 +63,12 @@ async function expectSaved(page: Page): Promise<void> {
 }
 
 describe('invoice settings', () => {
-  it('saves fields of several tabs, reads them back after a reload and a fresh sign-in, and never shows the key', async () => {
+  it('saves fields of several tabs, reads them back after a reload and a fresh sign-in, and never shows the key', { timeout: 240_000 }, async () => {
     const { page } = browser;
     await page.setViewportSize(WINDOW_SIZES[0]);
     await signIn(page);
     await openSettings(page);
+    await cloud.clearRequests();
 
     await page.getByLabel('Display name', { exact: true }).fill('Sharma Stores Main Bazaar');
     await page.getByLabel('Address', { exact: true }).fill('12 Main Bazaar, Jaipur 302001');
@@ -85,19 +95,21 @@ describe('invoice settings', () => {
     await photograph(page, 'invoice-settings-numbering-custom');
 
     await tab(page, 'Card machine');
-    await page.getByLabel('Card machine', { exact: true }).selectOption('generic_bridge');
+    await page.locator('#term-provider').selectOption('generic_bridge');
     await page.getByLabel('Bridge URL').fill('http://127.0.0.1:9000');
-    await page.getByLabel('Card machine', { exact: true }).selectOption('pine_labs');
+    await page.locator('#term-provider').selectOption('pine_labs');
     await page.getByLabel('Merchant key').fill(SECRET);
     await photograph(page, 'invoice-settings-card');
 
-    await cloud.clearRequests();
     await page.getByRole('button', { name: 'Save settings' }).click();
     await page.getByText('Tax invoice settings saved').first().waitFor({ timeout: 15_000 });
     const log = await cloud.requests();
     const paths = log.filter((entry) => entry.method === 'PATCH').map((entry) => entry.path);
-    // The counter's rules go first, then the kind's settings.
-    expect(paths).toEqual(['/api/v1/shop/checkout-settings', '/api/v1/shop/tax-invoices/settings']);
+    // Leaving the checkout tab saved its rules first, then the kind's settings.
+    const checkout = paths.indexOf('/api/v1/shop/checkout-settings');
+    expect(checkout).toBeGreaterThanOrEqual(0);
+    expect(paths[checkout + 1]).toBe('/api/v1/shop/tax-invoices/settings');
+    expect(paths.at(-1)).toBe('/api/v1/shop/tax-invoices/settings');
     expect(JSON.stringify(log)).not.toContain(SECRET);
     expect(await page.getByLabel('Merchant key').inputValue()).toBe('********');
 
