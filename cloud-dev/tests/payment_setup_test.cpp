@@ -112,9 +112,10 @@ TEST_F(PaymentSetupTest, TheBridgeKeyIsKeptButNeverAnsweredOrLogged) {
                    owner())
                   .status,
               200);
-    const std::string session = sign_in_native(kOwnerEmail, kOwnerPassword).dump();
-    EXPECT_EQ(session.find("mk-session-secret"), std::string::npos);
-    EXPECT_NE(session.find("hasMerchantKey"), std::string::npos);
+    const Answer me = get("/api/v1/auth/me", owner());
+    ASSERT_EQ(me.status, 200) << me.body;
+    EXPECT_EQ(me.body.find("mk-session-secret"), std::string::npos);
+    EXPECT_NE(me.body.find("hasMerchantKey"), std::string::npos) << me.body.substr(0, 400);
 
     const Answer test = post("/api/v1/shop/payment-terminal/test", nlohmann::json::object(), cashier());
     ASSERT_EQ(test.status, 200) << test.body;
