@@ -261,8 +261,8 @@ function InvoiceSettingsForm({ kind, owner, retailAccess }: { kind: ShopInvoiceK
             onClick={() => guardedRun(() => setTab(t.id))}
             className={`-mb-px border-b-2 px-3 py-2 text-sm font-medium ${tab === t.id ? 'border-primary text-foreground' : 'border-transparent text-muted-foreground hover:text-foreground'}`}
           >
-            <span className="hidden lg:inline">{t.label}</span>
-            <span className="lg:hidden">{t.shortLabel}</span>
+            <span className="hidden xl:inline">{t.label}</span>
+            <span className="xl:hidden">{t.shortLabel}</span>
           </button>
         ))}
       </div>
