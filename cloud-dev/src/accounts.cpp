@@ -4,6 +4,21 @@
 
 namespace kx::cloud {
 
+nlohmann::json settings_without_secrets(nlohmann::json settings) {
+    if (!settings.is_object() || !settings["shop"].is_object()) return settings;
+    nlohmann::json& shop = settings["shop"];
+    for (const char* block : {"invoice", "taxInvoice", "retailInvoice"}) {
+        if (!shop[block].is_object() || !shop[block]["paymentTerminal"].is_object()) continue;
+        nlohmann::json& terminal = shop[block]["paymentTerminal"];
+        for (const auto& [key, flag] : {std::pair{"merchantKey", "hasMerchantKey"}, std::pair{"bridgeApiKey", "hasBridgeApiKey"}}) {
+            if (!terminal.contains(key)) continue;
+            terminal[key] = "********";
+            terminal[flag] = true;
+        }
+    }
+    return settings;
+}
+
 namespace {
 
 nlohmann::json organization_fields(const Row& o) {
@@ -13,7 +28,7 @@ nlohmann::json organization_fields(const Row& o) {
             {"shopSector", o.is_null(3) ? nlohmann::json() : nlohmann::json(o.text(3))},
             {"enableStaff", o.flag(4)},
             {"enabledModules", stored_object(o.text(5))},
-            {"orgSettings", stored_object(o.text(6))},
+            {"orgSettings", settings_without_secrets(stored_object(o.text(6)))},
             {"timezone", o.text(7)}};
 }
 

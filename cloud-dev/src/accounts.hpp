@@ -15,6 +15,10 @@ inline constexpr int kMaxOrganizations = 3;
 // A user as the records they make name them: {"id", "name"}.
 nlohmann::json user_creator(Database& db, const std::string& user_id);
 
+// An organisation's settings as any answer carries them: the card machine's keys are kept by the
+// service only, so each is the mask "********" with a flag saying one is stored.
+nlohmann::json settings_without_secrets(nlohmann::json settings);
+
 // The answer of "/api/v1/auth/me" for a user.
 nlohmann::json session_user_json(Database& db, const std::string& user_id);
 // One entry of the organisation list, as the user sees it (role, linked staff).

@@ -60,7 +60,7 @@ Reply branch_config(Call& call) {
     {
         nlohmann::json branch = {{"id", b.text(0)}, {"code", b.text(1)}, {"name", b.text(2)}, {"isDefault", b.flag(3)}};
         if (auto upi = shop::branch_upi(call.db(), b.text(0))) {
-            branch["defaultUpiVpa"] = upi->vpa;
+            branch["defaultUpiVpa"] = upi->vpa.empty() ? nlohmann::json() : nlohmann::json(upi->vpa);
             branch["defaultShowUpiQrOnInvoice"] = upi->show_qr;
         }
         branches.push_back(std::move(branch));

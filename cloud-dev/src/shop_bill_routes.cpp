@@ -21,7 +21,7 @@ constexpr int64_t kHourMs = 3'600'000;
 constexpr int64_t kDayMs = 86'400'000;
 
 constexpr const char* kBillSchema = R"SQL(
-CREATE TABLE IF NOT EXISTS shop_whatsapp_config(org_id TEXT PRIMARY KEY, enabled INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS shop_whatsapp_config(org_id TEXT PRIMARY KEY, enabled INTEGER NOT NULL, auto_send INTEGER);
 CREATE TABLE IF NOT EXISTS shop_whatsapp_sends(org_id TEXT NOT NULL, sale_id TEXT NOT NULL,
   sent_count INTEGER NOT NULL, last_sent_ms INTEGER NOT NULL, PRIMARY KEY(org_id, sale_id));
 CREATE TABLE IF NOT EXISTS shop_sale_staff_history(id TEXT PRIMARY KEY, org_id TEXT NOT NULL,
@@ -186,10 +186,39 @@ bool whatsapp_enabled(Call& call, const std::string& org_id) {
     return row && row->flag(0);
 }
 
+// The shop's view of its sender: the ops switch, the shop's own auto-send choice and the month's
+// sends. The sender's access token belongs to the operators and never reaches a shop.
+Json whatsapp_view(Call& call, const std::string& org_id) {
+    ensure_bill_schema(call.db());
+    auto row = call.db().row("SELECT enabled, auto_send FROM shop_whatsapp_config WHERE org_id = ?", {org_id});
+    const bool on = row && row->flag(0);
+    const int64_t month_start = ist_day_start(call.service.now_ms()) -
+                                (std::stoll(sync_iso_time(call.service.now_ms() + 330 * kMinuteMs).substr(8, 2)) - 1) * 24 * 60 * kMinuteMs;
+    auto sent = call.db().row("SELECT COALESCE(SUM(sent_count), 0) FROM shop_whatsapp_sends WHERE org_id = ? AND last_sent_ms >= ?",
+                              {org_id, month_start});
+    return {{"provisioned", row.has_value()},
+            {"enabled", on},
+            {"autoSendInvoices", on && (!row || row->is_null(1) || row->flag(1))},
+            {"templateName", row ? Json("dravelle_shop_invoice") : Json()},
+            {"displaySenderLabel", row ? Json("Sharma Stores (WhatsApp Business)") : Json()},
+            {"sentThisMonth", sent ? sent->integer(0) : 0},
+            {"monthlyQuota", 1000}};
+}
+
 Reply whatsapp_config(Call& call) {
     const ShopCaller caller = require_shop(call, Need::ShopRead);
-    const bool on = whatsapp_enabled(call, caller.org.org_id);
-    return Reply::data({{"enabled", on}, {"autoSendInvoices", on}});
+    return Reply::data(whatsapp_view(call, caller.org.org_id));
+}
+
+// The owner chooses whether bills go out by themselves; sending itself stays the operators' switch.
+Reply patch_whatsapp_config(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::OrgManage);
+    const Json& auto_send = member(call.body(), "autoSendInvoices");
+    if (!auto_send.is_boolean()) throw ApiFailure{400, "VALIDATION_ERROR", "autoSendInvoices must be true or false"};
+    ensure_bill_schema(call.db());
+    if (call.db().run("UPDATE shop_whatsapp_config SET auto_send = ? WHERE org_id = ?", {auto_send.get<bool>(), caller.org.org_id}) != 1)
+        throw ApiFailure{409, "CONFLICT", "WhatsApp Cloud API is not provisioned for this shop yet."};
+    return Reply::data(whatsapp_view(call, caller.org.org_id));
 }
 
 // Resends wait 5, then 10, then 15 minutes after the send before.
@@ -472,6 +501,7 @@ void add_shop_bill_routes(Router& router) {
     const std::string base = std::string("/api/v1/shop/") + kSalesPaths;
     router.add("GET", "/api/v1/shop/dashboard/cashier-summary", cashier_summary);
     router.add("GET", "/api/v1/shop/whatsapp/config", whatsapp_config);
+    router.add("PATCH", "/api/v1/shop/whatsapp/config", patch_whatsapp_config);
     router.add("POST", base + "/bulk-delete", bulk_delete);
     router.add("GET", base + "/([^/]+)/whatsapp", whatsapp_delivery);
     router.add("POST", base + "/([^/]+)/whatsapp", whatsapp_send);

@@ -312,7 +312,8 @@ Reply scan(Call& call) {
         if (code.substr(2) == std::string(10, '0')) throw ApiFailure{400, "VALIDATION_ERROR", "Invalid bill barcode"};
         for (const auto& sale : docs(call.db(), caller.org.org_id, "sales")) {
             if (!sale_counts(sale) || bill_barcode_of(sale) != code || !sale_visible(call, caller, sale)) continue;
-            return Reply::data({{"type", "invoice"}, {"sale", {{"id", member(sale, "id")}}}});
+            // The kind tells the page which bill view opens it (a retail bill is seen only once unlocked).
+            return Reply::data({{"type", "invoice"}, {"sale", {{"id", member(sale, "id")}, {"invoiceKind", is_retail(sale) ? "RETAIL" : "TAX"}}}});
         }
         // Twelve digits may also be a product's own code.
         if (auto row = stock_row_of(call, caller, code)) return Reply::data({{"item", scan_item(*row)}});

@@ -1,6 +1,7 @@
 // Checkout online: the offers that apply to a cart, the bill's quote, gift-card look-ups, the
 // payment QR account, and the card machine (simulated: no device is reached), with the balances
 // a sale takes off once.
+#include <set>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -461,145 +462,20 @@ std::string upi_qr_label(const Json& settings) {
     return field_text(settings, "defaultUpiQrLabel").value_or("Pay via this");
 }
 
-Json staff_upi_json(const Row& row) {
-    return {{"id", row.text(0)},
-            {"staffId", row.text(1)},
-            {"branchId", row.is_null(2) ? Json() : Json(row.text(2))},
-            {"upiVpa", row.text(3)},
-            {"label", row.text(4).empty() ? Json() : Json(row.text(4))},
-            {"isDefault", row.flag(5)}};
-}
-
-constexpr const char* kStaffUpiColumns = "id, staff_id, branch_id, vpa, label, is_default";
-
-Json staff_upi_list(Call& call, const ShopCaller& caller, const std::optional<std::string>& staff_id) {
-    Json list = Json::array();
-    for (const auto& row : call.db().rows(std::string("SELECT ") + kStaffUpiColumns +
-                                              " FROM shop_staff_upi WHERE org_id = ? AND (? IS NULL OR staff_id = ?) "
-                                              "ORDER BY staff_id, is_default DESC, position, id",
-                                          {caller.org.org_id, staff_id, staff_id}))
-        list.push_back(staff_upi_json(row));
-    return list;
-}
-
-// A member of this organisation, and a branch the caller may set accounts for: one held to a
-// branch sets only that branch's.
-std::string staff_upi_member(Call& call, const ShopCaller& caller, const Json& body) {
-    const std::string staff_id = field_text(body, "staffId").value_or("");
-    if (staff_id.empty() || !call.db().row("SELECT 1 FROM staff WHERE id = ? AND org_id = ?", {staff_id, caller.org.org_id}))
-        throw ApiFailure{404, "NOT_FOUND", "Staff not found"};
-    return staff_id;
-}
-
-std::optional<std::string> staff_upi_branch(Call& call, const ShopCaller& caller, const Json& body) {
-    const Json& sent = member(body, "branchId");
-    std::optional<std::string> branch;
-    if (!sent.is_null()) {
-        if (!sent.is_string()) throw ApiFailure{400, "VALIDATION_ERROR", "branchId must be a branch or null"};
-        branch = sent.get<std::string>();
-        if (!call.db().row("SELECT 1 FROM branches WHERE id = ? AND org_id = ?", {*branch, caller.org.org_id}))
-            throw ApiFailure{400, "INVALID_BRANCH", "Branch not found"};
-    }
-    if (caller.org.held_branch && branch != caller.org.held_branch)
-        throw ApiFailure{403, "FORBIDDEN", "You can set UPI IDs for your own branch only"};
-    return branch;
-}
-
-bool valid_vpa(const std::string& vpa) {
-    const auto at = vpa.find('@');
-    if (at == std::string::npos || at < 2 || at > 256 || vpa.size() - at - 1 < 2 || vpa.size() - at - 1 > 64) return false;
-    for (size_t i = 0; i < vpa.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(vpa[i]);
-        if (i == at) continue;
-        const bool ok = std::isalnum(c) || (i < at && (c == '.' || c == '_' || c == '-'));
-        if (!ok) return false;
-    }
-    return true;
-}
-
-// Adds an account ({staffId, branchId, upiVpa, label, isDefault}) or, with an id, makes that
-// account the member's default.
-Reply staff_upi_save(Call& call) {
-    const ShopCaller caller = require_shop(call, Need::StaffManage);
-    ensure_checkout_schema(call.db());
-    const Json& body = call.body();
-    if (!body.is_object()) throw ApiFailure{400, "VALIDATION_ERROR", "Send the UPI account as a JSON object"};
-    const std::string staff_id = staff_upi_member(call, caller, body);
-    Transaction tx(call.db());
-    std::string id;
-    bool created = false;
-    bool make_default = true;
-    if (auto existing = field_text(body, "id")) {
-        auto row = call.db().row("SELECT branch_id FROM shop_staff_upi WHERE id = ? AND org_id = ? AND staff_id = ?",
-                                 {*existing, caller.org.org_id, staff_id});
-        if (!row) throw ApiFailure{404, "NOT_FOUND", "UPI account not found"};
-        if (caller.org.held_branch && (row->is_null(0) || row->text(0) != *caller.org.held_branch))
-            throw ApiFailure{403, "FORBIDDEN", "You can set UPI IDs for your own branch only"};
-        if (member(body, "isDefault") != true) throw ApiFailure{400, "VALIDATION_ERROR", "isDefault must be true"};
-        id = *existing;
-    } else {
-        const std::optional<std::string> branch = staff_upi_branch(call, caller, body);
-        const std::string vpa = trim(field_text(body, "upiVpa").value_or(""));
-        if (!valid_vpa(vpa)) throw ApiFailure{400, "VALIDATION_ERROR", "Enter a valid UPI ID like name@bank"};
-        const std::string label = trim(field_text(body, "label").value_or(""));
-        if (label.size() > 40) throw ApiFailure{400, "VALIDATION_ERROR", "Label must be at most 40 characters"};
-        if (call.db().row("SELECT 1 FROM shop_staff_upi WHERE org_id = ? AND staff_id = ? AND lower(vpa) = lower(?) AND "
-                          "branch_id IS ?",
-                          {caller.org.org_id, staff_id, vpa, branch}))
-            throw ApiFailure{409, "CONFLICT", "This UPI ID is already saved for this staff member"};
-        const bool first = !call.db().row("SELECT 1 FROM shop_staff_upi WHERE org_id = ? AND staff_id = ?", {caller.org.org_id, staff_id});
-        const int64_t position = call.db().row("SELECT COALESCE(MAX(position) + 1, 0) FROM shop_staff_upi WHERE org_id = ?",
-                                               {caller.org.org_id})->integer(0);
-        id = secrets::random_uuid();
-        call.db().run("INSERT INTO shop_staff_upi(id, org_id, staff_id, label, vpa, position, branch_id, is_default) "
-                      "VALUES(?,?,?,?,?,?,?,0)",
-                      {id, caller.org.org_id, staff_id, label, vpa, position, branch});
-        created = true;
-        make_default = first || member(body, "isDefault") == true;
-    }
-    if (make_default)
-        call.db().run("UPDATE shop_staff_upi SET is_default = (id = ?) WHERE org_id = ? AND staff_id = ?", {id, caller.org.org_id, staff_id});
-    tx.commit();
-    const Json saved = staff_upi_json(*call.db().row(std::string("SELECT ") + kStaffUpiColumns + " FROM shop_staff_upi WHERE id = ?", {id}));
-    return created ? Reply::data(saved, 201) : Reply::data(saved);
-}
-
-// Removes one account ({id, staffId}); when it was the default, the member's next one takes its place.
-Reply staff_upi_remove(Call& call) {
-    const ShopCaller caller = require_shop(call, Need::StaffManage);
-    ensure_checkout_schema(call.db());
-    const Json& body = call.body();
-    if (!body.is_object()) throw ApiFailure{400, "VALIDATION_ERROR", "Send the UPI account as a JSON object"};
-    const std::string staff_id = staff_upi_member(call, caller, body);
-    const std::string id = field_text(body, "id").value_or("");
-    Transaction tx(call.db());
-    auto row = call.db().row("SELECT branch_id, is_default FROM shop_staff_upi WHERE id = ? AND org_id = ? AND staff_id = ?",
-                             {id, caller.org.org_id, staff_id});
-    if (!row) throw ApiFailure{404, "NOT_FOUND", "UPI account not found"};
-    if (caller.org.held_branch && (row->is_null(0) || row->text(0) != *caller.org.held_branch))
-        throw ApiFailure{403, "FORBIDDEN", "You can set UPI IDs for your own branch only"};
-    call.db().run("DELETE FROM shop_staff_upi WHERE id = ?", {id});
-    if (row->flag(1))
-        call.db().run("UPDATE shop_staff_upi SET is_default = 1 WHERE id = (SELECT id FROM shop_staff_upi WHERE org_id = ? AND "
-                      "staff_id = ? ORDER BY position, id LIMIT 1)",
-                      {caller.org.org_id, staff_id});
-    tx.commit();
-    return Reply::data({{"id", id}});
-}
-
 Reply staff_upi(Call& call) {
     const ShopCaller caller = require_shop(call, Need::ShopRead);
     ensure_checkout_schema(call.db());
-    if (call.query("resolve") != "1") return Reply::data(staff_upi_list(call, caller, param(call, "staffId")));
+    if (call.query("resolve") != "1") return list_staff_upi_accounts(call, caller);
     const Json settings = shop_settings(call, caller.org.org_id);
     std::optional<std::string> branch = caller.branch;
     if (auto asked = param(call, "branchId"); asked && (!caller.branch || *asked == *caller.branch)) branch = asked;
     if (auto staff_id = param(call, "staffId")) {
-        // The member's accounts for every branch and for the bill's own, the default first.
+        // A counter is offered the member's every-branch accounts and its own branch's, the default first.
+        const std::string here = param(call, "branchId").value_or(caller.branch.value_or(""));
         auto rows = call.db().rows("SELECT s.id, s.label, s.vpa, st.name FROM shop_staff_upi s JOIN staff st ON st.id = s.staff_id "
                                    "WHERE s.org_id = ? AND s.staff_id = ? AND (s.branch_id IS NULL OR s.branch_id = ?) "
                                    "ORDER BY s.is_default DESC, s.position, s.id",
-                                   {caller.org.org_id, *staff_id, branch.value_or("")});
+                                   {caller.org.org_id, *staff_id, here});
         if (!rows.empty()) {
             Json options = Json::array();
             size_t chosen = 0;
@@ -622,7 +498,7 @@ Reply staff_upi(Call& call) {
     auto row = call.db().row("SELECT u.vpa, u.show_qr, b.name FROM shop_branch_upi u JOIN branches b ON b.id = u.branch_id "
                              "WHERE u.branch_id = ? AND b.org_id = ?",
                              {*branch, caller.org.org_id});
-    if (!row) return Reply::data(nullptr);
+    if (!row || row->text(0).empty()) return Reply::data(nullptr);
     return Reply::data({{"id", "branch:" + *branch},
                         {"vpa", row->text(0)},
                         {"payeeName", row->text(2)},
@@ -747,14 +623,13 @@ void seed_checkout_demo(Database& db, const std::string& org_id, const Json& org
     ensure_sync_schema(db);
     auto list = [&](const char* key) { return member(seed, key).is_array() ? seed[key] : Json::array(); };
     int position = 0;
-    for (const auto& s : list("staffUpi"))
-        db.run("INSERT INTO shop_staff_upi(id, org_id, staff_id, label, vpa, position) VALUES(?,?,?,?,?,?)",
+    std::set<std::string> with_default;  // each member's first account is the default
+    for (const auto& s : list("staffUpi")) {
+        db.run("INSERT INTO shop_staff_upi(id, org_id, staff_id, label, vpa, position, is_default) VALUES(?,?,?,?,?,?,?)",
                {id_of(member(s, "id")), org_id, id_of(member(s, "staffId")), field_text(s, "label").value_or("UPI"),
-                field_text(s, "vpa").value_or(""), position++});
-    // Each member's first account is the one their bills show.
-    db.run("UPDATE shop_staff_upi SET is_default = (id IN (SELECT id FROM shop_staff_upi u WHERE u.org_id = ? AND "
-           "u.staff_id = shop_staff_upi.staff_id ORDER BY position, id LIMIT 1)) WHERE org_id = ?",
-           {org_id, org_id});
+                field_text(s, "vpa").value_or(""), position, with_default.insert(id_of(member(s, "staffId"))).second});
+        ++position;
+    }
     for (const auto& c : list("customerBenefits"))
         db.run("INSERT INTO shop_customer_benefits(org_id, customer_id, points, point_value_paise, wallet_paise, membership) "
                "VALUES(?,?,?,?,?,?)",
@@ -870,8 +745,6 @@ void add_shop_checkout_routes(Router& router) {
     router.add("POST", "/api/v1/shop/invoices/quote", quote);
     router.add("GET", "/api/v1/shop/engagement/gift-cards/lookup", gift_card_lookup);
     router.add("GET", "/api/v1/shop/staff-upi", staff_upi);
-    router.add("POST", "/api/v1/shop/staff-upi", staff_upi_save);
-    router.add("DELETE", "/api/v1/shop/staff-upi", staff_upi_remove);
     router.add("POST", "/api/v1/shop/payment-terminal/request", terminal_request);
     router.add("POST", "/api/v1/shop/payment-terminal/status", terminal_status);
 }

@@ -288,6 +288,7 @@ void add_shop_routes(Router& router) {
     router.add("POST", "/api/v1/shop/retail-unlock", retail_unlock);
     add_shop_checkout_routes(router);
     add_shop_settings_routes(router);
+    add_shop_payment_setup_routes(router);
     add_shop_bill_routes(router);
     add_shop_sales_routes(router);
     add_shop_return_routes(router);

@@ -174,6 +174,9 @@ void add_shop_expense_routes(Router& router);
 // The demo shop's week of expenses and its recurring bills (the seed's "expenses").
 void seed_expense_demo(Database& db, const std::string& org_id, const Json& org_seed, int64_t now_ms);
 void add_shop_settings_routes(Router& router);
+void add_shop_payment_setup_routes(Router& router);
+// GET /api/v1/shop/staff-upi without resolve=1: one member's accounts, for the owner or that member.
+Reply list_staff_upi_accounts(Call& call, const ShopCaller& caller);
 void add_shop_return_routes(Router& router);
 void add_shop_stock_routes(Router& router);
 // The catalogue's products and variant maintenance; before the stock routes, whose reads take

@@ -46,19 +46,6 @@ Json merged_terminal(const Json& stored, const Json& change) {
     return merged;
 }
 
-// The settings as answered: the card machine's keys never leave the service.
-Json without_terminal_keys(Json settings) {
-    Json& shop = settings["shop"];
-    for (const char* block : {"invoice", "taxInvoice", "retailInvoice"}) {
-        if (!shop.is_object() || !shop[block].is_object()) continue;
-        Json& terminal = shop[block]["paymentTerminal"];
-        if (!terminal.is_object()) continue;
-        for (const char* key : kTerminalKeys)
-            if (terminal.contains(key)) terminal[key] = kSecretMask;
-    }
-    return settings;
-}
-
 // One kind's invoice block and numbering; the kind's own keys keep tax and retail apart.
 void apply_kind_settings(Json& shop, const Json& body, bool retail) {
     const Json& invoice = member(body, "invoice");
@@ -108,7 +95,7 @@ Reply patch_invoice_settings(Call& call) {
     apply_kind_settings(settings["shop"], body, call.params.at(0) == "retail-invoices");
     call.db().run("UPDATE organizations SET settings = ? WHERE id = ?", {settings.dump(), org.org_id});
     tx.commit();
-    return Reply::data({{"settings", without_terminal_keys(settings)}});
+    return Reply::data({{"settings", settings_without_secrets(settings)}});
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class Store {
 public:
     // Raised whenever the schema changes; a data folder written with another version is set aside
     // (renamed with a ".v<N>.bak" suffix) and seeded afresh.
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
 
     // Opens DIR/cloud.sqlite, creating the schema and seeding the demo data when the file is new.
     // With `keep_template`, a freshly seeded in-memory copy is kept so `reset` can restore it.

@@ -95,7 +95,20 @@ TEST_F(CashierPagesTest, AScanOpensABillByItsPrintedBarcodeOrShowsTheStockRow) {
     ASSERT_EQ(bill.status, 200) << bill.body;
     EXPECT_EQ(bill.data()["type"], "invoice");
     EXPECT_EQ(bill.data()["sale"]["id"], "scan-sale-0042");
+    EXPECT_EQ(bill.data()["sale"]["invoiceKind"], "TAX");
     EXPECT_FALSE(bill.data().contains("item"));
+
+    // A retail bill names its kind, so the page opens it in the retail view; locked, it is not found.
+    nlohmann::json retail_sale = sale("scan-rtl-0007", "2025-03-15T11:00:00.000Z", 80, "CASH");
+    retail_sale["invoiceKind"] = "RETAIL";
+    retail_sale["billNumber"] = "RTL/25-26/0007";
+    seed({{"sales", {retail_sale}}});
+    httplib::Headers unlocked = owner();
+    unlocked.emplace("X-Retail-Unlock-Code", "SHARMADEV24");
+    const Answer retail = get("/api/v1/shop/scan?code=010025260007", unlocked);
+    ASSERT_EQ(retail.status, 200) << retail.body;
+    EXPECT_EQ(retail.data()["sale"]["invoiceKind"], "RETAIL");
+    EXPECT_EQ(get("/api/v1/shop/scan?code=010025260007", owner()).status, 404);
 
     const Answer item = get("/api/v1/shop/scan?code=8906104500014", as_cashier);
     ASSERT_EQ(item.status, 200) << item.body;

@@ -275,7 +275,7 @@ TEST_F(CheckoutCalls, TheOwnerKeepsEachMembersUpiIdsWithOneDefaultAndOnlyTheirOw
         {{{"upiVpa", "m@x"}}, 400},
         {{{"label", std::string(41, 'x')}}, 400},
         {{{"staffId", "not-a-member"}}, 404},
-        {{{"branchId", "00000000-0000-4000-8000-000000000000"}}, 400},
+        {{{"branchId", "00000000-0000-4000-8000-000000000000"}}, 404},
     };
     for (const auto& [change, status] : refused) {
         nlohmann::json body = good;
@@ -289,13 +289,19 @@ TEST_F(CheckoutCalls, TheOwnerKeepsEachMembersUpiIdsWithOneDefaultAndOnlyTheirOw
     first["isDefault"] = false;
     const Answer added = post("/api/v1/shop/staff-upi", first, as_owner);
     ASSERT_EQ(added.status, 201) << added.body;
-    EXPECT_EQ(added.data()["isDefault"], true);
+    // Each write answers the member's accounts.
+    const auto by_vpa = [](const nlohmann::json& accounts, const char* vpa) {
+        for (const auto& account : accounts)
+            if (account["upiVpa"] == vpa) return account;
+        return nlohmann::json();
+    };
+    EXPECT_EQ(by_vpa(added.data(), "meena@okhdfc")["isDefault"], true);
     EXPECT_EQ(post("/api/v1/shop/staff-upi", first, as_owner).status, 409);
     const Answer station = post("/api/v1/shop/staff-upi",
                                 {{"staffId", kMeena}, {"branchId", kStation}, {"upiVpa", "meena.station@okicici"}, {"label", nullptr}, {"isDefault", false}},
                                 as_owner);
     ASSERT_EQ(station.status, 201) << station.body;
-    EXPECT_EQ(station.data()["isDefault"], false);
+    EXPECT_EQ(by_vpa(station.data(), "meena.station@okicici")["isDefault"], false);
     const auto resolved = [&](const char* branch) {
         return get(std::string("/api/v1/shop/staff-upi?resolve=1&staffId=") + kMeena + "&branchId=" + branch, as_owner).data();
     };
@@ -303,7 +309,7 @@ TEST_F(CheckoutCalls, TheOwnerKeepsEachMembersUpiIdsWithOneDefaultAndOnlyTheirOw
     EXPECT_EQ(resolved(kStation)["vpa"], "meena@okhdfc");
 
     // Made default, the Station Road account is the bill's there; removed, the other takes its place.
-    const std::string id = station.data()["id"];
+    const std::string id = by_vpa(station.data(), "meena.station@okicici")["id"];
     const Answer made = post("/api/v1/shop/staff-upi", {{"id", id}, {"staffId", kMeena}, {"branchId", kStation}, {"upiVpa", "meena.station@okicici"}, {"label", nullptr}, {"isDefault", true}}, as_owner);
     ASSERT_EQ(made.status, 200) << made.body;
     EXPECT_EQ(resolved(kStation)["vpa"], "meena.station@okicici");

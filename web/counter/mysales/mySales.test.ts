@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { staffOwnSalesLookbackDays } from '@/staff';
-import { scanHandOffLine } from '../scanpage/scanLookup';
+import { scanHandOffLine, scannedBillKind } from '../scanpage/scanLookup';
 import { clampToLookback, lookbackFirstDay, lookbackNotice, staffInvoicesPath } from './mySales';
 
 // 15 March 2025, 10:00 in India.
@@ -41,4 +41,12 @@ describe('scan hand-off', () => {
   ])('prices the line from the stock row', (item, price) => {
     expect(scanHandOffLine(item)).toMatchObject({ name: item.name, qty: 1, priceRupees: price, inventoryItemId: item.id });
   });
+});
+
+describe('a scanned bill', () => {
+  it.each([
+    [{ invoiceKind: 'RETAIL' }, 'RETAIL'],
+    [{ invoiceKind: 'TAX' }, 'TAX'],
+    [{}, 'TAX'],
+  ] as const)('%o opens in the %s view', (sale, kind) => expect(scannedBillKind(sale)).toBe(kind));
 });

@@ -13,7 +13,7 @@ import { billDetailSubpath } from '../bills/billPaths';
 import { CameraScanButton } from '../scan/CameraScanButton';
 import { refocusScanInput, useBarcodeWedge } from '../scan/useBarcodeWedge';
 import { failureTextOf } from '../submit/sendSale';
-import { scanPath, sellRupeesOf, storeScanHandOff, type ScanAnswer, type ScanItem } from './scanLookup';
+import { scannedBillKind, scanPath, sellRupeesOf, storeScanHandOff, type ScanAnswer, type ScanItem } from './scanLookup';
 
 export function ScanPage() {
   const modules = useAuthStore((s) => s.enabledModules);
@@ -44,7 +44,7 @@ function ScanLookup() {
     try {
       const answer = await apiFetch<ScanAnswer>(scanPath(trimmed));
       if ('type' in answer && answer.type === 'invoice') {
-        router.push(billDetailSubpath('TAX', answer.sale.id));
+        router.push(billDetailSubpath(scannedBillKind(answer.sale), answer.sale.id));
         return;
       }
       setItem('item' in answer ? answer.item : null);

@@ -21,7 +21,7 @@ export interface ScanItem {
   sellPaise?: string | number | null;
 }
 
-export type ScanAnswer = { type: 'invoice'; sale: { id: string } } | { item: ScanItem };
+export type ScanAnswer = { type: 'invoice'; sale: { id: string; invoiceKind?: string } } | { item: ScanItem };
 
 export function scanPath(code: string): string {
   return `/api/v1/shop/scan?code=${encodeURIComponent(code.trim())}`;
@@ -57,4 +57,9 @@ export function storeScanHandOff(item: ScanItem): void {
   } catch {
     // Without session storage the new bill simply opens empty.
   }
+}
+
+/** The bill view a scanned bill opens in: a retail bill in the retail view, anything else as a tax invoice. */
+export function scannedBillKind(sale: { invoiceKind?: string }): 'TAX' | 'RETAIL' {
+  return sale.invoiceKind === 'RETAIL' ? 'RETAIL' : 'TAX';
 }
