@@ -3,21 +3,23 @@
 // internet and leaves the bill unsaved, and cash takes the due the device priced itself.
 // Run by scripts/suites/54-counter-shell.sh.
 import { test } from 'node:test';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import assert from 'node:assert/strict';
 import { startShell } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { click, until } from './signedInShell.mjs';
 import {
-  ORG, TOOR_DAL, cashierOnCounter, deviceSales, openCounter, photograph, quantitiesBecome, savedBillNumber, wedgeScan,
+  ORG, TOOR_DAL, cashierOnCounter, deviceSales, openCounter, photograph, quantitiesBecome, savedBillNumber, wedgeScan, windowFocused,
 } from './counterShell.mjs';
+
+const run = promisify(execFile);
 
 const OFFERS_FAILED = 'Could not load offers — discount may still apply when you save.';
 const NEEDS_INTERNET = 'This action needs internet. Reconnect to continue.';
-// Not yet run through in the window: held back until it has been.
-const HELD_BACK = 'set KX_COUNTER_TENDER_SHELL=1';
 const pageHas = (shell, text) => shell.execute(`return document.body.innerText.includes(arguments[0]) || null;`, [text]);
 
-test('offline the counter says the offers could not load, the card machine needs internet, and cash takes the local due', { skip: process.env.KX_COUNTER_TENDER_SHELL === '1' ? false : HELD_BACK }, async (t) => {
+test('offline the counter says the offers could not load, the card machine needs internet, and cash takes the local due', async (t) => {
   const cloud = await startCloud();
   t.after(() => cloud.stop());
   // The shop has a card machine: Card bills wait for it.
@@ -39,11 +41,17 @@ test('offline the counter says the offers could not load, the card machine needs
   assert.equal(Number(String(await payable()).replace(/[^\d.]/g, '')), 173);
 
   await click(shell, '[aria-label="Pay"] [data-method="CARD"]');
-  await until('the machine refused', () => pageHas(shell, NEEDS_INTERNET), 20000);
+  await until('the machine refused', () => pageHas(shell, NEEDS_INTERNET), 20000).catch(async (failure) => {
+    await photograph(shell, 'counter-tender-shell-failed');
+    const text = await shell.execute('return document.body.innerText;');
+    throw new Error(`${failure.message}; the page read: ${text}`);
+  });
   await photograph(shell, 'counter-tender-offline-card');
   assert.equal((await deviceSales(shell)).length, before.length, 'the card bill is not saved');
 
-  await click(shell, '[aria-label="Pay"] [data-method="CASH"]');
+  // Cash by its key, as a cashier pays (the refusal's notice may lie over the button).
+  await windowFocused(shell);
+  await run('xdotool', ['key', 'F9']);
   const billNumber = await savedBillNumber(shell);
   const saved = (await deviceSales(shell)).filter((s) => !before.some((b) => b.id === s.id));
   assert.equal(saved.length, 1, JSON.stringify(saved));

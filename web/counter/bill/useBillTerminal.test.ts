@@ -52,4 +52,16 @@ describe('a direct request to collect on the card machine', () => {
       vi.useRealTimers();
     }
   });
+
+  it.each(['Load failed', 'Failed to fetch'])('says the machine needs internet when the cloud is out of reach (%s)', async (engineText) => {
+    const post = vi.fn(async () => {
+      throw new TypeError(engineText);
+    });
+    const { result } = terminalFor(MACHINE, card, post);
+    let answer: unknown;
+    await act(async () => {
+      answer = await result.current.collectNow();
+    });
+    expect(answer).toEqual({ ok: false, message: 'This action needs internet. Reconnect to continue.' });
+  });
 });

@@ -1,6 +1,7 @@
 'use client';
 
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { isNetworkFailure, NEEDS_INTERNET_MESSAGE } from '@/foundation/api';
 import { rupeesToPaise } from '@/foundation/money';
 import { isTerminalConfigured } from '@/counter/settings';
 import {
@@ -71,6 +72,9 @@ export function useBillTerminal({ terminalConfig, tender, tenderDueRupees, chang
       const outcome = await checkout().collect(rupeesToPaise(due), input.paymentMethod);
       return { ok: true, terminalPayment: { ...terminalPaymentRecord(outcome) }, paymentMethod: outcome.paymentMethod };
     } catch (error) {
+      // The machine is reached through the cloud: with the cloud out of reach the engine's own
+      // wording ("Load failed", "Failed to fetch") would tell the cashier nothing.
+      if (isNetworkFailure(error)) return { ok: false, message: NEEDS_INTERNET_MESSAGE };
       return { ok: false, message: error instanceof Error && error.message ? error.message : TERMINAL_FAILED_FALLBACK_TEXT };
     } finally {
       setCollecting(false);

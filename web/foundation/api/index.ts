@@ -1,5 +1,6 @@
 export { ApiClientError, isApiClientError } from './ApiClientError';
 export { FetchTimeoutError } from './FetchTimeoutError';
+export { isNetworkFailure } from './isNetworkFailure';
 export { apiFetch, GET_RETRY_DELAY_MS } from './apiFetch';
 export { apiFetchRaw } from './apiFetchRaw';
 export { appFetch } from './appFetch';
