@@ -265,6 +265,18 @@ describe('the page around the bill', () => {
     });
     await waitFor(() => expect(lines()).toHaveLength(0));
   });
+
+  it("another branch also clears the full view's sales staff and billing address", async () => {
+    showPage('mode=full', { shop: { checkout: { collectCustomerAddress: true } } });
+    fireEvent.change(screen.getByLabelText('Sales staff name'), { target: { value: 'Ramesh' } });
+    fireEvent.change(screen.getByLabelText('Billing address'), { target: { value: '4 Station Road' } });
+    act(() => {
+      setActiveBranchId('branch-station');
+      dispatchBranchChanged('branch-station');
+    });
+    await waitFor(() => expect((screen.getByLabelText('Sales staff name') as HTMLInputElement).value).toBe(''));
+    expect((screen.getByLabelText('Billing address') as HTMLTextAreaElement).value).toBe('');
+  });
 });
 
 describe('the branch rule', () => {

@@ -4,6 +4,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { apiFetch, queryKeys } from '@/foundation/api';
+import { subscribeBranchChanged } from '@/foundation/branch';
 import { formatRupees } from '@/foundation/format';
 import { round2, subtractAmount, sumAmounts } from '@/foundation/money';
 import { canManageOrg, getDeliveryTrackingSettings, isModuleEnabled } from '@/foundation/org';
@@ -171,6 +172,17 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
     setBillingAddress('');
     setOwnerFields(NO_OWNER_BILL_FIELDS);
   };
+  // Another branch starts the bill afresh (the bill does so itself); what the page keeps beside it goes too.
+  useEffect(
+    () =>
+      subscribeBranchChanged(() => {
+        setStaff({ staffId: null, typedName: '' });
+        setCourier(EMPTY_COURIER_STATE);
+        setBillingAddress('');
+        setOwnerFields(NO_OWNER_BILL_FIELDS);
+      }),
+    [],
+  );
   const [lastSaved, setLastSaved] = useState<CounterSavedBill | null>(null);
   const [cashDialog, setCashDialog] = useState(false);
   const [previewOpen, setPreviewOpen] = useState(false);
