@@ -375,6 +375,15 @@ describe('paying at the counter', () => {
     await new Promise((resolve) => setTimeout(resolve, 150));
     expect(pressed('UPI')).toBe('true');
   });
+
+  it('with split on the counter view adds only the split fields under its own buttons and switch', async () => {
+    await counterWithLine();
+    fireEvent.click(screen.getByRole('switch', { name: 'Split payment' }));
+    expect(await screen.findByLabelText('Cash ₹')).toBeTruthy();
+    expect(screen.getAllByRole('switch', { name: 'Split payment' })).toHaveLength(1);
+    expect(screen.queryByRole('group', { name: 'Payment method' })).toBeNull();
+    expect(screen.getByRole('button', { name: /Rest on (Card|UPI)/ })).toBeTruthy();
+  });
 });
 
 describe('the card machine', () => {

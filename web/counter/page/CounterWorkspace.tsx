@@ -42,7 +42,7 @@ import {
 } from '@/counter/submit';
 import { useCashierMode } from '@/counter/cashier';
 import { canHold, HeldBillsPanel } from '@/counter/held';
-import { chooseTenderMethod, computeCashTender, refillSplitForDue, setSplitPayment, TenderPanel, TerminalWaiting, type TenderState } from '@/counter/tender';
+import { chooseTenderMethod, computeCashTender, refillSplitForDue, setSplitPayment, SplitTenderFields, TerminalWaiting, type TenderState } from '@/counter/tender';
 import { NO_STORE_DISCOUNT, StoreDiscountPresets } from '@/counter/checkout';
 import { CounterExchange, EditExchangeLineDialog } from '@/counter/returns/CounterExchange';
 import { recordSavedExchange, resendWaitingExchanges } from '@/counter/returns/exchangeFollowUp';
@@ -649,14 +649,8 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
               </label>
             </div>
             {tender.splitPayment ? (
-              <TenderPanel
-                state={shownTender}
-                onChange={changeTender}
-                tenderDueRupees={due.tenderDueRupees}
-                billTotalRupees={due.billTotalRupees}
-                template={template}
-                creditEnabled={checkout.creditEnabled}
-              />
+              // The method buttons and the split switch are the counter's own, above and below.
+              <SplitTenderFields state={shownTender} onChange={changeTender} tenderDueRupees={due.tenderDueRupees} template={template} />
             ) : null}
             <div role="group" aria-label="Pay" className="grid grid-cols-3 gap-2">
               {(

@@ -135,12 +135,53 @@ export function TerminalWaiting({ hint, onCancel }: { hint: string | null; onCan
   );
 }
 
+/** The split's two fields, its hint, "Rest on Card"/"Rest on UPI" and the footer. */
+export function SplitTenderFields(props: Pick<TenderPanelProps, 'state' | 'onChange' | 'tenderDueRupees' | 'template'>) {
+  const { state, onChange, tenderDueRupees, template } = props;
+  const other = state.splitOtherMethod;
+  const split = splitPaymentTexts(tenderDueRupees, other, template);
+  return (
+    <div className="space-y-2">
+      <p className="text-sm text-muted-foreground">{split.hint}</p>
+      <div className="grid grid-cols-2 gap-2">
+        <div className="space-y-1">
+          <Label htmlFor="tender-split-cash">{split.cashField}</Label>
+          <Input
+            id="tender-split-cash"
+            inputMode="decimal"
+            value={state.splitCashRupees}
+            onChange={(event) => onChange(typeSplitCash(state, event.target.value, tenderDueRupees))}
+          />
+        </div>
+        <div className="space-y-1">
+          <Label htmlFor="tender-split-other">{split.otherField}</Label>
+          <Input
+            id="tender-split-other"
+            inputMode="decimal"
+            value={state.splitUpiRupees}
+            onChange={(event) => onChange(typeSplitOther(state, event.target.value, tenderDueRupees))}
+          />
+        </div>
+      </div>
+      <div className="flex items-center justify-between">
+        <Button
+          type="button"
+          size="sm"
+          variant="outline"
+          onClick={() => onChange({ ...state, splitOtherMethod: other === 'UPI' ? 'CARD' : 'UPI' })}
+        >
+          {other === 'UPI' ? 'Rest on Card' : 'Rest on UPI'}
+        </Button>
+        <span className="text-xs text-muted-foreground">{split.footer}</span>
+      </div>
+    </div>
+  );
+}
+
 /** How the customer pays: the methods, quick cash, cash, split, "Paid now" and the card machine's state. */
 export function TenderPanel(props: TenderPanelProps) {
   const { state, onChange, tenderDueRupees, template, creditEnabled } = props;
   const methods = visiblePaymentMethods(creditEnabled);
-  const other = state.splitOtherMethod;
-  const split = splitPaymentTexts(tenderDueRupees, other, template);
   const due = formatInvoiceMoney(Math.max(0, tenderDueRupees), template);
   const terminal = props.terminalConfigured && !state.splitPayment && (state.paymentMethod === 'CARD' || state.paymentMethod === 'UPI');
   return (
@@ -179,42 +220,7 @@ export function TenderPanel(props: TenderPanelProps) {
         ) : null}
       </div>
 
-      {state.splitPayment ? (
-        <div className="space-y-2">
-          <p className="text-sm text-muted-foreground">{split.hint}</p>
-          <div className="grid grid-cols-2 gap-2">
-            <div className="space-y-1">
-              <Label htmlFor="tender-split-cash">{split.cashField}</Label>
-              <Input
-                id="tender-split-cash"
-                inputMode="decimal"
-                value={state.splitCashRupees}
-                onChange={(event) => onChange(typeSplitCash(state, event.target.value, tenderDueRupees))}
-              />
-            </div>
-            <div className="space-y-1">
-              <Label htmlFor="tender-split-other">{split.otherField}</Label>
-              <Input
-                id="tender-split-other"
-                inputMode="decimal"
-                value={state.splitUpiRupees}
-                onChange={(event) => onChange(typeSplitOther(state, event.target.value, tenderDueRupees))}
-              />
-            </div>
-          </div>
-          <div className="flex items-center justify-between">
-            <Button
-              type="button"
-              size="sm"
-              variant="outline"
-              onClick={() => onChange({ ...state, splitOtherMethod: other === 'UPI' ? 'CARD' : 'UPI' })}
-            >
-              {other === 'UPI' ? 'Rest on Card' : 'Rest on UPI'}
-            </Button>
-            <span className="text-xs text-muted-foreground">{split.footer}</span>
-          </div>
-        </div>
-      ) : null}
+      {state.splitPayment ? <SplitTenderFields state={state} onChange={onChange} tenderDueRupees={tenderDueRupees} template={template ?? null} /> : null}
 
       {state.paymentMethod === 'CASH' && !state.splitPayment && !state.quickCash ? (
         <CashPanel {...props} />

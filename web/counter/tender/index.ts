@@ -7,4 +7,4 @@ export * from './billDueRules';
 export * from './cardTerminal';
 export * from './terminalCheckout';
 export * from './paymentQrAccount';
-export { CashPanel, TenderPanel, TerminalWaiting, type TenderPanelProps } from './TenderPanel';
+export { CashPanel, SplitTenderFields, TenderPanel, TerminalWaiting, type TenderPanelProps } from './TenderPanel';
