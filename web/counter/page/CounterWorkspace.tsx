@@ -650,7 +650,9 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
             </div>
             {tender.splitPayment ? (
               // The method buttons and the split switch are the counter's own, above and below.
-              <SplitTenderFields state={shownTender} onChange={changeTender} tenderDueRupees={due.tenderDueRupees} template={template} />
+              <section aria-label="Payment">
+                <SplitTenderFields state={shownTender} onChange={changeTender} tenderDueRupees={due.tenderDueRupees} template={template} />
+              </section>
             ) : null}
             <div role="group" aria-label="Pay" className="grid grid-cols-3 gap-2">
               {(
