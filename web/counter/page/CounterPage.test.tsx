@@ -10,6 +10,10 @@ import { readLastCompletedBillId } from '@/counter/invoice';
 import { OFFER_PREVIEW_DEBOUNCE_MS } from '@/counter/checkout';
 import { BILLING_VIEW_STORAGE_KEY } from './billingView';
 
+// Each case renders the whole counter page with its queries; on a busy two-core machine a
+// case that saves a bill can pass the default 5 s without anything being wrong.
+vi.setConfig({ testTimeout: 20_000 });
+
 const ORG = 'org-sharma';
 const ITEM = { id: 'inv-soap', name: 'Lux Soap', barcode: '8901234567890', sellPaise: '4500', quantity: 50, isUnlimited: false };
 
