@@ -32,7 +32,7 @@ async function openSettings(shell) {
   await shell.navigate(`${LOCAL_ORIGIN}${SETTINGS_PATH}`);
   // The owner's settings open on the shop details; the printers are on their own tab.
   return until('the Direct printers card', () =>
-    shell.execute(`[...document.querySelectorAll('[role="tab"]')].find((tab) => tab.textContent === 'Printing' && tab.getAttribute('aria-selected') !== 'true')?.click();
+    shell.execute(`[...document.querySelectorAll('[role="tab"]')].find((tab) => (tab.getAttribute('aria-label') ?? tab.textContent) === 'Printing' && tab.getAttribute('aria-selected') !== 'true')?.click();
       const card = document.querySelector('[data-testid="direct-printers-card"]');
       const status = document.querySelector('[data-testid="direct-print-status"]')?.textContent;
       return card && status === 'Direct print ready' && document.querySelectorAll('[data-testid="receipt-printer-name"] option').length > 2
