@@ -8,41 +8,16 @@ import { resolveInvoiceSettingsForKind } from '../settings/parseShopOrgSettings'
 import { parsePaymentTerminalConfig, type PaymentTerminalConfig, type TerminalEnvironment } from '../settings/paymentTerminal';
 import { TERMINAL_PROVIDER_CATALOG, terminalProviderMeta, type TerminalCredentialField, type TerminalProviderId } from '../settings/terminalProviders';
 import { terminalKeyForSave, terminalKeyShown } from './invoiceSettingsForm';
+import { terminalValuesOf, type TerminalValues } from './invoiceSettingsValues';
 
-export interface TerminalForm {
-  provider: TerminalProviderId;
-  enabled: boolean;
-  environment: TerminalEnvironment;
-  mid: string;
-  clientId: string;
-  terminalId: string;
-  storeId: string;
-  bridgeUrl: string;
-  /** Typed keys only; a stored key is never read back. */
-  merchantKey: string;
-  bridgeApiKey: string;
-}
-
-export function terminalFormOf(config: PaymentTerminalConfig): TerminalForm {
-  return {
-    provider: config.provider,
-    enabled: config.enabled,
-    environment: config.environment,
-    mid: config.mid ?? '',
-    clientId: config.clientId ?? '',
-    terminalId: config.terminalId ?? '',
-    storeId: config.storeId ?? '',
-    bridgeUrl: config.bridgeUrl ?? '',
-    merchantKey: '',
-    bridgeApiKey: '',
-  };
-}
+// The staff form edits the same fields as the settings page's card machine tab.
+export { terminalValuesOf as terminalFormOf, type TerminalValues as TerminalForm } from './invoiceSettingsValues';
 
 /**
  * The card machine as saved into the tax invoice settings: each key newly typed, or the mask
  * when one is stored so the cloud keeps it; an empty text is sent as null so it is cleared.
  */
-export function terminalConfigForSave(form: TerminalForm, stored: PaymentTerminalConfig): Record<string, unknown> {
+export function terminalConfigForSave(form: TerminalValues, stored: PaymentTerminalConfig): Record<string, unknown> {
   const text = (value: string) => (value.trim() === '' ? null : value.trim());
   const merchantKey = terminalKeyForSave(form.merchantKey, stored.hasMerchantKey);
   const bridgeApiKey = terminalKeyForSave(form.bridgeApiKey, stored.hasBridgeApiKey);
@@ -77,9 +52,9 @@ export function PaymentTerminalPanel({ canEdit }: { canEdit: boolean }) {
   const mergeShop = useAuthStore((s) => s.mergeActiveOrgShopSettings);
   const { toast } = useToast();
   const stored = parsePaymentTerminalConfig(resolveInvoiceSettingsForKind(settings, 'TAX').paymentTerminal);
-  const [form, setForm] = useState<TerminalForm>(() => terminalFormOf(stored));
+  const [form, setForm] = useState<TerminalValues>(() => terminalValuesOf(stored));
   const [saving, setSaving] = useState(false);
-  const set = <K extends keyof TerminalForm>(key: K, value: TerminalForm[K]) => setForm((f) => ({ ...f, [key]: value }));
+  const set = <K extends keyof TerminalValues>(key: K, value: TerminalValues[K]) => setForm((f) => ({ ...f, [key]: value }));
   const meta = terminalProviderMeta(form.provider);
   const fields = meta.credentialFields;
 

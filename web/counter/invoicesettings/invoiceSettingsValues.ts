@@ -100,7 +100,8 @@ function kindKey(kind: ShopInvoiceKind, suffix: string): string {
   return `${kind === 'RETAIL' ? 'retail' : 'tax'}${suffix}`;
 }
 
-function terminalValuesOf(config: SanitizedPaymentTerminalConfig): TerminalValues {
+/** The card machine's fields as a form edits them: every text present, no key read back. */
+export function terminalValuesOf(config: SanitizedPaymentTerminalConfig): TerminalValues {
   return {
     provider: config.provider,
     enabled: config.enabled,
