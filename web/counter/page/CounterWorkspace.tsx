@@ -166,23 +166,14 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
   });
   const staffName = salesStaffName(staff, staffList.data ?? []);
   /** What the page keeps of a bill beside the bill itself: sales staff, courier, owner's fields. */
-  const clearBillExtras = () => {
+  const clearBillExtras = useCallback(() => {
     setStaff({ staffId: null, typedName: '' });
     setCourier(EMPTY_COURIER_STATE);
     setBillingAddress('');
     setOwnerFields(NO_OWNER_BILL_FIELDS);
-  };
+  }, []);
   // Another branch starts the bill afresh (the bill does so itself); what the page keeps beside it goes too.
-  useEffect(
-    () =>
-      subscribeBranchChanged(() => {
-        setStaff({ staffId: null, typedName: '' });
-        setCourier(EMPTY_COURIER_STATE);
-        setBillingAddress('');
-        setOwnerFields(NO_OWNER_BILL_FIELDS);
-      }),
-    [],
-  );
+  useEffect(() => subscribeBranchChanged(clearBillExtras), [clearBillExtras]);
   const [lastSaved, setLastSaved] = useState<CounterSavedBill | null>(null);
   const [cashDialog, setCashDialog] = useState(false);
   const [previewOpen, setPreviewOpen] = useState(false);
