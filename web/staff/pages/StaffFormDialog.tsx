@@ -231,7 +231,7 @@ export function StaffFormDialog({ member, onClose, onSaved }: { member: StaffRec
         {member ? (
           <div className="grid gap-3" data-testid="staff-payment-settings">
             <p className="text-sm font-medium">Payment settings</p>
-            <StaffUpiPanel staffId={member.id} canEdit />
+            <StaffUpiPanel staffId={member.id} canEdit={ownsShop} />
             <PaymentTerminalPanel canEdit={ownsShop} />
           </div>
         ) : null}
