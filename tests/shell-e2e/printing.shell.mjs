@@ -5,10 +5,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { LOCAL_ORIGIN, makeHome, pageScript, rawPrinterListener, sleep, startShell, WEB } from './lib.mjs';
+import { LOCAL_ORIGIN, makeHome, pageScript, rawPrinterListener, sleep, startShell } from './lib.mjs';
+import { labelReaders } from './receiptTools.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { click, DEMO_OWNER, screenshot, settledAt, submitPassword, type, until } from './signedInShell.mjs';
 
@@ -194,22 +194,6 @@ test('an A4 bill with copies 2 goes silently to this PC\'s printer as two one-pa
   }
   assert.ok(office.jobs[0].equals(office.jobs[1]), 'the PDF is built once and sent twice');
 });
-
-/** The label and card readers of the printing tests, compiled for Node. */
-async function labelReaders() {
-  const { build } = createRequire(path.join(WEB, 'package.json'))('esbuild');
-  const out = path.join(OUTPUT, 'label-readers.cjs');
-  mkdirSync(OUTPUT, { recursive: true });
-  await build({
-    stdin: { contents: `export * from './printing/labels/decodeLabels.testkit';`, resolveDir: WEB, loader: 'ts' },
-    bundle: true,
-    platform: 'node',
-    format: 'cjs',
-    outfile: out,
-    logLevel: 'silent',
-  });
-  return createRequire(import.meta.url)(out);
-}
 
 const toastText = (shell) => shell.execute(`return [...document.querySelectorAll('[role="status"], [data-toast], li[role="status"]')].map((e) => e.textContent).join(' | ');`);
 

@@ -8,12 +8,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { createRequire } from 'node:module';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
-import { LOCAL_ORIGIN, makeHome, rawPrinterListener, sleep, startShell, WEB } from './lib.mjs';
+import { LOCAL_ORIGIN, makeHome, rawPrinterListener, sleep, startShell } from './lib.mjs';
+import { labelReaders } from './receiptTools.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { inPage, loadEngine } from './localFirstProbe.mjs';
 import { click, DEMO_OWNER, screenshot, settledAt, submitPassword, until } from './signedInShell.mjs';
@@ -79,22 +79,6 @@ async function clickButton(shell, label) {
       if (!b) return null; b.id = b.id || 'kx-button-' + Math.random().toString(36).slice(2); return [b.id, b.textContent.trim()];`, [String(label)]));
   await click(shell, `#${found[0]}`);
   return found[1];
-}
-
-/** The label and card readers of the printing tests, compiled for Node. */
-async function labelReaders() {
-  const { build } = createRequire(path.join(WEB, 'package.json'))('esbuild');
-  const out = path.join(OUTPUT, 'staff-label-readers.cjs');
-  mkdirSync(OUTPUT, { recursive: true });
-  await build({
-    stdin: { contents: `export * from './printing/labels/decodeLabels.testkit';`, resolveDir: WEB, loader: 'ts' },
-    bundle: true,
-    platform: 'node',
-    format: 'cjs',
-    outfile: out,
-    logLevel: 'silent',
-  });
-  return createRequire(import.meta.url)(out);
 }
 
 /** A binary grey map (P5, 8 bits) with every pixel set black or white at half grey. */
