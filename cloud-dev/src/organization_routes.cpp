@@ -3,6 +3,7 @@
 #include "checkout_benefits.hpp"
 #include "org_deletion.hpp"
 #include "sessions.hpp"
+#include "shop_records.hpp"
 #include "validation.hpp"
 
 namespace kx::cloud {
@@ -63,6 +64,8 @@ Reply branch_config(Call& call) {
             branch["defaultUpiVpa"] = upi->vpa.empty() ? nlohmann::json() : nlohmann::json(upi->vpa);
             branch["defaultShowUpiQrOnInvoice"] = upi->show_qr;
         }
+        const auto head = shop::branch_head(call.db(), b.text(0));
+        branch["headStaffId"] = head ? nlohmann::json(*head) : nlohmann::json();
         branches.push_back(std::move(branch));
     }
     auto locked = call.db().row("SELECT branch_id FROM members WHERE org_id = ? AND user_id = ?",

@@ -531,8 +531,10 @@ Reply commission(Call& call) {
 // The owner moves a series forward; a number at or below one already issued would bill twice.
 Reply set_next_bill_number(Call& call) {
     const ShopCaller caller = require_shop(call, Need::Bill);
-    if (caller.org.role != "OWNER") throw ApiFailure{403, "FORBIDDEN", "Only the owner can set the next bill number"};
     const bool retail = call.params.at(0) == "retail-invoices";
+    // The retail series may also be moved by the head of the branch the call works in.
+    if (caller.org.role != "OWNER" && !(retail && heads_caller_branch(call, caller)))
+        throw ApiFailure{403, "FORBIDDEN", "Only the owner can set the next bill number"};
     if (retail && !retail_unlocked(call, caller)) throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
     const auto next = number_of(member(call.body(), "nextNumber"));
     if (!next || *next < 1 || *next != std::floor(*next) || *next > 99'999'999)

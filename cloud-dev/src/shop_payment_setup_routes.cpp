@@ -33,10 +33,15 @@ Json branch_json(Call& call, const std::string& branch_id) {
     const auto upi = branch_upi(call.db(), branch_id);
     branch["defaultUpiVpa"] = upi && !upi->vpa.empty() ? Json(upi->vpa) : Json();
     branch["defaultShowUpiQrOnInvoice"] = upi ? upi->show_qr : true;
+    const auto head = branch_head(call.db(), branch_id);
+    branch["headStaffId"] = head ? Json(*head) : Json();
     return branch;
 }
 
-// The owner sets a branch's UPI ID (checked; null or "" clears it) or its QR switch.
+void require_staff_of_org(Call& call, const ShopCaller& caller, const std::string& staff_id);
+
+// The owner sets a branch's UPI ID (checked; null or "" clears it), its QR switch or its head (a
+// staff member of the organisation, or null for none).
 Reply patch_branch(Call& call) {
     const ShopCaller caller = require_shop(call, Need::OrgManage);
     const std::string branch_id = org_of_branch_or_404(call, caller, call.params.at(0));
@@ -44,8 +49,12 @@ Reply patch_branch(Call& call) {
     if (!body.is_object()) throw ApiFailure{400, "VALIDATION_ERROR", "Send the branch as a JSON object"};
     const Json& vpa_value = member(body, "defaultUpiVpa");
     const Json& show_value = member(body, "defaultShowUpiQrOnInvoice");
-    if (!body.contains("defaultUpiVpa") && !body.contains("defaultShowUpiQrOnInvoice"))
-        throw ApiFailure{400, "VALIDATION_ERROR", "Send defaultUpiVpa or defaultShowUpiQrOnInvoice"};
+    if (!body.contains("defaultUpiVpa") && !body.contains("defaultShowUpiQrOnInvoice") && !body.contains("headStaffId"))
+        throw ApiFailure{400, "VALIDATION_ERROR", "Send defaultUpiVpa, defaultShowUpiQrOnInvoice or headStaffId"};
+    const Json& head_value = member(body, "headStaffId");
+    if (!head_value.is_null() && !head_value.is_string()) throw ApiFailure{400, "VALIDATION_ERROR", "headStaffId must be a staff id or null"};
+    const std::string head = head_value.is_string() ? trim(head_value.get<std::string>()) : "";
+    if (!head.empty()) require_staff_of_org(call, caller, head);
     if (!vpa_value.is_null() && !vpa_value.is_string()) throw ApiFailure{400, "VALIDATION_ERROR", kInvalidVpa};
     const std::string vpa = vpa_value.is_string() ? trim(vpa_value.get<std::string>()) : "";
     if (!vpa.empty() && !valid_vpa(vpa)) throw ApiFailure{400, "VALIDATION_ERROR", kInvalidVpa};
@@ -53,6 +62,12 @@ Reply patch_branch(Call& call) {
         throw ApiFailure{400, "VALIDATION_ERROR", "defaultShowUpiQrOnInvoice must be true or false"};
     ensure_checkout_schema(call.db());
     Transaction tx(call.db());
+    if (body.contains("headStaffId"))
+        set_branch_head(call.db(), caller.org.org_id, branch_id, head.empty() ? std::nullopt : std::optional<std::string>(head));
+    if (!body.contains("defaultUpiVpa") && !body.contains("defaultShowUpiQrOnInvoice")) {
+        tx.commit();
+        return Reply::data(branch_json(call, branch_id));
+    }
     const auto current = branch_upi(call.db(), branch_id);
     const std::string next_vpa = body.contains("defaultUpiVpa") ? vpa : (current ? current->vpa : "");
     const bool next_show = show_value.is_boolean() ? show_value.get<bool>() : (current ? current->show_qr : true);

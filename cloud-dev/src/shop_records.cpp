@@ -194,6 +194,41 @@ bool retail_unlocked(Call& call, const ShopCaller& caller) {
     return row && secrets::equal_constant_time(row->text(0), secrets::sha256_hex(code));
 }
 
+namespace {
+void ensure_branch_head_schema(Database& db) {
+    db.exec("CREATE TABLE IF NOT EXISTS shop_branch_heads(branch_id TEXT PRIMARY KEY, org_id TEXT NOT NULL, "
+            "staff_id TEXT NOT NULL)");
+}
+}  // namespace
+
+std::optional<std::string> branch_head(Database& db, const std::string& branch_id) {
+    ensure_branch_head_schema(db);
+    auto row = db.row("SELECT staff_id FROM shop_branch_heads WHERE branch_id = ?", {branch_id});
+    if (!row) return std::nullopt;
+    return row->text(0);
+}
+
+void set_branch_head(Database& db, const std::string& org_id, const std::string& branch_id,
+                     const std::optional<std::string>& staff_id) {
+    ensure_branch_head_schema(db);
+    if (!staff_id) {
+        db.run("DELETE FROM shop_branch_heads WHERE branch_id = ?", {branch_id});
+        return;
+    }
+    db.run("INSERT INTO shop_branch_heads(branch_id, org_id, staff_id) VALUES(?,?,?) "
+           "ON CONFLICT(branch_id) DO UPDATE SET staff_id = excluded.staff_id",
+           {branch_id, org_id, *staff_id});
+}
+
+bool heads_caller_branch(Call& call, const ShopCaller& caller) {
+    if (!caller.branch) return false;
+    auto own = call.db().row("SELECT staff_id FROM members WHERE org_id = ? AND user_id = ? AND staff_id IS NOT NULL",
+                             {caller.org.org_id, caller.org.who.user_id});
+    if (!own) return false;
+    const auto head = branch_head(call.db(), *caller.branch);
+    return head && *head == own->text(0);
+}
+
 bool is_retail(const Json& sale) { return member(sale, "invoiceKind") == "RETAIL"; }
 
 std::string client_id_of(const Json& body) {

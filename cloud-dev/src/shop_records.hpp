@@ -123,6 +123,14 @@ void sort_newest_first(std::vector<Json>& rows, const char* time_key);
 
 // Retail bills are shown only to a caller holding the organisation's unlock code.
 bool retail_unlocked(Call& call, const ShopCaller& caller);
+
+// A branch's head: the staff member the owner named for it, if any (kept in a table made on
+// first use). `heads_caller_branch`: the caller's own staff record heads the branch the call
+// works in ("All branches" is no branch, so nobody heads it).
+std::optional<std::string> branch_head(Database& db, const std::string& branch_id);
+void set_branch_head(Database& db, const std::string& org_id, const std::string& branch_id,
+                     const std::optional<std::string>& staff_id);
+bool heads_caller_branch(Call& call, const ShopCaller& caller);
 bool is_retail(const Json& sale);
 
 // Applies one change the way a device push does: de-duplicated on its client identifier, so a

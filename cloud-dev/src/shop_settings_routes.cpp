@@ -31,13 +31,19 @@ Json merged_printers(const Json& stored, const Json& change) {
 constexpr const char* kSecretMask = "********";
 constexpr const char* kTerminalKeys[] = {"merchantKey", "bridgeApiKey"};
 
-// The card machine's configuration as changed: a key sent as the mask (or left out) keeps the
-// stored one, so the page never needs to read a key back.
+// The card machine's configuration as changed: the change laid over the stored one, so a field it
+// leaves out stays and a field it sends as null is cleared. A key sent as the mask, empty, null or
+// not at all keeps the stored one, so the page never needs to read a key back.
 Json merged_terminal(const Json& stored, const Json& change) {
-    Json merged = change;
+    Json merged = stored.is_object() ? stored : Json::object();
+    for (const auto& [key, value] : change.items()) {
+        if (value.is_null()) merged.erase(key);
+        else merged[key] = value;
+    }
     for (const char* key : kTerminalKeys) {
         const Json& sent = member(change, key);
-        const bool keep = sent.is_null() || (sent.is_string() && sent.get<std::string>() == kSecretMask);
+        const bool keep = sent.is_null() || (sent.is_string() && (trim(sent.get<std::string>()).empty() ||
+                                                                  sent.get<std::string>() == kSecretMask));
         if (keep) {
             if (member(stored, key).is_string()) merged[key] = stored[key];
             else merged.erase(key);

@@ -168,5 +168,59 @@ TEST_F(CashierPagesTest, InvoiceSettingsKeepTheCardKeyBehindTheMaskAndNumbersOnl
     EXPECT_EQ(post("/api/v1/shop/tax-invoices/counter", {{"nextNumber", 600}}, cashier()).status, 403);
 }
 
+TEST_F(CashierPagesTest, TheHeadOfTheActiveBranchMovesTheRetailSeriesOnlyAndTheOwnerNamesTheHead) {
+    constexpr const char* kPriyaStaffId = "d67799ca-a88c-4009-983e-03f529f7c4df";
+    const std::string branch = std::string("/api/v1/shop/branches/") + kMainBranchId;
+    auto as_priya = cashier();
+    as_priya.emplace("X-Retail-Unlock-Code", "SHARMADEV24");
+    const nlohmann::json next = {{"nextNumber", 700}};
+    EXPECT_EQ(post("/api/v1/shop/retail-invoices/counter", next, as_priya).status, 403);
+
+    // Only the owner names a head, and only a staff member of the shop.
+    EXPECT_EQ(send("PATCH", branch, {{"headStaffId", kPriyaStaffId}}, cashier()).status, 403);
+    EXPECT_EQ(send("PATCH", branch, {{"headStaffId", "no-such-staff"}}, owner()).status, 404);
+    const Answer named = send("PATCH", branch, {{"headStaffId", kPriyaStaffId}}, owner());
+    ASSERT_EQ(named.status, 200) << named.body;
+    EXPECT_EQ(named.data()["headStaffId"], kPriyaStaffId);
+    const Answer config = get("/api/v1/shop/branches", as_priya);
+    ASSERT_EQ(config.status, 200) << config.body;
+    EXPECT_EQ(config.data()["branches"][0]["headStaffId"], kPriyaStaffId);
+    EXPECT_TRUE(config.data()["branches"][1]["headStaffId"].is_null());
+
+    const Answer moved = post("/api/v1/shop/retail-invoices/counter", next, as_priya);
+    ASSERT_EQ(moved.status, 200) << moved.body;
+    EXPECT_EQ(moved.data()["next"], 700);
+    // The tax series stays the owner's; so does a branch the head does not work in.
+    EXPECT_EQ(post("/api/v1/shop/tax-invoices/counter", next, as_priya).status, 403);
+    auto everywhere = as_priya;
+    everywhere.erase("X-Branch-Id");
+    everywhere.emplace("X-Branch-Id", "all");
+    EXPECT_NE(post("/api/v1/shop/retail-invoices/counter", {{"nextNumber", 800}}, everywhere).status, 200);
+
+    ASSERT_EQ(send("PATCH", branch, {{"headStaffId", nullptr}}, owner()).status, 200);
+    EXPECT_EQ(post("/api/v1/shop/retail-invoices/counter", {{"nextNumber", 900}}, as_priya).status, 403);
+}
+
+TEST_F(CashierPagesTest, ACardMachineChangeKeepsWhatItLeavesOutAndClearsWhatItSendsAsNull) {
+    const auto as_owner = owner();
+    const std::string path = "/api/v1/shop/tax-invoices/settings";
+    const auto terminal_of = [](const Answer& a) { return a.data()["settings"]["shop"]["taxInvoice"]["paymentTerminal"]; };
+    ASSERT_EQ(send("PATCH", path,
+                   {{"invoice", {{"paymentTerminal", {{"provider", "pine_labs"}, {"autoCollect", false}, {"mid", "M-1"},
+                                                      {"terminalId", "T-1"}, {"merchantKey", "mk-keep"}}}}}},
+                   as_owner)
+                  .status,
+              200);
+    const Answer changed = send("PATCH", path,
+                                {{"invoice", {{"paymentTerminal", {{"provider", "pine_labs"}, {"terminalId", nullptr}, {"merchantKey", ""}}}}}},
+                                as_owner);
+    ASSERT_EQ(changed.status, 200) << changed.body;
+    const auto terminal = terminal_of(changed);
+    EXPECT_EQ(terminal["autoCollect"], false);
+    EXPECT_EQ(terminal["mid"], "M-1");
+    EXPECT_FALSE(terminal.contains("terminalId")) << terminal.dump();
+    EXPECT_EQ(terminal["merchantKey"], "********");
+}
+
 }  // namespace
 }  // namespace kx::cloud::testing

@@ -1,10 +1,15 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { setActiveBranchId } from '@/foundation/api/activeBranch';
 import { useAuthStore } from '@/foundation/session';
 import { ToastProvider } from '@/foundation/ui';
 
 const ORG = 'org-sharma';
+
+// Each case renders the whole page with its live sample bill; on a busy two-core machine a case
+// that saves can pass the default 5 s without anything being wrong.
+vi.setConfig({ testTimeout: 20_000 });
 
 // The cloud behind the page: each call is recorded, answers come from the tables below.
 const cloud = vi.hoisted(() => ({
@@ -12,6 +17,8 @@ const cloud = vi.hoisted(() => ({
   staffUpi: [] as Record<string, unknown>[],
   whatsapp: { provisioned: true, enabled: true, autoSendInvoices: false, templateName: 'shop_invoice', sentThisMonth: 12, monthlyQuota: 1000 } as Record<string, unknown>,
   refuse: null as string | null,
+  branches: [] as Record<string, unknown>[],
+  retail: false,
 }));
 
 vi.mock('next/navigation', () => ({
@@ -40,10 +47,15 @@ vi.mock('@/foundation/api', async (original) => ({
 // The branch configuration as the frame has read it.
 vi.mock('@/foundation/branch', async (original) => ({
   ...(await original<typeof import('@/foundation/branch')>()),
-  useShopBranchConfig: () => ({
-    data: { branches: [{ id: 'br-main', code: 'MB', name: 'Main Bazaar', isDefault: true, defaultUpiVpa: 'sharma@okaxis' }], lockedBranchId: null, canViewAllBranches: true },
-  }),
+  useShopBranchConfig: () => ({ data: { branches: cloud.branches, lockedBranchId: null, canViewAllBranches: true } }),
 }));
+
+vi.mock('../cashier/devMode', async (original) => ({
+  ...(await original<typeof import('../cashier/devMode')>()),
+  useCanAccessRetailInvoices: () => ({ canAccess: cloud.retail, ready: true }),
+}));
+
+const MAIN_BRANCH = { id: 'br-main', code: 'MB', name: 'Main Bazaar', isDefault: true, defaultUpiVpa: 'sharma@okaxis' };
 
 vi.mock('@/printing', async (original) => ({
   ...(await original<typeof import('@/printing')>()),
@@ -62,12 +74,16 @@ const SETTINGS = {
   },
 };
 
-function showPage(role = 'OWNER', linkedStaffId: string | null = null, businessType = 'SHOPKEEPER') {
+// The settings the page opens with; a case may give its own.
+let settings: Record<string, unknown> = SETTINGS;
+const receiptSettings = () => ({ shop: { ...SETTINGS.shop, taxInvoice: { ...SETTINGS.shop.taxInvoice, paperSize: '80mm' }, retailInvoice: { paperSize: '80mm' } } });
+
+function showPage(role = 'OWNER', linkedStaffId: string | null = null, businessType = 'SHOPKEEPER', kind: 'TAX' | 'RETAIL' = 'TAX') {
   useAuthStore.setState({
     activeOrganizationId: ORG,
     activeOrganizationName: 'Sharma Stores',
     activeBusinessType: businessType,
-    activeOrgSettings: SETTINGS,
+    activeOrgSettings: settings,
     role,
     linkedStaffId,
   });
@@ -75,7 +91,7 @@ function showPage(role = 'OWNER', linkedStaffId: string | null = null, businessT
   return render(
     <QueryClientProvider client={client}>
       <ToastProvider>
-        <InvoiceSettingsPage kind="TAX" />
+        <InvoiceSettingsPage kind={kind} />
       </ToastProvider>
     </QueryClientProvider>,
   );
@@ -89,7 +105,11 @@ beforeEach(() => {
   cloud.calls = [];
   cloud.staffUpi = [];
   cloud.refuse = null;
+  cloud.branches = [MAIN_BRANCH];
+  cloud.retail = false;
+  settings = SETTINGS;
   localStorage.clear();
+  setActiveBranchId('br-main');
 });
 
 describe('the checkout switches', () => {
@@ -225,13 +245,13 @@ describe('card machine, UPI and WhatsApp', () => {
     ];
     showPage('OWNER', 'st-1');
     openTab('UPI ID');
-    await screen.findByText('owner@okaxis');
+    await screen.findByText('Shop — owner@okaxis');
     expect(screen.queryByText('other@okaxis')).toBeNull();
     expect(await screen.findByText('sharma@okaxis')).toBeTruthy();
-    fireEvent.change(screen.getByLabelText('UPI ID for this cashier'), { target: { value: 'not an id' } });
+    fireEvent.change(screen.getByLabelText('UPI ID', { selector: 'input' }), { target: { value: 'not an id' } });
     fireEvent.click(screen.getByRole('button', { name: 'Add UPI account' }));
     await waitFor(() => expect(writes()).toEqual([]));
-    fireEvent.change(screen.getByLabelText('UPI ID for this cashier'), { target: { value: 'rajesh@okhdfc' } });
+    fireEvent.change(screen.getByLabelText('UPI ID', { selector: 'input' }), { target: { value: 'rajesh@okhdfc' } });
     fireEvent.click(screen.getByRole('button', { name: 'Add UPI account' }));
     await screen.findByText('UPI account saved');
     expect(writes()[0]).toMatchObject({ method: 'POST', path: '/api/v1/shop/staff-upi', body: { staffId: 'st-1', branchId: null, upiVpa: 'rajesh@okhdfc', label: null, isDefault: false } });
@@ -276,5 +296,82 @@ describe('the billing setup', () => {
     expect(writes()).toEqual([
       { method: 'PATCH', path: '/api/v1/shop/payment-terminal/bridge', body: { kind: 'bridge', provider: 'pine_labs', enabled: true, bridgeUrl: 'http://127.0.0.1:9000', terminalId: null, bridgeApiKey: 'bridge-k' } },
     ]);
+  });
+});
+
+describe('the head of the active branch', () => {
+  const asHead = (kind: 'TAX' | 'RETAIL') => {
+    cloud.branches = [{ ...MAIN_BRANCH, headStaffId: 'st-1' }];
+    cloud.retail = true;
+    showPage('CASHIER', 'st-1', 'SHOPKEEPER', kind);
+    useAuthStore.setState({ linkedStaffAccess: { ...useAuthStore.getState().linkedStaffAccess, canBill: true } });
+  };
+
+  it('moves the retail series, and only the retail series', async () => {
+    asHead('RETAIL');
+    await screen.findByText('Billing setup');
+    expect(screen.getAllByRole('tab').map((t) => t.getAttribute('aria-label'))).toEqual(['Printing', 'Bill numbering', 'Card machine', 'UPI ID']);
+    openTab('Bill numbering');
+    // The scheme stays the owner's; the head reads it.
+    expect(screen.getByRole('radio', { name: 'Continuous series' }).closest('fieldset')?.disabled).toBe(true);
+    fireEvent.change(screen.getByLabelText('Set next number (retail series)'), { target: { value: '700' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Set' }));
+    await screen.findByText('Next retail number set to 700');
+    expect(writes()).toEqual([{ method: 'POST', path: '/api/v1/shop/retail-invoices/counter', body: { nextNumber: 700 } }]);
+    expect(cloud.calls.some((c) => c.method === 'GET' && c.path === '/api/v1/shop/retail-invoices/counter')).toBe(true);
+  });
+
+  it('reads the tax series but leaves it to the owner', async () => {
+    asHead('TAX');
+    openTab('Bill numbering');
+    expect(screen.getByText('Tax bill numbering can only be changed by the owner.')).toBeTruthy();
+    expect(screen.queryByRole('button', { name: 'Set' })).toBeNull();
+  });
+
+  it.each([
+    ['another branch', { ...MAIN_BRANCH, headStaffId: 'st-2' }],
+    ['no head', MAIN_BRANCH],
+  ])('a cashier of a branch with %s gets the three tabs only', async (_name, branch) => {
+    cloud.branches = [branch];
+    cloud.retail = true;
+    showPage('CASHIER', 'st-1', 'SHOPKEEPER', 'RETAIL');
+    useAuthStore.setState({ linkedStaffAccess: { ...useAuthStore.getState().linkedStaffAccess, canBill: true } });
+    await screen.findByText('Billing setup');
+    expect(screen.getAllByRole('tab').map((t) => t.getAttribute('aria-label'))).toEqual(['Printing', 'Card machine', 'UPI ID']);
+    expect(cloud.calls.some((c) => c.path.endsWith('/counter'))).toBe(false);
+  });
+});
+
+describe('the sample bill’s payment QR', () => {
+  const preview = () => screen.getByTestId('invoice-settings-preview');
+
+  it('shows the branch’s UPI ID under the edited label, large when the switch is on', async () => {
+    settings = receiptSettings();
+    showPage();
+    openTab('UPI ID');
+    await waitFor(() => expect(preview().textContent).toContain('Pay via this'));
+    await waitFor(() => expect(preview().querySelector('.invoice-upi svg')).not.toBeNull());
+    expect(preview().querySelector('.invoice-upi.large')).toBeNull();
+    fireEvent.change(screen.getByLabelText('Payment QR label'), { target: { value: 'Scan to pay' } });
+    fireEvent.click(screen.getByRole('switch', { name: 'Large UPI QR on receipt (thermal)' }));
+    // The large QR sits at the foot of the bill with the address under it.
+    await waitFor(() => expect(preview().querySelector('.invoice-upi.large')?.textContent).toContain('Scan to pay'));
+    expect(preview().querySelector('.invoice-upi.large')?.textContent).toContain('sharma@okaxis');
+  });
+
+  it.each<[string, Record<string, unknown>, 'TAX' | 'RETAIL', string | null]>([
+    ['a tax bill of a branch without an address shows the sample one', { ...MAIN_BRANCH, defaultUpiVpa: null }, 'TAX', 'yourshop@upi'],
+    ['a branch that turned QR codes off shows none', { ...MAIN_BRANCH, defaultShowUpiQrOnInvoice: false }, 'TAX', null],
+    ['a retail bill without an address shows none', { ...MAIN_BRANCH, defaultUpiVpa: null }, 'RETAIL', null],
+  ])('%s', async (_name, branch, kind, vpa) => {
+    cloud.branches = [branch];
+    cloud.retail = true;
+    settings = receiptSettings();
+    showPage('OWNER', null, 'SHOPKEEPER', kind);
+    openTab('UPI ID');
+    fireEvent.click(screen.getByRole('switch', { name: 'Large UPI QR on receipt (thermal)' }));
+    await screen.findByText('Template preview');
+    if (vpa) await waitFor(() => expect(preview().querySelector('.invoice-upi.large')?.textContent).toContain(vpa));
+    else expect(preview().querySelector('.invoice-upi')).toBeNull();
   });
 });

@@ -16,7 +16,9 @@ import { InvoiceKindSelector } from '../invoice/InvoiceKindSelector';
 import { resolveShopInvoiceTemplate, type ShopInvoiceKind } from '../settings';
 import { failureTextOf } from '../submit/sendSale';
 import {
+  headsBranch,
   invoiceSaveProblem,
+  mayMoveBillCounter,
   PRINTERS_SAVED_ON_DEVICE,
   readNextNumber,
   resolveInvoiceSettingsAccess,
@@ -34,8 +36,9 @@ import {
   wholesaleColumnsForSave,
   type InvoiceFormValues,
 } from './invoiceSettingsValues';
-import { InvoiceSamplePreview } from './InvoiceSamplePreview';
-import { bridgeSaveBody, CardMachineTab, TERMINAL_BRIDGE_PATH } from './tabs/CardMachineTab';
+import { InvoiceSamplePreview, previewBranch } from './InvoiceSamplePreview';
+import { bridgeSaveBody, TERMINAL_BRIDGE_PATH } from './CardMachineFields';
+import { CardMachineTab } from './tabs/CardMachineTab';
 import { CheckoutTab } from './tabs/CheckoutTab';
 import { NumberingTab } from './tabs/NumberingTab';
 import { PrintSettingsCard } from './tabs/PrintSettingsCard';
@@ -57,8 +60,12 @@ export function InvoiceSettingsPage({ kind: routeKind }: { kind: ShopInvoiceKind
   const ui = useShopStaffUi();
   const retail = useCanAccessRetailInvoices();
   const router = useShopRouter();
+  const staffId = useAuthStore((s) => s.linkedStaffId);
+  const { branchId } = useActiveBranch();
+  const branches = useShopBranchConfig().data?.branches ?? [];
+  const head = !ui.isOwnerPreview && headsBranch(branches, branchId, staffId);
   const kind: ShopInvoiceKind = routeKind === 'RETAIL' && !retail.canAccess ? 'TAX' : routeKind;
-  const access = resolveInvoiceSettingsAccess(canManageOrg(role) && !ui.isOwnerPreview, ui.canConfigureDirectPrinters);
+  const access = resolveInvoiceSettingsAccess(canManageOrg(role) && !ui.isOwnerPreview, ui.canConfigureDirectPrinters, head);
   if (access === 'none') {
     return (
       <PageContainer>
@@ -72,10 +79,10 @@ export function InvoiceSettingsPage({ kind: routeKind }: { kind: ShopInvoiceKind
       </PageContainer>
     );
   }
-  return <InvoiceSettingsForm key={kind} kind={kind} owner={access === 'owner'} retailAccess={retail.canAccess} />;
+  return <InvoiceSettingsForm key={kind} kind={kind} owner={access === 'owner'} head={head} retailAccess={retail.canAccess} />;
 }
 
-function InvoiceSettingsForm({ kind, owner, retailAccess }: { kind: ShopInvoiceKind; owner: boolean; retailAccess: boolean }) {
+function InvoiceSettingsForm({ kind, owner, head, retailAccess }: { kind: ShopInvoiceKind; owner: boolean; head: boolean; retailAccess: boolean }) {
   const settings = useAuthStore((s) => s.activeOrgSettings);
   const orgName = useAuthStore((s) => s.activeOrganizationName) ?? '';
   const businessType = useAuthStore((s) => s.activeBusinessType);
@@ -86,7 +93,7 @@ function InvoiceSettingsForm({ kind, owner, retailAccess }: { kind: ShopInvoiceK
   const guardedRun = useGuardedRun();
   const { toast } = useToast();
   const wholesale = businessType === 'WHOLESALE';
-  const tabs = visibleInvoiceSettingsTabs(owner ? 'owner' : 'billing-setup', wholesale);
+  const tabs = visibleInvoiceSettingsTabs(owner ? 'owner' : 'billing-setup', wholesale, head);
   const [tab, setTab] = useState<InvoiceSettingsTabId>(owner ? 'shop' : 'printing');
   const [loaded, setLoaded] = useState(() => invoiceFormValuesOf(settings, kind, orgName));
   const [values, setValues] = useState(loaded);
@@ -98,7 +105,7 @@ function InvoiceSettingsForm({ kind, owner, retailAccess }: { kind: ShopInvoiceK
   const counter = useQuery({
     queryKey: ['shop', 'invoice-settings', 'counter', kind, branchId],
     queryFn: () => apiFetch<CounterAnswer>(`${kindBase(kind)}/counter`),
-    enabled: owner,
+    enabled: owner || head,
   });
   const template = useMemo(() => resolveShopInvoiceTemplate(orgName, settings, kind), [orgName, settings, kind]);
   const stored = { hasMerchantKey: template.paymentTerminal.hasMerchantKey, hasBridgeApiKey: template.paymentTerminal.hasBridgeApiKey };
@@ -224,7 +231,7 @@ function InvoiceSettingsForm({ kind, owner, retailAccess }: { kind: ShopInvoiceK
     <span className="text-sm text-muted-foreground">View only</span>
   );
   const comingNumber = counter.data?.previewNumber ?? numberingPreview(values, sequence);
-  const showPreview = owner && tab !== 'whatsapp' && tab !== 'upi';
+  const showPreview = owner && tab !== 'whatsapp';
 
   return (
     <PageContainer width="full">
@@ -240,7 +247,7 @@ function InvoiceSettingsForm({ kind, owner, retailAccess }: { kind: ShopInvoiceK
           </>
         }
       />
-      {owner ? (
+      {owner || (head && retailAccess) ? (
         <div className="mb-3">
           <InvoiceKindSelector
             kind={kind}
@@ -290,7 +297,8 @@ function InvoiceSettingsForm({ kind, owner, retailAccess }: { kind: ShopInvoiceK
               branches={branches}
               activeBranchId={branchId}
               sequence={sequence}
-              mayMoveCounter={owner}
+              readOnly={!owner}
+              mayMoveCounter={mayMoveBillCounter(kind, owner, head)}
               nextNumber={nextNumber}
               onNextNumber={setNextNumber}
               onSetCounter={() => void setCounter()}
@@ -299,11 +307,19 @@ function InvoiceSettingsForm({ kind, owner, retailAccess }: { kind: ShopInvoiceK
           ) : null}
           {tab === 'payments' ? <CardMachineTab values={values} update={update} owner={owner} stored={stored} /> : null}
           {tab === 'upi' ? (
-            <UpiTab values={values} update={update} owner={owner} branches={branches} activeBranchId={branchId} onSaveQrLabel={saveQrLabel} />
+            <UpiTab values={values} update={update} owner={owner} branches={branches} onSaveQrLabel={saveQrLabel} />
           ) : null}
           {tab === 'whatsapp' ? <WhatsAppTab owner={owner} /> : null}
         </div>
-        {showPreview ? <InvoiceSamplePreview values={values} kind={kind} orgName={orgName} billNumber={numberingPreview(values, sequence)} /> : null}
+        {showPreview ? (
+          <InvoiceSamplePreview
+            values={values}
+            kind={kind}
+            orgName={orgName}
+            billNumber={numberingPreview(values, sequence)}
+            branch={previewBranch(branches, branchId)}
+          />
+        ) : null}
       </div>
     </PageContainer>
   );

@@ -50,8 +50,21 @@ export function staffUpiAddBody(
   };
 }
 
-/** A staff member's UPI IDs for bill QR codes: listed for this branch, added, made default, removed. */
-export function StaffUpiPanel({ staffId, canEdit }: { staffId: string; canEdit: boolean }) {
+export interface StaffUpiPanelProps {
+  staffId: string;
+  canEdit: boolean;
+  title?: string;
+  /** The sentence on which UPI ID the payment QR uses; left out where the page says it already. */
+  explain?: boolean;
+  /** Said in place of the add form to those who may not edit. */
+  viewOnlyNote?: string;
+}
+
+/**
+ * A staff member's UPI IDs for bill QR codes, listed for this branch, added, made default and
+ * removed: the staff form's panel and the invoice settings page's cashier UPI alike.
+ */
+export function StaffUpiPanel({ staffId, canEdit, title = 'UPI ID for bill QR codes', explain = true, viewOnlyNote }: StaffUpiPanelProps) {
   const orgId = useAuthStore((s) => s.activeOrganizationId) ?? '';
   const active = useActiveBranch().branchId;
   // "All branches" is no branch of its own: only accounts for every branch apply.
@@ -108,11 +121,13 @@ export function StaffUpiPanel({ staffId, canEdit }: { staffId: string; canEdit: 
   }
 
   return (
-    <section className="grid gap-2 rounded-md border p-3" aria-label="UPI ID for bill QR codes">
-      <p className="text-sm font-medium">UPI ID for bill QR codes</p>
-      <p className="text-xs text-muted-foreground">
-        The payment QR uses the cashier&apos;s personal UPI ID when set, otherwise this branch default. It appears on every bill, not only UPI payments.
-      </p>
+    <section className="grid gap-2 rounded-md border p-3" aria-label={title}>
+      <p className="text-sm font-medium">{title}</p>
+      {explain ? (
+        <p className="text-xs text-muted-foreground">
+          The payment QR uses the cashier&apos;s personal UPI ID when set, otherwise this branch default. It appears on every bill, not only UPI payments.
+        </p>
+      ) : null}
       {list.isError ? <p className="text-sm text-destructive">Could not load UPI accounts</p> : null}
       {list.isSuccess && shown.length === 0 ? <p className="text-sm text-muted-foreground">No UPI ID yet.</p> : null}
       <ul className="grid gap-1">
@@ -163,6 +178,7 @@ export function StaffUpiPanel({ staffId, canEdit }: { staffId: string; canEdit: 
       </ul>
       {canEdit ? (
         <div className="grid gap-2 sm:grid-cols-2">
+          <p className="text-sm font-medium sm:col-span-2">Add UPI ID for this cashier</p>
           <div className="grid gap-1">
             <Label htmlFor="staff-upi-label">Label (optional) e.g. Shop</Label>
             <Input id="staff-upi-label" value={label} maxLength={STAFF_UPI_LABEL_MAX} onChange={(e) => setLabel(e.target.value)} />
@@ -186,6 +202,8 @@ export function StaffUpiPanel({ staffId, canEdit }: { staffId: string; canEdit: 
           </Button>
           {problem ? <p className="text-sm text-destructive sm:col-span-2">{problem}</p> : null}
         </div>
+      ) : viewOnlyNote ? (
+        <p className="text-sm text-muted-foreground">{viewOnlyNote}</p>
       ) : null}
     </section>
   );

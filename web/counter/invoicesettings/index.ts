@@ -1,4 +1,4 @@
 export * from './invoiceSettingsForm';
 export { InvoiceSettingsPage } from './InvoiceSettingsPage';
-export { PaymentTerminalPanel, terminalConfigForSave, terminalFormOf, type TerminalForm } from './PaymentTerminalPanel';
+export { PaymentTerminalPanel } from './PaymentTerminalPanel';
 export { STAFF_UPI_LABEL_MAX, StaffUpiPanel, staffUpiAccountsForBranch, staffUpiAddBody, type StaffUpiAccount } from './StaffUpiPanel';

@@ -26,16 +26,32 @@ export const BILLER_INVOICE_SETTINGS_TABS: readonly InvoiceSettingsTabId[] = ['p
 
 export type InvoiceSettingsAccess = 'owner' | 'billing-setup' | 'none';
 
-/** The tabs a view shows, in the page's order; the card machine is hidden for wholesale. */
-export function visibleInvoiceSettingsTabs(access: InvoiceSettingsAccess, wholesale: boolean) {
+/**
+ * The tabs a view shows, in the page's order; the card machine is hidden for wholesale. The head
+ * of the active branch also sees the bill numbering, where the retail series is theirs to move.
+ */
+export function visibleInvoiceSettingsTabs(access: InvoiceSettingsAccess, wholesale: boolean, headsActiveBranch = false) {
   return InvoiceSettingsTabs.filter(
-    (tab) => (access === 'owner' || BILLER_INVOICE_SETTINGS_TABS.includes(tab.id)) && !(wholesale && tab.id === 'payments'),
+    (tab) =>
+      (access === 'owner' || BILLER_INVOICE_SETTINGS_TABS.includes(tab.id) || (headsActiveBranch && tab.id === 'numbering')) &&
+      !(wholesale && tab.id === 'payments'),
   );
 }
 
-export function resolveInvoiceSettingsAccess(canManageOrg: boolean, canConfigureDirectPrinters: boolean): InvoiceSettingsAccess {
+export function resolveInvoiceSettingsAccess(canManageOrg: boolean, canConfigureDirectPrinters: boolean, headsActiveBranch = false): InvoiceSettingsAccess {
   if (canManageOrg) return 'owner';
-  return canConfigureDirectPrinters ? 'billing-setup' : 'none';
+  return canConfigureDirectPrinters || headsActiveBranch ? 'billing-setup' : 'none';
+}
+
+/** Whether this login's staff record heads the branch the page works in ("All branches" has no head). */
+export function headsBranch(branches: readonly { id: string; headStaffId?: string | null }[], activeBranchId: string | null, staffId: string | null): boolean {
+  if (!staffId) return false;
+  return branches.some((b) => b.id === activeBranchId && b.headStaffId === staffId);
+}
+
+/** Who may move a series' next number: the owner, and for the retail series the active branch's head. */
+export function mayMoveBillCounter(kind: ShopInvoiceKind, owner: boolean, headsActiveBranch: boolean): boolean {
+  return owner || (kind === 'RETAIL' && headsActiveBranch);
 }
 
 // ---- Bill numbering --------------------------------------------------------------------------

@@ -55,6 +55,8 @@ export type EditedTextField = (typeof EDITED_TEXT_FIELDS)[number];
 export interface TerminalValues {
   provider: TerminalProviderId;
   enabled: boolean;
+  /** No form shows it; it is carried so that a save sends back what is stored. */
+  autoCollect: boolean;
   environment: TerminalEnvironment;
   mid: string;
   clientId: string;
@@ -105,6 +107,7 @@ export function terminalValuesOf(config: SanitizedPaymentTerminalConfig): Termin
   return {
     provider: config.provider,
     enabled: config.enabled,
+    autoCollect: config.autoCollect,
     environment: config.environment,
     mid: config.mid ?? '',
     clientId: config.clientId ?? '',
@@ -183,14 +186,21 @@ export interface TerminalKeysStored {
   hasBridgeApiKey: boolean;
 }
 
-/** The card machine inside the invoice block: each key as typed, else the mask when one is stored. */
+/**
+ * The card machine as saved, by the settings page and the staff form alike. Every field goes
+ * back, so the cloud's merge (which keeps what a change leaves out) neither keeps a text the
+ * user emptied (sent as null) nor loses what no form shows (`autoCollect`). Each key is the
+ * newly typed one, else the mask when one is stored, so the cloud keeps it.
+ */
 export function terminalForSave(values: TerminalValues, stored: TerminalKeysStored): Record<string, unknown> {
-  const text = (value: string) => value.trim() || undefined;
+  const text = (value: string) => value.trim() || null;
   const merchantKey = terminalKeyForSave(values.merchantKey, stored.hasMerchantKey);
   const bridgeApiKey = terminalKeyForSave(values.bridgeApiKey, stored.hasBridgeApiKey);
   return {
     provider: values.provider,
+    // Only a real machine can be on.
     enabled: values.provider !== 'none' && values.enabled,
+    autoCollect: values.autoCollect,
     environment: values.environment,
     mid: text(values.mid),
     clientId: text(values.clientId),

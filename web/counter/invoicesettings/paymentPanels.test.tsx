@@ -4,7 +4,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useAuthStore } from '@/foundation/session';
 import { ToastProvider } from '@/foundation/ui';
 import { parsePaymentTerminalConfig } from '../settings/paymentTerminal';
-import { PaymentTerminalPanel, terminalConfigForSave, terminalFormOf } from './PaymentTerminalPanel';
+import { terminalForSave, terminalValuesOf } from './invoiceSettingsValues';
+import { PaymentTerminalPanel } from './PaymentTerminalPanel';
 import { StaffUpiPanel, staffUpiAccountsForBranch, staffUpiAddBody, type StaffUpiAccount } from './StaffUpiPanel';
 
 const calls: { method: string; path: string; body?: Record<string, unknown> }[] = [];
@@ -145,14 +146,25 @@ describe('staff UPI accounts', () => {
 });
 
 describe('the card machine panel', () => {
-  const stored = parsePaymentTerminalConfig({ enabled: true, provider: 'pine_labs', mid: 'M1', merchantKey: 'secret-1', hasBridgeApiKey: false });
+  const stored = parsePaymentTerminalConfig({
+    enabled: true,
+    provider: 'pine_labs',
+    autoCollect: false,
+    mid: 'M1',
+    terminalId: 'T1',
+    merchantKey: 'secret-1',
+    hasBridgeApiKey: false,
+  });
 
-  it.each<[string, Partial<ReturnType<typeof terminalFormOf>>, Record<string, unknown>]>([
+  // One saver for the settings page and the staff form: every field goes back, so the cloud's
+  // merge neither keeps what the user emptied nor forgets what no form shows.
+  it.each<[string, Partial<ReturnType<typeof terminalValuesOf>>, Record<string, unknown>]>([
     ['keys untouched go back as the mask, none stored stays out', {}, { merchantKey: '********', mid: 'M1', enabled: true }],
     ['a newly typed key is sent', { merchantKey: ' new-key ', bridgeApiKey: 'b-key' }, { merchantKey: 'new-key', bridgeApiKey: 'b-key' }],
-    ['a cleared text is cleared, "none" is never on', { provider: 'none', mid: ' ' }, { mid: null, enabled: false, provider: 'none' }],
+    ['a cleared text is sent as null, "none" is never on', { provider: 'none', mid: ' ', terminalId: '' }, { mid: null, terminalId: null, enabled: false, provider: 'none' }],
+    ['what no form shows goes back as stored', { mid: 'M2' }, { autoCollect: false, mid: 'M2', terminalId: 'T1', clientId: null }],
   ])('%s', (_name, change, expected) => {
-    const sent = terminalConfigForSave({ ...terminalFormOf(stored), ...change }, stored);
+    const sent = terminalForSave({ ...terminalValuesOf(stored), ...change }, stored);
     expect(sent).toMatchObject(expected);
     if (!('bridgeApiKey' in change)) expect(sent).not.toHaveProperty('bridgeApiKey');
   });

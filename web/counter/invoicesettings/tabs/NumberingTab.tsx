@@ -38,7 +38,7 @@ export interface NumberingTabProps extends TabProps {
 }
 
 export function NumberingTab(props: NumberingTabProps) {
-  const { values, update, kind } = props;
+  const { values, update, kind, readOnly } = props;
   const note = seriesNote(values.scope, props.branches, props.activeBranchId);
   const retail = kind === 'RETAIL';
   return (
@@ -52,6 +52,7 @@ export function NumberingTab(props: NumberingTabProps) {
         <Choice
           legend="Branch series"
           name="inv-scope"
+          disabled={readOnly}
           value={values.scope}
           onChange={(v) => update((x) => ({ ...x, scope: v === 'global' ? 'global' : 'per_branch' }))}
           options={[
@@ -62,6 +63,7 @@ export function NumberingTab(props: NumberingTabProps) {
         <Choice
           legend="Numbering scheme"
           name="inv-scheme"
+          disabled={readOnly}
           value={values.numbering.scheme}
           onChange={(v) => update((x) => ({ ...x, numbering: chooseScheme(x.numbering, v as NumberingChoice['scheme']) }))}
           options={[
@@ -74,6 +76,7 @@ export function NumberingTab(props: NumberingTabProps) {
           <Choice
             legend="When does the series reset?"
             name="inv-reset"
+            disabled={readOnly}
             value={values.numbering.reset}
             onChange={(v) => update((x) => ({ ...x, numbering: { ...x.numbering, reset: v === 'never' ? 'never' : 'fiscal_year' } }))}
             options={[
@@ -86,6 +89,7 @@ export function NumberingTab(props: NumberingTabProps) {
           <Field
             id="inv-custom-format"
             label="Custom format"
+            readOnly={readOnly}
             value={values.customFormat}
             maxLength={64}
             onChange={(v) => update((x) => ({ ...x, customFormat: v }))}

@@ -1,40 +1,25 @@
 'use client';
 
 import { useState } from 'react';
-import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useQueryClient } from '@tanstack/react-query';
 import { apiFetch } from '@/foundation/api';
 import { shopBranchConfigQueryKey, type ShopBranch } from '@/foundation/branch';
 import { useAuthStore } from '@/foundation/session';
-import { Badge, Button, Card, CardContent, CardHeader, CardTitle, Input, Label, Switch, useToast } from '@/foundation/ui';
+import { Button, Card, CardContent, CardHeader, CardTitle, Input, Label, Switch, useToast } from '@/foundation/ui';
 import { assertValidUpiVpa } from '../../payment/upiUri';
 import { failureTextOf } from '../../submit/sendSale';
+import { StaffUpiPanel } from '../StaffUpiPanel';
 import { Field, SwitchRow, type TabProps } from './fields';
 
-export interface StaffUpiAccount {
-  id: string;
-  staffId: string;
-  branchId: string | null;
-  upiVpa: string;
-  label: string | null;
-  isDefault: boolean;
-}
-
-export const STAFF_UPI_PATH = '/api/v1/shop/staff-upi';
 export const branchPath = (id: string) => `/api/v1/shop/branches/${encodeURIComponent(id)}`;
-
-/** The accounts a counter in this branch may use: every-branch accounts and this branch's own. */
-export function accountsForBranch(accounts: readonly StaffUpiAccount[], branchId: string | null): StaffUpiAccount[] {
-  return accounts.filter((a) => a.branchId === null || a.branchId === branchId);
-}
 
 export interface UpiTabProps extends TabProps {
   owner: boolean;
   branches: readonly ShopBranch[];
-  activeBranchId: string | null;
   onSaveQrLabel(): Promise<boolean>;
 }
 
-export function UpiTab({ values, update, owner, branches, activeBranchId, onSaveQrLabel }: UpiTabProps) {
+export function UpiTab({ values, update, owner, branches, onSaveQrLabel }: UpiTabProps) {
   const { toast } = useToast();
   const queryClient = useQueryClient();
   const orgId = useAuthStore((s) => s.activeOrganizationId);
@@ -157,26 +142,14 @@ export function UpiTab({ values, update, owner, branches, activeBranchId, onSave
           </p>
         </CardContent>
       </Card>
-      <StaffUpiCard owner={owner} staffId={staffId} activeBranchId={activeBranchId} />
+      <CashierUpi owner={owner} staffId={staffId} />
     </div>
   );
 }
 
-function StaffUpiCard({ owner, staffId, activeBranchId }: { owner: boolean; staffId: string | null; activeBranchId: string | null }) {
-  const { toast } = useToast();
-  const orgId = useAuthStore((s) => s.activeOrganizationId);
-  const queryClient = useQueryClient();
-  const [label, setLabel] = useState('');
-  const [vpa, setVpa] = useState('');
-  const [thisBranchOnly, setThisBranchOnly] = useState(false);
-  const key = ['shop', orgId, 'staff-upi', 'accounts', staffId] as const;
-  const accounts = useQuery({
-    queryKey: key,
-    queryFn: () => apiFetch<StaffUpiAccount[]>(`${STAFF_UPI_PATH}?staffId=${encodeURIComponent(staffId ?? '')}`),
-    enabled: Boolean(staffId),
-  });
+/** This login's own UPI IDs, through the staff form's panel; a login without a staff record has none. */
+function CashierUpi({ owner, staffId }: { owner: boolean; staffId: string | null }) {
   const title = owner ? 'Cashier UPI (this login)' : 'My UPI ID (cashier)';
-
   if (!staffId) {
     return (
       <Card>
@@ -191,113 +164,13 @@ function StaffUpiCard({ owner, staffId, activeBranchId }: { owner: boolean; staf
       </Card>
     );
   }
-  const list = accountsForBranch(accounts.data ?? [], activeBranchId);
-  const refresh = () => queryClient.invalidateQueries({ queryKey: key });
-
-  async function run(body: RequestInit, success: string, failure: string) {
-    try {
-      await apiFetch(STAFF_UPI_PATH, body);
-      toast({ title: success, variant: 'success' });
-      await refresh();
-      return true;
-    } catch (error) {
-      toast({ title: failureTextOf(error, failure), variant: 'destructive' });
-      return false;
-    }
-  }
-
-  async function add() {
-    let cleaned: string;
-    try {
-      cleaned = assertValidUpiVpa(vpa);
-    } catch (error) {
-      toast({ title: error instanceof Error ? error.message : 'Could not save UPI', variant: 'destructive' });
-      return;
-    }
-    const body = {
-      staffId,
-      branchId: thisBranchOnly ? activeBranchId : null,
-      upiVpa: cleaned,
-      label: label.trim() || null,
-      isDefault: (accounts.data ?? []).length === 0,
-    };
-    if (await run({ method: 'POST', body: JSON.stringify(body) }, 'UPI account saved', 'Could not save UPI')) {
-      setLabel('');
-      setVpa('');
-    }
-  }
-
   return (
-    <Card>
-      <CardHeader>
-        <CardTitle>{title}</CardTitle>
-      </CardHeader>
-      <CardContent className="grid gap-3">
-        {accounts.isError ? <p className="text-sm text-destructive">Could not load UPI accounts</p> : null}
-        <ul className="grid gap-2">
-          {list.map((account) => (
-            <li key={account.id} className="flex flex-wrap items-center gap-2 rounded-md border px-3 py-2 text-sm">
-              <span className="font-mono">{account.upiVpa}</span>
-              {account.label ? <span className="text-muted-foreground">{account.label}</span> : null}
-              <Badge variant="outline">{account.branchId ? 'This branch' : 'All branches'}</Badge>
-              {account.isDefault ? <Badge>Default on bill</Badge> : null}
-              {owner ? (
-                <span className="ml-auto flex gap-2">
-                  {account.isDefault ? null : (
-                    <Button
-                      size="sm"
-                      variant="outline"
-                      onClick={() =>
-                        void run(
-                          { method: 'POST', body: JSON.stringify({ ...account, isDefault: true }) },
-                          'Default UPI updated',
-                          'Could not update default',
-                        )
-                      }
-                    >
-                      Set default
-                    </Button>
-                  )}
-                  <Button
-                    size="sm"
-                    variant="outline"
-                    aria-label={`Remove ${account.upiVpa}`}
-                    onClick={() =>
-                      void run({ method: 'DELETE', body: JSON.stringify({ id: account.id, staffId }) }, 'UPI account removed', 'Could not remove UPI')
-                    }
-                  >
-                    Remove
-                  </Button>
-                </span>
-              ) : null}
-            </li>
-          ))}
-        </ul>
-        {owner ? (
-          <div className="grid gap-2 rounded-md border p-3">
-            <p className="text-sm font-medium">Add UPI ID for this cashier</p>
-            <div className="grid gap-2 sm:grid-cols-2">
-              <Input aria-label="Label" placeholder="Label (optional) e.g. Shop" maxLength={40} value={label} onChange={(e) => setLabel(e.target.value)} />
-              <Input aria-label="UPI ID for this cashier" placeholder="name@bank" value={vpa} onChange={(e) => setVpa(e.target.value)} />
-            </div>
-            <div className="flex flex-wrap items-center gap-4 text-sm">
-              <label className="flex items-center gap-2">
-                <input type="radio" name="upi-scope" checked={!thisBranchOnly} onChange={() => setThisBranchOnly(false)} />
-                All branches
-              </label>
-              <label className="flex items-center gap-2">
-                <input type="radio" name="upi-scope" checked={thisBranchOnly} disabled={!activeBranchId} onChange={() => setThisBranchOnly(true)} />
-                This branch only
-              </label>
-              <Button size="sm" className="ml-auto" onClick={() => void add()}>
-                Add UPI account
-              </Button>
-            </div>
-          </div>
-        ) : (
-          <p className="text-sm text-muted-foreground">View only — owner sets this on Staff → People → Edit profile.</p>
-        )}
-      </CardContent>
-    </Card>
+    <StaffUpiPanel
+      staffId={staffId}
+      canEdit={owner}
+      title={title}
+      explain={false}
+      viewOnlyNote="View only — owner sets this on Staff → People → Edit profile."
+    />
   );
 }
