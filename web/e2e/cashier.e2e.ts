@@ -10,6 +10,9 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
 import { DEMO_CASHIER, DEMO_OWNER, DEMO_SHOP, DEMO_UNLOCK_CODE } from './harness/demo';
+
+// Priya's staff record in the demo shop.
+const DEMO_CASHIER_STAFF_ID = 'd67799ca-a88c-4009-983e-03f529f7c4df';
 import { pageFetch, postJson } from './harness/pageFetch';
 
 const OUTPUT = path.resolve(__dirname, 'output');
@@ -279,5 +282,39 @@ describe('my sales and invoice settings', () => {
     await page.getByLabel('Set next number (tax series)').fill('1');
     await page.getByRole('button', { name: 'Set', exact: true }).click();
     await page.getByText(/below one already used/).first().waitFor({ timeout: 15_000 });
+  });
+
+  it('lets the head of Main Bazaar move the retail series from the billing setup, and leaves the tax series to the owner', async () => {
+    const { page } = browser;
+    const branch = `/api/v1/shop/branches/${DEMO_SHOP.mainBranchId}`;
+    await signIn(page, DEMO_OWNER);
+    expect((await shopFetch(page, branch, { method: 'PATCH', body: { headStaffId: DEMO_CASHIER_STAFF_ID } })).status).toBe(200);
+    try {
+      await signIn(page, DEMO_CASHIER);
+      await page.goto('/shop/b/main/invoices/settings');
+      await page.getByRole('heading', { name: 'Billing setup' }).waitFor({ timeout: 30_000 });
+      await page.getByRole('tab', { name: 'Bill numbering' }).click();
+      await page.getByText('Tax bill numbering can only be changed by the owner.').waitFor();
+
+      // The retail series opens with the unlock, in this page's memory: no reload from here on.
+      await openPalette(page, 'developer tools');
+      await page.getByRole('option', { name: 'DEV Mode' }).or(page.getByText('DEV Mode', { exact: true })).first().click();
+      await page.getByLabel('Enter unlock code').fill(DEMO_UNLOCK_CODE);
+      await page.getByRole('button', { name: 'Unlock' }).click();
+      await page.getByRole('heading', { name: 'Developer Mode' }).waitFor({ state: 'detached' });
+      await page.getByRole('link', { name: 'Retail Invoice' }).click();
+      await page.getByRole('tab', { name: 'Bill numbering' }).click();
+      await page.getByText('Bill numbering · Retail').waitFor({ timeout: 30_000 });
+      await cloud.clearRequests();
+      await page.getByLabel('Set next number (retail series)').fill('9000');
+      await page.getByRole('button', { name: 'Set', exact: true }).click();
+      await page.getByText('Next retail number set to 9000').waitFor({ timeout: 15_000 });
+      const log = await cloud.requests();
+      expect(log.find((entry) => entry.method === 'POST' && entry.path === '/api/v1/shop/retail-invoices/counter')?.status).toBe(200);
+      await photograph(page, 'billing-setup-head-retail-numbering');
+    } finally {
+      await signIn(page, DEMO_OWNER);
+      await shopFetch(page, branch, { method: 'PATCH', body: { headStaffId: null } });
+    }
   });
 });

@@ -62,6 +62,18 @@ async function expectSaved(page: Page): Promise<void> {
   expect(await value(page, 'Merchant key')).toBe('********');
 }
 
+/** Saves and waits until the cloud has answered the settings change. */
+async function saveAndWait(page: Page): Promise<void> {
+  await cloud.clearRequests();
+  await page.getByRole('button', { name: 'Save settings' }).click();
+  for (let tries = 0; tries < 60; tries += 1) {
+    const log = await cloud.requests();
+    if (log.some((entry) => entry.method === 'PATCH' && entry.path === '/api/v1/shop/tax-invoices/settings' && entry.status === 200)) return;
+    await page.waitForTimeout(250);
+  }
+  throw new Error('the settings were not saved');
+}
+
 describe('invoice settings', () => {
   it('saves fields of several tabs, reads them back after a reload and a fresh sign-in, and never shows the key', { timeout: 240_000 }, async () => {
     const { page } = browser;
@@ -122,8 +134,29 @@ describe('invoice settings', () => {
     await expectSaved(page);
     expect(await page.content()).not.toContain(SECRET);
 
+    // An emptied field is cleared in the cloud, not kept from before.
+    await tab(page, 'Card machine');
+    await page.getByLabel('Terminal ID (TID)').fill('T-77');
+    await saveAndWait(page);
+    await page.getByLabel('Terminal ID (TID)').fill('');
+    await saveAndWait(page);
+    await page.reload();
+    await page.getByRole('heading', { name: 'Tax invoice settings' }).waitFor({ timeout: 30_000 });
+    await tab(page, 'Card machine');
+    expect(await value(page, 'Bridge URL')).toBe('http://127.0.0.1:9000');
+    expect(await value(page, 'Terminal ID (TID)')).toBe('');
+
+    // The sample bill carries the branch's payment QR as the 58 mm receipt prints it: small beside
+    // the totals, or large at the foot with the address once the switch is on.
     await tab(page, 'UPI ID');
     await page.getByText('Branch UPI IDs').waitFor();
+    const preview = page.getByTestId('invoice-settings-preview');
+    await preview.locator('.invoice-upi svg').first().waitFor({ timeout: 15_000 });
+    await page.getByLabel('Payment QR label').fill('Scan to pay');
+    await page.getByRole('switch', { name: 'Large UPI QR on receipt (thermal)', exact: true }).click();
+    const large = preview.locator('.invoice-upi.large');
+    await large.getByText('Scan to pay').waitFor({ timeout: 15_000 });
+    await large.getByText('sharmastores@okaxis').waitFor();
     await photograph(page, 'invoice-settings-upi');
     await tab(page, 'WhatsApp');
     await page.getByText(/WhatsApp Cloud API is not provisioned|Cloud API is active|Provisioning exists/).first().waitFor({ timeout: 15_000 });
