@@ -177,9 +177,9 @@ TEST_F(CashierPagesTest, TheHeadOfTheActiveBranchMovesTheRetailSeriesOnlyAndTheO
     EXPECT_EQ(post("/api/v1/shop/retail-invoices/counter", next, as_priya).status, 403);
 
     // Only the owner names a head, and only a staff member of the shop.
-    EXPECT_EQ(send("PATCH", branch, {{"headStaffId", kPriyaStaffId}}, cashier()).status, 403);
-    EXPECT_EQ(send("PATCH", branch, {{"headStaffId", "no-such-staff"}}, owner()).status, 404);
-    const Answer named = send("PATCH", branch, {{"headStaffId", kPriyaStaffId}}, owner());
+    EXPECT_EQ(send("PATCH", branch, nlohmann::json{{"headStaffId", kPriyaStaffId}}, cashier()).status, 403);
+    EXPECT_EQ(send("PATCH", branch, nlohmann::json{{"headStaffId", "no-such-staff"}}, owner()).status, 404);
+    const Answer named = send("PATCH", branch, nlohmann::json{{"headStaffId", kPriyaStaffId}}, owner());
     ASSERT_EQ(named.status, 200) << named.body;
     EXPECT_EQ(named.data()["headStaffId"], kPriyaStaffId);
     const Answer config = get("/api/v1/shop/branches", as_priya);
@@ -195,10 +195,10 @@ TEST_F(CashierPagesTest, TheHeadOfTheActiveBranchMovesTheRetailSeriesOnlyAndTheO
     auto everywhere = as_priya;
     everywhere.erase("X-Branch-Id");
     everywhere.emplace("X-Branch-Id", "all");
-    EXPECT_NE(post("/api/v1/shop/retail-invoices/counter", {{"nextNumber", 800}}, everywhere).status, 200);
+    EXPECT_NE(post("/api/v1/shop/retail-invoices/counter", nlohmann::json{{"nextNumber", 800}}, everywhere).status, 200);
 
-    ASSERT_EQ(send("PATCH", branch, {{"headStaffId", nullptr}}, owner()).status, 200);
-    EXPECT_EQ(post("/api/v1/shop/retail-invoices/counter", {{"nextNumber", 900}}, as_priya).status, 403);
+    ASSERT_EQ(send("PATCH", branch, nlohmann::json{{"headStaffId", nullptr}}, owner()).status, 200);
+    EXPECT_EQ(post("/api/v1/shop/retail-invoices/counter", nlohmann::json{{"nextNumber", 900}}, as_priya).status, 403);
 }
 
 TEST_F(CashierPagesTest, ACardMachineChangeKeepsWhatItLeavesOutAndClearsWhatItSendsAsNull) {
@@ -206,13 +206,13 @@ TEST_F(CashierPagesTest, ACardMachineChangeKeepsWhatItLeavesOutAndClearsWhatItSe
     const std::string path = "/api/v1/shop/tax-invoices/settings";
     const auto terminal_of = [](const Answer& a) { return a.data()["settings"]["shop"]["taxInvoice"]["paymentTerminal"]; };
     ASSERT_EQ(send("PATCH", path,
-                   {{"invoice", {{"paymentTerminal", {{"provider", "pine_labs"}, {"autoCollect", false}, {"mid", "M-1"},
+                   nlohmann::json{{"invoice", {{"paymentTerminal", {{"provider", "pine_labs"}, {"autoCollect", false}, {"mid", "M-1"},
                                                       {"terminalId", "T-1"}, {"merchantKey", "mk-keep"}}}}}},
                    as_owner)
                   .status,
               200);
     const Answer changed = send("PATCH", path,
-                                {{"invoice", {{"paymentTerminal", {{"provider", "pine_labs"}, {"terminalId", nullptr}, {"merchantKey", ""}}}}}},
+                                nlohmann::json{{"invoice", {{"paymentTerminal", {{"provider", "pine_labs"}, {"terminalId", nullptr}, {"merchantKey", ""}}}}}},
                                 as_owner);
     ASSERT_EQ(changed.status, 200) << changed.body;
     const auto terminal = terminal_of(changed);

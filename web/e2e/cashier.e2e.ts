@@ -303,6 +303,7 @@ describe('my sales and invoice settings', () => {
       await page.getByRole('button', { name: 'Unlock' }).click();
       await page.getByRole('heading', { name: 'Developer Mode' }).waitFor({ state: 'detached' });
       await page.getByRole('link', { name: 'Retail Invoice' }).click();
+      await page.waitForURL(/\/invoices\/settings\/retail\/?$/, { timeout: 30_000 });
       await page.getByRole('tab', { name: 'Bill numbering' }).click();
       await page.getByText('Bill numbering · Retail').waitFor({ timeout: 30_000 });
       await cloud.clearRequests();

@@ -123,7 +123,8 @@ describe('invoice settings', () => {
     expect(paths[checkout + 1]).toBe('/api/v1/shop/tax-invoices/settings');
     expect(paths.at(-1)).toBe('/api/v1/shop/tax-invoices/settings');
     expect(JSON.stringify(log)).not.toContain(SECRET);
-    expect(await page.getByLabel('Merchant key').inputValue()).toBe('********');
+    // The typed key gives way to the mask once the page has taken the answer in.
+    await expect.poll(() => page.getByLabel('Merchant key').inputValue(), { timeout: 10_000 }).toBe('********');
 
     await page.reload();
     await page.getByRole('heading', { name: 'Tax invoice settings' }).waitFor({ timeout: 30_000 });
@@ -157,6 +158,7 @@ describe('invoice settings', () => {
     const large = preview.locator('.invoice-upi.large');
     await large.getByText('Scan to pay').waitFor({ timeout: 15_000 });
     await large.getByText('sharmastores@okaxis').waitFor();
+    await large.scrollIntoViewIfNeeded();
     await photograph(page, 'invoice-settings-upi');
     await tab(page, 'WhatsApp');
     await page.getByText(/WhatsApp Cloud API is not provisioned|Cloud API is active|Provisioning exists/).first().waitFor({ timeout: 15_000 });
