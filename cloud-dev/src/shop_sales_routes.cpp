@@ -349,7 +349,11 @@ Reply bill_number_preview(Call& call) {
     const ShopCaller caller = require_shop(call, Need::Bill);
     const bool retail = kind_of_path(call.params.at(0)) == std::optional<std::string>("RETAIL");
     if (retail && !retail_unlocked(call, caller)) throw ApiFailure{404, "NOT_FOUND", "Invoice not found"};
-    return Reply::data({{"previewNumber", sync_peek_bill_number(call.db(), caller.org.org_id, retail, call.service.now_ms())}});
+    const std::string preview = sync_peek_bill_number(call.db(), caller.org.org_id, retail, call.service.now_ms());
+    // The coming sequence number too, so a page can format it with a scheme not yet saved.
+    auto row = call.db().row("SELECT last_seq FROM sync_bill_counters WHERE org_id = ? AND series = ? AND fiscal_year = ?",
+                             {caller.org.org_id, retail ? "RETAIL" : "TAX", sync_fiscal_year(call.service.now_ms())});
+    return Reply::data({{"next", (row ? row->integer(0) : 0) + 1}, {"previewNumber", preview}});
 }
 
 constexpr int64_t kDayMsForEdits = 86'400'000;

@@ -190,6 +190,11 @@ TEST_F(CashierPagesTest, TheHeadOfTheActiveBranchMovesTheRetailSeriesOnlyAndTheO
     const Answer moved = post("/api/v1/shop/retail-invoices/counter", next, as_priya);
     ASSERT_EQ(moved.status, 200) << moved.body;
     EXPECT_EQ(moved.data()["next"], 700);
+    // Reading the series answers the coming sequence beside the number it makes.
+    const Answer coming = get("/api/v1/shop/retail-invoices/counter", as_priya);
+    ASSERT_EQ(coming.status, 200) << coming.body;
+    EXPECT_EQ(coming.data()["next"], 700);
+    EXPECT_EQ(coming.data()["previewNumber"], moved.data()["previewNumber"]);
     // The tax series stays the owner's; so does a branch the head does not work in.
     EXPECT_EQ(post("/api/v1/shop/tax-invoices/counter", next, as_priya).status, 403);
     auto everywhere = as_priya;
