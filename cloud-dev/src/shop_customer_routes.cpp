@@ -37,11 +37,12 @@ Json membership_program(const Json& settings) {
     // The plans the counter offers on the bill, as the programme stores them.
     for (const char* tier : {"yearly", "lifetime"})
         for (const char* field : {"Enabled", "Name", "FeePaise", "DiscountKind", "DiscountValuePaise",
-                                  "DiscountPercentBasisPoints", "DiscountStackMode", "BenefitScope"}) {
+                                  "DiscountPercentBasisPoints", "DiscountStackMode", "BenefitScope", "BenefitScopeJson"}) {
             const std::string key = std::string(tier) + field;
             if (membership.contains(key)) program[key] = membership[key];
         }
-    if (membership.contains("settingsJson")) program["settingsJson"] = membership["settingsJson"];
+    for (const char* key : {"allowRenewBeforeExpiry", "allowRenewAfterExpiry", "expiringSoonDays", "settingsJson"})
+        if (membership.contains(key)) program[key] = membership[key];
     return program;
 }
 
@@ -368,7 +369,9 @@ Reply customer_page(Call& call) {
         const std::string id = id_of(member(customer, "id"));
         const auto found = stats.find(id);
         const SaleStats stat = found == stats.end() ? SaleStats{} : found->second;
-        const Json membership = engagement_of(customer, settings)["membership"];
+        // With the memberships checkout keeps beside the customer record, as the profile shows them.
+        const Json membership =
+            with_checkout_balances(call.db(), caller.org.org_id, id, engagement_of(customer, settings))["membership"];
         const bool member_now = is_member(membership);
         const auto type = field_text(membership, "type");
         const auto membership_id = field_text(membership, "membershipId");
@@ -467,16 +470,38 @@ Json sell_membership(Call& call, const ShopCaller& caller, const Json& request) 
     const Json settings = shop_settings(call, caller.org.org_id);
     if (membership_program(settings)["enabled"] != true)
         throw ApiFailure{400, "VALIDATION_ERROR", "Membership program is not enabled"};
-    const std::string customer_id = id_of(member(request, "customerId"));
+    std::string customer_id = id_of(member(request, "customerId"));
+    // Sold to someone not yet picked: the customer of that mobile, else a new one of that name.
+    if (customer_id.empty())
+        if (auto digits = mobile_digits(member(request, "customerPhone"))) {
+            for (const auto& row : docs(call.db(), caller.org.org_id, "customers"))
+                if (mobile_digits(member(row, "phone")) == digits) customer_id = id_of(member(row, "id"));
+            const std::string name = field_text(request, "customerName").value_or("");
+            if (customer_id.empty() && name.size() >= 2) {
+                customer_id = secrets::random_uuid();
+                apply_change(call, caller, "customer.upsert", customer_id,
+                             {{"clientId", customer_id}, {"name", name}, {"phone", *digits}});
+            }
+        }
     auto customer = customer_id.empty() ? std::nullopt : doc(call.db(), caller.org.org_id, "customers", customer_id);
     if (!customer) throw ApiFailure{404, "NOT_FOUND", "Customer not found"};
-    const Json previous = engagement_of(*customer, settings)["membership"];
+    // The membership as the profile shows it, with the one checkout keeps beside the record.
+    const Json previous =
+        with_checkout_balances(call.db(), caller.org.org_id, customer_id, engagement_of(*customer, settings))["membership"];
     const bool renew = member(request, "action") == "renew";
-    const std::string type = member(request, "type") == "LIFETIME" ? "LIFETIME" : "YEARLY";
-    const double fee = std::max(0.0, field_number(request, "feeRupees").value_or(0));
     const Json& rules = member(member(settings, "engagement"), "membership");
-    const std::string name = field_text(rules, type == "YEARLY" ? "yearlyName" : "lifetimeName")
-                                 .value_or(type == "YEARLY" ? "Yearly membership" : "Exclusive membership");
+    // A custom plan is sold and renewed as itself, with its own name and days, never as a yearly one.
+    const std::string asked = renew ? field_text(previous, "type").value_or("YEARLY") : field_text(request, "type").value_or("YEARLY");
+    const Json& custom = member(member(member(rules, "settingsJson"), "customTiers"), asked.c_str());
+    const bool is_custom = (asked == "CUSTOM_1" || asked == "CUSTOM_2") && custom.is_object();
+    if (!renew && is_custom && member(custom, "enabled") != true)
+        throw ApiFailure{400, "VALIDATION_ERROR", "This membership plan is not offered"};
+    const std::string type = is_custom ? asked : asked == "LIFETIME" ? "LIFETIME" : "YEARLY";
+    const int64_t plan_days = is_custom ? std::llround(field_number(custom, "durationDays").value_or(365)) : 365;
+    const double fee = std::max(0.0, field_number(request, "feeRupees").value_or(0));
+    const std::string name = is_custom ? field_text(custom, "name").value_or(type)
+                                       : field_text(rules, type == "YEARLY" ? "yearlyName" : "lifetimeName")
+                                             .value_or(type == "YEARLY" ? "Yearly membership" : "Exclusive membership");
     std::optional<std::string> membership_id = field_text(request, "membershipId");
     if (!membership_id) membership_id = field_text(previous, "membershipId");
     if (!renew) {
@@ -517,6 +542,9 @@ Json sell_membership(Call& call, const ShopCaller& caller, const Json& request) 
                                      {"staffName", text_or_null(request, "salesBoyName")}}});
     sale["items"] = items;
     sale["itemsJson"] = items;
+    // Marks the bill as a membership sale, as the device's own sale does, for the membership report.
+    if (renew) sale["membershipRenew"] = {{"membershipId", *membership_id}, {"feeRupees", fee}};
+    else sale["membershipCheckout"] = {{"action", "enroll"}, {"type", type}, {"feeRupees", fee}};
     const Json result = apply_change(call, caller, "sale.create", sale_id, sale);
     const std::string bill = field_text(result, "billNumber").value_or("");
 
@@ -531,18 +559,18 @@ Json sell_membership(Call& call, const ShopCaller& caller, const Json& request) 
     membership["status"] = "ACTIVE";
     membership["membershipId"] = *membership_id;
     membership["membershipNumber"] = number;
-    membership["type"] = renew ? "YEARLY" : type;
+    membership["type"] = type;
     membership["name"] = name;
     membership["isLifetime"] = !renew && type == "LIFETIME";
     if (renew) {
-        const int64_t extend = std::llround(field_number(request, "extendDays").value_or(365));
+        const int64_t extend = std::clamp<int64_t>(std::llround(field_number(request, "extendDays").value_or(plan_days)), 1, 3650);
         const int64_t from = std::max(now, time_ms(member(previous, "expiresAt")).value_or(now));
         membership["expiresAt"] = sync_iso_time(from + extend * kDayMs);
     } else {
         membership["cardNumber"] = text_or_null(request, "cardNumber");
         membership["discountLabel"] = nullptr;
         membership["rulesSnapshot"] = nullptr;
-        membership["expiresAt"] = type == "YEARLY" ? Json(sync_iso_time(now + 365 * kDayMs)) : Json();
+        membership["expiresAt"] = type == "LIFETIME" ? Json() : Json(sync_iso_time(now + plan_days * kDayMs));
     }
     Json engagement = engagement_of(*customer, settings);
     engagement["membership"] = membership;

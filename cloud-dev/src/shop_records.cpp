@@ -332,6 +332,7 @@ void add_shop_routes(Router& router) {
     add_shop_stock_routes(router);
     add_shop_credit_routes(router);
     add_shop_customer_routes(router);
+    add_shop_engagement_routes(router);
     add_shop_purchase_routes(router);
     add_shop_expense_routes(router);
     add_shop_project_routes(router);

@@ -165,6 +165,8 @@ int64_t ist_day_start(int64_t ms);
 // customer record (membership sales), before checkout's balances are laid over it.
 Json shop_settings(Call& call, const std::string& org_id);
 Json engagement_of(const Json& customer, const Json& settings);
+// The membership programme as the pages read it, from the shop settings.
+Json membership_program(const Json& settings);
 // A member's discount on priced lines ({membershipDiscountRupees, lineDiscountRupees}).
 Json membership_preview_of(const Json* engagement, const Json& lines, const std::map<std::string, Json>& stock);
 
@@ -203,6 +205,7 @@ int generate_missing_barcodes(Call& call, const ShopCaller& caller);
 // The inventory page's bulk tools (POST /api/v1/shop/inventory/tools).
 void add_shop_inventory_tool_routes(Router& router);
 void add_shop_customer_routes(Router& router);
+void add_shop_engagement_routes(Router& router);
 void add_shop_team_routes(Router& router);
 void add_shop_staff_routes(Router& router);
 // A new organisation, the tour mark, the person's own profile and password.

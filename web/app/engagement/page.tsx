@@ -1,5 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { EngagementSettingsPage } from '@/customers';
 
 export default function CustomerEngagementPage() {
-  return <RoutePlaceholder title="Customer engagement" />;
+  return (
+    <Suspense>
+      <EngagementSettingsPage />
+    </Suspense>
+  );
 }

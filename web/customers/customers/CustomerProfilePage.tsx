@@ -24,8 +24,10 @@ import {
   PageContainer,
   PageHeader,
 } from '@/foundation/ui';
+import type { MembershipProgram } from '../membership';
 import { errorText, formatDay } from '../shared';
 import { customerEditBody, formatCustomerLabel } from './customerLabel';
+import { EnrollDialog, ExtendDialog, TopUpDialog } from './ProfileDialogs';
 
 interface ShopCustomer {
   id: string;
@@ -37,6 +39,8 @@ interface ShopCustomer {
 interface EngagementSummary {
   membership: {
     status: string;
+    membershipId?: string | null;
+    type?: string | null;
     membershipNumber: string | null;
     cardNumber: string | null;
     name: string | null;
@@ -74,6 +78,12 @@ function membershipBadgeVariant(status: string): 'default' | 'secondary' | 'dest
   if (status === 'EXPIRING_SOON') return 'secondary';
   if (status === 'EXPIRED' || status === 'SUSPENDED' || status === 'CANCELLED') return 'destructive';
   return 'outline';
+}
+
+function giftCardBadgeVariant(status: string): 'default' | 'secondary' | 'destructive' {
+  if (status === 'ACTIVE' || status === 'PARTIALLY_USED') return 'default';
+  if (status === 'FULLY_USED' || status === 'EXPIRED') return 'secondary';
+  return 'destructive';
 }
 
 function Panel({
@@ -193,7 +203,7 @@ function Profile() {
   const role = useAuthStore((s) => s.role);
   const { shopPath } = useShopPath();
   const client = useQueryClient();
-  const [dialog, setDialog] = useState<'edit' | 'delete' | null>(null);
+  const [dialog, setDialog] = useState<'edit' | 'delete' | 'enroll' | 'extend' | 'top-up' | null>(null);
   const ready = orgId !== '' && id !== '' && id !== '_';
   const base = [...queryKeys.modules.shop.customers(orgId), 'profile', id];
   const customer = useQuery({
@@ -212,6 +222,11 @@ function Profile() {
       apiFetch<LoyaltyEntry[]>(`/api/v1/shop/engagement/loyalty/customers/${encodeURIComponent(id)}/ledger?limit=10`, { signal }),
     enabled: ready && engagement.data?.loyalty?.enabled === true,
   });
+  const program = useQuery({
+    queryKey: [...queryKeys.org(orgId), 'shop', 'engagement', 'program', 'membership'],
+    queryFn: ({ signal }) => apiFetch<MembershipProgram>('/api/v1/shop/engagement/membership/program', { signal }),
+    enabled: ready && hasPermission(role, 'engagement.membership.create'),
+  });
   if (!ready || customer.isLoading) return <p className="p-6 text-sm text-muted-foreground">Loading customer…</p>;
   if (customer.isError || !customer.data)
     return <p className="p-6 text-sm text-destructive">{errorText(customer.error, 'Failed to load customer')}</p>;
@@ -219,6 +234,14 @@ function Profile() {
   const summary = engagement.data;
   const membership = summary?.membership;
   const manage = canManageOrg(role);
+  const renewable =
+    membership !== null &&
+    membership !== undefined &&
+    !membership.isLifetime &&
+    membership.type !== 'LIFETIME' &&
+    (membership.status === 'ACTIVE' || membership.status === 'EXPIRING_SOON') &&
+    Boolean(membership.membershipId) &&
+    hasPermission(role, 'engagement.membership.renew');
   return (
     <PageContainer className="py-4">
       <PageHeader
@@ -245,7 +268,14 @@ function Profile() {
       <div className="grid gap-4 md:grid-cols-2">
         <Panel moduleKey="shop_membership" permission="engagement.membership.view" title="Membership">
           {!membership || membership.status === 'NONE' ? (
-            <p>No membership on file.</p>
+            <>
+              <p>No membership on file.</p>
+              {hasPermission(role, 'engagement.membership.create') ? (
+                <Button size="sm" onClick={() => setDialog('enroll')}>
+                  Enroll
+                </Button>
+              ) : null}
+            </>
           ) : (
             <>
               <div className="flex flex-wrap items-center gap-2">
@@ -256,6 +286,11 @@ function Profile() {
               {membership.name ? <p>{membership.name}</p> : null}
               {membership.discountLabel ? <p>{membership.discountLabel}</p> : null}
               <p>{membership.isLifetime ? 'Lifetime membership' : `Expires ${formatDay(membership.expiresAt)}`}</p>
+              {renewable ? (
+                <Button size="sm" variant="outline" onClick={() => setDialog('extend')}>
+                  Renew
+                </Button>
+              ) : null}
             </>
           )}
         </Panel>
@@ -291,7 +326,14 @@ function Profile() {
         </Panel>
         <Panel moduleKey="shop_wallet" permission="engagement.wallet.view" title="Store wallet">
           {summary?.wallet?.enabled && summary.wallet.isActive ? (
-            <p className="text-lg font-semibold">{formatINR(summary.wallet.balancePaise)}</p>
+            <>
+              <p className="text-lg font-semibold">{formatINR(summary.wallet.balancePaise)}</p>
+              {hasPermission(role, 'engagement.wallet.topup') ? (
+                <Button size="sm" variant="outline" onClick={() => setDialog('top-up')}>
+                  Top up
+                </Button>
+              ) : null}
+            </>
           ) : (
             <p>Store wallet is not active for this organization.</p>
           )}
@@ -305,7 +347,7 @@ function Profile() {
                 <li key={card.id} className="flex justify-between">
                   <span>
                     •••• {card.codeLast4} {card.expiresAt ? `· ${formatDay(card.expiresAt)}` : ''}{' '}
-                    {card.status ? <Badge variant={card.status === 'ACTIVE' || card.status === 'PARTIALLY_USED' ? 'default' : 'secondary'}>{card.status}</Badge> : null}
+                    {card.status ? <Badge variant={giftCardBadgeVariant(card.status)}>{card.status}</Badge> : null}
                   </span>
                   <span className="tabular-nums">
                     {card.balancePaise !== undefined ? formatINR(card.balancePaise) : formatINR(Math.round((card.balanceRupees ?? 0) * 100))}
@@ -332,6 +374,21 @@ function Profile() {
         />
       ) : null}
       {dialog === 'delete' ? <DeleteDialog customer={data} onClose={() => setDialog(null)} /> : null}
+      {dialog === 'enroll' ? <EnrollDialog customerId={data.id} program={program.data} onClose={() => setDialog(null)} /> : null}
+      {dialog === 'extend' && membership?.membershipId ? (
+        <ExtendDialog customerId={data.id} membership={{ membershipId: membership.membershipId, type: membership.type ?? null }} program={program.data} onClose={() => setDialog(null)} />
+      ) : null}
+      {dialog === 'top-up' ? (
+        <TopUpDialog
+          customerId={data.id}
+          onClose={() => setDialog(null)}
+          onDone={() => {
+            setDialog(null);
+            void client.invalidateQueries({ queryKey: [...base, 'engagement'] });
+            void client.invalidateQueries({ queryKey: [...base, 'loyalty'] });
+          }}
+        />
+      ) : null}
     </PageContainer>
   );
 }

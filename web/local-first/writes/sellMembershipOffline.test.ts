@@ -127,6 +127,43 @@ describe('renewal', () => {
   });
 });
 
+describe('a custom plan', () => {
+  const halfYearly = {
+    ...membershipSettings,
+    settingsJson: { customTiers: { CUSTOM_1: { enabled: true, name: 'Half-yearly', durationDays: 180, feeRupees: 299, discountKind: 'PERCENT_DISCOUNT', discountPercentBasisPoints: 300 } } },
+  };
+  beforeEach(() => device.seedMeta({ invoiceSettings: { engagement: { membership: halfYearly } } }));
+
+  it('is sold as itself: its name, rules and 180 days, not a yearly plan', async () => {
+    await device.seed('customers', [member(null)]);
+    const answer = await sellMembershipOffline(ORG, { customerId: 'cust-1', type: 'CUSTOM_1', action: 'enroll', feeRupees: 299 });
+    expect(answer).toMatchObject({ membership: { type: 'CUSTOM_1' } });
+    expect(await membershipOf()).toMatchObject({
+      type: 'CUSTOM_1',
+      name: 'Half-yearly',
+      isLifetime: false,
+      expiresAt: '2027-06-13T10:00:00.000Z',
+      rulesSnapshot: expect.objectContaining({ type: 'CUSTOM_1', discountPercentBasisPoints: 300 }),
+    });
+    expect((await device.all('sales'))[0]).toMatchObject({ items: [expect.objectContaining({ name: 'Half-yearly', priceRupees: 299 })] });
+  });
+
+  it('is renewed as itself by its own days unless others are asked', async () => {
+    const snapshot = { type: 'CUSTOM_1', discountPercentBasisPoints: 300 };
+    await device.seed('customers', [member({ status: 'ACTIVE', type: 'CUSTOM_1', expiresAt: '2027-01-15T00:00:00.000Z', rulesSnapshot: snapshot })]);
+    await sellMembershipOffline(ORG, { customerId: 'cust-1', type: 'YEARLY', action: 'renew', feeRupees: 299 });
+    expect(await membershipOf()).toMatchObject({ type: 'CUSTOM_1', expiresAt: '2027-07-14T00:00:00.000Z', rulesSnapshot: snapshot });
+    expect((await device.all('sales'))[0]).toMatchObject({ membershipRenew: { extendDays: 180, feeRupees: 299 }, notes: 'Membership renewal — Half-yearly' });
+  });
+
+  it('that the programme has switched off is not sold; the yearly plan is', async () => {
+    await device.seedMeta({ invoiceSettings: { engagement: { membership: { ...halfYearly, settingsJson: { customTiers: { CUSTOM_1: { enabled: false } } } } } } });
+    await device.seed('customers', [member(null)]);
+    await sellMembershipOffline(ORG, { customerId: 'cust-1', type: 'CUSTOM_1', action: 'enroll', feeRupees: 499 });
+    expect(await membershipOf()).toMatchObject({ type: 'YEARLY', name: 'Gold' });
+  });
+});
+
 it.each([
   ['the programme is off', { engagement: { membership: { enabled: false } } }, 'cust-1', MEMBERSHIP_NOT_ENABLED_TEXT],
   ['the customer is unknown', { engagement: { membership: membershipSettings } }, 'nobody', MEMBERSHIP_CUSTOMER_NOT_FOUND_TEXT],

@@ -1,14 +1,17 @@
 import {
   formatMembershipBenefitLabel,
   isActiveMembershipStatus,
+  isCustomMembershipType,
   LIFETIME_NOT_RENEWABLE_MESSAGE,
   lifetimeTierName,
   membershipProgramFromMeta,
   membershipRulesSnapshotForType,
   membershipTierDisplayName,
   normalizeRenewalDays,
+  parseMembershipCustomTiers,
   YEARLY_MEMBERSHIP_DAYS,
   type MembershipProgram,
+  type MembershipType,
 } from '@/customers/membership';
 import { idOf, isRecord, numberOf, textOf, type LocalRecord } from '../api/localRequest';
 import { resolveLocalCustomerEngagement } from '../api/customerRoutes';
@@ -47,6 +50,16 @@ function holdsAt(membership: LocalRecord, now: number): boolean {
 }
 
 /**
+ * The plan a sale is for: a renewal keeps the membership's own plan (yearly or custom), an
+ * enrolment takes the plan asked for when the programme offers it, else the yearly one.
+ */
+function planType(asked: unknown, program: MembershipProgram, renew: boolean): MembershipType {
+  if (isCustomMembershipType(asked) && (renew || parseMembershipCustomTiers(program.settingsJson)[asked].enabled)) return asked;
+  if (!renew && asked === 'LIFETIME') return 'LIFETIME';
+  return 'YEARLY';
+}
+
+/**
  * Sells a membership (enrolment) or renews one on the device: a retail bill of the fee is
  * made and the customer's membership updated in the same write; the bill carries the
  * membership to the cloud. Answers the bill and the membership.
@@ -64,9 +77,12 @@ export function sellMembershipOffline(orgId: string, request: Record<string, unk
     const program = membershipSettings(settings);
 
     const renew = request.action === 'renew';
-    const type = renew ? 'YEARLY' : request.type === 'LIFETIME' ? 'LIFETIME' : 'YEARLY';
+    const type = planType(renew ? previous.type : request.type, program, renew);
     const fee = Math.max(0, numberOf(request.feeRupees) ?? 0);
-    const programName = type === 'LIFETIME' ? lifetimeTierName(program) : membershipTierDisplayName(program, 'YEARLY');
+    const programName = type === 'LIFETIME' ? lifetimeTierName(program) : membershipTierDisplayName(program, type);
+    // A custom plan runs for its own days, and a renewal extends it by them unless told otherwise.
+    const planDays = isCustomMembershipType(type) ? parseMembershipCustomTiers(program.settingsJson)[type].durationDays : YEARLY_MEMBERSHIP_DAYS;
+    const extendDays = normalizeRenewalDays(numberOf(request.extendDays) ?? planDays);
     const now = context.now();
 
     let membershipId = textOf(request.membershipId) ?? textOf(previous.membershipId);
@@ -99,7 +115,7 @@ export function sellMembershipOffline(orgId: string, request: Record<string, unk
       notes: textOf(request.notes) ?? `${renew ? 'Membership renewal' : 'Membership enrollment'} — ${programName}`,
       items: [{ name: renew ? `${programName} — renewal` : programName, qty: 1, priceRupees: fee, itemKind: 'SERVICE', staffId, staffName: salesBoyName }],
       ...(renew
-        ? { membershipRenew: { membershipId, extendDays: normalizeRenewalDays(numberOf(request.extendDays) ?? undefined), feeRupees: fee } }
+        ? { membershipRenew: { membershipId, extendDays, feeRupees: fee } }
         : { membershipCheckout: { action: 'enroll', type, feeRupees: fee, cardNumber: textOf(request.cardNumber) } }),
     };
 
@@ -112,10 +128,10 @@ export function sellMembershipOffline(orgId: string, request: Record<string, unk
         status: 'ACTIVE',
         membershipId,
         membershipNumber,
-        type: 'YEARLY',
-        rulesSnapshot: previous.rulesSnapshot ?? membershipRulesSnapshotForType(program, 'YEARLY', membershipId),
+        type,
+        rulesSnapshot: previous.rulesSnapshot ?? membershipRulesSnapshotForType(program, type, membershipId),
         isLifetime: false,
-        expiresAt: new Date(from + normalizeRenewalDays(numberOf(request.extendDays) ?? undefined) * DAY_MS).toISOString(),
+        expiresAt: new Date(from + extendDays * DAY_MS).toISOString(),
       };
     } else {
       const rulesSnapshot = membershipRulesSnapshotForType(program, type, membershipId);
@@ -128,7 +144,7 @@ export function sellMembershipOffline(orgId: string, request: Record<string, unk
         name: programName,
         discountLabel: formatMembershipBenefitLabel(rulesSnapshot),
         rulesSnapshot,
-        expiresAt: type === 'YEARLY' ? new Date(now + YEARLY_MEMBERSHIP_DAYS * DAY_MS).toISOString() : null,
+        expiresAt: type === 'LIFETIME' ? null : new Date(now + planDays * DAY_MS).toISOString(),
         isLifetime: type === 'LIFETIME',
       };
     }

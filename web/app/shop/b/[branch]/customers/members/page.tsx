@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { MembersPage } from '@/customers';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function MembersPage() {
-  return <RoutePlaceholder title="Members" />;
+export default function MembersRoute() {
+  return <MembersPage />;
 }

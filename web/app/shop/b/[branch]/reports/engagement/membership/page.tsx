@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { EngagementReportPage } from '@/customers';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function MembershipReportPage() {
-  return <RoutePlaceholder title="Membership report" />;
+  return <EngagementReportPage kind="membership" />;
 }

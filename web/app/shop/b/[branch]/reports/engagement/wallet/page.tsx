@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { EngagementReportPage } from '@/customers';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function StoreWalletReportPage() {
-  return <RoutePlaceholder title="Store wallet report" />;
+  return <EngagementReportPage kind="wallet" />;
 }
