@@ -143,6 +143,9 @@ test('a cashier scans, picks a picture and finds the customer by mobile on a new
     const where = (e) => (e.target === document.body ? '' : '>' + (e.target.getAttribute?.('aria-label') ?? e.target.id ?? e.target.tagName));
     for (const type of ['keydown', 'keyup']) window.addEventListener(type, (e) =>
       window.__keysSeen.push((type === 'keyup' ? '^' : '') + e.key + '@' + Math.round(e.timeStamp) + '+' + Math.round(performance.now() - e.timeStamp) + where(e)), true);
+    // The keys the page itself got past the wedge: a person's keys, never a scan's.
+    window.__pageKeys = [];
+    document.addEventListener('keydown', (e) => window.__pageKeys.push(e.key));
     let shown = null;
     new MutationObserver(() => {
       const text = document.querySelector('[data-testid="bill-message"]')?.textContent ?? null;
@@ -178,6 +181,9 @@ test('a cashier scans, picks a picture and finds the customer by mobile on a new
   await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '3'], ['Kashmiri Saffron (1 g)', '2']]);
   await sleep(300);
   assert.equal(await dialogTitle(shell), null, 'a scan opens no sheet');
+  // Of the six scans not one key reached the page, the first of each code included; the "?" did.
+  const pageKeys = await shell.execute('return window.__pageKeys;');
+  assert.deepEqual(pageKeys.filter((key) => key.length === 1), ['?'], `keys the page got: ${pageKeys.join(' ')}`);
 
   // A picture of the atta's barcode, chosen in the file input.
   const file = await element(shell, '[data-testid="camera-scan-file"]');
