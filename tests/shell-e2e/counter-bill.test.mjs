@@ -3,6 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
@@ -24,18 +25,35 @@ async function focusedWindow(shell) {
   return id;
 }
 
+/** The virtual screen's server: the one process of this display. */
+async function xServerPid() {
+  const { stdout } = await run('pgrep', ['-x', 'Xvfb']).catch(() => ({ stdout: '' }));
+  for (const pid of stdout.split('\n').filter(Boolean)) {
+    const args = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
+    if (args[1] === process.env.DISPLAY) return pid;
+  }
+  return null;
+}
+
 /**
- * Keys sent on time. A scanner's keys come from hardware a few milliseconds apart; xdotool on a
- * busy machine can be put aside for longer than the 85 ms that end a code, and the window then
- * sees two slow typists instead of one scan. Real-time scheduling keeps its few milliseconds of
- * work on time (plain xdotool where that is not allowed).
+ * Keys sent on time. A scanner's keys come from hardware a few milliseconds apart, each stamped
+ * with the moment it was pressed; here the virtual screen stamps a key when it gets round to the
+ * request, and xdotool and the screen server on a busy machine can each be put aside for longer
+ * than the 85 ms that end a code, so the window would see two slow typists instead of one scan.
+ * Real-time scheduling of both for the few milliseconds of typing keeps the stamps a scanner's
+ * (plain scheduling where that is not allowed). The window itself, which hands the keys to the
+ * page, stays as busy as the machine makes it.
  */
 async function keysOnTime(args) {
+  const server = await xServerPid();
+  const raised = server !== null && (await run('chrt', ['-f', '-p', '50', server]).then(() => true, () => false));
   try {
     await run('chrt', ['-f', '50', 'xdotool', ...args]);
   } catch (error) {
     if (!/chrt|Operation not permitted/.test(String(error.stderr ?? error.message))) throw error;
     await run('xdotool', args);
+  } finally {
+    if (raised) await run('chrt', ['-o', '-p', '0', server]);
   }
 }
 
@@ -44,6 +62,9 @@ async function keysOnTime(args) {
  * Return right after the last digit, all from one xdotool run.
  */
 async function wedgeScan(shell, code) {
+  // The scan before puts the cashier back in the scan box a moment after its line lands; the
+  // focus is taken out only after that, so that the whole code goes to the wedge.
+  await sleep(250);
   await shell.execute('document.activeElement?.blur(); return true;');
   await focusedWindow(shell);
   await keysOnTime(['key', '--delay', '2', ...code.split(''), 'Return']);
@@ -55,18 +76,22 @@ const lines = (shell) =>
 const message = (shell) => shell.execute(`return document.querySelector('[data-testid="bill-message"]')?.textContent ?? null;`);
 const dialogTitle = (shell) => shell.execute(`return document.querySelector('[role="dialog"] h2')?.textContent ?? null;`);
 
-async function linesBecome(shell, expected) {
+/** Waits for what `check` answers; a failure shows the bill, its message and the keys the page got. */
+async function billBecomes(shell, what, check) {
   try {
-    return await until(`lines ${JSON.stringify(expected)}`, async () => {
-      const now = await lines(shell);
-      return JSON.stringify(now) === JSON.stringify(expected) ? now : null;
-    }, 15000);
+    return await until(what, check, 15000);
   } catch (error) {
     await screenshot(shell, 'counter-bill-failed');
-    const box = await shell.execute(`return [document.querySelector('input[aria-label="Scan or search"]').value, document.activeElement?.outerHTML.slice(0, 80), (window.__keysSeen ?? []).slice(-40).join(' ')];`);
+    const box = await shell.execute(`return [document.querySelector('input[aria-label="Scan or search"]').value, document.activeElement?.outerHTML.slice(0, 80), (window.__keysSeen ?? []).slice(-90).join(' ')];`);
     throw new Error(`${error.message}; lines ${JSON.stringify(await lines(shell))}, message ${await message(shell)}, box ${JSON.stringify(box)}`);
   }
 }
+
+const linesBecome = (shell, expected) =>
+  billBecomes(shell, `lines ${JSON.stringify(expected)}`, async () => {
+    const now = await lines(shell);
+    return JSON.stringify(now) === JSON.stringify(expected) ? now : null;
+  });
 
 /** Sets the field's whole text at once, as a paste does. */
 async function pasteInto(shell, selector, text) {
@@ -87,12 +112,7 @@ async function photograph(shell, name) {
   await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width: 1280, height: 800 });
 }
 
-// Held back from the suite: on a machine starved of CPU the window hands the page a scan's keys
-// 200–300 ms apart although they were sent 2 ms apart, so the wedge's 85 ms hand-on of a lone key
-// fires between them and the code is lost (the key log in the failure message shows it).
-const HELD_BACK = 'keys reach the page too late on a starved machine; run with KX_COUNTER_BILL_E2E=1';
-
-test('a cashier scans, picks a picture and finds the customer by mobile on a new tax invoice', { skip: process.env.KX_COUNTER_BILL_E2E === '1' ? false : HELD_BACK }, async (t) => {
+test('a cashier scans, picks a picture and finds the customer by mobile on a new tax invoice', async (t) => {
   const cloud = await startCloud();
   t.after(() => cloud.stop());
   const shell = await startShell({ env: cloud.shellEnv() });
@@ -115,9 +135,22 @@ test('a cashier scans, picks a picture and finds the customer by mobile on a new
     throw new Error(`${error.message} at ${await shell.url()}`);
   }
   await sleep(1500); // the catalogue arrives
-  // Every key the window hands the page, with its time, for the message of a failed step.
+  // Every key the window hands the page (a release marked ^), pressed at @ and reached the page
+  // at +, for the message of a failed step.
+  // The element a release came to (a field's name) is written after it, and every text the
+  // bill's message showed, with when.
   await shell.execute(`window.__keysSeen = [];
-    window.addEventListener('keydown', (e) => window.__keysSeen.push(e.key + '@' + Math.round(e.timeStamp)), true);
+    const where = (e) => (e.target === document.body ? '' : '>' + (e.target.getAttribute?.('aria-label') ?? e.target.id ?? e.target.tagName));
+    for (const type of ['keydown', 'keyup']) window.addEventListener(type, (e) =>
+      window.__keysSeen.push((type === 'keyup' ? '^' : '') + e.key + '@' + Math.round(e.timeStamp) + '+' + Math.round(performance.now() - e.timeStamp) + where(e)), true);
+    // The keys the page itself got past the wedge: a person's keys, never a scan's.
+    window.__pageKeys = [];
+    document.addEventListener('keydown', (e) => window.__pageKeys.push(e.key));
+    let shown = null;
+    new MutationObserver(() => {
+      const text = document.querySelector('[data-testid="bill-message"]')?.textContent ?? null;
+      if (text !== shown) window.__keysSeen.push('[' + (shown = text) + ']@' + Math.round(performance.now()));
+    }).observe(document.body, { childList: true, subtree: true, characterData: true });
     return true;`);
 
   // Two scans of one code: one line of 2.
@@ -126,22 +159,31 @@ test('a cashier scans, picks a picture and finds the customer by mobile on a new
   await wedgeScan(shell, ATTA);
   await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '2']]);
 
-  // The item with 2 in stock refuses a third unit.
-  for (let i = 0; i < 3; i += 1) await wedgeScan(shell, SAFFRON);
-  await until('the stock text', async () => ((await message(shell)) === 'Only 2 pcs left for Kashmiri Saffron' ? true : null));
+  // The item with 2 in stock refuses a third unit. Each scan waits for the one before to land,
+  // as a cashier waits for the beep: the test takes the focus out of the scan box before every
+  // code, which a counter never does between two scans.
+  await wedgeScan(shell, SAFFRON);
+  await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '2'], ['Kashmiri Saffron (1 g)', '1']]);
+  await wedgeScan(shell, SAFFRON);
+  await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '2'], ['Kashmiri Saffron (1 g)', '2']]);
+  await wedgeScan(shell, SAFFRON);
+  await billBecomes(shell, 'the stock text', async () => ((await message(shell)) === 'Only 2 pcs left for Kashmiri Saffron' ? true : null));
   await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '2'], ['Kashmiri Saffron (1 g)', '2']]);
 
   // A lone "?" still opens the shortcuts sheet beside the wedge; a scan does not.
   await shell.execute('document.activeElement?.blur(); return true;');
-  const id = await focusedWindow(shell);
-  await run('xdotool', ['key', '--window', id, 'question']);
-  await until('the shortcuts sheet', async () => ((await dialogTitle(shell)) === 'Keyboard shortcuts' ? true : null));
-  await run('xdotool', ['key', '--window', id, 'Escape']);
+  await focusedWindow(shell);
+  await keysOnTime(['key', 'question']);
+  await billBecomes(shell, 'the shortcuts sheet', async () => ((await dialogTitle(shell)) === 'Keyboard shortcuts' ? true : null));
+  await keysOnTime(['key', 'Escape']);
   await until('the sheet closed', async () => ((await dialogTitle(shell)) === null ? true : null));
   await wedgeScan(shell, ATTA);
   await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '3'], ['Kashmiri Saffron (1 g)', '2']]);
   await sleep(300);
   assert.equal(await dialogTitle(shell), null, 'a scan opens no sheet');
+  // Of the six scans not one key reached the page, the first of each code included; the "?" did.
+  const pageKeys = await shell.execute('return window.__pageKeys;');
+  assert.deepEqual(pageKeys.filter((key) => key.length === 1), ['?'], `keys the page got: ${pageKeys.join(' ')}`);
 
   // A picture of the atta's barcode, chosen in the file input.
   const file = await element(shell, '[data-testid="camera-scan-file"]');
@@ -195,5 +237,9 @@ test('a cashier scans, picks a picture and finds the customer by mobile on a new
   await until('the restored draft', async () =>
     ((await message(shell)) === 'Draft restored — continue billing where you left off' ? true : null), 45000);
   await linesBecome(shell, [['Kesar Gold Chakki Atta (1 kg)', '4'], ['Kashmiri Saffron (1 g)', '2'], ['Loose Sugar (per kg)', '0.5']]);
+  // The customer comes back too: linked again by the mobile, with the name typed for this bill.
+  await billBecomes(shell, 'the restored customer', () =>
+    shell.execute(`return document.querySelector('[data-testid="linked-customer"]')?.textContent.includes('Saved customer linked · 9900011122') || null;`));
+  assert.equal(await shell.execute(`return document.querySelector('#customer-name').value;`), 'Meera Joshi');
   await photograph(shell, 'counter-bill-restored');
 });

@@ -360,7 +360,9 @@ describe('paying at the counter', () => {
   it('number keys pick the method outside fields and through the wedge, not while split is on, and a wedge scan leaves it alone', async () => {
     await counterWithLine();
     expect(pressed('CASH')).toBe('true');
+    // A person's key: pressed and let go.
     fireEvent.keyDown(document.body, { key: '2' });
+    fireEvent.keyUp(document.body, { key: '2' });
     await waitFor(() => expect(pressed('UPI')).toBe('true'));
 
     // A wedge scan holding the digits 1 to 4 adds a line and keeps UPI.
@@ -376,6 +378,7 @@ describe('paying at the counter', () => {
 
     fireEvent.click(screen.getByRole('switch', { name: 'Split payment' }));
     fireEvent.keyDown(document.body, { key: '1' });
+    fireEvent.keyUp(document.body, { key: '1' });
     await new Promise((resolve) => setTimeout(resolve, 150));
     expect(pressed('UPI')).toBe('true');
   });

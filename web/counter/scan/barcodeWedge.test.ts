@@ -14,6 +14,30 @@ function press(key: string, target: EventTarget = document.body, init: KeyboardE
   return event;
 }
 
+/** A key's release reaching the page now; `releasedAt` is its own time. */
+function release(key: string, releasedAt = Date.now(), target: EventTarget = document.body): KeyboardEvent {
+  const event = new KeyboardEvent('keyup', { key, bubbles: true, cancelable: true });
+  Object.defineProperty(event, 'timeStamp', { value: releasedAt });
+  target.dispatchEvent(event);
+  return event;
+}
+
+/**
+ * A scanner's keys as the window hands them on: one event at a time, each press and release
+ * `stepMs` after the one before although the keys were pressed 2 ms apart (released 1 ms after).
+ */
+function deliverOneEventAtATime(text: string, stepMs: number) {
+  const from = Date.now();
+  const events = [...text, 'Enter'].flatMap((key, i) => [
+    () => press(key, document.body, {}, from + i * 2),
+    () => release(key, from + i * 2 + 1),
+  ]);
+  events.forEach((send, i) => {
+    if (i > 0) vi.advanceTimersByTime(stepMs);
+    send();
+  });
+}
+
 /**
  * A scanner's code pressed `pressGapMs` apart from `pressedFrom` on, while the window hands the
  * page one key every `deliveryGapMs`.
@@ -41,9 +65,11 @@ beforeEach(() => {
   const wedge = createBarcodeWedge({ getScanInput: () => scanBox, onScan: (code) => scans.push(code), clock: () => Date.now() });
   const page = (event: KeyboardEvent) => reached.push(event.key);
   window.addEventListener('keydown', wedge.onKeyDown, true);
+  window.addEventListener('keyup', wedge.onKeyUp, true);
   window.addEventListener('keydown', page);
   dispose = () => {
     window.removeEventListener('keydown', wedge.onKeyDown, true);
+    window.removeEventListener('keyup', wedge.onKeyUp, true);
     window.removeEventListener('keydown', page);
     wedge.dispose();
   };
@@ -163,15 +189,50 @@ describe('the keyboard wedge', () => {
   it('hands a lone key on once, 85 ms later, at its target', () => {
     const first = press('1');
     expect(first.defaultPrevented).toBe(true);
-    vi.advanceTimersByTime(84);
+    vi.advanceTimersByTime(30);
+    release('1');
+    vi.advanceTimersByTime(54);
     expect(reached).toEqual([]);
     vi.advanceTimersByTime(1);
     expect(reached).toEqual(['1']);
     vi.advanceTimersByTime(500);
     expect(reached).toEqual(['1']);
     press('?', document.body, { shiftKey: true });
+    release('?');
     vi.advanceTimersByTime(85);
     expect(reached).toEqual(['1', '?']);
+  });
+
+  it('hands on a key held past the gap when it is let go, and one whose release never comes a second later', () => {
+    press('2');
+    vi.advanceTimersByTime(120);
+    expect(reached).toEqual([]);
+    release('2');
+    expect(reached).toEqual(['2']);
+    press('3');
+    vi.advanceTimersByTime(1084);
+    expect(reached).toEqual(['2']);
+    vi.advanceTimersByTime(1);
+    expect(reached).toEqual(['2', '3']);
+  });
+
+  it('hands on no key of the first scan after a quiet spell when the window passes its events on 250 ms apart', () => {
+    // One event at a time: the first press arrives at once, its release and the next press only
+    // after the page and the window have each had their turn on a busy machine.
+    vi.advanceTimersByTime(60_000);
+    deliverOneEventAtATime('1890610450001', 250);
+    vi.advanceTimersByTime(2000);
+    expect(scans).toEqual(['1890610450001']);
+    expect(reached).toEqual([]);
+    // A person's key right after still goes on as soon as it is let go, the gap stretched by the
+    // delay the window showed.
+    const at = Date.now();
+    press('1', document.body, {}, at);
+    vi.advanceTimersByTime(100);
+    release('1', at + 100);
+    expect(reached).toEqual([]);
+    vi.advanceTimersByTime(250);
+    expect(reached).toEqual(['1']);
   });
 
   it('hands on nothing of a scan', () => {

@@ -22,8 +22,9 @@ export interface BarcodeWedgeOptions {
 }
 
 export interface BarcodeWedge {
-  /** The window's key handler, to be listened to in the capture phase. */
+  /** The window's key handlers, to be listened to in the capture phase. */
   onKeyDown: (event: KeyboardEvent) => void;
+  onKeyUp: (event: KeyboardEvent) => void;
   dispose: () => void;
 }
 
@@ -31,6 +32,11 @@ function isPlainButtonTarget(target: EventTarget | null): boolean {
   const element = target as HTMLElement | null;
   if (!element || typeof element.closest !== 'function') return false;
   return element.closest('button, a[href], [role="button"], [role="link"], summary') !== null;
+}
+
+/** A release of the key pressed: by its physical key where known (Shift may be let go first). */
+function sameKey(release: KeyboardEvent, press: KeyboardEvent): boolean {
+  return release.code !== '' && press.code !== '' ? release.code === press.code : release.key === press.key;
 }
 
 function copyOf(event: KeyboardEvent): KeyboardEvent {
@@ -60,6 +66,12 @@ function copyOf(event: KeyboardEvent): KeyboardEvent {
  * between keys pressed 2 ms apart), and a person's keys late and bunched together. A lone key
  * therefore waits for the gap plus the delay the window is delivering keys with, and whatever
  * key comes next settles it by its own press time.
+ *
+ * A lone key is also held until its release has come: the window hands the page one key event
+ * at a time, so on a machine short of time a scanner's release, and the key after it, come
+ * hundreds of milliseconds after the first key although they were pressed a few apart. The
+ * release, timed like a press, tells how late the window is right now, even after a quiet
+ * spell; a person's key is released about when the gap ends, so it is handed on as soon.
  */
 export function createBarcodeWedge(options: BarcodeWedgeOptions): BarcodeWedge {
   const clock = options.clock ?? (() => performance.now());
@@ -70,7 +82,16 @@ export function createBarcodeWedge(options: BarcodeWedgeOptions): BarcodeWedge {
   let previous: { pressed: number; arrived: number } | null = null;
   // The largest delivery delay between keys seen lately, and when it was seen.
   let lateness = { ms: 0, at: -Infinity };
-  let lone: { event: KeyboardEvent; target: EventTarget | null; pressed: number; timer: ReturnType<typeof setTimeout> } | null = null;
+  let lone: {
+    event: KeyboardEvent;
+    target: EventTarget | null;
+    pressed: number;
+    arrived: number;
+    /** When the gap, stretched by the window's delay, runs out. */
+    gapEnds: number;
+    released: boolean;
+    timer: ReturnType<typeof setTimeout>;
+  } | null = null;
   const handedOn = new WeakSet<Event>();
 
   const cancelLone = () => {
@@ -104,12 +125,39 @@ export function createBarcodeWedge(options: BarcodeWedgeOptions): BarcodeWedge {
     return Math.min(WEDGE_MAX_LATE_WAIT_MS, Math.max(direct, recent));
   };
 
-  const onKeyDown = (event: KeyboardEvent) => {
-    if (handedOn.has(event)) return;
-    if (event.ctrlKey || event.metaKey || event.altKey) return;
+  // The gap has run out: the key goes on once released, or when its release is overdue.
+  const gapOver = () => {
+    if (!lone) return;
+    const overdue = lone.arrived + WEDGE_KEY_GAP_MS + WEDGE_MAX_LATE_WAIT_MS - clock();
+    if (lone.released || overdue <= 0) handOn();
+    else lone.timer = setTimeout(handOn, overdue);
+  };
+
+  // Keys the wedge leaves alone: with a modifier, or typed into the scan box or another field.
+  const isPagesOwn = (event: KeyboardEvent): boolean => {
+    if (event.ctrlKey || event.metaKey || event.altKey) return true;
     const scanInput = options.getScanInput();
-    if (scanInput && event.target === scanInput) return;
-    if (isTypingTarget(event.target)) return;
+    if (scanInput && event.target === scanInput) return true;
+    return isTypingTarget(event.target);
+  };
+
+  const onKeyUp = (event: KeyboardEvent) => {
+    if (isPagesOwn(event)) return;
+    const arrived = clock();
+    const at = pressedAt(event, arrived);
+    noteDelivery(at, arrived);
+    if (!lone || lone.released || !sameKey(event, lone.event)) return;
+    lone.released = true;
+    // A key pressed within the gap of the held one comes about as late as this release did.
+    const wait = Math.max(0, lone.pressed + WEDGE_KEY_GAP_MS - at) + lateWait(at, arrived);
+    const until = Math.max(arrived + wait, lone.gapEnds);
+    clearTimeout(lone.timer);
+    if (until <= arrived) handOn();
+    else lone.timer = setTimeout(handOn, until - arrived);
+  };
+
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (handedOn.has(event) || isPagesOwn(event)) return;
     if (event.key === ' ' && isPlainButtonTarget(event.target)) return;
     const arrived = clock();
     const at = pressedAt(event, arrived);
@@ -137,8 +185,9 @@ export function createBarcodeWedge(options: BarcodeWedgeOptions): BarcodeWedge {
     event.preventDefault();
     event.stopImmediatePropagation();
     if (!startsCode) return;
-    lone = { event, target: event.target, pressed: at, timer: setTimeout(handOn, WEDGE_KEY_GAP_MS + lateWait(at, arrived)) };
+    const wait = WEDGE_KEY_GAP_MS + lateWait(at, arrived);
+    lone = { event, target: event.target, pressed: at, arrived, gapEnds: arrived + wait, released: false, timer: setTimeout(gapOver, wait) };
   };
 
-  return { onKeyDown, dispose: cancelLone };
+  return { onKeyDown, onKeyUp, dispose: cancelLone };
 }

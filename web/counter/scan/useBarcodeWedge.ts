@@ -19,8 +19,10 @@ export function useBarcodeWedge({ enabled, scanInputRef, onScan }: UseBarcodeWed
     if (!enabled) return undefined;
     const wedge = createBarcodeWedge({ getScanInput: () => scanInputRef.current, onScan: (code) => latest.current(code) });
     window.addEventListener('keydown', wedge.onKeyDown, true);
+    window.addEventListener('keyup', wedge.onKeyUp, true);
     return () => {
       window.removeEventListener('keydown', wedge.onKeyDown, true);
+      window.removeEventListener('keyup', wedge.onKeyUp, true);
       wedge.dispose();
     };
   }, [enabled, scanInputRef]);

@@ -1,4 +1,5 @@
 /** Stock reads from the device: search, barcode lookup, the item picker and the categories. */
+import { hasPermission } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { resolveShopLabelBranding } from '@/counter/settings';
 import { findItemByBarcode, type BarcodedItem } from '@/inventory/barcodes';
@@ -181,4 +182,98 @@ export async function categories(req: LocalRequest): Promise<unknown> {
     if (sub && !entry.subcategories.some((known) => known.key === sub)) entry.subcategories.push({ key: sub, label: sub });
   }
   return { categories: [...found.values()] };
+}
+
+/** Stock of this much or more is not counted (services, made-to-order items). */
+const UNLIMITED_STOCK = 9999;
+export const NO_PERMISSION = 'You do not have permission to do this';
+
+/** Who may read the billing catalogue: the back office, or staff allowed to bill. */
+function mayBill(): boolean {
+  const { role, linkedStaffAccess } = useAuthStore.getState();
+  return hasPermission(role, 'shop.sales') || linkedStaffAccess.canBill === true;
+}
+
+function variantDisplayName(row: LocalRecord): string {
+  const parts = [textOf(row.variantLabel) ?? textOf(row.size), textOf(row.color)].filter((part): part is string => part !== null);
+  return parts.reduce((name, part, i) => `${name}${i === 0 ? ' - ' : ' / '}${part}`, textOf(row.name) ?? '');
+}
+
+function variantOf(row: LocalRecord): LocalRecord {
+  const quantity = numberOf(row.quantity) ?? 0;
+  const reorder = numberOf(row.reorderLevel) ?? 0;
+  const unlimited = quantity >= UNLIMITED_STOCK;
+  return {
+    ...row,
+    sellPaise: paiseText(row.sellPaise),
+    costPaise: paiseText(row.costPaise),
+    isUnlimited: unlimited,
+    isLowStock: !unlimited && reorder > 0 && quantity <= reorder,
+    displayName: typeof row.displayName === 'string' ? row.displayName : variantDisplayName(row),
+  };
+}
+
+/** A row's copy of its product, completed from the row where the copy is silent. */
+function productBase(row: LocalRecord, id: string): LocalRecord {
+  const copy = productOf(row) ?? {};
+  const base: LocalRecord = { ...copy, id };
+  for (const field of ['name', 'itemKind', 'categoryKey', 'subCategoryKey', 'unit'] as const) {
+    if (textOf(copy[field]) === null) base[field] = row[field];
+  }
+  return base;
+}
+
+/** A product's variants: cheapest first (no price last), then by size, then by id. */
+function variantOrder(a: LocalRecord, b: LocalRecord): number {
+  const [x, y] = [numberOf(a.sellPaise) ?? Infinity, numberOf(b.sellPaise) ?? Infinity];
+  if (x !== y) return x < y ? -1 : 1;
+  return compareText(a.size, b.size) || compareText(a.id, b.id);
+}
+
+/**
+ * The catalogue's products as the cloud lists them, from the stock rows that came down: each
+ * row's copy of its product, with what the copy leaves out (the sub-category, the unit) taken
+ * from the row. A row without a product is a product of its own, as imported.
+ */
+export async function shopProducts(req: LocalRequest): Promise<unknown> {
+  if (!mayBill()) throw new Error(NO_PERMISSION);
+  const groups = new Map<string, { legacy: boolean; base: LocalRecord; rows: LocalRecord[] }>();
+  for (const row of await scopedStockRows(req)) {
+    const id = textOf(row.productId) ?? textOf(productOf(row)?.id);
+    const key = id ?? `legacy:${idOf(row.id)}`;
+    const group = groups.get(key);
+    if (group) group.rows.push(row);
+    else groups.set(key, { legacy: id === null, base: id === null ? row : productBase(row, id), rows: [row] });
+  }
+  const products = [...groups].map(([key, { legacy, base, rows }]) => {
+    rows.sort(variantOrder);
+    const counted = rows.filter((row) => (numberOf(row.quantity) ?? 0) < UNLIMITED_STOCK);
+    const variants = rows.map(variantOf);
+    const own = (value: unknown) => (legacy ? null : value);
+    return {
+      key,
+      id: legacy ? null : key,
+      name: textOf(base.name) ?? '',
+      brand: textOf(base.brand),
+      description: textOf(base.description),
+      itemKind: textOf(base.itemKind) ?? 'PRODUCT',
+      categoryKey: textOf(base.categoryKey),
+      subCategoryKey: textOf(base.subCategoryKey),
+      supplierName: textOf(base.supplierName),
+      unit: textOf(base.unit) ?? 'pcs',
+      hasVariants: typeof base.hasVariants === 'boolean' && !legacy ? base.hasVariants : variants.length > 1,
+      variantAxis: textOf(base.variantAxis),
+      discountKind: own(textOf(base.discountKind)),
+      discountValue: own(numberOf(base.discountValue)),
+      gstRatePercent: own(numberOf(base.gstRatePercent)),
+      defaultSellPaise: own(paiseText(base.defaultSellPaise)),
+      defaultCostPaise: own(paiseText(base.defaultCostPaise)),
+      isLegacy: legacy,
+      createdAt: textOf(base.createdAt) ?? '',
+      totalQuantity: counted.reduce((sum, row) => sum + Math.round(numberOf(row.quantity) ?? 0), 0),
+      lowStockCount: variants.filter((variant) => variant.isLowStock === true).length,
+      variants,
+    };
+  });
+  return products.sort((a, b) => compareText(a.name, b.name) || compareText(a.key, b.key));
 }

@@ -13,7 +13,7 @@ import { createIndexedDbAdapter } from '../db/indexedDbAdapter';
 import { newSyncMeta } from '../db/syncMeta';
 import type { LocalDbAdapter } from '../db/localDbAdapter';
 import type { LocalDataStore } from '../db/localStores';
-import { useAuthStore } from '@/foundation/session';
+import { defaultStaffAccess, useAuthStore } from '@/foundation/session';
 import { setSyncHubShellDetection } from '../sync/syncHub';
 import { handleLocalApi } from './handleLocalApi';
 import { isLocalFirstWrite, shouldHandleLocally } from './localApiPaths';
@@ -585,5 +585,62 @@ describe("a bill's extras offline", () => {
     await expect(call('/api/v1/shop/sales/lookup?barcode=OLD-77')).resolves.toMatchObject({ id: 'older' });
     await expect(call('/api/v1/shop/sales/lookup?barcode=000')).rejects.toThrow('Could not find a retail bill for this item');
     await expect(call('/api/v1/shop/sales/lookup?bill=b-tax')).resolves.toMatchObject({ id: 'tax' });
+  });
+});
+
+describe('the catalogue products offline', () => {
+  let before: ReturnType<typeof useAuthStore.getState>;
+  beforeEach(async () => {
+    before = useAuthStore.getState();
+    useAuthStore.setState({ role: 'OWNER', linkedStaffAccess: defaultStaffAccess() });
+    const saffron = { id: 'p-saffron', name: 'Saffron', itemKind: 'PRODUCT', categoryKey: 'spices', discountKind: 'PERCENT', discountValue: 10, gstRatePercent: 5 };
+    await seed('inventory', [
+      { id: 'saf-2', name: 'Saffron', size: '2 g', sellPaise: '50000', quantity: 1, reorderLevel: 2, productId: 'p-saffron', product: saffron, subCategoryKey: 'whole' },
+      { id: 'saf-1', name: 'Saffron', size: '1 g', sellPaise: 26_000, quantity: 2, reorderLevel: 5, productId: 'p-saffron', product: saffron, subCategoryKey: 'whole' },
+      { id: 'tailor', name: 'Alteration', sellPaise: 5_000, quantity: 9999, reorderLevel: 5, product: { id: 'p-tailor', name: 'Alteration', itemKind: 'SERVICE' } },
+      { id: 'old', name: 'Agarbatti', sellPaise: 1_000, quantity: 7, unit: 'box' },
+    ]);
+  });
+  afterEach(() => useAuthStore.setState({ role: before.role, linkedStaffAccess: before.linkedStaffAccess }));
+
+  it('groups the rows under their products, with the pricing the counter reads and the stock the stock list reads', async () => {
+    const products = (await call('/api/v1/shop/products')) as Record<string, unknown>[];
+    expect(products.map((p) => [p.key, p.id, p.name])).toEqual([
+      ['legacy:old', null, 'Agarbatti'],
+      ['p-tailor', 'p-tailor', 'Alteration'],
+      ['p-saffron', 'p-saffron', 'Saffron'],
+    ]);
+    expect(products[2]).toMatchObject({
+      itemKind: 'PRODUCT',
+      discountKind: 'PERCENT',
+      discountValue: 10,
+      gstRatePercent: 5,
+      categoryKey: 'spices',
+      // The product's copy on the row leaves out the sub-category: the row's own is taken.
+      subCategoryKey: 'whole',
+      hasVariants: true,
+      totalQuantity: 3,
+      lowStockCount: 2,
+    });
+    const variants = products[2]?.variants as Record<string, unknown>[];
+    expect(variants.map((v) => [v.id, v.sellPaise, v.displayName, v.isLowStock])).toEqual([
+      ['saf-1', '26000', 'Saffron - 1 g', true],
+      ['saf-2', '50000', 'Saffron - 2 g', true],
+    ]);
+    // A service's 9999 counts as unlimited: neither stock on hand nor low.
+    expect(products[1]).toMatchObject({ itemKind: 'SERVICE', totalQuantity: 0, lowStockCount: 0, hasVariants: false, discountKind: null });
+    expect(products[0]).toMatchObject({ isLegacy: true, unit: 'box', discountKind: null, gstRatePercent: null, totalQuantity: 7 });
+  });
+
+  it.each([
+    ['OWNER', false, true],
+    ['ACCOUNTANT', false, true],
+    ['CASHIER', true, true],
+    ['CASHIER', false, false],
+    ['VIEWER', false, false],
+  ])('a %s (may bill as staff: %s) is answered: %s', async (role, canBill, answered) => {
+    useAuthStore.setState({ role, linkedStaffAccess: { ...defaultStaffAccess(), canBill } });
+    if (answered) await expect(call('/api/v1/shop/products')).resolves.toHaveLength(3);
+    else await expect(call('/api/v1/shop/products')).rejects.toThrow('You do not have permission to do this');
   });
 });

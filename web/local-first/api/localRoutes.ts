@@ -24,7 +24,7 @@ import {
   CUSTOMER_NOT_FOUND,
 } from './customerRoutes';
 import { expenseCategories, expensesPage } from './expenseRoutes';
-import { categories, inventoryLookup, inventoryReads, pickerProducts, pickerProductVariants, pickerVariant } from './inventoryRoutes';
+import { categories, inventoryLookup, inventoryReads, pickerProducts, pickerProductVariants, pickerVariant, shopProducts } from './inventoryRoutes';
 import { invoiceKindFromSalesListPath } from './localApiPaths';
 import { isRecord, param, type LocalRequest } from './localRequest';
 import { returnableLines, returnReceipt, returnsPage } from './returnRoutes';
@@ -132,6 +132,7 @@ export const LOCAL_ROUTES: readonly LocalRoute[] = [
   { method: 'GET', path: '/api/v1/shop/inventory/lookup', answer: inventoryLookup },
   { method: 'GET', path: /^\/api\/v1\/shop\/inventory(?!.*\/tools)/, answer: inventoryReads },
   { method: 'GET', path: '/api/v1/shop/categories', answer: categories },
+  { method: 'GET', path: '/api/v1/shop/products', answer: shopProducts },
   { method: 'GET', path: '/api/v1/shop/engagement/membership/program', answer: membershipProgram },
   { method: 'GET', path: re(`shop/engagement/membership/customers/${SEG}`), answer: membershipForCustomer },
   { method: 'POST', path: '/api/v1/shop/engagement/membership/sell', answer: membershipSell },

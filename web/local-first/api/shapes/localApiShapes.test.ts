@@ -4,6 +4,7 @@
 import { IDBFactory } from 'fake-indexeddb';
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { clearDevModeUnlock, setActiveBranchId, setActiveOrganizationId, setApiRuntime, storeDevModeUnlock } from '@/foundation/api';
+import { useAuthStore } from '@/foundation/session';
 import { createIndexedDbAdapter } from '../../db/indexedDbAdapter';
 import type { LocalDbAdapter } from '../../db/localDbAdapter';
 import type { LocalDataStore } from '../../db/localStores';
@@ -45,6 +46,8 @@ async function seedDevice(): Promise<void> {
 const call = (path: string, init: RequestInit = {}) => handleLocalApi(path, init, { db, writers: getLocalWriters() });
 
 beforeAll(() => {
+  // The device answers for the shop's owner, as the cloud's half is asked by the owner.
+  useAuthStore.setState({ role: 'OWNER' });
   registerLocalWriters();
   setApiRuntime({ isOnline: () => false });
 });

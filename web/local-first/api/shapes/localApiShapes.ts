@@ -162,6 +162,26 @@ export const pickerShapes = {
   ),
 };
 
+/** The catalogue's products: their pricing defaults and grouping for the counter, their stock rows for the stock list. */
+export const catalogProductsShape = z.array(
+  z.object({
+    key: id,
+    id: id.nullable(),
+    name: text,
+    itemKind: text,
+    discountKind: nullableText,
+    discountValue: z.number().nullable(),
+    gstRatePercent: z.number().nullable(),
+    categoryKey: nullableText,
+    subCategoryKey: nullableText,
+    unit: text,
+    isLegacy: z.boolean(),
+    totalQuantity: z.number(),
+    lowStockCount: count,
+    variants: z.array(stockRowShape),
+  }),
+);
+
 /** The checkout's payment QR account, or null when none is known. */
 export const staffUpiShape = z
   .object({

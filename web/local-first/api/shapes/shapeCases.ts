@@ -8,6 +8,7 @@ import sample from './shopSample.json';
 import {
   activityShapes,
   booksStatusShape,
+  catalogProductsShape,
   categoriesShape,
   cursorPageOf,
   customerMembershipShape,
@@ -115,6 +116,25 @@ export const READ_CASES: readonly ReadCase[] = [
   { path: '/api/v1/shop/picker/products/prod-rice/variants', shape: pickerShapes.productVariants, same: (rows: unknown) => rows },
   { path: '/api/v1/shop/picker/variants/inv-rice-1', shape: pickerShapes.variant, same: (a: { productId: unknown }) => a.productId },
   { path: '/api/v1/shop/categories', shape: categoriesShape, same: (a: unknown) => a },
+  {
+    path: '/api/v1/shop/products',
+    shape: catalogProductsShape,
+    same: (products: z.infer<typeof catalogProductsShape>) =>
+      products.map(({ key, id, name, itemKind, discountKind, discountValue, gstRatePercent, categoryKey, subCategoryKey, totalQuantity, lowStockCount, variants }) => ({
+        key,
+        id,
+        name,
+        itemKind,
+        discountKind,
+        discountValue,
+        gstRatePercent,
+        categoryKey,
+        subCategoryKey,
+        totalQuantity,
+        lowStockCount,
+        variants: variants.map((variant) => [variant.id, variant.sellPaise]),
+      })),
+  },
   { path: `/api/v1/shop/staff-upi?resolve=1&branchId=${sample.mainBranchId}`, shape: staffUpiShape, same: (a: unknown) => a },
   { path: '/api/v1/shop/engagement/membership/program', shape: membershipProgramShape, same: (a: unknown) => a },
   { path: `/api/v1/shop/engagement/membership/preview?customerId=cust-kiran&items=${PREVIEW_ITEMS}`, shape: membershipPreviewShape, same: (a: unknown) => a },

@@ -3,6 +3,7 @@
 // answers the same calls from its stores, and both answers must agree on what the pages read.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { clearDevModeUnlock, setActiveBranchId, setActiveOrganizationId, storeDevModeUnlock } from '@/foundation/api';
+import { useAuthStore } from '@/foundation/session';
 import { setSyncEngine } from '../../../sync/syncEngine';
 import { cloud, newDevice, openShellWindow, signInAsShell, standInOrigin, type ShellWindow } from '../../../sync/standin/standInCloud';
 import { handleLocalApi } from '../../handleLocalApi';
@@ -84,6 +85,8 @@ beforeAll(async () => {
   await seedCloud();
   await signInAsShell();
   owner = await login(OWNER);
+  // The device answers for the same signed-in owner.
+  useAuthStore.setState({ role: 'OWNER' });
   device = openShellWindow(newDevice());
   await device.engine.pullFullCatalog(SAMPLE_ORG);
   // The branch configuration as the pages keep it after reading it online (the payment QR's branch account).
