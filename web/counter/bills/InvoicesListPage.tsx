@@ -6,6 +6,7 @@ import { Loader2, Receipt } from 'lucide-react';
 import { apiFetch, BRANCH_ALL, queryKeys, useInfiniteShopList } from '@/foundation/api';
 import { formatINR } from '@/foundation/format';
 import { ModuleGate } from '@/foundation/org';
+import { useShopBranchConfig } from '@/foundation/branch';
 import { useAuthStore } from '@/foundation/session';
 import { useActiveBranch, useShopPath, useShopRouter } from '@/foundation/shell';
 import {
@@ -24,7 +25,7 @@ import {
 import { invoiceKindApiBase, invoiceKindSubpaths, type SaleListRow } from '@/counter/invoice';
 import { resolveInvoiceAdminPolicy, type ShopInvoiceKind } from '@/counter/settings';
 import { failureTextOf } from '@/counter/submit';
-import { billListEmptyTexts, billListHeading, billListLoadingText, billListUrl, methodLabel, rowsOfKind } from './billList';
+import { billListEmptyTexts, billListHeading, showsInvoiceSettingsAction, billListLoadingText, billListUrl, methodLabel, rowsOfKind } from './billList';
 import { billDetailSubpath } from './billPaths';
 import { formatBillTime } from './billTime';
 import { CashierSummary } from './CashierSummary';
@@ -136,7 +137,11 @@ function InvoicesList({ kind }: { kind: ShopInvoiceKind }) {
   const deletable = canBulkDelete(kind, access.canManage, policy);
   const selectable = (row: BillListRow) => deletable && isInsideDeleteWindow(row.createdAt, policy);
   // The branch of each bill matters only while the list holds every branch's bills.
-  const showBranch = useActiveBranch().branchId === BRANCH_ALL;
+  const activeBranchId = useActiveBranch().branchId;
+  const showBranch = activeBranchId === BRANCH_ALL;
+  const staffId = useAuthStore((s) => s.linkedStaffId);
+  const branches = useShopBranchConfig().data?.branches ?? [];
+  const showSettings = showsInvoiceSettingsAction(access.canManage, branches, activeBranchId, staffId);
   const showWhatsApp = useWhatsAppConfig(orgId).data?.autoSendInvoices === true;
 
   const refresh = () => {
@@ -165,7 +170,7 @@ function InvoicesList({ kind }: { kind: ShopInvoiceKind }) {
           Customers
         </ShopNavLink>
       ) : null}
-      {access.canManage ? (
+      {showSettings ? (
         <ShopNavLink href={shopPath(paths.settings)} className="inline-flex h-9 items-center rounded-md border px-3 text-sm">
           Invoice settings
         </ShopNavLink>

@@ -1,6 +1,7 @@
 import { buildCursorListUrl } from '@/foundation/api';
 import { normalizeShopInvoiceKind, type ShopInvoiceKind } from '@/counter/settings';
 import { invoiceKindApiBase } from '@/counter/invoice';
+import { headsBranch } from '../invoicesettings/invoiceSettingsForm';
 
 export const BILL_LIST_PAGE_SIZE = 25;
 
@@ -31,6 +32,20 @@ export function billListUrl(filter: BillListFilter, cursor: string | null): stri
 /** The list shows one kind: rows of another kind (a merged local sale, say) are dropped. */
 export function rowsOfKind<T extends { invoiceKind?: unknown }>(rows: readonly T[], kind: ShopInvoiceKind): T[] {
   return rows.filter((row) => normalizeShopInvoiceKind(row.invoiceKind) === kind);
+}
+
+/**
+ * The list's way to the invoice settings: for those with settings rights, and for the staff member
+ * who heads the active branch (their staff record is its `headStaffId`), who keeps its printers and
+ * moves its retail series.
+ */
+export function showsInvoiceSettingsAction(
+  canManage: boolean,
+  branches: readonly { id: string; headStaffId?: string | null }[],
+  activeBranchId: string | null,
+  staffId: string | null,
+): boolean {
+  return canManage || headsBranch(branches, activeBranchId, staffId);
 }
 
 export function billListHeading(kind: ShopInvoiceKind, cashier: boolean): { title: string; description: string } {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { billListHeading, billListUrl, methodLabel, paymentStatusLabel, rowsOfKind } from './billList';
+import { billListHeading, billListUrl, methodLabel, paymentStatusLabel, rowsOfKind, showsInvoiceSettingsAction } from './billList';
 import { cashierSummaryTiles } from './cashierSummaryRules';
 import { bulkDeleteOutcome, bulkDeleteTexts, isInsideDeleteWindow, isInvoiceHardDeleteConfirmed, singleDeleteTexts } from './invoiceDelete';
 import { staffCorrectionBody, staffWindowText } from './salesStaff';
@@ -121,5 +121,21 @@ describe('the sales staff correction', () => {
     expect(staffWindowText(undefined)).toBe('You can correct staff on bills you created within 24 hours.');
     expect(staffCorrectionBody('', '  ')).toEqual({ staffId: null, reason: null });
     expect(staffCorrectionBody('st-1', ' wrong ')).toEqual({ staffId: 'st-1', reason: 'wrong' });
+  });
+});
+
+describe('the list\'s invoice settings action', () => {
+  const branches = [
+    { id: 'main', headStaffId: 'st-priya' },
+    { id: 'station', headStaffId: null },
+  ];
+  it.each([
+    ['settings rights', true, 'station', null, true],
+    ['the head of the active branch', false, 'main', 'st-priya', true],
+    ['the head of another branch', false, 'station', 'st-priya', false],
+    ['staff with no head branch', false, 'main', 'st-meena', false],
+    ['a login without a staff record', false, 'main', null, false],
+  ] as const)('%s: %s', (_who, canManage, active, staffId, expected) => {
+    expect(showsInvoiceSettingsAction(canManage, branches, active, staffId)).toBe(expected);
   });
 });
