@@ -117,6 +117,7 @@ console.log('| where | way | rasterise + encode, median | paper | share |');
 console.log('|---|---|---|---|---|');
 for (const where of ['shell', 'chromium']) {
   console.log(row(where, 'preview capture', figures[where].preview));
+  console.log(row(where, 'preview capture, drawn by the rasteriser', figures[where].previewLibrary));
   console.log(row(where, 'canvas receipt', figures[where].canvas));
 }
 for (const count of [1, 4]) {

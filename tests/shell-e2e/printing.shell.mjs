@@ -127,6 +127,11 @@ test('a tax bill previewed on every paper, rasterised at 203 dpi and exported as
     const logo = await until(`the logo on ${paper}`, () => shell.execute('return KxBillHarness.logoState();'), 20000);
     assert.deepEqual(logo, { width: 240, height: 240 });
     await photograph(shell, `bill-preview-${paper}`);
+    // Every print captures the preview through its own one-pass copy; the rasteriser's drawing of
+    // the same preview must come out the same to the pixel, so every raster and PDF does.
+    const parity = await shell.executeAsync('const done = arguments[0]; KxBillHarness.captureParity().then(done, (e) => done({ error: String(e) }));');
+    assert.equal(parity.error, undefined, parity.error);
+    assert.equal(parity.differingPixels, 0, `${paper}: ${parity.differingPixels} of ${parity.width} x ${parity.height} pixels differ`);
   }
   await shell.execute('KxBillHarness.show("80mm");');
   const result = await shell.executeAsync('const done = arguments[0]; KxBillHarness.capture().then(done, (e) => done({ error: String(e) }));');

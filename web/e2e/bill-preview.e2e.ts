@@ -5,7 +5,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import type { BillCapture } from './harness/billPreviewHarness';
+import type { BillCapture, CaptureParity } from './harness/billPreviewHarness';
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
 import { bundleForPage, WEB_DIR } from './harness/pageBundle';
@@ -40,16 +40,29 @@ describe('bill previews in Chromium', () => {
     await page.waitForTimeout(1500);
     // Bundled libraries read a process object, which the export build provides and a page bundle does not.
     await page.addScriptTag({ content: `var process = { env: { NODE_ENV: 'production' } };\n${script}` });
+    // The demo shop's logo from the stand-in: the captures carry it inside their image.
+    await page.evaluate(
+      ({ name, url }) => (window as unknown as Record<string, { useLogo(u: string): void }>)[name]!.useLogo(url),
+      { name: GLOBAL, url: `${cloud.origin}/brand/sharma-stores-logo.png` },
+    );
     for (const paper of ['58mm', '80mm', 'A4', 'A4_HALF']) {
       await page.evaluate(
         ({ name, size }) => (window as unknown as Record<string, { show(p: string): void }>)[name]!.show(size),
         { name: GLOBAL, size: paper },
       );
+      await page.waitForFunction((name) => (window as unknown as Record<string, { logoState(): unknown }>)[name]!.logoState() !== null, GLOBAL);
       for (const [width, height] of [[1280, 800], [1024, 680]] as const) {
         await page.setViewportSize({ width, height });
         await page.waitForTimeout(300);
         await page.screenshot({ path: path.join(OUTPUT, `bill-preview-${paper}-${width}x${height}.png`) });
       }
+      // The one-pass copy every print uses and the rasteriser's own drawing agree to the pixel.
+      const parity = await page.evaluate(
+        (name) => (window as unknown as Record<string, { captureParity(): Promise<CaptureParity> }>)[name]!.captureParity(),
+        GLOBAL,
+      );
+      expect(parity, paper).toMatchObject({ differingPixels: 0 });
+      expect(parity.width).toBeGreaterThan(400);
     }
     await page.evaluate((name) => (window as unknown as Record<string, { show(p: string): void }>)[name]!.show('80mm'), GLOBAL);
     const result = await page.evaluate(

@@ -11,6 +11,7 @@ import {
   printReceiptViaBrowser,
   printShopInvoice,
   rasterizeInvoicePreview,
+  rasterizeInvoicePreviewCanvas,
   receiptPrintIdentity,
   ShopInvoicePrint,
   type PrintResult,
@@ -180,4 +181,39 @@ export async function printThroughDialog(): Promise<DialogPrintEnd> {
       !document.body.classList.contains('printing-shop-invoice') &&
       document.documentElement.style.getPropertyValue('--invoice-page-size') === '',
   };
+}
+
+export interface CaptureParity {
+  width: number;
+  height: number;
+  /** Pixels whose colour differs between the preview's own copy and the rasteriser's drawing. */
+  differingPixels: number;
+}
+
+function pixelsOf(canvas: HTMLCanvasElement): Uint8ClampedArray {
+  const context = canvas.getContext('2d');
+  if (!context) throw new Error('no canvas');
+  return context.getImageData(0, 0, canvas.width, canvas.height).data;
+}
+
+/**
+ * The shown preview captured at 203 dpi both ways: the one-pass copy every print uses and the
+ * page-element rasteriser itself. The two must agree to the pixel, so every raster and PDF made
+ * from them does.
+ */
+export async function captureParity(): Promise<CaptureParity> {
+  const element = document.getElementById('shop-invoice-preview-content');
+  if (!element) throw new Error('no preview mounted');
+  const own = await rasterizeInvoicePreviewCanvas(element, 203, { skipClone: true });
+  const library = await rasterizeInvoicePreviewCanvas(element, 203, { skipClone: true, viaLibrary: true });
+  if (own.width !== library.width || own.height !== library.height) {
+    throw new Error(`captures differ in size: ${own.width}x${own.height} and ${library.width}x${library.height}`);
+  }
+  const a = pixelsOf(own);
+  const b = pixelsOf(library);
+  let differingPixels = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2] || a[i + 3] !== b[i + 3]) differingPixels += 1;
+  }
+  return { width: own.width, height: own.height, differingPixels };
 }

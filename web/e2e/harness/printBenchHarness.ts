@@ -4,7 +4,18 @@
 // to loopback printers.
 import { buildDraftInvoice, type ShopInvoice } from '../../counter/invoice';
 import { resolveShopInvoiceTemplate } from '../../counter/settings';
-import { buildReceiptDocument, DEFAULT_RECEIPT_PRINTER_CONFIG, dispatchRawPrint, printJobQueue, type ReceiptPrintJob } from '../../printing';
+import {
+  applyInvoicePrintVariables,
+  buildReceiptDocument,
+  clearInvoicePrintVariables,
+  DEFAULT_RECEIPT_PRINTER_CONFIG,
+  dispatchRawPrint,
+  printJobQueue,
+  rasterizeInvoicePreviewCanvas,
+  resolvePaperLayout,
+  setPreviewCaptureTools,
+  type ReceiptPrintJob,
+} from '../../printing';
 import { defaultPrintRuntimeServices, type ThermalRenderRequest } from '../../printing/runtime/PrintRuntime';
 
 const SETTINGS = {
@@ -117,19 +128,39 @@ async function measure(runs: number, render: () => Promise<Uint8Array>): Promise
   };
 }
 
-/** Rasterise + encode of the 30-line bill, `runs` times each way. */
-export async function rasterBench(runs: number): Promise<{ preview: RasterBenchFigure; canvas: RasterBenchFigure }> {
+function captureTools(viaLibrary: boolean) {
+  return {
+    applyLayout: (paperSize: string, margin: number | undefined) => applyInvoicePrintVariables(resolvePaperLayout(paperSize, margin)),
+    clearLayout: () => clearInvoicePrintVariables(),
+    capture: (element: HTMLElement) => rasterizeInvoicePreviewCanvas(element, 203, { skipClone: true, viaLibrary }),
+  };
+}
+
+/**
+ * Rasterise + encode of the 30-line bill, `runs` times each way; `previewLibrary` is the preview
+ * path with the capture drawn by the page rasteriser itself (the way every print went before the
+ * one-pass copy), measured in the same run for comparison.
+ */
+export async function rasterBench(runs: number): Promise<{ preview: RasterBenchFigure; previewLibrary: RasterBenchFigure; canvas: RasterBenchFigure }> {
   const services = defaultPrintRuntimeServices();
   const req = request();
-  const preview = await measure(runs, async () => {
+  const previewRun = async () => {
     try {
       return await services.renderPreviewReceipt(req);
     } finally {
       services.resetCaptureMount();
     }
-  });
+  };
+  const preview = await measure(runs, previewRun);
+  setPreviewCaptureTools(captureTools(true));
+  let previewLibrary: RasterBenchFigure;
+  try {
+    previewLibrary = await measure(runs, previewRun);
+  } finally {
+    setPreviewCaptureTools(captureTools(false));
+  }
   const canvas = await measure(runs, () => services.renderCanvasReceipt(req));
-  return { preview, canvas };
+  return { preview, previewLibrary, canvas };
 }
 
 /**

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { buildDraftInvoice } from '@/counter/invoice';
 import { resolveShopInvoiceTemplate } from '@/counter/settings';
 import * as rasterizer from 'html-to-image';
+import { drawPreviewSvg } from './svgCapture';
 import {
   ensureCapturablePreviewElement,
   generateInvoicePdfBlob,
@@ -17,9 +18,23 @@ import {
 // Rendering a whole bill takes a while on a busy machine.
 vi.setConfig({ testTimeout: 30_000 });
 
+/** A canvas whose PNG is a fixed string (jsdom draws nothing). */
+function pngCanvas(): HTMLCanvasElement {
+  const canvas = document.createElement('canvas');
+  canvas.toDataURL = () => 'data:image/png;base64,AAAA';
+  return canvas;
+}
+
 vi.mock('html-to-image', () => ({
-  toCanvas: vi.fn(async () => document.createElement('canvas')),
+  toCanvas: vi.fn(async () => pngCanvas()),
   toPng: vi.fn(async () => 'data:image/png;base64,AAAA'),
+}));
+
+// jsdom loads no images, so the copy's SVG image is never drawn here; WebKit and Chromium draw it
+// in the printing suites, where it is held to the rasteriser's image pixel for pixel.
+vi.mock('./svgCapture', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('./svgCapture')>()),
+  drawPreviewSvg: vi.fn(async () => pngCanvas()),
 }));
 
 const fakeTimers = () =>
@@ -232,9 +247,24 @@ describe('rasterising and PDF names', () => {
     box(element, 100, 50);
     Object.defineProperty(element, 'scrollHeight', { value: 50 });
     document.body.appendChild(element);
+    vi.mocked(rasterizer.toCanvas).mockClear();
     const raster = await rasterizeInvoicePreview(element, 203, { skipClone: true });
-    expect(raster).toMatchObject({ widthMm: 80, widthPx: 639 });
-    expect(vi.mocked(rasterizer.toPng).mock.calls.at(-1)?.[1]).toMatchObject({ pixelRatio: 6.39, width: 100, height: 50, backgroundColor: '#ffffff' });
+    expect(raster).toMatchObject({ widthMm: 80, widthPx: 639, dataUrl: 'data:image/png;base64,AAAA' });
+    const [url, drawn] = vi.mocked(drawPreviewSvg).mock.calls.at(-1) ?? [];
+    expect(drawn).toMatchObject({ pixelRatio: 6.39, width: 100, height: 50, backgroundColor: '#ffffff' });
+    expect(url).toMatch(/^data:image\/svg\+xml;charset=utf-8,/);
+    expect(rasterizer.toCanvas).not.toHaveBeenCalled();
+  });
+
+  it('leaves a preview the copy cannot make to the rasteriser itself', async () => {
+    const element = document.createElement('div');
+    element.innerHTML = '<input value="7">';
+    element.dataset.paperWidthMm = '80';
+    box(element, 100, 50);
+    Object.defineProperty(element, 'scrollHeight', { value: 50 });
+    document.body.appendChild(element);
+    await rasterizeInvoicePreviewCanvas(element, 203, { skipClone: true });
+    expect(vi.mocked(rasterizer.toCanvas).mock.calls.at(-1)?.[1]).toMatchObject({ pixelRatio: 6.39, width: 100, height: 50 });
   });
 
   it('copies the listed styles only and gives the page its own style reader back, also after a failed capture', async () => {
@@ -247,22 +277,23 @@ describe('rasterising and PDF names', () => {
       const style = window.getComputedStyle(element);
       seen.push({ cssText: style.cssText, display: style.getPropertyValue('display') });
     };
-    vi.mocked(rasterizer.toPng).mockImplementationOnce(async () => {
-      read();
-      return 'data:image/png;base64,AAAA';
-    });
-    vi.mocked(rasterizer.toCanvas).mockImplementationOnce(async () => {
-      read();
-      throw new Error('capture broke');
-    });
-    await rasterizeInvoicePreview(element, 203, { skipClone: true });
-    await expect(rasterizeInvoicePreviewCanvas(element, 203, { skipClone: true })).rejects.toThrow('capture broke');
+    vi.mocked(rasterizer.toCanvas)
+      .mockImplementationOnce(async () => {
+        read();
+        return pngCanvas();
+      })
+      .mockImplementationOnce(async () => {
+        read();
+        throw new Error('capture broke');
+      });
+    await rasterizeInvoicePreview(element, 203, { skipClone: true, viaLibrary: true });
+    await expect(rasterizeInvoicePreviewCanvas(element, 203, { skipClone: true, viaLibrary: true })).rejects.toThrow('capture broke');
     expect(seen).toEqual([
       { cssText: '', display: 'block' },
       { cssText: '', display: 'block' },
     ]);
     expect(window.getComputedStyle).toBe(original);
-    expect(vi.mocked(rasterizer.toPng).mock.calls.at(-1)?.[1]?.includeStyleProperties).toContain('grid-template-columns');
+    expect(vi.mocked(rasterizer.toCanvas).mock.calls.at(-1)?.[1]?.includeStyleProperties).toContain('grid-template-columns');
   });
 
   it.each([

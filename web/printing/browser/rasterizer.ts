@@ -1,6 +1,7 @@
 import { SHOP_INVOICE_PREVIEW_ID } from '../document/paperLayout';
 import { DEFAULT_RECEIPT_DPI } from '../document/paperLayout';
 import { twoFrames } from './frames';
+import { buildPreviewSvg, CaptureNeedsRasterizer, drawPreviewSvg, type SvgCaptureOptions } from './svgCapture';
 
 type Rasterizer = typeof import('html-to-image');
 
@@ -155,25 +156,128 @@ async function prepare(element: HTMLElement, dpi: number, skipClone: boolean): P
   }
 }
 
+const sheetIds = new WeakMap<CSSStyleSheet, number>();
+let nextSheetId = 0;
+
+interface PageStyleScan {
+  signature: string;
+  /** Web fonts (or imported or foreign style sheets, which the rasteriser reads for them). */
+  webFonts: boolean;
+  /** A rule that may give `::before` / `::after` elements content. */
+  pseudoContent: boolean;
+}
+
+let styleScan: PageStyleScan | null = null;
+
+const CSS_URL = /url\((['"]?)([^'"]+?)\1\)/;
+const PSEUDO_SELECTOR = /:(?:before|after)\b/i;
+
+function rulesOf(holder: { cssRules: CSSRuleList }): CSSRule[] {
+  return Array.from(holder.cssRules);
+}
+
+function givesPseudoContent(rule: CSSRule): boolean {
+  if (rule instanceof CSSStyleRule && PSEUDO_SELECTOR.test(rule.selectorText) && rule.style.getPropertyValue('content') !== '') return true;
+  if ('cssRules' in rule && rule.cssRules instanceof CSSRuleList) return rulesOf(rule as unknown as { cssRules: CSSRuleList }).some(givesPseudoContent);
+  return false;
+}
+
+/**
+ * What the page's style sheets ask of a capture: web fonts to carry inside the image, and
+ * whether any rule can give pseudo elements content (each element is then checked). The answer
+ * is kept until a style sheet comes, goes or changes its number of rules: reading every rule of
+ * the page for each receipt found neither on the application's own pages, which use the
+ * system's fonts.
+ */
+function scanPageStyles(): Omit<PageStyleScan, 'signature'> {
+  const sheets = Array.from(document.styleSheets);
+  let signature = '';
+  for (const sheet of sheets) {
+    let count: number;
+    try {
+      count = sheet.cssRules.length;
+    } catch {
+      // A foreign style sheet cannot be read here: assume the worst.
+      return { webFonts: true, pseudoContent: true };
+    }
+    let id = sheetIds.get(sheet);
+    if (id === undefined) {
+      id = nextSheetId;
+      nextSheetId += 1;
+      sheetIds.set(sheet, id);
+    }
+    signature += `${id}:${count};`;
+  }
+  if (styleScan?.signature === signature) return styleScan;
+  const rules = sheets.flatMap((sheet) => rulesOf(sheet));
+  const webFonts = rules.some(
+    (rule) =>
+      rule.type === CSSRule.IMPORT_RULE ||
+      (rule.type === CSSRule.FONT_FACE_RULE && CSS_URL.test((rule as CSSFontFaceRule).style.getPropertyValue('src'))),
+  );
+  const pseudoContent = webFonts || rules.some(givesPseudoContent);
+  styleScan = { signature, webFonts, pseudoContent };
+  return styleScan;
+}
+
+function rasterOptions(plan: RasterPlan) {
+  return {
+    pixelRatio: plan.pixelRatio,
+    backgroundColor: '#ffffff',
+    width: plan.width,
+    height: plan.height,
+    cacheBust: false,
+    includeStyleProperties: [...RASTER_STYLE_PROPERTIES],
+  };
+}
+
+/**
+ * The capture itself: the preview's own one-pass copy when it can make it, else the rasteriser's
+ * (the same image, built more slowly), for previews holding content only the rasteriser copies.
+ */
+async function capturePlan(plan: RasterPlan, viaLibrary: boolean): Promise<HTMLCanvasElement> {
+  const library = async () => {
+    const rasterizer = await loadRasterizer();
+    return withListedComputedStyles(() => rasterizer.toCanvas(plan.target, rasterOptions(plan)));
+  };
+  if (viaLibrary) return library();
+  const page = scanPageStyles();
+  const options: SvgCaptureOptions = {
+    pixelRatio: plan.pixelRatio,
+    width: plan.width,
+    height: plan.height,
+    backgroundColor: '#ffffff',
+    styleProperties: RASTER_STYLE_PROPERTIES,
+    pseudoContent: page.pseudoContent,
+  };
+  let url: string;
+  try {
+    url = await buildPreviewSvg(plan.target, options, async () =>
+      page.webFonts ? (await loadRasterizer()).getFontEmbedCSS(plan.target, rasterOptions(plan)) : '',
+    );
+  } catch (error) {
+    if (!(error instanceof CaptureNeedsRasterizer)) throw error;
+    return library();
+  }
+  return drawPreviewSvg(url, options);
+}
+
+export interface RasterizeOptions {
+  /** Read the element where it is instead of a fresh copy fixed at the top of the page. */
+  skipClone?: boolean;
+  /** Draw through the page-element rasteriser itself: the image the one-pass copy is held to. */
+  viaLibrary?: boolean;
+}
+
 /** The preview drawn on a canvas at the printer's dots per inch. */
 export async function rasterizeInvoicePreviewCanvas(
   element: HTMLElement,
   dpi: number = DEFAULT_RECEIPT_DPI,
-  options: { skipClone?: boolean } = {},
+  options: RasterizeOptions = {},
 ): Promise<HTMLCanvasElement> {
-  const rasterizer = await loadRasterizer();
   const plan = await prepare(element, dpi, options.skipClone === true);
   try {
-    return await withListedComputedStyles(() =>
-      rasterizer.toCanvas(plan.target, {
-        pixelRatio: plan.pixelRatio,
-        backgroundColor: '#ffffff',
-        width: plan.width,
-        height: plan.height,
-        cacheBust: false,
-        includeStyleProperties: [...RASTER_STYLE_PROPERTIES],
-      }),
-    );
+    return await capturePlan(plan, options.viaLibrary === true);
   } finally {
     plan.cleanup();
   }
@@ -190,21 +294,11 @@ export interface InvoiceRaster {
 export async function rasterizeInvoicePreview(
   element: HTMLElement,
   dpi: number = DEFAULT_RECEIPT_DPI,
-  options: { skipClone?: boolean } = {},
+  options: RasterizeOptions = {},
 ): Promise<InvoiceRaster> {
-  const rasterizer = await loadRasterizer();
   const plan = await prepare(element, dpi, options.skipClone === true);
   try {
-    const dataUrl = await withListedComputedStyles(() =>
-      rasterizer.toPng(plan.target, {
-        pixelRatio: plan.pixelRatio,
-        backgroundColor: '#ffffff',
-        width: plan.width,
-        height: plan.height,
-        cacheBust: false,
-        includeStyleProperties: [...RASTER_STYLE_PROPERTIES],
-      }),
-    );
+    const dataUrl = (await capturePlan(plan, options.viaLibrary === true)).toDataURL();
     return {
       dataUrl,
       widthMm: plan.widthMm,

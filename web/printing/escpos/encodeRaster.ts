@@ -12,13 +12,30 @@ export function prependEscPosPaperSetup(bytes: Uint8Array, thermalPaper: Thermal
   return concatBytes(setup, bytes);
 }
 
+const LITTLE_ENDIAN = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+
 /** Packs a 1-bit image row by row, leftmost dot in bit 7, ink (red 0) as a set bit. */
 export function packRasterRows(image: RasterImage): Uint8Array {
-  const rowBytes = Math.ceil(image.width / 8);
-  const out = new Uint8Array(rowBytes * image.height);
-  for (let y = 0; y < image.height; y += 1) {
-    for (let x = 0; x < image.width; x += 1) {
-      if (image.data[(y * image.width + x) * 4] === 0) out[y * rowBytes + (x >> 3)]! |= 0x80 >> (x & 7);
+  const { width, height, data } = image;
+  const rowBytes = Math.ceil(width / 8);
+  const out = new Uint8Array(rowBytes * height);
+  // A receipt is a few million pixels: read each as one 32-bit word where the byte order allows
+  // it (red is its low byte) and write each packed byte once.
+  const words =
+    LITTLE_ENDIAN && data.byteOffset % 4 === 0 && data.length >= width * height * 4
+      ? new Uint32Array(data.buffer, data.byteOffset, width * height)
+      : null;
+  for (let y = 0; y < height; y += 1) {
+    const row = y * width;
+    const outRow = y * rowBytes;
+    for (let x = 0; x < width; x += 8) {
+      const end = Math.min(8, width - x);
+      let byte = 0;
+      for (let bit = 0; bit < end; bit += 1) {
+        const red = words ? words[row + x + bit]! & 0xff : data[(row + x + bit) * 4]!;
+        if (red === 0) byte |= 0x80 >> bit;
+      }
+      out[outRow + (x >> 3)] = byte;
     }
   }
   return out;
