@@ -23,6 +23,7 @@ import {
   mergeLineIntoCart,
   negativeStockWarning,
   readInvoiceDraft,
+  removeInvoiceDraft,
   stockProblemForNewLine,
   takeRestorableInvoiceDraft,
   takeScanHandOffLine,
@@ -409,6 +410,9 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     if (freshBills > 0) refocusScanInput(scanRef);
   }, [freshBills, scanRef]);
   const resetBill = useCallback(() => {
+    // The bill is saved, held or given up: its stored draft goes now, not with the next write a
+    // moment later, which a page left at once would never make (and the bill would come back).
+    if (orgId) removeInvoiceDraft(orgId);
     setCart([]);
     setCustomerName('');
     setCustomerPhone('');
@@ -418,7 +422,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     setManualItem(null);
     setMessage(null);
     setFreshBills((n) => n + 1);
-  }, []);
+  }, [orgId]);
 
   const loadBill = useCallback((next: LoadedBill) => {
     setCart(next.cart);
