@@ -6,17 +6,19 @@ import { request } from 'node:https';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
-import { BUILD_DIR } from './lib.mjs';
+import { BUILD_DIR, ROOT } from './lib.mjs';
 
 export const CLOUD_ORIGIN = 'https://127.0.0.2:8443';
 
 /** `port` 0 takes a free port (its origin is then `origin`), away from anything else running. */
 /** `data` starts it again on the folder of an earlier instance stopped with `keepData`. */
 /** `demoWeek` seeds the demo shop's week of bills, as the program's own run does. */
-export async function startCloud({ testControls = true, port = 8443, data = mkdtempSync(path.join(tmpdir(), 'kx-cloud-')), demoWeek = false } = {}) {
+/** `servePages` also serves the built pages (web/out) at its origin, for a browser beside the shell. */
+export async function startCloud({ testControls = true, port = 8443, data = mkdtempSync(path.join(tmpdir(), 'kx-cloud-')), demoWeek = false, servePages = false } = {}) {
   const args = ['--listen', `127.0.0.2:${port}`, '--data', data];
   if (testControls) args.push('--test-controls');
   if (demoWeek) args.push('--demo-week');
+  if (servePages) args.push('--web', path.join(ROOT, 'web', 'out'));
   const child = spawn(path.join(BUILD_DIR, 'cloud-dev', 'cloud-dev'), args, { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });

@@ -2,17 +2,20 @@
 // stand-in's records test control and synchronised to the device:
 //   - barcode index build and look-up over the catalogue, in the shell and in Debian's Chromium;
 //   - scan to line (Return to the line in the page and the next frame painted) for wedge scans at
-//     3 a second, in the full view and on the counter view (pricing and live preview running),
-//     every bill checked for a dropped or merged scan;
+//     3 a second, in the full view and on the counter view (pricing, offers and the live preview
+//     beside the bill running: the window is wide enough to show it), every bill checked for a
+//     dropped or merged scan; the same scans in Debian's Chromium against the stand-in;
 //   - F9 to the receipt printer's first byte, over raw TCP and through the print scheduler's raw
-//     queue, and the shell's own share of it (the same bytes sent by the shell's command alone);
+//     queue, split into the save (F9 to the saved banner) and the receipt (the banner to the first
+//     byte), beside the shell's own share (the same bytes sent by its command alone);
 //   - the counter ready after a start of the shell, cold (empty web cache) and warm.
 // Bounded by default (5,000 items, 30 scans each); KX_FULL=1: 50,000 items, 300 scans on the
 // full view and 200 on the counter. Run by tests/shell-e2e/bench/counter-bench.sh (or suite 54),
 // which starts the private print scheduler and names its listener port (KX_RECEIPT_PORT).
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { createHash, X509Certificate } from 'node:crypto';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -22,7 +25,7 @@ import { LOCAL_ORIGIN, WEB, makeHome, pageScript, removeHome, sleep, startShell 
 import { cloudCall, startCloud } from './cloud.mjs';
 import { inPage, loadEngine } from './localFirstProbe.mjs';
 import { element, screenshot, until } from './signedInShell.mjs';
-import { MAIN_BRANCH, ORG, RECEIPT_QUEUE, SCAN_BOX, bannerText, cartLines, scanBoxFocused, signInCashier, windowFocused } from './counterShell.mjs';
+import { CASHIER, MAIN_BRANCH, ORG, RECEIPT_QUEUE, SCAN_BOX, bannerText, cartLines, photograph, scanBoxFocused, signInCashier, windowFocused } from './counterShell.mjs';
 
 const run = promisify(execFile);
 const FULL = process.env.KX_FULL === '1';
@@ -35,6 +38,8 @@ const STARTS = FULL ? 3 : 1;
 const SCAN_EVERY_MS = 333;
 const CHROMIUM = process.env.KX_CHROMIUM ?? '/usr/bin/chromium';
 const PREFIX = 'bn-';
+// Wide enough for the live preview beside the bill (the page shows it from 1536 px on).
+const WIDE = { width: 1600, height: 1000 };
 const code = (n) => `890${String(n).padStart(6, '0')}`;
 const itemName = (n) => `Item ${String(n).padStart(6, '0')}`;
 
@@ -107,9 +112,16 @@ export function indexBench(count, lookups) {
 // moment of every F9.
 const recorder = `if (!window.__kxScanBench) {
   // Each Return waits for the line count it brings; a line that comes late still belongs to its own Return.
-  const s = (window.__kxScanBench = { pending: [], scans: [], f9: [] });
+  const s = (window.__kxScanBench = { pending: [], scans: [], f9: [], banners: [] });
+  const wall = (at) => Date.now() - (performance.now() - at);
+  let banner = null;
   const count = () => document.querySelectorAll('[data-testid="cart-line"]').length;
   const check = () => {
+    const shown = document.querySelector('[aria-label="Saved bill"] [role="status"]')?.textContent ?? null;
+    if (shown !== banner) {
+      banner = shown;
+      if (shown && shown.startsWith('Bill saved — ')) s.banners.push(wall(performance.now()));
+    }
     const lines = count();
     while (s.pending.length > 0 && lines >= s.pending[0].target) {
       const pending = s.pending.shift();
@@ -123,12 +135,17 @@ const recorder = `if (!window.__kxScanBench) {
       s.pending.push({ at: e.timeStamp, target: (last ? last.target : count()) + 1 });
       check();
     } else if (e.key === 'F9') {
-      s.f9.push(Date.now() - (performance.now() - e.timeStamp));
+      s.f9.push(wall(e.timeStamp));
     }
   }, true);
+
   new MutationObserver(check).observe(document.body, { childList: true, subtree: true, characterData: true });
 }
 return true;`;
+
+// The live preview is on the page beside the bill, so every scan redraws it too.
+const previewBeside = `const aside = document.querySelector('aside[aria-label="Bill preview"]');
+return aside !== null && getComputedStyle(aside).display !== 'none' && aside.childElementCount > 0;`;
 
 class Bench {
   constructor({ cloud, home, tcp, queue }) {
@@ -138,6 +155,7 @@ class Bench {
   }
 
   async openCounter(shell, mode) {
+    await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, WIDE);
     await shell.navigate(`${LOCAL_ORIGIN}/shop/b/_/invoices/new/?mode=${mode}`);
     await element(shell, SCAN_BOX, 60000);
     await until('the scan box ready', async () => ((await scanBoxFocused(shell)) ? true : null), 30000);
@@ -146,6 +164,7 @@ class Bench {
     await until('the catalogue on the page', () => shell.execute(`return performance.getEntriesByType('resource')
       .some((e) => e.name.includes('/api/v1/shop/inventory?for=billing') && !e.name.includes('productId') && e.responseEnd > 0) || null;`), FULL ? 300000 : 120000);
     await sleep(3000);
+    assert.equal(await shell.execute(previewBeside), true, 'the live preview beside the bill');
     await shell.execute(recorder);
   }
 
@@ -177,9 +196,19 @@ class Bench {
   /** Saves the bill without printing (F8), which leaves a fresh bill. */
   async saveWithoutPrint(shell) {
     await until('the offers answered', () => shell.execute(`return document.body.textContent.includes('Checking offers…') ? null : true;`), 15000);
-    await windowFocused(shell);
-    await run('xdotool', ['key', 'F8']);
-    await until('a fresh bill', async () => ((await cartLines(shell)).length === 0 ? true : null), 30000);
+    // The full view shows the offers' state only in its checkout pane: a save pressed before they
+    // answered says "Checking offers…" and saves nothing, so F8 is pressed again until it saves.
+    await until('a fresh bill', async () => {
+      if ((await cartLines(shell)).length === 0) return true;
+      await windowFocused(shell);
+      await run('xdotool', ['key', 'F8']);
+      await sleep(2000);
+      return (await cartLines(shell)).length === 0 ? true : null;
+    }, 30000).catch(async (error) => {
+      await screenshot(shell, 'counter-bench-failed');
+      const said = await shell.execute(`return [...document.querySelectorAll('[role="alert"], [role="status"]')].map((e) => e.textContent).join(' | ');`);
+      throw new Error(`${error.message}; the page says: ${said}`);
+    });
   }
 
   /** F9, the banner, and the receipt's first byte at `printer`; answers the moments. */
@@ -187,7 +216,7 @@ class Bench {
     await until('the offers answered', () => shell.execute(`return document.body.textContent.includes('Checking offers…') ? null : true;`), 15000);
     const previous = await bannerText(shell);
     const jobs = printer.jobs.length;
-    const presses = (await shell.execute('return window.__kxScanBench.f9.length;'));
+    const [presses, banners] = await shell.execute('const s = window.__kxScanBench; return [s.f9.length, s.banners.length];');
     await windowFocused(shell);
     const sentAt = Date.now();
     await run('xdotool', ['key', 'F9']);
@@ -197,9 +226,17 @@ class Bench {
     }, 30000);
     await until('the receipt', () => (printer.jobs.length > jobs ? true : null), 60000);
     // The key's own moment in the page; the moment it was sent if the page's handler kept it to itself.
-    const pressedAt = (await shell.execute('return window.__kxScanBench.f9;'))[presses] ?? sentAt;
+    const moments = await shell.execute('const s = window.__kxScanBench; return { f9: s.f9, banners: s.banners };');
+    const pressedAt = moments.f9[presses] ?? sentAt;
+    const firstByteAt = printer.jobs[jobs].firstByteAt;
+    const savedAt = moments.banners[banners] ?? null;
     await sleep(1000);
-    return { firstByteMs: printer.jobs[jobs].firstByteAt - pressedAt, bytes: printer.jobs[jobs].bytes };
+    return {
+      firstByteMs: firstByteAt - pressedAt,
+      saveMs: savedAt === null ? null : savedAt - pressedAt,
+      receiptMs: savedAt === null ? null : firstByteAt - savedAt,
+      bytes: printer.jobs[jobs].bytes,
+    };
   }
 
   async scanFigures(shell) {
@@ -244,6 +281,93 @@ async function chromiumIndex() {
   }
 }
 
+/**
+ * The same scans in Debian's Chromium, signed in at the stand-in (which serves the built pages),
+ * the window as wide as the shell's: each view's bills scanned at 3 a second and saved with F8.
+ * Answers the scans of each view; `first` is the first catalogue item not scanned yet.
+ */
+async function chromiumScans(cloud, first) {
+  const { chromium } = createRequire(path.join(WEB, 'package.json'))('playwright-core');
+  const spki = createHash('sha256')
+    .update(new X509Certificate(readFileSync(cloud.certificate)).publicKey.export({ type: 'spki', format: 'der' }))
+    .digest('base64');
+  const profile = mkdtempSync(path.join(tmpdir(), 'kx-counter-bench-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    baseURL: cloud.origin,
+    viewport: WIDE,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', `--ignore-certificate-errors-spki-list=${spki}`],
+  });
+  let next = first;
+  const figures = {};
+  try {
+    const page = context.pages()[0] ?? (await context.newPage());
+    await page.goto('/login');
+    const status = await page.evaluate(async (who) => (await fetch('/api/v1/auth/login', {
+      method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(who),
+    })).status, { email: CASHIER.email, password: CASHIER.password });
+    assert.equal(status, 200, 'the cashier signed in at the stand-in');
+    const lines = () => page.evaluate(() => [...document.querySelectorAll('[data-testid="cart-line"]')].map((row) =>
+      [row.textContent, row.querySelector('[data-testid="line-qty"]')?.textContent ?? null]));
+    for (const [view, scans] of [['full', CART_SCANS], ['counter', COUNTER_SCANS]]) {
+      await page.goto(`/shop/b/_/invoices/new/?mode=${view}`);
+      await page.locator(SCAN_BOX).waitFor({ timeout: 60000 });
+      await page.waitForFunction((box) => document.activeElement?.matches(box) ?? false, SCAN_BOX, { timeout: 30000 });
+      await page.waitForFunction(() => performance.getEntriesByType('resource')
+        .some((e) => e.name.includes('/api/v1/shop/inventory?for=billing') && !e.name.includes('productId') && e.responseEnd > 0), null, { timeout: 120000 });
+      await sleep(3000);
+      assert.equal(await page.evaluate(`(() => { ${previewBeside} })()`), true, 'the live preview beside the bill in Chromium');
+      await page.evaluate(`(() => { ${recorder} })()`);
+      for (let done = 0; done < scans; done += LINES_PER_BILL) {
+        const numbers = Array.from({ length: Math.min(LINES_PER_BILL, scans - done) }, () => next++);
+        const started = Date.now();
+        for (const [i, n] of numbers.entries()) {
+          const wait = started + i * SCAN_EVERY_MS - Date.now();
+          if (wait > 0) await sleep(wait);
+          await page.keyboard.type(code(n), { delay: 6 });
+          await page.keyboard.press('Enter');
+        }
+        const expected = numbers.map(itemName);
+        const shown = await until('every scan on the bill in Chromium', async () => {
+          const now = await lines();
+          return now.length >= expected.length ? now : null;
+        }, 90000);
+        assert.deepEqual(expected.filter((name) => !shown.some(([text]) => text.includes(name))), [], 'scans dropped in Chromium');
+        assert.deepEqual(shown.filter(([, qty]) => qty !== '1'), [], 'scans merged in Chromium');
+        assert.equal(shown.length, expected.length, 'one line per scan in Chromium');
+        await sleep(1000);
+        await page.waitForFunction(() => !document.body.textContent.includes('Checking offers…'), null, { timeout: 15000 });
+        await until('a fresh bill in Chromium', async () => {
+          await page.keyboard.press('F8');
+          await sleep(2000);
+          return (await page.locator('[data-testid="cart-line"]').count()) === 0 ? true : null;
+        }, 30000);
+      }
+      figures[view] = await page.evaluate(() => window.__kxScanBench.scans);
+    }
+  } finally {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+  return figures;
+}
+
+/** The typed quantity of a line (a press on the quantity makes it a field), photographed at both sizes. */
+async function photographQtyField(shell) {
+  await shell.execute(`document.querySelector('[data-testid="cart-line"] [data-testid="line-qty"]').click(); return true;`);
+  await until('the quantity field', () => shell.execute(`return document.activeElement?.getAttribute('aria-label')?.startsWith('Quantity of ') || null;`), 10000);
+  await windowFocused(shell);
+  // Typed as a person types it, not as a scanner does.
+  await run('xdotool', ['type', '--delay', '80', '2.5']);
+  await until('2.5 typed', () => shell.execute(`return document.activeElement?.value === '2.5' || null;`), 10000);
+  await photograph(shell, 'counter-bench-qty');
+  await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, WIDE);
+  // Escape keeps the line's quantity as it was.
+  await run('xdotool', ['key', 'Escape']);
+  await until('the quantity kept', async () => ((await cartLines(shell))[0]?.[1] === '1' ? true : null), 10000);
+}
+
 /** A start of the shell on this PC's folders until the counter's scan box takes keys. */
 async function timedStart(home, env) {
   const began = Date.now();
@@ -262,7 +386,7 @@ async function timedStart(home, env) {
 async function main() {
   const queue = await timedPrinter(Number(process.env.KX_RECEIPT_PORT));
   const tcp = await timedPrinter();
-  const cloud = await startCloud();
+  const cloud = await startCloud({ servePages: true });
   const home = makeHome();
   const bench = new Bench({ cloud, home, tcp, queue });
   const f = bench.figures;
@@ -293,6 +417,7 @@ async function main() {
     await bench.openCounter(shell, 'full');
     for (let done = 0; done < CART_SCANS; done += LINES_PER_BILL) {
       await bench.scanBill(shell, Math.min(LINES_PER_BILL, CART_SCANS - done));
+      if (done === 0) await photographQtyField(shell);
       await sleep(1000);
       await bench.saveWithoutPrint(shell);
     }
@@ -317,7 +442,7 @@ async function main() {
       for (let b = 0; b < share; b += 1) {
         await bench.scanBill(shell, LINES_PER_BILL);
         const paid = await bench.payWithF9(shell, way === 'tcp' ? tcp : queue);
-        f.f9[way].push(paid.firstByteMs);
+        f.f9[way].push(paid);
         bytes[way] = paid.bytes;
       }
       f.counterView = [...(f.counterView ?? []), ...(await bench.scanFigures(shell))];
@@ -328,6 +453,9 @@ async function main() {
     f.receiptBytes = bytes.tcp.length;
     await shell.close({ keepHome: true });
     shell = null;
+
+    // The same scans in Chromium, on items not scanned yet.
+    f.chromium = await chromiumScans(cloud, bench.next);
 
     // Ready after a start: cold with the web view's cache emptied, then warm.
     f.cold = [];
@@ -358,14 +486,19 @@ async function main() {
   }
   console.log('| view | scans | Return to line in the page, p50 / p95 | Return to painted, p50 / p95 | slowest |');
   console.log('|---|---|---|---|---|');
-  console.log(scanRow('full view', f.fullView, CART_SCANS));
-  console.log(scanRow('counter view', f.counterView, Math.ceil(COUNTER_SCANS / LINES_PER_BILL) * LINES_PER_BILL));
+  console.log(scanRow('full view, shell', f.fullView, CART_SCANS));
+  console.log(scanRow('counter view, shell', f.counterView, Math.ceil(COUNTER_SCANS / LINES_PER_BILL) * LINES_PER_BILL));
+  console.log(scanRow('full view, Chromium', f.chromium.full, CART_SCANS));
+  console.log(scanRow('counter view, Chromium', f.chromium.counter, COUNTER_SCANS));
   console.log(`receipt ${f.receiptBytes} bytes`);
-  console.log('| way | F9 to first byte, median (max) | the shell alone, median | the page\'s share |');
-  console.log('|---|---|---|---|');
+  const known = (values) => values.filter((v) => v !== null);
+  const medianOf = (values) => (known(values).length > 0 ? ms(median(known(values))) : '—');
+  console.log('| way | F9 to first byte, median (max) | save: F9 to the saved banner | receipt: banner to the first byte | the shell alone, median | the page\'s share |');
+  console.log('|---|---|---|---|---|---|');
   for (const [way, shellAlone] of [['tcp', f.shellTcp], ['queue', f.shellQueue]]) {
-    const total = median(f.f9[way]);
-    console.log(`| ${way === 'tcp' ? 'raw TCP' : 'print scheduler queue'} (${f.f9[way].length} bills) | ${ms(total)} (${ms(Math.max(...f.f9[way]))}) | ${ms(median(shellAlone))} | ${ms(total - median(shellAlone))} |`);
+    const paid = f.f9[way];
+    const total = median(paid.map((x) => x.firstByteMs));
+    console.log(`| ${way === 'tcp' ? 'raw TCP' : 'print scheduler queue'} (${paid.length} bills) | ${ms(total)} (${ms(Math.max(...paid.map((x) => x.firstByteMs)))}) | ${medianOf(paid.map((x) => x.saveMs))} | ${medianOf(paid.map((x) => x.receiptMs))} | ${ms(median(shellAlone))} | ${ms(total - median(shellAlone))} |`);
   }
   const starts = (list, key) => `${ms(median(list.map((s) => s[key])))}`;
   console.log(`counter ready after start (median of ${STARTS}): cold ${starts(f.cold, 'readyMs')} (first page ${starts(f.cold, 'firstPageMs')}), warm ${starts(f.warm, 'readyMs')} (first page ${starts(f.warm, 'firstPageMs')})`);

@@ -2,7 +2,7 @@
 
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { Minus, Pencil, Plus } from 'lucide-react';
-import { useRef, useState, type ReactNode } from 'react';
+import { memo, useRef, useState, type ReactNode } from 'react';
 import { formatRupees } from '@/foundation/format';
 import { sanitizeRupeeInput } from '@/foundation/money';
 import { Button } from '@/foundation/ui';
@@ -129,9 +129,8 @@ function EditExchange({ line, onEdit }: { line: CartLine; onEdit: CartTableProps
   );
 }
 
-function AdjustLine({ line, adjust }: { line: CartLine; adjust: LineAdjust }) {
-  if (!adjust.onAdjust || isExchangeInCartLine(line) || !(adjust.canAdjust?.(line) ?? false)) return null;
-  const { onAdjust } = adjust;
+function AdjustLine({ line, onAdjust, canAdjust }: { line: CartLine; onAdjust: CartTableProps['onAdjustLine']; canAdjust: CartTableProps['canAdjust'] }) {
+  if (!onAdjust || isExchangeInCartLine(line) || !(canAdjust?.(line) ?? false)) return null;
   return (
     <Button type="button" variant="ghost" size="sm" className="ml-1 h-6 w-6 p-0 align-middle" aria-label={`Adjust ${line.name}`} onClick={() => onAdjust(line)}>
       <Pencil aria-hidden className="h-3.5 w-3.5" />
@@ -139,59 +138,59 @@ function AdjustLine({ line, adjust }: { line: CartLine; adjust: LineAdjust }) {
   );
 }
 
-interface LineAdjust {
+interface LineRowProps {
+  line: CartLine;
+  index: number;
+  columns: CartTableColumns;
+  /** The row keeps the height the virtual list counts with. */
+  fixedHeight: boolean;
+  onStep: CartTableProps['onStep'];
+  onEdit: CartTableProps['onEditExchangeLine'];
   onAdjust: CartTableProps['onAdjustLine'];
   canAdjust: CartTableProps['canAdjust'];
 }
 
-function LineCells({
-  line,
-  columns,
-  onStep,
-  onEdit,
-  adjust,
-}: {
-  line: CartLine;
-  columns: CartTableColumns;
-  onStep: CartTableProps['onStep'];
-  onEdit: CartTableProps['onEditExchangeLine'];
-  adjust: LineAdjust;
-}) {
-  if (columns === 'counter') {
-    return (
-      <>
-        <td className="px-3 py-2">
-          {line.name}
-          <AdjustLine line={line} adjust={adjust} />
-          <EditExchange line={line} onEdit={onEdit} />
-          {/* On a narrow counter the variant goes under the name. */}
-          {variantOf(line) ? <span className="block text-xs text-muted-foreground xl:hidden">{variantOf(line)}</span> : null}
-        </td>
-        <td className="hidden px-3 py-2 text-muted-foreground xl:table-cell">{variantOf(line)}</td>
-        <td className="px-3 py-2 text-right tabular-nums">{formatRupees(line.priceRupees)}</td>
-        <td className="px-3 py-2">
-          <QtyStepper line={line} onStep={onStep} />
-        </td>
-        <td className="px-3 py-2 text-right tabular-nums">{formatRupees(lineTotal(line))}</td>
-      </>
-    );
-  }
+/**
+ * One line of the bill. A scan changes one line (or adds one), so a row is drawn again only when
+ * its own line or the table's handlers change, not for every line beside it.
+ */
+const LineRow = memo(function LineRow({ line, index, columns, fixedHeight, onStep, onEdit, onAdjust, canAdjust }: LineRowProps) {
   return (
-    <>
-      <td className="px-3 py-2">
-        {saleLineDisplayName(line)}
-        <AdjustLine line={line} adjust={adjust} />
-        <EditExchange line={line} onEdit={onEdit} />
-      </td>
-      <td className="px-3 py-2 text-muted-foreground">{line.staffName ?? ''}</td>
-      <td className="px-3 py-2">
-        <QtyStepper line={line} onStep={onStep} />
-      </td>
-      <td className="px-3 py-2 text-right tabular-nums">{formatRupees(line.priceRupees)}</td>
-      <td className="px-3 py-2 text-right tabular-nums">{formatRupees(lineTotal(line))}</td>
-    </>
+    <tr className="border-b last:border-0" data-testid="cart-line" data-index={index} style={fixedHeight ? { height: ROW_HEIGHT_PX } : undefined}>
+      {columns === 'counter' ? (
+        <>
+          <td className="px-3 py-2">
+            {line.name}
+            <AdjustLine line={line} onAdjust={onAdjust} canAdjust={canAdjust} />
+            <EditExchange line={line} onEdit={onEdit} />
+            {/* On a narrow counter the variant goes under the name. */}
+            {variantOf(line) ? <span className="block text-xs text-muted-foreground xl:hidden">{variantOf(line)}</span> : null}
+          </td>
+          <td className="hidden px-3 py-2 text-muted-foreground xl:table-cell">{variantOf(line)}</td>
+          <td className="px-3 py-2 text-right tabular-nums">{formatRupees(line.priceRupees)}</td>
+          <td className="px-3 py-2">
+            <QtyStepper line={line} onStep={onStep} />
+          </td>
+          <td className="px-3 py-2 text-right tabular-nums">{formatRupees(lineTotal(line))}</td>
+        </>
+      ) : (
+        <>
+          <td className="px-3 py-2">
+            {saleLineDisplayName(line)}
+            <AdjustLine line={line} onAdjust={onAdjust} canAdjust={canAdjust} />
+            <EditExchange line={line} onEdit={onEdit} />
+          </td>
+          <td className="px-3 py-2 text-muted-foreground">{line.staffName ?? ''}</td>
+          <td className="px-3 py-2">
+            <QtyStepper line={line} onStep={onStep} />
+          </td>
+          <td className="px-3 py-2 text-right tabular-nums">{formatRupees(line.priceRupees)}</td>
+          <td className="px-3 py-2 text-right tabular-nums">{formatRupees(lineTotal(line))}</td>
+        </>
+      )}
+    </tr>
   );
-}
+});
 
 function headingsOf(columns: CartTableColumns): ReactNode {
   const names = columns === 'counter' ? ['Product', 'Variant', 'Rate', 'Qty', 'Amount'] : ['Item', 'Staff', 'Qty', 'Rate', 'Amt'];
@@ -207,7 +206,6 @@ function headingsOf(columns: CartTableColumns): ReactNode {
 
 /** The bill's lines; a long bill scrolls inside its own box and keeps only the rows in sight in the page. */
 export function CartTable({ cart, columns, onStep, onEditExchangeLine, onAdjustLine, canAdjust }: CartTableProps) {
-  const adjust: LineAdjust = { onAdjust: onAdjustLine, canAdjust };
   const rows = rowsOf(cart);
   const virtual = cart.length >= CART_VIRTUAL_FROM_LINES;
   const scrollRef = useRef<HTMLDivElement>(null);
@@ -248,9 +246,17 @@ export function CartTable({ cart, columns, onStep, onEditExchangeLine, onAdjustL
                 </td>
               </tr>
             ) : (
-              <tr key={row.line.id} className="border-b last:border-0" data-testid="cart-line" data-index={index} style={virtual ? { height: ROW_HEIGHT_PX } : undefined}>
-                <LineCells line={row.line} columns={columns} onStep={onStep} onEdit={onEditExchangeLine} adjust={adjust} />
-              </tr>
+              <LineRow
+                key={row.line.id}
+                line={row.line}
+                index={index}
+                columns={columns}
+                fixedHeight={virtual}
+                onStep={onStep}
+                onEdit={onEditExchangeLine}
+                onAdjust={onAdjustLine}
+                canAdjust={canAdjust}
+              />
             ),
           )}
           {bottom > 0 ? <tr aria-hidden style={{ height: bottom }} /> : null}

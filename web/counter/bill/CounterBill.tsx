@@ -1,7 +1,7 @@
 'use client';
 
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { apiFetch, BRANCH_ALL } from '@/foundation/api';
 import { subscribeBranchChanged } from '@/foundation/branch';
 import { formatRupees } from '@/foundation/format';
@@ -23,6 +23,7 @@ import {
   mergeLineIntoCart,
   negativeStockWarning,
   readInvoiceDraft,
+  removeInvoiceDraft,
   stockProblemForNewLine,
   takeRestorableInvoiceDraft,
   takeScanHandOffLine,
@@ -66,6 +67,40 @@ import { ScanBox, type ScanBoxControl } from './ScanBox';
 import { VariantPicker } from './VariantPicker';
 
 export const ALL_BRANCHES_SCAN_TEXT = 'Select a single branch from the header — billing is disabled while viewing All branches.';
+
+interface StockRowWanted {
+  id: string;
+  /** The row to use when neither the catalogue nor the page knows the item. */
+  row?: InventoryItem;
+}
+
+/**
+ * The stock rows the checks read for these lines and one more item: the catalogue's row of each
+ * item, else the one met since the page opened, else the row given with the item. The checks look
+ * rows up by item, so the rows of the bill's own items answer as the whole catalogue would,
+ * without a copy of a catalogue of tens of thousands of rows on every scan.
+ */
+function stockRowsOf(
+  lines: readonly CartLine[],
+  catalogue: ReadonlyMap<string, InventoryItem>,
+  remembered: ReadonlyMap<string, InventoryItem>,
+  more: StockRowWanted | null = null,
+): InventoryItem[] {
+  const out: InventoryItem[] = [];
+  const seen = new Set<string>();
+  const take = (id: string, given?: InventoryItem) => {
+    if (seen.has(id)) return;
+    seen.add(id);
+    const row = catalogue.get(id) ?? remembered.get(id) ?? given;
+    if (row) out.push(row);
+  };
+  if (more) take(more.id, more.row);
+  for (const line of lines) if (line.inventoryItemId) take(line.inventoryItemId);
+  return out;
+}
+
+/** The customer's fields are drawn again only when they change, not for every line scanned. */
+const BillCustomerPicker = memo(CustomerPicker);
 
 /** A stock item picked in the manual row, with its product's kind. */
 function manualRowItemOf(item: InventoryItem, listedKind?: string | null): ManualRowItem {
@@ -171,20 +206,26 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     cartRef.current = cart;
   }, [cart]);
 
-  // Every item met since the page opened, for later scans and stock checks.
+  // Every item met since the page opened, for later scans and stock checks; the handlers read the
+  // newest through the ref, so they stay the same from scan to scan.
   const [remembered, setRemembered] = useState<ReadonlyMap<string, InventoryItem>>(new Map());
+  const rememberedRef = useRef(remembered);
   const index = useMemo(() => buildBarcodeIndex(items), [items]);
-  const rows = useMemo(() => [...items, ...remembered.values()], [items, remembered]);
-  const stockRows = useCallback(() => rows, [rows]);
+  const itemsById = useMemo(() => new Map(items.map((item) => [item.id, item])), [items]);
+  const stockRowsFor = useCallback(
+    (lines: readonly CartLine[], more: StockRowWanted | null = null) => stockRowsOf(lines, itemsById, rememberedRef.current, more),
+    [itemsById],
+  );
 
   const addItem = useCallback(
     (item: InventoryItem) => {
-      setRemembered((known) => new Map(known).set(item.id, item));
       mergeIntoBarcodeIndex(index, [item]);
       const line = cartLineFromInventoryItem(item, products.data);
-      const problem = stockProblemForNewLine(cartRef.current, line, [...stockRows(), item], {
+      const problem = stockProblemForNewLine(cartRef.current, line, stockRowsFor(cartRef.current, { id: item.id, row: item }), {
         allowNegativeStock: rules.allowNegativeStock,
       });
+      rememberedRef.current = new Map(rememberedRef.current).set(item.id, item);
+      setRemembered(rememberedRef.current);
       if (problem) {
         setMessage(problem);
         return;
@@ -194,7 +235,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
       setCart(next);
       setMessage(null);
     },
-    [index, products.data, rules.allowNegativeStock, stockRows],
+    [index, products.data, rules.allowNegativeStock, stockRowsFor],
   );
 
   const pickForManualRow = useCallback((item: InventoryItem) => {
@@ -319,13 +360,17 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     return (keepProduct ? all.filter((p) => keepProduct(p.id)) : all).slice(0, 60);
   }, [items, keepProduct, menuBilling]);
 
-  const stepQty = (line: CartLine, change: number) => {
-    const result = changeLineQty(cartRef.current, line.id, change, stockRows(), { allowNegativeStock: rules.allowNegativeStock });
-    if (result.ok) setCart(result.cart);
-    else setMessage(result.message);
-    // The counter goes straight back to scanning after a quantity step.
-    if (view === 'counter') refocusScanInput(scanRef);
-  };
+  const stepQty = useCallback(
+    (line: CartLine, change: number) => {
+      const result = changeLineQty(cartRef.current, line.id, change, stockRowsFor(cartRef.current), { allowNegativeStock: rules.allowNegativeStock });
+      if (result.ok) setCart(result.cart);
+      else setMessage(result.message);
+      // The counter goes straight back to scanning after a quantity step.
+      if (view === 'counter') refocusScanInput(scanRef);
+    },
+    [rules.allowNegativeStock, scanRef, stockRowsFor, view],
+  );
+  const canAdjust = useCallback((line: CartLine) => canAdjustLine(line, rules.allowPerLineBillDiscount), [rules.allowPerLineBillDiscount]);
 
   const addManual = () => {
     if (branchMessage) {
@@ -339,7 +384,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
       cart,
       allowBlankManualItemName: rules.allowBlankManualItemName,
       item: manualItem ? manualRowItemOf(manualItem, products.data?.get(productKeyOf(manualItem))?.itemKind) : null,
-      inventory: stockRows(),
+      inventory: stockRowsFor(cart, manualItem ? { id: manualItem.id } : null),
       stock: { allowNegativeStock: rules.allowNegativeStock },
     });
     if (!result.ok) {
@@ -352,12 +397,12 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     setMessage(null);
   };
 
-  const selectCustomer = (customer: LinkedCustomer | null) => {
+  const selectCustomer = useCallback((customer: LinkedCustomer | null) => {
     setSelectedCustomer(customer);
     if (!customer) return;
     if (customer.phone) setCustomerPhone(customer.phone.replace(/\D/g, '').slice(-10));
     if (customer.gstin) setCustomerGstin(customer.gstin);
-  };
+  }, []);
 
   // A fresh bill puts the cashier back in the scan box, once the cleared bill is on screen.
   const [freshBills, setFreshBills] = useState(0);
@@ -365,6 +410,9 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     if (freshBills > 0) refocusScanInput(scanRef);
   }, [freshBills, scanRef]);
   const resetBill = useCallback(() => {
+    // The bill is saved, held or given up: its stored draft goes now, not with the next write a
+    // moment later, which a page left at once would never make (and the bill would come back).
+    if (orgId) removeInvoiceDraft(orgId);
     setCart([]);
     setCustomerName('');
     setCustomerPhone('');
@@ -374,7 +422,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     setManualItem(null);
     setMessage(null);
     setFreshBills((n) => n + 1);
-  }, []);
+  }, [orgId]);
 
   const loadBill = useCallback((next: LoadedBill) => {
     setCart(next.cart);
@@ -394,13 +442,24 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
   const clearScan = useCallback(() => scanBox?.clear(), [scanBox]);
   const pickHit = useCallback((hit: ProductHit) => void openProduct(hit), [openProduct]);
   const noPicture = useCallback(() => setMessage('No barcode found in the picture'), []);
+  // Kept as it is between renders, so the scan box is not drawn again for a line added.
+  const scanBoxAside = useMemo(
+    () => (
+      <>
+        <CameraScanButton scanInputRef={scanRef} onCode={scan} onNothingFound={noPicture} />
+        {scanAside}
+      </>
+    ),
+    [noPicture, scan, scanAside, scanRef],
+  );
 
   // Another branch: its stock, numbers and payment accounts, and a bill started afresh.
   const queryClient = useQueryClient();
   useEffect(
     () =>
       subscribeBranchChanged(() => {
-        setRemembered(new Map());
+        rememberedRef.current = new Map();
+        setRemembered(rememberedRef.current);
         resetBill();
         forgetBillNumberPreviews();
         void queryClient.invalidateQueries({ queryKey: ['shop', 'inventory'] });
@@ -410,7 +469,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
     [queryClient, resetBill],
   );
 
-  const warning = negativeStockWarning(cart, stockRows(), rules.allowNegativeStock);
+  const warning = negativeStockWarning(cart, stockRowsOf(cart, itemsById, remembered), rules.allowNegativeStock);
   const totalQty = cartSaleLinesTotalQty(cart);
   const total = cart.reduce((sum, line) => sum + lineTotal(line), 0);
 
@@ -428,12 +487,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
           onScan={scan}
           onPickProduct={pickHit}
           onEmptyEnter={onEmptyEnter}
-          aside={
-            <>
-              <CameraScanButton scanInputRef={scanRef} onCode={scan} onNothingFound={noPicture} />
-              {scanAside}
-            </>
-          }
+          aside={scanBoxAside}
         />
         {menuBilling ? (
           <>
@@ -460,7 +514,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
               columns={view}
               onStep={stepQty}
               onAdjustLine={setAdjusting}
-              canAdjust={(line) => canAdjustLine(line, rules.allowPerLineBillDiscount)}
+              canAdjust={canAdjust}
               {...(onEditExchangeLine ? { onEditExchangeLine } : {})}
             />
           </CardContent>
@@ -516,7 +570,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
         <Card>
           <CardContent className="grid gap-3 p-4">
             <h2 className="text-sm font-semibold">Customer</h2>
-            <CustomerPicker
+            <BillCustomerPicker
               counterCompact={view === 'counter'}
               mobileOnBillRequiresName={rules.requireCustomerNameWhenPhone}
               showGstin={invoiceKind === 'TAX'}

@@ -5,7 +5,7 @@ import { setActiveBranchId } from '@/foundation/api';
 import { dispatchBranchChanged } from '@/foundation/branch';
 import { useAuthStore } from '@/foundation/session';
 import { ToastProvider } from '@/foundation/ui';
-import { writeInvoiceDraft, readInvoiceDraft } from '@/counter/cart';
+import { invoiceDraftKey, writeInvoiceDraft, readInvoiceDraft } from '@/counter/cart';
 import { readLastCompletedBillId } from '@/counter/invoice';
 import { OFFER_PREVIEW_DEBOUNCE_MS } from '@/counter/checkout';
 import { BILLING_VIEW_STORAGE_KEY } from './billingView';
@@ -355,6 +355,16 @@ describe('paying at the counter', () => {
     expect(cloud.printed).toHaveLength(0);
     fireEvent.click(screen.getByRole('button', { name: 'Next bill' }));
     expect(screen.queryByText('Bill saved — SS/25-26/0042')).toBeNull();
+  });
+
+  it('a saved bill leaves no draft behind, so a page left at once does not bring its lines back', async () => {
+    await counterWithLine();
+    expect(window.localStorage.getItem(invoiceDraftKey(ORG))).not.toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Save without print' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    await answerSaves();
+    await screen.findByText('Bill saved — SS/25-26/0042');
+    expect(window.localStorage.getItem(invoiceDraftKey(ORG))).toBeNull();
   });
 
   it('number keys pick the method outside fields and through the wedge, not while split is on, and a wedge scan leaves it alone', async () => {

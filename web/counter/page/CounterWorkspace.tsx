@@ -14,14 +14,12 @@ import { Button, Card, CardContent, Dialog, DialogContent, DialogDescription, Di
 import {
   buildReceiptDocument,
   ensureInvoiceStyles,
-  InvoicePreviewRoot,
   preloadReceiptAssets,
-  ShopInvoicePrint,
   useShopInvoicePrint,
   type CashTenderInput,
 } from '@/printing';
 import { cartSaleLinesTotalQty, formatCartTotalQtyLabel, replaceExchangeLine, type CartLine } from '@/counter/cart';
-import { buildDraftInvoice, normalizePaymentMethod, writeLastCompletedBillId, type PaymentMethod, type ShopInvoice } from '@/counter/invoice';
+import { buildDraftInvoice, normalizePaymentMethod, writeLastCompletedBillId, type DraftInvoiceInput, type PaymentMethod, type ShopInvoice } from '@/counter/invoice';
 import type { SavedSale } from '@/counter/submit';
 import {
   buildSavedInvoice,
@@ -55,6 +53,7 @@ import { CheckoutChoicesPanel } from './CheckoutChoicesPanel';
 import { CashReceivedDialog } from './CashReceivedDialog';
 import { CheckoutPane } from './CheckoutPane';
 import { counterShortcutOf, type CounterShortcut } from './counterShortcuts';
+import { LiveBillPreview, useLivePreviewAsideVisible } from './LiveBillPreview';
 import { COUNTER_PAGE_TEXTS } from './pageTexts';
 import { SalesStaffField, readBillingStaff, salesStaffName, type SalesStaff } from './SalesStaffField';
 import { SavedBillBanner } from './SavedBillBanner';
@@ -475,30 +474,26 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
     enabled: orgId !== null && branch.actionBlock === null && (props.previewShown || previewOpen),
     staleTime: 30_000,
   });
-  const draft = useMemo(
-    () =>
-      props.previewShown || previewOpen
-        ? buildDraftInvoice({
-            orgName,
-            cashierName,
-            customerName: bill.selectedCustomer?.name ?? bill.customerName,
-            customerPhone: bill.customerPhone,
-            customerGstin: invoiceKind === 'TAX' ? bill.customerGstin : null,
-            salesBoyName: staffName,
-            paymentMethod: tender.paymentMethod,
-            cart: bill.cart,
-            billNumber: comingNumber.data ?? null,
-            invoiceKind,
-            pricing,
-          })
-        : null,
-    [props.previewShown, previewOpen, orgName, cashierName, bill, invoiceKind, staffName, tender.paymentMethod, comingNumber.data, pricing],
+  // The preview beside the bill only while the screen is wide enough to show it.
+  const previewBeside = useLivePreviewAsideVisible() && props.previewShown;
+  const previewCustomerName = bill.selectedCustomer?.name ?? bill.customerName;
+  const draftInput = useMemo<DraftInvoiceInput>(
+    () => ({
+      orgName,
+      cashierName,
+      customerName: previewCustomerName,
+      customerPhone: bill.customerPhone,
+      customerGstin: invoiceKind === 'TAX' ? bill.customerGstin : null,
+      salesBoyName: staffName,
+      paymentMethod: tender.paymentMethod,
+      cart: bill.cart,
+      billNumber: comingNumber.data ?? null,
+      invoiceKind,
+      pricing,
+    }),
+    [orgName, cashierName, previewCustomerName, bill.customerPhone, bill.customerGstin, bill.cart, invoiceKind, staffName, tender.paymentMethod, comingNumber.data, pricing],
   );
-  const preview = draft ? (
-    <InvoicePreviewRoot paperSize={template.paperSize} printMarginMm={template.printMarginMm} framed receiptPreviewRoot={false} invoiceKind={invoiceKind}>
-      <ShopInvoicePrint invoice={draft} template={template} orgSettings={settings} />
-    </InvoicePreviewRoot>
-  ) : null;
+  const preview = <LiveBillPreview input={draftInput} template={template} settings={settings} invoiceKind={invoiceKind} />;
 
   const empty = bill.cart.length === 0;
   const busy = checkout.submit.busy;
@@ -576,7 +571,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
         />
       ) : null}
       {slots.banner ? createPortal(banner, slots.banner) : null}
-      {slots.preview && props.previewShown && preview ? createPortal(preview, slots.preview) : null}
+      {slots.preview && previewBeside ? createPortal(preview, slots.preview) : null}
       {view === 'counter' ? (
         <Card>
           <CardContent className="grid gap-3 p-4">
@@ -785,7 +780,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
         <DialogContent className="max-h-[92vh] max-w-md overflow-y-auto">
           <DialogTitle>{COUNTER_PAGE_TEXTS.billPreview}</DialogTitle>
           <DialogDescription>{COUNTER_PAGE_TEXTS.billPreviewDescription}</DialogDescription>
-          <div className="flex justify-center">{preview}</div>
+          <div className="flex justify-center">{previewOpen ? preview : null}</div>
         </DialogContent>
       </Dialog>
       <PrintLayer />
