@@ -118,6 +118,26 @@ function manualRowItemOf(item: InventoryItem, listedKind?: string | null): Manua
   };
 }
 
+/**
+ * Whether the bill a draft was kept for is stored already (on this PC or at the cloud), looked
+ * up by the client identifier it is saved under. An answer that cannot be had counts as not saved:
+ * the draft then comes back as before.
+ */
+export async function isDraftBillSaved(invoiceKind: 'TAX' | 'RETAIL', clientId: string): Promise<boolean> {
+  const base = invoiceKind === 'RETAIL' ? 'retail-invoices' : 'tax-invoices';
+  try {
+    const bill: unknown = await apiFetch(`/api/v1/shop/${base}/${encodeURIComponent(clientId)}`, { timeoutMs: DRAFT_CHECK_TIMEOUT_MS });
+    if (typeof bill !== 'object' || bill === null) return false;
+    const { id, clientId: stored } = bill as { id?: unknown; clientId?: unknown };
+    return String(id ?? '') === clientId || String(stored ?? '') === clientId;
+  } catch {
+    return false;
+  }
+}
+
+/** The look-up of a draft's bill gives up after this long, and the draft comes back. */
+const DRAFT_CHECK_TIMEOUT_MS = 5_000;
+
 /** A bill put back on the counter (a hold resumed, a bill duplicated or edited). */
 export interface LoadedBill {
   cart: CartLine[];
@@ -140,6 +160,11 @@ export interface CounterBillState {
   loadBill: (bill: LoadedBill) => void;
   /** Empties the scan box. */
   clearScan: () => void;
+  /**
+   * Names the client identifier the bill on the counter will be saved under, kept with its
+   * draft: after a crash the draft of a bill already saved is not put back on the counter.
+   */
+  identifyDraft?: (clientId: () => string) => void;
   /** The catalogue answered in search mode (too large to hold on the counter). */
   catalogueSearchMode: boolean;
   inventoryEnabled: boolean;
@@ -296,30 +321,42 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
   }, []);
   useBarcodeWedge({ enabled: picker === null, scanInputRef: scanRef, onScan: scan });
 
-  // A draft younger than half an hour, or the scan page's hand-off, fills a new bill once.
+  // A draft younger than half an hour, or the scan page's hand-off, fills a new bill once. A
+  // draft whose bill is already stored is dropped instead: a crash right after a save can leave
+  // the saved bill's draft behind, and putting it back would invite the same bill again.
   const restored = useRef(false);
+  const [draftClientId, setDraftClientId] = useState<{ of: () => string } | null>(null);
+  const identifyDraft = useCallback((clientId: () => string) => setDraftClientId({ of: clientId }), []);
+  const [restoreChecked, setRestoreChecked] = useState(0);
+  const kindRef = useRef(invoiceKind);
+  useEffect(() => {
+    kindRef.current = invoiceKind;
+  }, [invoiceKind]);
   useEffect(() => {
     if (restored.current || !orgId) return;
     restored.current = true;
     const draft = takeRestorableInvoiceDraft(orgId);
-    if (draft) {
-      // Restoring from storage once the shop is known: the stored draft is outside React.
-      // eslint-disable-next-line react-hooks/set-state-in-effect
-      setCart(draft.cart);
-      setCustomerName(draft.customerName);
-      setCustomerPhone(draft.customerPhone);
-      setCustomerGstin(draft.customerGstin);
-      setMessage(DRAFT_RESTORED_TEXT);
-    }
-    const handed = takeScanHandOffLine();
-    if (handed) {
-      setCart((current) => mergeLineIntoCart(current, handed));
-      setMessage(`${ADDED_FROM_SCAN_TEXT}: ${handed.name}`);
-    }
+    void (async () => {
+      const saved = draft?.clientId ? await isDraftBillSaved(kindRef.current, draft.clientId) : false;
+      if (saved) removeInvoiceDraft(orgId);
+      else if (draft) {
+        setCart(draft.cart);
+        setCustomerName(draft.customerName);
+        setCustomerPhone(draft.customerPhone);
+        setCustomerGstin(draft.customerGstin);
+        setMessage(DRAFT_RESTORED_TEXT);
+      }
+      const handed = takeScanHandOffLine();
+      if (handed) {
+        setCart((current) => mergeLineIntoCart(current, handed));
+        setMessage(`${ADDED_FROM_SCAN_TEXT}: ${handed.name}`);
+      }
+      setRestoreChecked((n) => n + 1);
+    })();
   }, [orgId]);
 
   useEffect(() => {
-    if (!orgId || !restored.current) return undefined;
+    if (!orgId || restoreChecked === 0) return undefined;
     const timer = setTimeout(() => {
       writeInvoiceDraft(orgId, {
         ...readInvoiceDraft({}),
@@ -329,10 +366,11 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
         selectedCustomerId: selectedCustomer?.id ?? null,
         cart,
         savedAt: Date.now(),
+        clientId: draftClientId?.of() ?? null,
       });
     }, INVOICE_DRAFT_SAVE_DELAY_MS);
     return () => clearTimeout(timer);
-  }, [orgId, cart, customerName, customerPhone, customerGstin, selectedCustomer]);
+  }, [orgId, cart, customerName, customerPhone, customerGstin, selectedCustomer, restoreChecked, draftClientId]);
 
   // The menu's chips narrow every list by the product's category and sub-category.
   const categories = useQuery({
@@ -611,6 +649,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
           resetBill,
           loadBill,
           clearScan,
+          identifyDraft,
           catalogueSearchMode: searchMode,
           inventoryEnabled,
         })}

@@ -1,6 +1,6 @@
 'use client';
 
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { BRANCH_ALL } from '@/foundation/api';
 import { isModuleEnabled } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
@@ -412,6 +412,13 @@ export function useBillCheckout({
     ...(printKitchenTicket ? { printKitchenTicket } : {}),
     ...(fetch ? { fetch } : {}),
   });
+
+  // The bill's draft carries the identifier this bill is saved under.
+  const identifyDraft = bill.identifyDraft;
+  const clientIdOfBill = submit.clientId;
+  useEffect(() => {
+    identifyDraft?.(clientIdOfBill);
+  }, [identifyDraft, clientIdOfBill]);
 
   const save = useCallback(
     (options: { print?: boolean } = {}) => {

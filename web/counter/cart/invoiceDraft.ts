@@ -29,6 +29,8 @@ export interface InvoiceDraft {
   selectedOfferId: string | null;
   offerSelectionSettled: boolean;
   savedAt: number;
+  /** The client identifier this bill is saved under: a draft whose bill is stored is not offered again. */
+  clientId: string | null;
 }
 
 function text(value: unknown): string {
@@ -74,6 +76,7 @@ export function readInvoiceDraft(value: Record<string, unknown>): InvoiceDraft {
     selectedOfferId: textOrNull(value.selectedOfferId),
     offerSelectionSettled: value.offerSelectionSettled === true,
     savedAt: typeof value.savedAt === 'number' && Number.isFinite(value.savedAt) ? value.savedAt : 0,
+    clientId: textOrNull(value.clientId),
   };
 }
 

@@ -611,6 +611,26 @@ describe('the full view', () => {
     await answerSaves();
   });
 
+  it('a draft comes back after a reload, but not once the bill it was kept for is stored', async () => {
+    const cart = [{ id: 'line-1', name: 'Lux Soap', qty: 2, priceRupees: 45, inventoryItemId: ITEM.id }];
+    // Saved just before the crash: the bill is on this PC under the draft's identifier.
+    cloud.stored['/api/v1/shop/tax-invoices/cid-saved'] = { id: 'cid-saved', billNumber: 'SS/25-26/0041' };
+    writeInvoiceDraft(ORG, { ...readInvoiceDraft({}), cart, savedAt: Date.now(), clientId: 'cid-saved' });
+    const first = showPage('mode=full');
+    await waitFor(() => expect(window.localStorage.getItem(`shop-invoice-draft:${ORG}`)).toBeNull());
+    expect(lines()).toHaveLength(0);
+    expect(screen.queryByText('Draft restored — continue billing where you left off')).toBeNull();
+    first.unmount();
+
+    // Never saved: the look-up finds no such bill and the lines come back.
+    writeInvoiceDraft(ORG, { ...readInvoiceDraft({}), cart, savedAt: Date.now(), clientId: 'cid-unsaved' });
+    showPage('mode=full');
+    expect(await screen.findByText('Draft restored — continue billing where you left off')).toBeTruthy();
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    // Kept again under the identifier the next save sends.
+    await waitFor(() => expect(JSON.parse(window.localStorage.getItem(`shop-invoice-draft:${ORG}`) ?? '{}').clientId).toMatch(/\S/));
+  });
+
   it('a bill of 500 lines keeps few rows in the page and totals all of them', async () => {
     // The page has no layout here: the bill's scroll box gets a window's height.
     const height = vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(function (this: HTMLElement) {
