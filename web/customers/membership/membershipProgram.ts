@@ -49,10 +49,13 @@ export interface LocalMembershipProgram extends Omit<MembershipProgram, 'enabled
 
 /** The plan fields the shop settings keep and the counter's membership tiles read, as the cloud answers them. */
 const PLAN_FIELDS = (['yearly', 'lifetime'] as const).flatMap((tier) =>
-  ['Enabled', 'Name', 'FeePaise', 'DiscountKind', 'DiscountValuePaise', 'DiscountPercentBasisPoints', 'DiscountStackMode', 'BenefitScope'].map(
+  ['Enabled', 'Name', 'FeePaise', 'DiscountKind', 'DiscountValuePaise', 'DiscountPercentBasisPoints', 'DiscountStackMode', 'BenefitScope', 'BenefitScopeJson'].map(
     (field) => `${tier}${field}`,
   ),
 );
+
+/** The renewal rules and the warning window the profile and the members page read. */
+const RENEWAL_FIELDS = ['allowRenewBeforeExpiry', 'allowRenewAfterExpiry', 'expiringSoonDays'];
 
 /** The programme from `invoiceSettings.engagement.membership` of the shop settings copy on the device. */
 export function membershipProgramFromMeta(invoiceSettings: unknown): LocalMembershipProgram {
@@ -67,7 +70,7 @@ export function membershipProgramFromMeta(invoiceSettings: unknown): LocalMember
     program.renewFeeRupees = paiseToRupees(membership.renewFeePaise as PaiseInput);
   }
   const plans = program as unknown as Record<string, unknown>;
-  for (const key of [...PLAN_FIELDS, 'settingsJson']) if (Object.hasOwn(membership, key)) plans[key] = membership[key];
+  for (const key of [...PLAN_FIELDS, ...RENEWAL_FIELDS, 'settingsJson']) if (Object.hasOwn(membership, key)) plans[key] = membership[key];
   return program;
 }
 
