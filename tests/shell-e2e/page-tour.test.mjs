@@ -25,8 +25,9 @@ const PAGES = [
   ['/engagement/?tab=loyalty', 'Enable loyalty points'],
   ['/shop/b/_/reports/engagement/membership/', 'Active members'],
   ['/shop/b/_/reports/engagement/loyalty/', 'Outstanding points'],
-  ['/shop/b/_/reports/engagement/wallet/', 'Total liability'],
-  ['/shop/b/_/reports/engagement/gift-cards/', 'Outstanding liability'],
+  // Figure labels are drawn in capitals, and the page's text reads them as drawn.
+  ['/shop/b/_/reports/engagement/wallet/', 'TOTAL LIABILITY'],
+  ['/shop/b/_/reports/engagement/gift-cards/', 'OUTSTANDING LIABILITY'],
   ['/shop/b/_/cash-count/', null],
   ['/shop/b/_/my-sales/', null],
   ['/shop/b/_/scan/', null],
