@@ -44,7 +44,9 @@ async function scanAndPay(shell, { mobile = null, previous = null } = {}) {
   // A save waits for the offers' answer for these lines (offline the refusal comes at once).
   await offersAnswered(shell);
   const total = await shell.execute(`return document.querySelector('[data-testid="counter-payable"]')?.textContent ?? null;`);
-  // The coming number the draft shows (the bill preview beside the counter, laid out as printed).
+  // The coming number the draft shows (the bill preview beside the counter, laid out as printed),
+  // which the page draws only on a screen wide enough to show it beside the bill.
+  await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width: 1600, height: 1000 });
   const draftNumber = await until('the coming number on the draft', () =>
     shell.execute(`return /SS\\/\\d\\d-\\d\\d\\/\\d{3,}/.exec(document.querySelector('aside[aria-label="Bill preview"]')?.textContent ?? '')?.[0] ?? null;`), 20000);
   await photograph(shell, 'counter-receipt-bill');
