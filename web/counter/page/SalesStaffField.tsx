@@ -26,6 +26,17 @@ export function staffOptionLabel(member: BillingStaffMember): string {
   return member.role ? `${member.name} — ${member.role}` : member.name;
 }
 
+/** The staff a sale may be credited to, as the counter lists them (one cache for every page). */
+export function useBillingStaff(enabled = true) {
+  const orgId = useAuthStore((s) => s.activeOrganizationId);
+  return useQuery({
+    queryKey: ['shop', 'billing-staff', orgId],
+    queryFn: async () => readBillingStaff(await apiFetch('/api/v1/shop/billing-staff')),
+    enabled: enabled && orgId !== null,
+    staleTime: 60_000,
+  });
+}
+
 export interface SalesStaff {
   staffId: string | null;
   typedName: string;
@@ -38,14 +49,8 @@ export interface SalesStaffFieldProps {
 
 /** Who the sale is credited to: a staff member of the list, or a typed name. */
 export function SalesStaffField({ value, onChange }: SalesStaffFieldProps) {
-  const orgId = useAuthStore((s) => s.activeOrganizationId);
   const service = useAuthStore((s) => s.activeBusinessType) === 'SERVICE';
-  const staff = useQuery({
-    queryKey: ['shop', 'billing-staff', orgId],
-    queryFn: async () => readBillingStaff(await apiFetch('/api/v1/shop/billing-staff')),
-    enabled: orgId !== null,
-    staleTime: 60_000,
-  });
+  const staff = useBillingStaff();
   return (
     <div className="grid gap-2">
       <Label htmlFor="counter-sales-staff">{COUNTER_PAGE_TEXTS.salesStaff}</Label>

@@ -12,4 +12,4 @@ export { RecentBillsMenu, type RecentBillsMenuProps } from './RecentBillsMenu';
 export { SavedBillBanner, type SavedBillBannerProps } from './SavedBillBanner';
 export { CheckoutPane, type CheckoutPaneProps } from './CheckoutPane';
 export { CashReceivedDialog, type CashReceivedDialogProps } from './CashReceivedDialog';
-export { SalesStaffField, readBillingStaff, salesStaffName, staffOptionLabel, type BillingStaffMember, type SalesStaff } from './SalesStaffField';
+export { SalesStaffField, readBillingStaff, salesStaffName, staffOptionLabel, useBillingStaff, type BillingStaffMember, type SalesStaff } from './SalesStaffField';

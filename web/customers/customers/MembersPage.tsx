@@ -3,12 +3,11 @@
 import { useState } from 'react';
 import { useQuery } from '@tanstack/react-query';
 import { apiFetch, queryKeys, useInfiniteShopList } from '@/foundation/api';
-import { formatIndianMobileDigitsInput } from '@/foundation/fields';
 import { hasPermission, ModuleGate } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { useShopPath, useShopRouter } from '@/foundation/shell';
 import { Button, Card, CardContent, Dialog, DialogContent, DialogHeader, DialogTitle, EmptyState, Input, Label, LoadMoreTrigger, PageContainer, PageHeader, ShopNavLink } from '@/foundation/ui';
-import { recordSubpath, useCustomerByMobile } from '@/counter';
+import { CustomerPicker, linkedProfileName, recordSubpath, type LinkedCustomer } from '@/counter';
 import {
   enabledMembershipTypesForProgram,
   MembershipBadge,
@@ -22,25 +21,28 @@ import { errorText, formatDay, newClientId } from '../shared';
 import { formatCustomerLabel } from './customerLabel';
 import type { CustomerListRow } from './CustomersListPage';
 import { MEMBER_PAYMENT_METHODS, memberSaleBody, MEMBERS_VIEWS, membersListUrl, type MemberPaymentMethod, type MembersView } from './memberSale';
+import { MemberStaffSelect, type MemberSaleStaff } from './MemberStaffSelect';
 import { ExtendDialog } from './ProfileDialogs';
 
-function SellDialog({ program, onClose }: { program: MembershipProgram | undefined; onClose: () => void }) {
+export function SellDialog({ program, onClose }: { program: MembershipProgram | undefined; onClose: () => void }) {
   const { push } = useShopRouter();
   const types = enabledMembershipTypesForProgram(program);
   const card = parseMembershipPhysicalCardSettings(program?.settingsJson);
   const [phone, setPhone] = useState('');
   const [name, setName] = useState('');
+  const [picked, setPicked] = useState<LinkedCustomer | null>(null);
   const [type, setType] = useState<MembershipType>(types[0] ?? 'YEARLY');
   const [fee, setFee] = useState(() => String(membershipEnrollFeeRupees(program, types[0] ?? 'YEARLY')));
   const [cardNumber, setCardNumber] = useState('');
   const [paymentMethod, setPaymentMethod] = useState<MemberPaymentMethod>('CASH');
+  const [staff, setStaff] = useState<MemberSaleStaff | null>(null);
   const [busy, setBusy] = useState(false);
   const [problem, setProblem] = useState<string | null>(null);
-  const found = useCustomerByMobile(phone, phone.length === 10).data ?? null;
-  const draft = { customerId: found?.id ?? null, name: name.trim() === '' && found ? found.name : name, phone, type, fee, cardNumber, paymentMethod };
-  const ready = (found !== null || name.trim().length >= 2) && phone.length === 10 && (!card.required || cardNumber.trim() !== '');
+  // A saved customer (picked from the suggestions or found by the mobile) keeps its profile name.
+  const draft = { customerId: picked?.id ?? null, name: picked ? (linkedProfileName(picked.name) ?? name) : name, phone, type, fee, cardNumber, paymentMethod };
+  const ready = (picked !== null || name.trim().length >= 2) && phone.length === 10 && (!card.required || cardNumber.trim() !== '');
   const run = async () => {
-    const attempt = memberSaleBody(draft, program, card);
+    const attempt = memberSaleBody(draft, program, card, staff);
     if (!attempt.body) {
       setProblem(attempt.problem);
       return;
@@ -69,17 +71,17 @@ function SellDialog({ program, onClose }: { program: MembershipProgram | undefin
           <p className="text-xs text-muted-foreground">
             Name and 10-digit mobile are both required for membership. Search by name or phone, or enter details for a new customer.
           </p>
-          <div className="grid gap-3 sm:grid-cols-2">
-            <div className="space-y-1">
-              <Label htmlFor="member-phone">Mobile</Label>
-              <Input id="member-phone" inputMode="numeric" value={phone} onChange={(e) => setPhone(formatIndianMobileDigitsInput(e.target.value))} />
-            </div>
-            <div className="space-y-1">
-              <Label htmlFor="member-name">Name</Label>
-              <Input id="member-name" value={name} placeholder={found?.name ?? ''} onChange={(e) => setName(e.target.value)} />
-            </div>
-          </div>
-          {found ? <p className="text-xs text-muted-foreground" data-testid="member-found">{formatCustomerLabel(found)}</p> : null}
+          <CustomerPicker
+            nameRequired
+            phoneRequired
+            customerName={name}
+            customerPhone={phone}
+            selectedCustomerId={picked?.id ?? null}
+            linkedCustomerDisplayName={picked?.name ?? null}
+            onCustomerNameChange={setName}
+            onCustomerPhoneChange={setPhone}
+            onSelectCustomer={setPicked}
+          />
           <div className="flex flex-wrap gap-2" role="group" aria-label="Membership plan">
             {types.map((plan) => (
               <Button
@@ -97,6 +99,7 @@ function SellDialog({ program, onClose }: { program: MembershipProgram | undefin
               </Button>
             ))}
           </div>
+          <MemberStaffSelect id="member-staff" value={staff} onChange={setStaff} />
           {card.enabled ? (
             <div className="space-y-1">
               <Label htmlFor="member-card">Card number{card.required ? ' *' : ''}</Label>

@@ -6,6 +6,7 @@ import { useShopRouter } from '@/foundation/shell';
 import { Button, Dialog, DialogContent, DialogHeader, DialogTitle, Input, Label } from '@/foundation/ui';
 import type { MembershipProgram } from '../membership';
 import { errorText, newClientId } from '../shared';
+import { MemberStaffSelect, type MemberSaleStaff } from './MemberStaffSelect';
 import { enrollBody, extendBody, renewalDraft, walletTopUpAmount, type ProfileEnrollType } from './membershipSale';
 
 interface SaleAnswer {
@@ -95,10 +96,12 @@ export function ExtendDialog({
 }) {
   const { push } = useShopRouter();
   const [draft, setDraft] = useState(() => renewalDraft(membership.type, program));
+  // Each opening starts with nobody credited.
+  const [staff, setStaff] = useState<MemberSaleStaff | null>(null);
   const [busy, setBusy] = useState(false);
   const [problem, setProblem] = useState<string | null>(null);
   const run = async () => {
-    const attempt = extendBody(customerId, membership.membershipId, draft);
+    const attempt = extendBody(customerId, membership.membershipId, draft, staff);
     if (!attempt.body) {
       setProblem(attempt.problem);
       return;
@@ -132,6 +135,7 @@ export function ExtendDialog({
             <Label htmlFor="extend-fee">Renewal fee (₹)</Label>
             <Input id="extend-fee" inputMode="decimal" value={draft.fee} onChange={(e) => setDraft({ ...draft, fee: e.target.value })} />
           </div>
+          <MemberStaffSelect id="extend-staff" value={staff} onChange={setStaff} />
           <Feedback text={problem} />
           <div className="flex justify-end gap-2">
             <Button variant="outline" onClick={onClose}>

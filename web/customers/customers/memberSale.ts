@@ -45,8 +45,8 @@ export interface MemberSaleBody {
   type: MembershipType;
   action: 'enroll';
   feeRupees: number;
-  staffId: null;
-  salesBoyName: null;
+  staffId: string | null;
+  salesBoyName: string | null;
   paymentMethod: MemberPaymentMethod;
   cardNumber?: string;
 }
@@ -56,6 +56,7 @@ export function memberSaleBody(
   draft: MemberSaleDraft,
   program: MembershipProgram | null | undefined,
   card: { enabled: boolean; required: boolean },
+  staff: { id: string; name: string } | null = null,
 ): { body: MemberSaleBody; problem?: undefined } | { problem: string; body?: undefined } {
   const phoneProblem = validatePhoneRequired(draft.phone);
   if (phoneProblem) return { problem: phoneProblem };
@@ -73,8 +74,8 @@ export function memberSaleBody(
       type: draft.type,
       action: 'enroll',
       feeRupees: typed !== '' && Number.isFinite(fee) && fee >= 0 ? round2(fee) : membershipEnrollFeeRupees(program, draft.type),
-      staffId: null,
-      salesBoyName: null,
+      staffId: staff?.id ?? null,
+      salesBoyName: staff?.name ?? null,
       paymentMethod: draft.paymentMethod,
       ...(cardNumber ? { cardNumber } : {}),
     },

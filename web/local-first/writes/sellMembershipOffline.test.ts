@@ -7,6 +7,7 @@ import {
   RENEW_NEEDS_MEMBERSHIP_TEXT,
   sellMembershipOffline,
 } from './sellMembershipOffline';
+import { createSaleOffline } from './createSaleOffline';
 import { createTestDevice, releaseTestDevice, ORG, type TestDevice } from './writes.testkit';
 
 let device: TestDevice;
@@ -95,6 +96,57 @@ describe('enrolment', () => {
     if (refused) await expect(attempt).rejects.toThrow(ALREADY_MEMBER_TEXT);
     else await expect(attempt).resolves.toMatchObject({ membershipNumber: 'M-0001' });
     expect(await device.all('sales')).toHaveLength(refused ? 0 : 1);
+  });
+});
+
+describe('to someone typed at the counter (name and mobile, nobody picked)', () => {
+  const typed = { customerName: ' Ravi Verma ', customerPhone: '+91 98111 22233', type: 'YEARLY', action: 'enroll', feeRupees: 499 };
+
+  it('goes to the local customer of that mobile, under its own name', async () => {
+    await device.seed('customers', [{ id: 'cust-2', name: 'Ravi V', phone: '9811122233' }, member(null)]);
+    const answer = await sellMembershipOffline(ORG, typed);
+    expect(answer).toMatchObject({ membership: { customerId: 'cust-2' } });
+    expect(await device.all('customers')).toHaveLength(2);
+    expect(await membershipOf('cust-2')).toMatchObject({ status: 'ACTIVE', name: 'Gold' });
+    expect((await device.all('sales'))[0]).toMatchObject({ customerId: 'cust-2', customerName: 'Ravi V', customerPhone: '9811122233' });
+  });
+
+  it('creates the customer once, in the sale\'s write; the bill carries it to the cloud', async () => {
+    await device.seed('customers', [member(null)]);
+    const answer = await sellMembershipOffline(ORG, typed);
+    const customerId = (answer.membership as { customerId: string }).customerId;
+    expect(customerId).not.toBe('cust-1');
+    expect(await device.data('customers', customerId)).toMatchObject({
+      id: customerId,
+      name: 'Ravi Verma',
+      phone: '9811122233',
+      _pendingSync: true,
+      offlineEngagement: { membership: { status: 'ACTIVE', type: 'YEARLY' } },
+    });
+    // Asked again, the same mobile finds the new member; a counter bill to it does too.
+    await expect(sellMembershipOffline(ORG, typed)).rejects.toThrow(ALREADY_MEMBER_TEXT);
+    await createSaleOffline(ORG, { customerName: 'Ravi', customerPhone: '9811122233', invoiceKind: 'RETAIL', totalRupees: 10, items: [] });
+    expect(await device.all('customers')).toHaveLength(2);
+
+    // One row per bill, in the order billed; the membership bill names the new customer.
+    const rows = await device.outbox();
+    expect(rows.map((row) => row.kind)).toEqual(['sale.create', 'sale.create']);
+    expect(rows[0]?.payload).toMatchObject({
+      customerId,
+      customerName: 'Ravi Verma',
+      customerPhone: '9811122233',
+      membershipCheckout: { action: 'enroll', type: 'YEARLY', feeRupees: 499 },
+    });
+    expect(rows[1]?.payload).toMatchObject({ customerId, totalRupees: 10 });
+  });
+
+  it.each([
+    ['a name too short', { customerName: 'R', customerPhone: '9811122233' }],
+    ['no readable mobile', { customerName: 'Ravi Verma', customerPhone: '98111' }],
+  ])('with %s is refused and stores nothing', async (_case, who) => {
+    await expect(sellMembershipOffline(ORG, { ...who, type: 'YEARLY', action: 'enroll', feeRupees: 499 })).rejects.toThrow(MEMBERSHIP_CUSTOMER_NOT_FOUND_TEXT);
+    expect(await device.all('customers')).toEqual([]);
+    expect(await device.outbox()).toEqual([]);
   });
 });
 

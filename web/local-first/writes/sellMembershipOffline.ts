@@ -14,10 +14,10 @@ import {
   type MembershipType,
 } from '@/customers/membership';
 import { idOf, isRecord, numberOf, textOf, type LocalRecord } from '../api/localRequest';
-import { resolveLocalCustomerEngagement } from '../api/customerRoutes';
+import { indianMobileDigits, resolveLocalCustomerEngagement } from '../api/customerRoutes';
 import { storeSaleOffline } from './createSaleOffline';
 import { serialWrite } from './serialWrites';
-import { writeContext } from './writeContext';
+import { writeContext, type WriteContext } from './writeContext';
 
 export const MEMBERSHIP_NOT_ENABLED_TEXT = 'Membership program is not enabled';
 export const MEMBERSHIP_CUSTOMER_NOT_FOUND_TEXT = 'Customer not found';
@@ -60,6 +60,26 @@ function planType(asked: unknown, program: MembershipProgram, renew: boolean): M
 }
 
 /**
+ * Whom the membership is sold to: the customer named by identifier; else, for someone typed at
+ * the counter (name and mobile, nobody picked), the local customer of that mobile, else a new
+ * customer of that name. A new one is stored in the sale's own write and travels with the bill,
+ * which names it, so the cloud settles it by mobile as it does a counter bill's customer.
+ */
+async function membershipCustomer(context: WriteContext, orgId: string, request: Record<string, unknown>): Promise<LocalRecord | null> {
+  const customers = (await context.db.getAll('customers', orgId)).filter(isRecord);
+  const customerId = textOf(request.customerId);
+  if (customerId) return customers.find((row) => idOf(row.id) === customerId) ?? null;
+  const digits = indianMobileDigits(request.customerPhone);
+  if (!digits) return null;
+  const found = customers.find((row) => indianMobileDigits(row.phone) === digits && idOf(row.id) !== '');
+  if (found) return found;
+  const name = textOf(request.customerName);
+  if (!name || name.length < 2) return null;
+  const id = context.newId();
+  return { id, name, phone: digits, gstin: null, createdAt: new Date(context.now()).toISOString(), _pendingSync: true };
+}
+
+/**
  * Sells a membership (enrolment) or renews one on the device: a retail bill of the fee is
  * made and the customer's membership updated in the same write; the bill carries the
  * membership to the cloud. Answers the bill and the membership.
@@ -69,9 +89,9 @@ export function sellMembershipOffline(orgId: string, request: Record<string, unk
     const context = writeContext();
     const settings = (await context.db.getMeta(orgId))?.invoiceSettings;
     if (!membershipProgramFromMeta(settings).enabled) throw new Error(MEMBERSHIP_NOT_ENABLED_TEXT);
-    const customerId = textOf(request.customerId) ?? '';
-    const customer = (await context.db.getAll('customers', orgId)).filter(isRecord).find((row) => idOf(row.id) === customerId && customerId !== '');
+    const customer = await membershipCustomer(context, orgId, request);
     if (!customer) throw new Error(MEMBERSHIP_CUSTOMER_NOT_FOUND_TEXT);
+    const customerId = idOf(customer.id);
     const engagement = resolveLocalCustomerEngagement(customer, settings);
     const previous: LocalRecord = isRecord(engagement.membership) ? engagement.membership : {};
     const program = membershipSettings(settings);
@@ -101,6 +121,8 @@ export function sellMembershipOffline(orgId: string, request: Record<string, unk
     const saleRequest: LocalRecord = {
       clientId: saleId,
       customerId,
+      customerName: textOf(customer.name),
+      customerPhone: textOf(customer.phone),
       invoiceKind: 'RETAIL',
       issueInvoice: true,
       taxRatePercent: 0,
