@@ -163,8 +163,7 @@ Json merge(Call& call, const ShopCaller& caller) {
             if (known.insert(upper(code)).second) aliases.push_back(code);
         const double qty = field_number(row, "quantity").value_or(0);
         if (combine && qty > 0 && qty < kUnlimited) added += qty;
-        call.db().run("DELETE FROM sync_docs WHERE org_id = ? AND store = ? AND id = ?",
-                      {caller.org.org_id, std::string("inventory"), id});
+        remove_sync_doc(call.db(), caller.org.org_id, "inventory", id, writer.now);
     }
     kept["barcodeAliases"] = aliases;
     const double before = field_number(kept, "quantity").value_or(0);

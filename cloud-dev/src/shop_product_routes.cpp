@@ -601,7 +601,7 @@ Reply delete_product(Call& call) {
     int removed = 0;
     for (const auto& row : scoped_stock_rows(call, caller))
         if (product_id_of(row) == product["id"]) {
-            remove_doc(call.db(), caller.org.org_id, "inventory", id_of(row["id"]));
+            remove_sync_doc(call.db(), caller.org.org_id, "inventory", id_of(row["id"]), call.service.now_ms());
             ++removed;
         }
     bool left_elsewhere = false;
@@ -701,7 +701,7 @@ Reply delete_variant(Call& call) {
     if (!item_id) invalid("itemId is required");
     Transaction tx(call.db());
     const Json row = scoped_row(call, caller, *item_id);
-    remove_doc(call.db(), caller.org.org_id, "inventory", *item_id);
+    remove_sync_doc(call.db(), caller.org.org_id, "inventory", *item_id, call.service.now_ms());
     tx.commit();
     return Reply::data({{"deleted", true}, {"itemId", *item_id}});
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -27,5 +28,17 @@ std::optional<SyncDoc> get_sync_doc(Database& db, const std::string& org_id, con
 // `created_ms`, an existing one its own creation time.
 void put_sync_doc(Database& db, const std::string& org_id, const std::string& store, const std::string& id,
                   nlohmann::json data, int64_t created_ms, int64_t stamp);
+
+// Removes a record and keeps its last version marked `deleted` = true with `deletedAt`, which
+// pulls after that moment hand out once, so a device holding the record drops it without a full
+// pull. A device that does not know the mark keeps the record as it was, as before.
+void remove_sync_doc(Database& db, const std::string& org_id, const std::string& store, const std::string& id,
+                     int64_t now_ms);
+// The marks of a store's records removed after `since_ms` (oldest first), and the mark of one
+// record; a record written again since its removal has none.
+std::vector<nlohmann::json> removed_sync_docs_since(Database& db, const std::string& org_id, const std::string& store,
+                                                    int64_t since_ms);
+std::optional<nlohmann::json> removed_sync_doc(Database& db, const std::string& org_id, const std::string& store,
+                                               const std::string& id);
 
 }  // namespace kx::cloud

@@ -62,6 +62,16 @@ nlohmann::json shop_settings(SyncContext& ctx) {
     return settings.contains("shop") && settings["shop"].is_object() ? settings["shop"] : nlohmann::json::object();
 }
 
+// Stock rows removed after the pull's cursor, as marks the caller may read (none without a
+// cursor: a device that never pulled holds nothing to drop).
+std::vector<nlohmann::json> removed_stock_since(SyncContext& ctx, const std::optional<int64_t>& since_ms) {
+    std::vector<nlohmann::json> out;
+    if (!since_ms) return out;
+    for (auto& mark : removed_sync_docs_since(ctx.db, ctx.org_id, "inventory", *since_ms))
+        if (auto record = seen_by_caller(ctx, "inventory", std::move(mark))) out.push_back(std::move(*record));
+    return out;
+}
+
 int64_t tax_bill_seq(SyncContext& ctx) {
     auto row = ctx.db.row("SELECT last_seq FROM sync_bill_counters WHERE org_id = ? AND series = 'TAX' AND "
                           "fiscal_year = ?",
@@ -92,6 +102,10 @@ nlohmann::json sync_changes(SyncContext& ctx, const SyncPullQuery& query) {
                                        "updated_ms > ? ORDER BY id",
                                        {ctx.org_id, since}))
         if (!ctx.view || seen_by_caller(ctx, "inventory", stored_object(row.text(1)))) inventory.push_back(row.text(0));
+    for (const auto& mark : removed_stock_since(ctx, query.since_ms)) {
+        inventory.push_back(mark.value("id", ""));
+        any = true;
+    }
     return {{"hasChanges", any}, {"inventoryIds", inventory}, {"cursor", sync_iso_time(sync_stamp(ctx.db, ctx.now_ms))}};
 }
 
@@ -117,6 +131,8 @@ nlohmann::json sync_pull(SyncContext& ctx, const SyncPullQuery& query) {
         for (const auto& row : rows)
             if (auto record = seen_by_caller(ctx, "inventory", stored_object(row.text(1))))
                 inventory.push_back(std::move(*record));
+        if (!later_catalogue_page)
+            for (auto& mark : removed_stock_since(ctx, query.since_ms)) inventory.push_back(std::move(mark));
         page["inventoryHasMore"] = more;
         page["inventoryNextCursor"] = more && !rows.empty() ? nlohmann::json(rows.back().text(0)) : nlohmann::json();
     } else {
@@ -125,12 +141,19 @@ nlohmann::json sync_pull(SyncContext& ctx, const SyncPullQuery& query) {
         std::set<std::string> seen;
         for (const auto& id : query.inventory_ids) {
             if (!seen.insert(id).second) continue;
-            if (auto doc = get_sync_doc(ctx.db, ctx.org_id, "inventory", id))
-                if (auto record = seen_by_caller(ctx, "inventory", doc->data)) inventory.push_back(std::move(*record));
+            auto data = get_sync_doc(ctx.db, ctx.org_id, "inventory", id);
+            // A row asked for that is gone comes as its removal mark.
+            auto record = data ? std::optional<nlohmann::json>(std::move(data->data))
+                               : removed_sync_doc(ctx.db, ctx.org_id, "inventory", id);
+            if (record)
+                if (auto seen_record = seen_by_caller(ctx, "inventory", std::move(*record)))
+                    inventory.push_back(std::move(*seen_record));
         }
         if (query.since_ms)
             for (const auto& doc : docs_since(ctx, "inventory", query, false))
                 if (seen.insert(doc.value("id", "")).second) inventory.push_back(doc);
+        for (auto& mark : removed_stock_since(ctx, query.since_ms))
+            if (seen.insert(mark.value("id", "")).second) inventory.push_back(std::move(mark));
     }
     page["inventory"] = inventory;
 

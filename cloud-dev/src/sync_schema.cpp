@@ -15,6 +15,10 @@ CREATE TABLE IF NOT EXISTS sync_docs(
   org_id TEXT NOT NULL, store TEXT NOT NULL, id TEXT NOT NULL, data TEXT NOT NULL,
   created_ms INTEGER NOT NULL, updated_ms INTEGER NOT NULL, PRIMARY KEY(org_id, store, id));
 CREATE INDEX IF NOT EXISTS sync_docs_by_update ON sync_docs(org_id, store, updated_ms);
+CREATE TABLE IF NOT EXISTS sync_removed(
+  org_id TEXT NOT NULL, store TEXT NOT NULL, id TEXT NOT NULL, data TEXT NOT NULL,
+  removed_ms INTEGER NOT NULL, PRIMARY KEY(org_id, store, id));
+CREATE INDEX IF NOT EXISTS sync_removed_by_time ON sync_removed(org_id, store, removed_ms);
 CREATE TABLE IF NOT EXISTS sync_pushed(
   org_id TEXT NOT NULL, client_id TEXT NOT NULL, kind TEXT NOT NULL, device_id TEXT,
   result TEXT NOT NULL DEFAULT '{}', bill_number TEXT, applied_count INTEGER NOT NULL DEFAULT 1,

@@ -102,6 +102,7 @@ TEST_F(InventoryToolsTest, MergesDuplicatesKeepingTheirBarcodes) {
     const Answer self = tool({{"action", "merge"}, {"keepItemId", keep["id"]}, {"mergeItemIds", {keep["id"]}}}, m_owner);
     EXPECT_EQ(self.status, 400) << self.body;
 
+    const std::string cursor = get("/api/v1/sync/pull", m_owner).data()["cursor"];
     const Answer merged = tool({{"action", "merge"}, {"keepItemId", keep["id"]}, {"mergeItemIds", {other["id"]}},
                                 {"combineStock", true}},
                                m_owner);
@@ -114,6 +115,12 @@ TEST_F(InventoryToolsTest, MergesDuplicatesKeepingTheirBarcodes) {
     const Answer scanned = get("/api/v1/shop/inventory/lookup?barcode=MRG-2", m_owner);
     ASSERT_EQ(scanned.status, 200) << scanned.body;
     EXPECT_EQ(scanned.data()["id"], keep["id"]);
+    // Devices that pulled the merged row drop it at their next pull.
+    const Answer pulled = get("/api/v1/sync/pull?since=" + cursor, m_owner);
+    bool dropped = false;
+    for (const auto& row : pulled.data()["inventory"])
+        dropped = dropped || (row["id"] == other["id"] && row.value("deleted", false));
+    EXPECT_TRUE(dropped) << pulled.body;
 }
 
 // Prices never fall below nothing; barcodes go only to rows without one; received stock adds up.

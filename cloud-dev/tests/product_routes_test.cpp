@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <map>
+
 #include "service_fixture.hpp"
 
 namespace kx::cloud::testing {
@@ -188,6 +191,47 @@ TEST_F(ProductRoutesTest, EditsAndDeletesProducts) {
     EXPECT_EQ(product_named("Toor Dal Premium"), nullptr);
     EXPECT_EQ(get("/api/v1/shop/inventory/lookup?barcode=8906104500052", owner()).status, 404);
     EXPECT_EQ(ask("DELETE", "/api/v1/shop/products/demo-prod-toor-dal", nlohmann::json::object(), owner()).status, 404);
+}
+
+// A removed product or stock row reaches a device's next incremental pull once, as the row's
+// last version marked deleted; a later pull from the new cursor no longer carries it.
+TEST_F(ProductRoutesTest, RemovedStockRowsReachTheNextPullOnce) {
+    const auto removed_in = [](const Answer& page) {
+        std::map<std::string, nlohmann::json> marks;
+        for (const auto& row : page.data()["inventory"])
+            if (row.value("deleted", false)) marks[row["id"].get<std::string>()] = row;
+        return marks;
+    };
+    const std::string cursor = get("/api/v1/sync/pull", owner()).data()["cursor"];
+    ASSERT_EQ(ask("DELETE", "/api/v1/shop/inventory", {{"itemId", "demo-item-45-steel-tumbler"}}, owner()).status, 200);
+    ASSERT_EQ(ask("DELETE", "/api/v1/shop/products/demo-prod-toor-dal", nlohmann::json::object(), owner()).status, 200);
+
+    const Answer manifest = get("/api/v1/sync/changes?since=" + cursor + "&windowDays=3650", owner());
+    EXPECT_TRUE(manifest.data()["hasChanges"].get<bool>());
+    const auto& listed = manifest.data()["inventoryIds"];
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "demo-item-45-steel-tumbler"), listed.end()) << listed;
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "demo-item-05-toor-dal"), listed.end()) << listed;
+
+    const Answer delta = get("/api/v1/sync/pull?since=" + cursor +
+                                 "&windowDays=3650&inventoryId=demo-item-45-steel-tumbler",
+                             owner());
+    ASSERT_EQ(delta.status, 200) << delta.body;
+    const auto marks = removed_in(delta);
+    ASSERT_EQ(marks.count("demo-item-45-steel-tumbler"), 1u) << delta.body;
+    ASSERT_EQ(marks.count("demo-item-05-toor-dal"), 1u) << delta.body;
+    const auto& dal = marks.at("demo-item-05-toor-dal");
+    EXPECT_EQ(dal["productId"], "demo-prod-toor-dal");
+    EXPECT_EQ(dal["name"], "Toor Dal");  // an older device keeps a whole row, never a blank one
+    EXPECT_TRUE(dal["deletedAt"].is_string());
+    size_t tumblers = 0;
+    for (const auto& row : delta.data()["inventory"]) tumblers += row["id"] == "demo-item-45-steel-tumbler";
+    EXPECT_EQ(tumblers, 1u);
+
+    const std::string next = delta.data()["cursor"];
+    EXPECT_TRUE(removed_in(get("/api/v1/sync/pull?since=" + next + "&windowDays=3650", owner())).empty());
+    EXPECT_FALSE(get("/api/v1/sync/changes?since=" + next + "&windowDays=3650", owner()).data()["hasChanges"].get<bool>());
+    // A device that never pulled holds nothing to drop.
+    EXPECT_TRUE(removed_in(get("/api/v1/sync/pull?fullCatalog=1", owner())).empty());
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ import type { LocalDbAdapter } from '../db/localDbAdapter';
 import type { LocalDataStore } from '../db/localStores';
 import { defaultStaffAccess, useAuthStore } from '@/foundation/session';
 import { setSyncHubShellDetection } from '../sync/syncHub';
+import { FakeSyncCloud, openTestWindow } from '../sync/fakeSyncCloud.testkit';
+import { pullDelta } from '../sync/pulls';
 import { handleLocalApi } from './handleLocalApi';
 import { isLocalFirstWrite, shouldHandleLocally } from './localApiPaths';
 import { refusingWriters, type LocalWriters } from './localWriters';
@@ -236,6 +238,28 @@ describe('stock and customers', () => {
       JSON.stringify({ branches: [{ id: 'b1', isDefault: true }, { id: 'b2' }], settings: { inventory: 'ISOLATED' } }),
     );
     expect(((await call('/api/v1/shop/inventory')) as { id: string }[]).map((row) => row.id)).toEqual(['i1', 'i2']);
+  });
+
+  it('drops a stock row the cloud removed at the next incremental pull: the counter no longer finds it', async () => {
+    setActiveBranchId('b1');
+    const kurta = { id: 'i4', name: 'Silk kurta', sellPaise: 150_000, barcode: '8905', branchId: 'b1', quantity: 3 };
+    await seed('inventory', [kurta]);
+    await expect(call('/api/v1/shop/inventory/lookup?barcode=8905')).resolves.toMatchObject({ id: 'i4' });
+    await db.setMeta({ ...newSyncMeta(ORG, '25-26'), catalogSynced: true, cursor: '2025-06-01T09:00:00.000Z' });
+    const cloud = new FakeSyncCloud();
+    cloud.inventory = [{ ...kurta, deleted: true, deletedAt: '2025-06-01T09:30:00.000Z' }];
+    // A stock count still waiting on the device does not bring the row back.
+    await db.enqueue({ id: 'adj-1', orgId: ORG, kind: 'stock.adjust', payload: { inventoryItemId: 'i4', quantity: 4 }, status: 'PENDING', createdAt: '2025-06-01T09:10:00.000Z', attempts: 0 });
+    await pullDelta(openTestWindow(cloud, { db }).deps, ORG, { manifest: { hasChanges: true, inventoryIds: ['i4'] } });
+
+    expect(cloud.callsTo('/api/v1/sync/pull')).toHaveLength(1);
+    expect(await db.getById('inventory', 'i4')).toMatchObject({ deleted: true, quantity: 3 });
+    await expect(call('/api/v1/shop/inventory/lookup?barcode=8905')).rejects.toThrow('No product for this barcode');
+    const billing = JSON.stringify(await call('/api/v1/shop/inventory?for=billing'));
+    expect(billing).not.toContain('"i4"');
+    expect(billing).toContain('"i1"');
+    const found = (await call('/api/v1/shop/inventory?q=silk')) as { data: { id: string }[] };
+    expect(found.data).toEqual([]);
   });
 
   it('looks a barcode up with the exact code winning', async () => {

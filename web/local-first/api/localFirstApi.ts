@@ -3,6 +3,7 @@ import { setLocalApi, type LocalApiPort } from '@/foundation/api';
 import { getLocalDb } from '../db/getLocalDb';
 import { isLocalSyncHub } from '../sync/syncHub';
 import { handleLocalApi } from './handleLocalApi';
+import { isRemovedStockRow } from './localRequest';
 import { isLocalFirstWrite, isSalesInvoiceDetailGet, isSalesInvoiceListGet, shouldHandleLocally } from './localApiPaths';
 import { mergePendingLocalSalesIntoListPage, tryLoadLocalSaleDetail } from './salesRoutes';
 
@@ -15,7 +16,7 @@ export const localFirstApi: LocalApiPort = {
   isSalesInvoiceListGet,
   tryLoadLocalSaleDetail: (path) => tryLoadLocalSaleDetail(path),
   mergePendingLocalSalesIntoListPage: (path, params, page) => mergePendingLocalSalesIntoListPage(path, params, page),
-  hasLocalInventoryRows: async (orgId) => (await getLocalDb().getAll('inventory', orgId)).length > 0,
+  hasLocalInventoryRows: async (orgId) => (await getLocalDb().getAll('inventory', orgId)).some((row) => !isRemovedStockRow(row)),
 };
 
 /** Plugs the device's answers into the API client. */

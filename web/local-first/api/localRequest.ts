@@ -9,6 +9,14 @@ export type LocalRecord = Record<string, unknown>;
 
 export { isRecord };
 
+/**
+ * A stock row the cloud removed: its last version, marked `deleted`, replaces the device's
+ * copy at the next pull (records are replaced, never dropped), and every read passes over it.
+ */
+export function isRemovedStockRow(row: unknown): boolean {
+  return isRecord(row) && row.deleted === true;
+}
+
 export interface LocalRequest {
   readonly orgId: string;
   readonly method: string;
@@ -44,7 +52,9 @@ export function createLocalRequest(
     rows(store) {
       let pending = cache.get(store);
       if (!pending) {
-        pending = db.getAll<unknown>(store, orgId).then((list) => list.filter(isRecord));
+        pending = db
+          .getAll<unknown>(store, orgId)
+          .then((list) => list.filter(isRecord).filter((row) => store !== 'inventory' || !isRemovedStockRow(row)));
         cache.set(store, pending);
       }
       return pending;

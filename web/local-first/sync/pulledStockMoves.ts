@@ -58,7 +58,8 @@ export function withUnconfirmedMoves(pulled: readonly Record_[], outbox: readonl
   if (moves.size === 0) return [...pulled];
   return pulled.map((stock) => {
     const own = moves.get(String(stock.id));
-    if (!own) return stock;
+    // A removed row stays removed: the device's moves on it no longer count.
+    if (!own || stock.deleted === true) return stock;
     let quantity = numberOf(stock.quantity) ?? 0;
     let version = Math.trunc(numberOf(stock.stockVersion) ?? 0);
     for (const move of own) {
