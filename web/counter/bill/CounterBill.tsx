@@ -304,7 +304,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
         if (hits.length === 1) await openProduct(hits[0]!);
         else setPicker({ title: SEARCH_TEXTS.pickVariant, variants: items, query: outcome.query });
       }
-      scanBox?.clear();
+      // The box let go of this code at its Enter; whatever it holds now is the next code's.
       refocusScanInput(scanRef);
     },
     [addItem, branchMessage, index, inventoryEnabled, items, openProduct, scanBox, scanRef, searchMode],

@@ -47,12 +47,12 @@ describe('the scan box', () => {
   });
 
   it('keeps a scanned code to itself: its keys, the scan and the clearing after it', () => {
-    const { box, scans, control, renders } = showBox([item(1)]);
+    const { box, scans, renders } = showBox([item(1)]);
     const before = renders();
     for (const end of ['8', '89', '890', '8900', '89000', '890000', '8900000', '89000000', '890000001']) fireEvent.change(box, { target: { value: end } });
     fireEvent.keyDown(box, { key: 'Enter' });
     expect(scans).toEqual(['890000001']);
-    act(() => control.current?.clear());
+    // Empty at its Enter, before the scan is looked up: the scanner's next code has the box.
     expect(box.value).toBe('');
     // The Profiler around the box reports the box's own renders; nothing around it is asked to draw.
     expect(renders() - before).toBe(10);

@@ -44,7 +44,14 @@ export const ScanBox = memo(function ScanBox({ control, scanRef, items, searchMo
   const [scanText, setScanText] = useState('');
   // The hit under the arrow keys in the list; -1 while none is.
   const [highlight, setHighlight] = useState(-1);
-  useImperativeHandle(control, () => ({ setText: setScanText, clear: () => setScanText('') }), []);
+  useImperativeHandle(
+    control,
+    () => ({
+      setText: setScanText,
+      clear: () => setScanText(''),
+    }),
+    [],
+  );
   const focusKey = useShortcutHint('focus_scan');
 
   const barcodeLike = looksLikeBarcode(scanText);
@@ -92,7 +99,13 @@ export const ScanBox = memo(function ScanBox({ control, scanRef, items, searchMo
             setScanText('');
             setHighlight(-1);
             onPickProduct(chosen);
-          } else onScan(scanText);
+          } else {
+            // The box is free for the next code at once: a scanner may type it before this
+            // one's look-up has answered.
+            setScanText('');
+            setHighlight(-1);
+            onScan(scanText);
+          }
         }}
       />
       <div className="flex shrink-0 gap-2">{aside}</div>
