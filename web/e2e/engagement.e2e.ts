@@ -165,8 +165,9 @@ describe('customer engagement', () => {
     await page.getByTestId('member-row').filter({ hasText: 'Kavita Joshi' }).waitFor({ state: 'detached', timeout: 30_000 });
 
     await page.getByRole('button', { name: 'Sell membership' }).click();
-    await page.getByLabel('Mobile').fill('9811100002');
-    await page.getByLabel('Name', { exact: true }).fill('Farah Khan');
+    const sellDialog = page.getByRole('dialog');
+    await sellDialog.getByLabel('Phone', { exact: true }).fill('9811100002');
+    await sellDialog.getByLabel('Customer', { exact: true }).fill('Farah Khan');
     await page.getByRole('button', { name: 'Half-yearly' }).click();
     expect(await page.getByLabel('Membership fee (₹)').inputValue()).toBe('299');
     await photograph(page, 'customers-members-sell');
