@@ -17,12 +17,13 @@ import {
   type MembershipProgram,
   type MembershipType,
 } from '../membership';
-import { errorText, formatDay, newClientId } from '../shared';
+import { errorText, formatDay } from '../shared';
 import { formatCustomerLabel } from './customerLabel';
 import type { CustomerListRow } from './CustomersListPage';
 import { MEMBER_PAYMENT_METHODS, memberSaleBody, MEMBERS_VIEWS, membersListUrl, type MemberPaymentMethod, type MembersView } from './memberSale';
 import { MemberStaffSelect, type MemberSaleStaff } from './MemberStaffSelect';
 import { ExtendDialog } from './ProfileDialogs';
+import { sellMembershipWithBill } from './sellMembership';
 
 export function SellDialog({ program, onClose }: { program: MembershipProgram | undefined; onClose: () => void }) {
   const { push } = useShopRouter();
@@ -50,11 +51,8 @@ export function SellDialog({ program, onClose }: { program: MembershipProgram | 
     setBusy(true);
     setProblem(null);
     try {
-      const answer = await apiFetch<{ sale?: { id?: string } }>('/api/v1/shop/engagement/membership/sell', {
-        method: 'POST',
-        body: JSON.stringify({ ...attempt.body, clientId: newClientId() }),
-      });
-      if (answer.sale?.id) push(`/invoices/${encodeURIComponent(answer.sale.id)}`);
+      const saleId = await sellMembershipWithBill(attempt.body);
+      if (saleId) push(`/invoices/${encodeURIComponent(saleId)}`);
       else onClose();
     } catch (error) {
       setProblem(errorText(error, 'Could not sell membership'));

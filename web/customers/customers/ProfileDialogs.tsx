@@ -7,11 +7,8 @@ import { Button, Dialog, DialogContent, DialogHeader, DialogTitle, Input, Label 
 import type { MembershipProgram } from '../membership';
 import { errorText, newClientId } from '../shared';
 import { MemberStaffSelect, type MemberSaleStaff } from './MemberStaffSelect';
+import { sellMembershipWithBill } from './sellMembership';
 import { enrollBody, extendBody, renewalDraft, walletTopUpAmount, type ProfileEnrollType } from './membershipSale';
-
-interface SaleAnswer {
-  sale?: { id?: string };
-}
 
 function Feedback({ text }: { text: string | null }) {
   return text ? (
@@ -32,11 +29,8 @@ export function EnrollDialog({ customerId, program, onClose }: { customerId: str
     setBusy(true);
     setProblem(null);
     try {
-      const answer = await apiFetch<SaleAnswer>('/api/v1/shop/engagement/membership/sell', {
-        method: 'POST',
-        body: JSON.stringify({ ...enrollBody(customerId, type, fee, program), clientId: newClientId() }),
-      });
-      if (answer.sale?.id) push(`/invoices/${encodeURIComponent(answer.sale.id)}`);
+      const saleId = await sellMembershipWithBill(enrollBody(customerId, type, fee, program));
+      if (saleId) push(`/invoices/${encodeURIComponent(saleId)}`);
       else onClose();
     } catch (error) {
       setProblem(errorText(error, 'Could not sell membership'));
@@ -109,11 +103,8 @@ export function ExtendDialog({
     setBusy(true);
     setProblem(null);
     try {
-      const answer = await apiFetch<SaleAnswer>('/api/v1/shop/engagement/membership/sell', {
-        method: 'POST',
-        body: JSON.stringify({ ...attempt.body, clientId: newClientId() }),
-      });
-      if (answer.sale?.id) push(`/invoices/${encodeURIComponent(answer.sale.id)}`);
+      const saleId = await sellMembershipWithBill(attempt.body);
+      if (saleId) push(`/invoices/${encodeURIComponent(saleId)}`);
       else onClose();
     } catch (error) {
       setProblem(errorText(error, 'Could not extend membership'));
