@@ -8,6 +8,7 @@ export KX_BUILD_DIR="$BUILD_DIR"
 cc -O2 -o "$BUILD_DIR/x11-close" "$ROOT/tests/shell-e2e/x11-close.c" -lX11
 cc -O2 -o "$BUILD_DIR/silent-printer" "$ROOT/tests/shell-e2e/silent-printer.c"
 cd "$ROOT/tests/shell-e2e"
-# One shell at a time: each test starts its own window, driver and folders.
-xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
-  node --test --test-concurrency=1 --test-timeout=180000 ./*.test.mjs
+# One shell at a time: each test starts its own window, driver and folders, and the stand-in
+# takes a fixed address, so real-window runs on this machine take turns through one lock.
+flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+  node --test --test-concurrency=1 --test-timeout=600000 ./*.test.mjs

@@ -15,5 +15,5 @@ for program in "$BUILD_DIR/shell/kalvendrix" "$BUILD_DIR/cloud-dev/cloud-dev"; d
 done
 
 cd "$ROOT/tests/shell-e2e"
-xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
   node --test --test-timeout=1500000 ./offline-soak.mjs

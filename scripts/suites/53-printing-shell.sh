@@ -26,5 +26,5 @@ lpadmin -d Counter-80
 
 cc -O2 -o "$BUILD_DIR/x11-close" "$ROOT/tests/shell-e2e/x11-close.c" -lX11
 cd "$ROOT/tests/shell-e2e"
-xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
   node --test --test-concurrency=1 --test-timeout=300000 ${KX_TEST_NAME:+--test-name-pattern="$KX_TEST_NAME"} ./printing.shell.mjs ./staff.shell.mjs

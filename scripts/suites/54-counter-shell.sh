@@ -18,9 +18,9 @@ lpadmin -d Counter-80
 
 cc -O2 -o "$BUILD_DIR/x11-close" "$ROOT/tests/shell-e2e/x11-close.c" -lX11
 cd "$ROOT/tests/shell-e2e"
-xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
   node --test --test-concurrency=1 --test-timeout=2400000 ${KX_TEST_NAME:+--test-name-pattern="$KX_TEST_NAME"} ./counter-receipt.shell.mjs ./counter-tender.shell.mjs ./save-once.shell.mjs ./counter-exchange.shell.mjs ./bill-reprint.shell.mjs ./counter-soak.shell.mjs
 if [[ -z "${KX_TEST_NAME:-}" ]]; then
   echo "== counter benchmark"
-  xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" node ./counter.bench.mjs
+  flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" node ./counter.bench.mjs
 fi

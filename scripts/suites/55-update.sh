@@ -8,5 +8,5 @@ export KX_BUILD_DIR="$BUILD_DIR"
 
 cc -O2 -o "$BUILD_DIR/x11-close" "$ROOT/tests/shell-e2e/x11-close.c" -lX11
 cd "$ROOT/shell/platform/updater/tests/e2e"
-xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
   node --test --test-concurrency=1 --test-timeout=180000 ./*.test.mjs

@@ -1,6 +1,7 @@
 #include "platform/application.hpp"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -8,6 +9,7 @@
 #include <map>
 #include <random>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <glib-unix.h>
@@ -42,7 +44,11 @@ std::string random_nonce() {
 bool automation_requested() {
 #ifdef KX_TEST_HOOKS
     const char* v = std::getenv("KALVENDRIX_AUTOMATION");
-    return v != nullptr && std::string(v) == "1";
+    const bool requested = v != nullptr && std::string(v) == "1";
+    // A window driven by automation lives no longer than its driver: a driver killed mid-run
+    // must not leave a window holding the single-instance lock for the next run.
+    if (requested) prctl(PR_SET_PDEATHSIG, SIGTERM);
+    return requested;
 #else
     return false;
 #endif

@@ -1,12 +1,11 @@
 // Starts the cloud stand-in where the shell's test build expects it (127.0.0.2:8443), with
 // a fresh data folder and its own certificate, which the shell is then told to trust.
-import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { request } from 'node:https';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
-import { BUILD_DIR, ROOT } from './lib.mjs';
+import { BUILD_DIR, ROOT, spawnTied } from './lib.mjs';
 
 export const CLOUD_ORIGIN = 'https://127.0.0.2:8443';
 
@@ -19,7 +18,7 @@ export async function startCloud({ testControls = true, port = 8443, data = mkdt
   if (testControls) args.push('--test-controls');
   if (demoWeek) args.push('--demo-week');
   if (servePages) args.push('--web', path.join(ROOT, 'web', 'out'));
-  const child = spawn(path.join(BUILD_DIR, 'cloud-dev', 'cloud-dev'), args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawnTied(path.join(BUILD_DIR, 'cloud-dev', 'cloud-dev'), args, { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
   const ready = await new Promise((resolve, reject) => {

@@ -155,10 +155,18 @@ async function stopProcess(child, graceMs = 5000) {
   clearTimeout(timer);
 }
 
+/**
+ * Spawns a program that dies with this test process: a test file killed at its time limit
+ * must not leave a stand-in holding the fixed address or a window holding the instance lock.
+ */
+export function spawnTied(command, args, options) {
+  return spawn('setpriv', ['--pdeathsig', 'SIGTERM', command, ...args], options);
+}
+
 /** Starts the shell as a plain program (no automation). */
 export async function launchShell({ home, env = {} } = {}) {
   const dirs = makeHome(home);
-  const child = spawn(SHELL_BINARY, [], { env: envFor(dirs, env), stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawnTied(SHELL_BINARY, [], { env: envFor(dirs, env), stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal, stderr })));
@@ -182,7 +190,7 @@ export async function launchShell({ home, env = {} } = {}) {
 export async function startShell({ home, env = {}, binary = SHELL_BINARY } = {}) {
   const dirs = makeHome(home);
   const port = await freePort();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+  const driver = spawnTied('WebKitWebDriver', [`--port=${port}`], {
     env: envFor(dirs, { KALVENDRIX_AUTOMATION: '1', ...env }),
     stdio: ['ignore', 'ignore', 'pipe'],
   });
