@@ -165,6 +165,8 @@ export interface CounterBillState {
    * draft: after a crash the draft of a bill already saved is not put back on the counter.
    */
   identifyDraft?: (clientId: () => string) => void;
+  /** The identifier of a bill put back from its draft, which its save keeps; else null. */
+  restoredClientId: string | null;
   /** The catalogue answered in search mode (too large to hold on the counter). */
   catalogueSearchMode: boolean;
   inventoryEnabled: boolean;
@@ -326,6 +328,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
   // the saved bill's draft behind, and putting it back would invite the same bill again.
   const restored = useRef(false);
   const [draftClientId, setDraftClientId] = useState<{ of: () => string } | null>(null);
+  const [restoredClientId, setRestoredClientId] = useState<string | null>(null);
   const identifyDraft = useCallback((clientId: () => string) => setDraftClientId({ of: clientId }), []);
   const [restoreChecked, setRestoreChecked] = useState(0);
   const kindRef = useRef(invoiceKind);
@@ -344,6 +347,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
         setCustomerName(draft.customerName);
         setCustomerPhone(draft.customerPhone);
         setCustomerGstin(draft.customerGstin);
+        setRestoredClientId(draft.clientId);
         setMessage(DRAFT_RESTORED_TEXT);
       }
       const handed = takeScanHandOffLine();
@@ -650,6 +654,7 @@ export function CounterBill({ invoiceKind, renderPanels, view = 'full', branchBl
           loadBill,
           clearScan,
           identifyDraft,
+          restoredClientId,
           catalogueSearchMode: searchMode,
           inventoryEnabled,
         })}

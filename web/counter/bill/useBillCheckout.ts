@@ -419,6 +419,11 @@ export function useBillCheckout({
   useEffect(() => {
     identifyDraft?.(clientIdOfBill);
   }, [identifyDraft, clientIdOfBill]);
+  const restoredClientId = bill.restoredClientId;
+  const adoptClientId = submit.adopt;
+  useEffect(() => {
+    if (restoredClientId) adoptClientId(restoredClientId);
+  }, [restoredClientId, adoptClientId]);
 
   const save = useCallback(
     (options: { print?: boolean } = {}) => {

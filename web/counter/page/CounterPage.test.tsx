@@ -627,8 +627,16 @@ describe('the full view', () => {
     showPage('mode=full');
     expect(await screen.findByText('Draft restored — continue billing where you left off')).toBeTruthy();
     await waitFor(() => expect(lines()).toHaveLength(1));
-    // Kept again under the identifier the next save sends.
-    await waitFor(() => expect(JSON.parse(window.localStorage.getItem(`shop-invoice-draft:${ORG}`) ?? '{}').clientId).toMatch(/\S/));
+    // Kept again, and saved, under the identifier it was first kept under: if that first save
+    // reached the cloud with its answer lost, this save is the same bill, not a second one.
+    await waitFor(() => expect(JSON.parse(window.localStorage.getItem(`shop-invoice-draft:${ORG}`) ?? '{}').clientId).toBe('cid-unsaved'));
+    await offersAnswered();
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    const pane = await screen.findByRole('dialog', { name: 'Checkout' });
+    fireEvent.click(within(pane).getByRole('button', { name: 'Save only · F8' }));
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    expect(cloud.posts[0]!.body.clientId).toBe('cid-unsaved');
+    await answerSaves();
   });
 
   it('a bill of 500 lines keeps few rows in the page and totals all of them', async () => {

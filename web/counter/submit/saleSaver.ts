@@ -50,6 +50,11 @@ export interface SaleSaver {
   clientId: () => string;
   /** A new bill on the counter: a new client identifier. */
   reset: () => void;
+  /**
+   * A bill put back from its draft after a crash keeps the identifier it was kept under: if
+   * its first save reached the cloud with the answer lost, saving it again is the same bill.
+   */
+  adopt: (clientId: string) => void;
 }
 
 export function savedToastText(billNumber: string | null | undefined): string {
@@ -139,6 +144,9 @@ export function createSaleSaver(deps: SaleSaverDeps): SaleSaver {
     clientId: () => clientId,
     reset: () => {
       clientId = newId();
+    },
+    adopt: (restored: string) => {
+      if (!busy && restored.trim() !== '') clientId = restored;
     },
   };
 }

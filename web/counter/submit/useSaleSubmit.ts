@@ -13,6 +13,7 @@ export interface UseSaleSubmit {
   /** True from the first check until the answer: pay buttons, shortcuts and the card machine wait. */
   busy: boolean;
   clientId: () => string;
+  adopt: SaleSaver['adopt'];
 }
 
 /**
@@ -52,5 +53,6 @@ export function useSaleSubmit(deps: SaleSaverDeps): UseSaleSubmit {
   const save = useCallback<SaleSaver['save']>((options) => saver().save(options), [saver]);
   const reset = useCallback(() => saver().reset(), [saver]);
   const clientId = useCallback(() => saver().clientId(), [saver]);
-  return { save, reset, busy, clientId };
+  const adopt = useCallback((restored: string) => saver().adopt(restored), [saver]);
+  return { save, reset, busy, clientId, adopt };
 }
