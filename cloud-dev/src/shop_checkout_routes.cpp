@@ -25,7 +25,7 @@ CREATE TABLE IF NOT EXISTS shop_customer_benefits(
   PRIMARY KEY(org_id, customer_id));
 CREATE TABLE IF NOT EXISTS shop_gift_cards(
   id TEXT PRIMARY KEY, org_id TEXT NOT NULL, customer_id TEXT, code_hash TEXT NOT NULL,
-  code_last4 TEXT NOT NULL, balance_paise INTEGER NOT NULL, UNIQUE(org_id, code_hash));
+  code_last4 TEXT NOT NULL, balance_paise INTEGER NOT NULL, issued_paise INTEGER, UNIQUE(org_id, code_hash));
 CREATE TABLE IF NOT EXISTS shop_benefit_takes(org_id TEXT NOT NULL, client_id TEXT NOT NULL, PRIMARY KEY(org_id, client_id));
 CREATE TABLE IF NOT EXISTS shop_branch_upi(branch_id TEXT PRIMARY KEY, org_id TEXT NOT NULL, vpa TEXT NOT NULL,
   show_qr INTEGER NOT NULL DEFAULT 1);
@@ -609,7 +609,15 @@ Reply terminal_next(Call& call) {
 
 }  // namespace
 
-void ensure_checkout_schema(Database& db) { db.exec(kCheckoutSchema); }
+void ensure_checkout_schema(Database& db) {
+    db.exec(kCheckoutSchema);
+    // A card's first value tells a card partly spent from one untouched; folders made before
+    // it was kept get the column, and their cards count as untouched.
+    bool has_issued = false;
+    for (const auto& column : db.rows("PRAGMA table_info(shop_gift_cards)", {}))
+        if (column.text(1) == "issued_paise") has_issued = true;
+    if (!has_issued) db.exec("ALTER TABLE shop_gift_cards ADD COLUMN issued_paise INTEGER");
+}
 
 void seed_checkout_demo(Database& db, const std::string& org_id, const Json& org_seed) {
     ensure_checkout_schema(db);
@@ -639,9 +647,12 @@ void seed_checkout_demo(Database& db, const std::string& org_id, const Json& org
                 member(c, "membership").is_object() ? std::optional<std::string>(c["membership"].dump()) : std::nullopt});
     for (const auto& g : list("giftCards")) {
         const std::string code = upper(trim(field_text(g, "code").value_or("")));
-        db.run("INSERT INTO shop_gift_cards(id, org_id, customer_id, code_hash, code_last4, balance_paise) VALUES(?,?,?,?,?,?)",
+        const int64_t balance = whole(field_number(g, "balancePaise").value_or(0));
+        db.run("INSERT INTO shop_gift_cards(id, org_id, customer_id, code_hash, code_last4, balance_paise, issued_paise) "
+               "VALUES(?,?,?,?,?,?,?)",
                {id_of(member(g, "id")), org_id, text_of(member(g, "customerId")), secrets::sha256_hex(code),
-                code.size() > 4 ? code.substr(code.size() - 4) : code, whole(field_number(g, "balancePaise").value_or(0))});
+                code.size() > 4 ? code.substr(code.size() - 4) : code, balance,
+                whole(field_number(g, "issuedPaise").value_or(static_cast<double>(balance)))});
     }
     int64_t stamp = 1;
     for (const auto& offer : list("offers")) {
@@ -656,7 +667,8 @@ Json with_checkout_balances(Database& db, const std::string& org_id, const std::
     auto row = db.row("SELECT points, point_value_paise, wallet_paise, membership FROM shop_customer_benefits "
                       "WHERE org_id = ? AND customer_id = ?",
                       {org_id, customer_id});
-    auto cards = db.rows("SELECT id, code_last4, balance_paise FROM shop_gift_cards WHERE org_id = ? AND customer_id = ? "
+    auto cards = db.rows("SELECT id, code_last4, balance_paise, COALESCE(issued_paise, balance_paise) FROM shop_gift_cards "
+                         "WHERE org_id = ? AND customer_id = ? "
                          "AND balance_paise > 0 ORDER BY id",
                          {org_id, customer_id});
     if (!row && cards.empty()) return engagement;
@@ -679,7 +691,10 @@ Json with_checkout_balances(Database& db, const std::string& org_id, const std::
     }
     Json list = Json::array();
     for (const auto& card : cards)
-        list.push_back({{"id", card.text(0)}, {"codeLast4", card.text(1)}, {"balanceRupees", rupees(card.integer(2))}});
+        list.push_back({{"id", card.text(0)},
+                        {"codeLast4", card.text(1)},
+                        {"balanceRupees", rupees(card.integer(2))},
+                        {"status", card.integer(2) < card.integer(3) ? "PARTIALLY_USED" : "ACTIVE"}});
     engagement["giftCards"] = list;
     return engagement;
 }

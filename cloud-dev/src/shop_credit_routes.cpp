@@ -713,9 +713,10 @@ Reply gift_card_issue(Call& call) {
             if (mobile_digits(member(customer, "phone")) == digits) customer_id = id_of(member(customer, "id"));
     const std::string id = secrets::random_uuid();
     const std::string code = new_gift_code();
-    db.run("INSERT INTO shop_gift_cards(id, org_id, customer_id, code_hash, code_last4, balance_paise) VALUES(?,?,?,?,?,?)",
+    db.run("INSERT INTO shop_gift_cards(id, org_id, customer_id, code_hash, code_last4, balance_paise, issued_paise) "
+           "VALUES(?,?,?,?,?,?,?)",
            {id, caller.org.org_id, customer_id.is_null() ? std::string() : customer_id.get<std::string>(),
-            secrets::sha256_hex(code), code.substr(code.size() - 4), paise});
+            secrets::sha256_hex(code), code.substr(code.size() - 4), paise, paise});
     Reply reply = Reply::data({{"id", id},
                                {"code", code},
                                {"codeLast4", code.substr(code.size() - 4)},

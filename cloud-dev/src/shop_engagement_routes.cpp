@@ -411,7 +411,9 @@ Reply engagement_report(Call& call) {
     if (kind == "gift-cards") {
         Json by_status = Json::array();
         int64_t outstanding = 0;
-        for (const auto& row : db.rows("SELECT CASE WHEN balance_paise > 0 THEN 'ACTIVE' ELSE 'FULLY_USED' END AS status, "
+        for (const auto& row : db.rows("SELECT CASE WHEN balance_paise <= 0 THEN 'FULLY_USED' "
+                                       "WHEN issued_paise IS NOT NULL AND balance_paise < issued_paise THEN 'PARTIALLY_USED' "
+                                       "ELSE 'ACTIVE' END AS status, "
                                        "COUNT(*), SUM(balance_paise) FROM shop_gift_cards WHERE org_id = ? "
                                        "GROUP BY status ORDER BY status",
                                        {org})) {

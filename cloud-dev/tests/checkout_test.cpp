@@ -389,6 +389,11 @@ TEST_F(CheckoutCalls, ASaleTakesItsBenefitsOffOnceHoweverOftenItArrives) {
         // ₹350 after the points less ₹50 from the wallet: ₹300 came off the card.
         EXPECT_EQ(before["giftCards"][0]["balanceRupees"].get<double>() - after["giftCards"][0]["balanceRupees"].get<double>(), 300);
     }
+    // ₹600 of the card's ₹1,000 spent: the report counts it as partly used, not as untouched.
+    EXPECT_EQ(shop_get(std::string("/api/v1/shop/customers/") + kAsha + "/engagement").data()["giftCards"][0]["status"],
+              "PARTIALLY_USED");
+    const nlohmann::json cards = shop_get("/api/v1/shop/engagement/reports/gift-cards").data();
+    EXPECT_EQ(cards["byStatus"], nlohmann::json::array({{{"status", "PARTIALLY_USED"}, {"count", 1}, {"balanceRupees", 400}}}));
     // Both bills are stored and answered with what they charged, the older one too.
     for (const char* id : {"benefit-sale-1", "benefit-sale-older"}) {
         const Answer stored = shop_get(std::string("/api/v1/shop/tax-invoices/") + id);
