@@ -546,7 +546,7 @@ Reply customer_delete(Call& call) {
         throw ApiFailure{409, "CONFLICT",
                          "Only customers with no invoices, udhaar, membership, wallet, or loyalty balance can be "
                          "removed. This cannot be undone."};
-    db.run("DELETE FROM sync_docs WHERE org_id = ? AND store = 'customers' AND id = ?", {caller.org.org_id, id});
+    remove_sync_doc(db, caller.org.org_id, "customers", id, call.service.now_ms());
     return Reply::data({{"id", id}, {"deleted", true}});
 }
 

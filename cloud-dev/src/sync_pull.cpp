@@ -62,14 +62,18 @@ nlohmann::json shop_settings(SyncContext& ctx) {
     return settings.contains("shop") && settings["shop"].is_object() ? settings["shop"] : nlohmann::json::object();
 }
 
-// Stock rows removed after the pull's cursor, as marks the caller may read (none without a
+// Rows of a store removed after the pull's cursor, as marks the caller may read (none without a
 // cursor: a device that never pulled holds nothing to drop).
-std::vector<nlohmann::json> removed_stock_since(SyncContext& ctx, const std::optional<int64_t>& since_ms) {
+std::vector<nlohmann::json> removed_since(SyncContext& ctx, const char* store, const std::optional<int64_t>& since_ms) {
     std::vector<nlohmann::json> out;
     if (!since_ms) return out;
-    for (auto& mark : removed_sync_docs_since(ctx.db, ctx.org_id, "inventory", *since_ms))
-        if (auto record = seen_by_caller(ctx, "inventory", std::move(mark))) out.push_back(std::move(*record));
+    for (auto& mark : removed_sync_docs_since(ctx.db, ctx.org_id, store, *since_ms))
+        if (auto record = seen_by_caller(ctx, store, std::move(mark))) out.push_back(std::move(*record));
     return out;
+}
+
+std::vector<nlohmann::json> removed_stock_since(SyncContext& ctx, const std::optional<int64_t>& since_ms) {
+    return removed_since(ctx, "inventory", since_ms);
 }
 
 int64_t tax_bill_seq(SyncContext& ctx) {
@@ -106,6 +110,7 @@ nlohmann::json sync_changes(SyncContext& ctx, const SyncPullQuery& query) {
         inventory.push_back(mark.value("id", ""));
         any = true;
     }
+    if (!removed_since(ctx, "customers", query.since_ms).empty()) any = true;
     return {{"hasChanges", any}, {"inventoryIds", inventory}, {"cursor", sync_iso_time(sync_stamp(ctx.db, ctx.now_ms))}};
 }
 
@@ -119,6 +124,10 @@ nlohmann::json sync_pull(SyncContext& ctx, const SyncPullQuery& query) {
     for (const auto& [store, windowed] : kLists)
         page[store] = later_catalogue_page ? nlohmann::json::array() : docs_since(ctx, store, query, windowed);
     page["staff"] = later_catalogue_page ? nlohmann::json::array() : staff_list(ctx);
+    // A customer removed at the cloud comes as its last version marked deleted, so a device
+    // that pulls only changes drops them too (it replaces records, never deletes them).
+    if (!later_catalogue_page)
+        for (auto& mark : removed_since(ctx, "customers", query.since_ms)) page["customers"].push_back(std::move(mark));
 
     nlohmann::json inventory = nlohmann::json::array();
     if (query.full_catalog) {

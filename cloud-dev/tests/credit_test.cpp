@@ -129,8 +129,27 @@ TEST_F(CreditCalls, TopCustomersExportAndTheDeleteRefusal) {
               "undone.");
     const Answer made = owner("POST", "/api/v1/shop/customers", {{"clientId", "lonely"}, {"name", "Nobody Yet"}});
     ASSERT_EQ(made.status, 201) << made.body;
+    const std::string cursor = owner("GET", "/api/v1/sync/pull").data()["cursor"];
     EXPECT_EQ(owner("DELETE", "/api/v1/shop/customers/lonely").status, 200);
     EXPECT_EQ(owner("GET", "/api/v1/shop/customers/lonely").status, 404);
+
+    // A device pulling only changes learns of the removal once, as the record marked deleted.
+    const auto marks_in = [](const Answer& page) {
+        std::vector<nlohmann::json> marks;
+        for (const auto& row : page.data()["customers"])
+            if (row.value("deleted", false)) marks.push_back(row);
+        return marks;
+    };
+    EXPECT_TRUE(owner("GET", "/api/v1/sync/changes?since=" + cursor).data()["hasChanges"].get<bool>());
+    const Answer delta = owner("GET", "/api/v1/sync/pull?since=" + cursor);
+    const auto marks = marks_in(delta);
+    ASSERT_EQ(marks.size(), 1u) << delta.body;
+    EXPECT_EQ(marks[0]["id"], "lonely");
+    EXPECT_EQ(marks[0]["name"], "Nobody Yet");
+    EXPECT_TRUE(marks[0]["deletedAt"].is_string());
+    const std::string next = delta.data()["cursor"];
+    EXPECT_TRUE(marks_in(owner("GET", "/api/v1/sync/pull?since=" + next)).empty());
+    EXPECT_TRUE(marks_in(owner("GET", "/api/v1/sync/pull")).empty());
 }
 
 TEST_F(CreditCalls, OffersAreCheckedListedBySwitchAndTimeAndPreviewedPerKind) {

@@ -280,6 +280,13 @@ describe('stock and customers', () => {
   it.each(['12345', '8765432100'])('answers null for %s', async (phone) => {
     await expect(call(`/api/v1/shop/customers/lookup?phone=${phone}`)).resolves.toBeNull();
   });
+
+  it('passes over a customer the cloud removed, whose pulled mark replaced the record', async () => {
+    await seed('customers', [{ id: 'c-gone', name: 'Nobody Yet', phone: '9000011111', deleted: true, deletedAt: '2026-05-10T09:00:00.000Z' }]);
+    await expect(call('/api/v1/shop/customers/lookup?phone=9000011111')).resolves.toBeNull();
+    expect(JSON.stringify(await call('/api/v1/shop/customers'))).not.toContain('c-gone');
+    await expect(call('/api/v1/shop/customers/c-gone')).rejects.toThrow();
+  });
 });
 
 describe('returnable lines', () => {

@@ -10,11 +10,21 @@ export type LocalRecord = Record<string, unknown>;
 export { isRecord };
 
 /**
- * A stock row the cloud removed: its last version, marked `deleted`, replaces the device's
- * copy at the next pull (records are replaced, never dropped), and every read passes over it.
+ * A stock row or customer the cloud removed: its last version, marked `deleted`, replaces the
+ * device's copy at the next pull (records are replaced, never dropped), and every read passes
+ * over it.
  */
 export function isRemovedStockRow(row: unknown): boolean {
   return isRecord(row) && row.deleted === true;
+}
+
+/** Stores whose rows the cloud may remove, leaving a `deleted` mark on the device. */
+const STORES_WITH_REMOVALS: ReadonlySet<LocalDataStore> = new Set<LocalDataStore>(['inventory', 'customers']);
+
+/** The rows of a store as reads see them: a removed row's mark is passed over. */
+export function liveRows(store: LocalDataStore, rows: readonly unknown[]): LocalRecord[] {
+  const records = rows.filter(isRecord);
+  return STORES_WITH_REMOVALS.has(store) ? records.filter((row) => !isRemovedStockRow(row)) : records;
 }
 
 export interface LocalRequest {
@@ -54,7 +64,7 @@ export function createLocalRequest(
       if (!pending) {
         pending = db
           .getAll<unknown>(store, orgId)
-          .then((list) => list.filter(isRecord).filter((row) => store !== 'inventory' || !isRemovedStockRow(row)));
+          .then((list) => liveRows(store, list));
         cache.set(store, pending);
       }
       return pending;

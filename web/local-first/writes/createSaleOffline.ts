@@ -5,7 +5,7 @@ import { normalizeShopInvoiceKind } from '@/counter/settings';
 import { useAuthStore } from '@/foundation/session';
 import { ensureClientBillingBranchId } from '../api/branchScope';
 import { indianMobileDigits } from '../api/customerRoutes';
-import { idOf, isRecord, numberOf, textOf, type LocalRecord } from '../api/localRequest';
+import { idOf, isRecord, liveRows, numberOf, textOf, type LocalRecord } from '../api/localRequest';
 import { INVOICE_NOT_FOUND } from '../api/salesRoutes';
 import { allocateLocalBillNumber } from '../bills/allocateLocalBillNumber';
 import { assertClientIdFits } from '../outbox/outboxRow';
@@ -48,7 +48,7 @@ async function saleCustomer(context: WriteContext, orgId: string, request: Local
   if (given) return { id: given, rows: [] };
   const digits = indianMobileDigits(request.customerPhone);
   if (!digits) return { id: null, rows: [] };
-  const customers = (await context.db.getAll('customers', orgId)).filter(isRecord);
+  const customers = liveRows('customers', await context.db.getAll('customers', orgId));
   const found = customers.find((row) => indianMobileDigits(row.phone) === digits && idOf(row.id) !== '');
   if (found) return { id: idOf(found.id), rows: [] };
   const id = context.newId();

@@ -13,7 +13,7 @@ import {
   type MembershipProgram,
   type MembershipType,
 } from '@/customers/membership';
-import { idOf, isRecord, numberOf, textOf, type LocalRecord } from '../api/localRequest';
+import { idOf, isRecord, liveRows, numberOf, textOf, type LocalRecord } from '../api/localRequest';
 import { indianMobileDigits, resolveLocalCustomerEngagement } from '../api/customerRoutes';
 import { storeSaleOffline } from './createSaleOffline';
 import { serialWrite } from './serialWrites';
@@ -66,7 +66,7 @@ function planType(asked: unknown, program: MembershipProgram, renew: boolean): M
  * which names it, so the cloud settles it by mobile as it does a counter bill's customer.
  */
 async function membershipCustomer(context: WriteContext, orgId: string, request: Record<string, unknown>): Promise<LocalRecord | null> {
-  const customers = (await context.db.getAll('customers', orgId)).filter(isRecord);
+  const customers = liveRows('customers', await context.db.getAll('customers', orgId));
   const customerId = textOf(request.customerId);
   if (customerId) return customers.find((row) => idOf(row.id) === customerId) ?? null;
   const digits = indianMobileDigits(request.customerPhone);

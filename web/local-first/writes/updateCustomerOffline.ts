@@ -1,4 +1,4 @@
-import { idOf, isRecord, textOf, type LocalRecord } from '../api/localRequest';
+import { idOf, isRecord, liveRows, textOf, type LocalRecord } from '../api/localRequest';
 import { afterOfflineWrite, commitOfflineWrite } from './commitOfflineWrite';
 import { serialWrite } from './serialWrites';
 import { writeContext } from './writeContext';
@@ -19,7 +19,7 @@ export function updateCustomerOffline(orgId: string, customerId: string, body: R
     const id = customerId.trim();
     if (id === '') return null;
     const context = writeContext();
-    const customers = (await context.db.getAll('customers', orgId)).filter(isRecord);
+    const customers = liveRows('customers', await context.db.getAll('customers', orgId));
     const stored = customers.find((row) => idOf(row.id) === id);
     if (!stored) return null;
     const editId = textOf(body.clientId) ?? context.newId();
