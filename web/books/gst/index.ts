@@ -1,0 +1,4 @@
+export { readHsnSacCode } from './hsnSac';
+export { gstReturnFileName, gstSummaryCsvFileName, type GstFileFormat } from './gstFiles';
+export { preflightConfirmText, preflightSummary, type PreflightConfirm, type PreflightMessage } from './preflight';
+export { autopilotRunText, type AutopilotRunAnswer } from './autopilot';
