@@ -3,6 +3,7 @@ import { autopilotRunText } from './autopilot';
 import { gstReturnFileName, gstSummaryCsvFileName } from './gstFiles';
 import { readHsnSacCode } from './hsnSac';
 import { preflightConfirmText, preflightSummary } from './preflight';
+import { gstSummaryCells, gstSummaryCsvRows, gstSummaryIsEmpty } from './gstSummary';
 
 describe('readHsnSacCode', () => {
   it.each([
@@ -94,5 +95,41 @@ describe('autopilotRunText', () => {
     ],
   ])('%j', (answer, text) => {
     expect(autopilotRunText(answer)).toBe(text);
+  });
+});
+
+describe('GST summary rows', () => {
+  const summary = {
+    returnType: 'GSTR1',
+    periodKey: '2026-11',
+    rows: [
+      { id: 'b2b', label: 'B2B invoices', indent: 1, count: 2, taxablePaise: '110000', cgstPaise: '9000', sgstPaise: '9000', igstPaise: '1200', cessPaise: '0', totalTaxPaise: '19200', invoiceValuePaise: '129200' },
+      { id: 'credit-notes', label: 'Credit notes', indent: 1, count: 0, taxablePaise: '0', deductFromTotal: true },
+      { id: 'total', label: 'Total', indent: 0, count: 2, taxablePaise: '110000', invoiceValuePaise: '129200' },
+    ],
+  };
+
+  it('shows "− " before deducted rows and "—" for nothing', () => {
+    expect(gstSummaryCells(summary.rows[1]!)).toEqual(['− Credit notes', '—', '—', '—', '—', '—', '—', '—', '—']);
+    expect(gstSummaryCells(summary.rows[0]!)[0]).toBe('B2B invoices');
+    expect(gstSummaryCells(summary.rows[0]!)[1]).toBe('2');
+    expect(gstSummaryCells(summary.rows[0]!)[5]).toBe('₹12');
+  });
+
+  it('writes the CSV with indented labels and rupee amounts', () => {
+    expect(gstSummaryCsvRows(summary)).toEqual([
+      ['Description', 'Count', 'Taxable', 'SGST', 'CGST', 'IGST', 'Cess', 'Total Tax', 'Invoice Value'],
+      ['  B2B invoices', '2', '1100.00', '90.00', '90.00', '12.00', '0.00', '192.00', '1292.00'],
+      ['  Credit notes', '0', '0.00', '0.00', '0.00', '0.00', '0.00', '0.00', '0.00'],
+      ['Total', '2', '1100.00', '0.00', '0.00', '0.00', '0.00', '0.00', '1292.00'],
+    ]);
+  });
+
+  it.each([
+    [summary, false],
+    [{ ...summary, rows: [{ id: 'total', label: 'Total', count: 0, taxablePaise: '0', invoiceValuePaise: '0' }] }, true],
+    [{ ...summary, rows: [] }, true],
+  ])('empty %#', (s, empty) => {
+    expect(gstSummaryIsEmpty(s)).toBe(empty);
   });
 });
