@@ -41,10 +41,12 @@ afterAll(async () => {
   await cloud?.stop();
 });
 
-async function photograph(page: Page, name: string): Promise<void> {
+// Both window sizes, scrolled to what the photo is of when that is given.
+async function photograph(page: Page, name: string, focus?: string): Promise<void> {
   for (const size of SIZES) {
     await page.setViewportSize(size);
     await page.waitForTimeout(300);
+    if (focus) await page.getByTestId(focus).first().evaluate((el) => el.scrollIntoView({ block: 'start' }));
     await page.screenshot({ path: path.join(OUTPUT, `${name}-${size.width}x${size.height}.png`), fullPage: false });
   }
   await page.setViewportSize(SIZES[0]);
@@ -128,13 +130,15 @@ describe('books subledgers', () => {
     await page.getByLabel('Bill').selectOption({ index: 1 });
     await page.getByLabel('Amount (₹)').fill('2000');
     await page.getByRole('button', { name: 'Record payment' }).click();
-    await waitForText(page, 'Payment exceeds outstanding balance', 'payment-refused');
+    // The cloud's "Payment exceeds outstanding balance" in the words the app shows it.
+    await waitForText(page, 'Payment is more than the outstanding balance.', 'payment-refused');
     await page.getByLabel('Amount (₹)').fill('180');
     await page.getByRole('button', { name: 'Record payment' }).click();
     await waitForText(page, 'Payment recorded against bill.', 'payment');
     await waitForText(page, 'PARTIAL', 'partial');
     await page.getByTestId('account-ledger-book').waitFor();
     await photograph(page, 'books-party-ledger');
+    await photograph(page, 'books-party-ledger-book', 'account-ledger-book');
 
     // Bank: an account, then this month's BANK lines as the bank's statement.
     await page.goto(`/books?area=accounts&section=bank&period=${period}`);
@@ -171,6 +175,7 @@ describe('books subledgers', () => {
     await waitForText(page, 'Split match applied.', 'bank-split');
     await waitForText(page, 'Fully reconciled for this period.', 'bank-reconciled');
     await photograph(page, 'books-bank');
+    await photograph(page, 'books-bank-session', 'bank-tie-out');
 
     // Fixed assets: a Split AC bought today writes off ₹750 a month from next month.
     await page.goto(`/books?area=accounts&section=fixed-assets&period=${period}`);
@@ -180,7 +185,7 @@ describe('books subledgers', () => {
     await page.getByRole('button', { name: 'Record asset' }).click();
     await waitForText(page, 'Asset added to register and posted to books', 'asset');
     await waitForText(page, 'Shop equipment', 'asset-register');
-    await photograph(page, 'books-fixed-assets');
+    await photograph(page, 'books-fixed-assets', 'asset-register');
     const tb = await shopFetch<{ rows: { code: string; debitPaise: string }[] }>(page, '/api/v1/books/reports?report=trial-balance');
     expect(Number(tb.data.rows.find((r) => r.code === 'FIXED_ASSETS')?.debitPaise)).toBe(4_500_000);
     await page.goto(`/books?area=accounts&section=depreciation&period=${indiaMonth(1).period}`);

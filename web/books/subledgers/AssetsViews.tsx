@@ -100,6 +100,7 @@ export function FixedAssetsView() {
   return (
     <div className="space-y-4">
       {canRecord ? <RecordAsset /> : null}
+      <div data-testid="asset-register">
       <SectionCard title="Fixed asset register">
         {register.isPending && key ? (
           <p className="text-sm text-muted-foreground">Loading…</p>
@@ -130,6 +131,7 @@ export function FixedAssetsView() {
           />
         )}
       </SectionCard>
+      </div>
     </div>
   );
 }
