@@ -200,5 +200,10 @@ describe('books subledgers', () => {
     await waitForText(page, 'Loan created and receipt posted.', 'loan');
     await waitForText(page, 'Principal remaining: ₹1,00,000', 'loan-list');
     await photograph(page, 'books-loans');
+
+    // Setup: how many of the six steps before going live are done.
+    await page.goto(`/books?area=setup&section=gst-profile&period=${period}`);
+    await waitForText(page, 'of 6 steps done — finish before going live', 'setup-checklist');
+    await photograph(page, 'books-setup-checklist');
   });
 });
