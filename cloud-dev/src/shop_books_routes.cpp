@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 
+#include "books_ledger.hpp"
 #include "exact_numbers.hpp"
 #include "shop_records.hpp"
 #include "sync_service.hpp"
@@ -83,12 +84,7 @@ const Account* account_of(const std::string& code) {
     return nullptr;
 }
 
-struct Line {
-    std::string code;
-    int64_t debit = 0;
-    int64_t credit = 0;
-    std::string party;
-};
+using Line = BooksLine;
 
 std::string money_text(int64_t paise) {
     const bool negative = paise < 0;
@@ -672,12 +668,6 @@ Json day_book(Database& db, const std::string& org, int64_t from, int64_t to) {
 
 // ---- routes ----
 
-ShopCaller books_caller(Call& call, Need need) {
-    ShopCaller caller = require_shop(call, need);
-    post_documents(call.db(), caller.org.org_id, call.service.now_ms());
-    return caller;
-}
-
 Reply reports(Call& call) {
     const ShopCaller caller = books_caller(call, Need::BooksView);
     Database& db = call.db();
@@ -923,6 +913,41 @@ Reply monthly_close(Call& call) {
 }
 
 }  // namespace
+
+ShopCaller books_caller(Call& call, Need need) {
+    ShopCaller caller = require_shop(call, need);
+    post_documents(call.db(), caller.org.org_id, call.service.now_ms());
+    return caller;
+}
+
+std::optional<int64_t> books_journal_of(Database& db, const std::string& org, const std::string& source_type,
+                                        const std::string& source_id) {
+    ensure_books_schema(db);
+    auto row = db.row("SELECT id FROM books_journals WHERE org_id = ? AND source_type = ? AND source_id = ?",
+                      {org, source_type, source_id});
+    if (!row) return std::nullopt;
+    return row->integer(0);
+}
+
+int64_t post_books_journal(Database& db, const std::string& org, const std::string& source_type,
+                           const std::string& source_id, int64_t entry_ms, const std::string& narration,
+                           const std::vector<BooksLine>& lines, int64_t now_ms) {
+    if (auto earlier = books_journal_of(db, org, source_type, source_id)) return *earlier;
+    if (auto fault = journal_fault(lines)) throw ApiFailure{400, "BUSINESS_RULE", *fault};
+    const std::string key = period_key_of(entry_ms);
+    if (period_status(db, org, key) != "OPEN") throw ApiFailure{400, "BUSINESS_RULE", "Period " + key + " is locked"};
+    return store_journal(db, org, source_type, source_id, entry_ms, narration, lines, now_ms);
+}
+
+std::string books_period_key(int64_t ms) { return period_key_of(ms); }
+
+std::pair<int64_t, int64_t> books_month_bounds(const std::string& period_key) {
+    auto ym = year_month(period_key);
+    if (!ym) throw ApiFailure{400, "VALIDATION_ERROR", "periodKey must be YYYY-MM"};
+    return month_bounds(ym->first, ym->second);
+}
+
+std::optional<int64_t> books_day_ms(const std::string& day) { return ist_day_ms(day); }
 
 void post_books_documents(Database& db, const std::string& org_id, int64_t now_ms) { post_documents(db, org_id, now_ms); }
 

@@ -3,6 +3,7 @@
 #include "shop_credit.hpp"
 #include "report_figures.hpp"
 #include "shop_records.hpp"
+#include "books_ledger.hpp"
 #include "shop_project_routes.hpp"
 
 #include "dashboard_staff_fields.hpp"
@@ -343,6 +344,9 @@ void add_shop_routes(Router& router) {
     add_shop_cashier_routes(router);
     add_shop_analytics_routes(router);
     add_shop_books_routes(router);
+    add_shop_books_subledger_routes(router);
+    add_shop_books_asset_routes(router);
+    add_shop_gst_routes(router);
 }
 
 void add_shop_test_routes(Router& router) {

@@ -5,3 +5,6 @@ export * from './fetchBooksStatus';
 export * from './useBooksStatus';
 export * from './ledger';
 export * from './workspace';
+export * from './gst';
+export * from './subledgers';
+export * from './setup';

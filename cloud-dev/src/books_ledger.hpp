@@ -1,0 +1,58 @@
+#pragma once
+
+// The general ledger as the books' other routes use it: journals posted once, balanced to the
+// paisa, in months that are open.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shop_records.hpp"
+
+namespace kx::cloud::shop {
+
+struct BooksLine {
+    std::string code;
+    int64_t debit = 0;
+    int64_t credit = 0;
+    std::string party;
+};
+
+// The caller of a books route, with the ledger brought up to date first.
+ShopCaller books_caller(Call& call, Need need);
+
+// Stores a journal under its source once and answers its identifier; a second post of the same
+// source answers the first journal. Refuses (400) an unbalanced journal, an unknown account or
+// a month that is locked.
+int64_t post_books_journal(Database& db, const std::string& org, const std::string& source_type,
+                           const std::string& source_id, int64_t entry_ms, const std::string& narration,
+                           const std::vector<BooksLine>& lines, int64_t now_ms);
+std::optional<int64_t> books_journal_of(Database& db, const std::string& org, const std::string& source_type,
+                                        const std::string& source_id);
+
+// "2026-11": the India month of an instant; and the bounds [from, to) of such a month (400 when
+// the key is no month).
+std::string books_period_key(int64_t ms);
+std::pair<int64_t, int64_t> books_month_bounds(const std::string& period_key);
+// Midnight in India at the start of a YYYY-MM-DD day.
+std::optional<int64_t> books_day_ms(const std::string& day);
+
+// GST by head (IGST, CGST, SGST) in paise.
+struct GstHeads {
+    int64_t igst = 0, cgst = 0, sgst = 0;
+};
+struct GstSettlement {
+    GstHeads cash;        // liability left to pay in cash
+    GstHeads credit_left; // input credit carried forward
+};
+// Sets input credit off against output liability in the order of Rule 88A: IGST credit to IGST,
+// then CGST, then SGST; CGST credit to CGST, then IGST; SGST credit to SGST, then IGST.
+GstSettlement settle_gst(GstHeads liability, GstHeads credit);
+
+// Party ledgers and bank reconciliation; fixed assets and loans; the GST registers.
+void add_shop_books_subledger_routes(Router& router);
+void add_shop_books_asset_routes(Router& router);
+void add_shop_gst_routes(Router& router);
+
+}  // namespace kx::cloud::shop
