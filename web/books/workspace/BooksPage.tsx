@@ -24,6 +24,9 @@ function PeriodPickers({ period, onChange }: { period: string; onChange: (period
   const thisYear = new Date().getFullYear();
   const years = [];
   for (let y = thisYear; y >= FIRST_YEAR; y -= 1) years.push(y);
+  // A period the address names outside the list (next month in December) is shown as itself,
+  // not as the list's first year.
+  if (Number.isInteger(year) && !years.includes(year)) years.unshift(year);
   const pick = (m: number, y: number) => onChange(`${String(m).padStart(2, '0')}${y}`);
   const selectClass = 'h-9 rounded-md border bg-background px-2 text-sm';
   return (
