@@ -49,13 +49,13 @@ function BoqLines({ projectId }: { projectId: string }) {
       <Card>
         <CardHeader><CardTitle className="text-base">Add BOQ line</CardTitle></CardHeader>
         <CardContent>
-          <form className="grid gap-3 sm:grid-cols-6" onSubmit={(e) => void add(e)}>
-            <SiteField id="boq-description" label="Description" className="sm:col-span-6" required value={draft.description} onChange={set('description')} />
+          <form className="grid gap-3 sm:grid-cols-6 lg:grid-cols-12" onSubmit={(e) => void add(e)}>
+            <SiteField id="boq-description" label="Description" className="sm:col-span-6 lg:col-span-5" required value={draft.description} onChange={set('description')} />
             <SiteField id="boq-quantity" label="Qty" className="sm:col-span-2" required type="number" min="0" step="any" inputMode="decimal" value={draft.quantity} onChange={set('quantity')} />
             <SiteField id="boq-unit" label="Unit" className="sm:col-span-2" required value={draft.unit} onChange={set('unit')} />
-            <SiteField id="boq-rate" label="Rate ₹" className="sm:col-span-2" required type="number" min="0" step="any" inputMode="decimal" value={draft.rate} onChange={set('rate')} />
-            {error ? <p className="text-sm text-destructive sm:col-span-6" role="alert">{error}</p> : null}
-            <div className="sm:col-span-6"><Button type="submit" disabled={adding}>{adding ? 'Adding...' : 'Add line'}</Button></div>
+            <SiteField id="boq-rate" label="Rate ₹" className="sm:col-span-2 lg:col-span-3" required type="number" min="0" step="any" inputMode="decimal" value={draft.rate} onChange={set('rate')} />
+            {error ? <p className="text-sm text-destructive sm:col-span-6 lg:col-span-12" role="alert">{error}</p> : null}
+            <div className="sm:col-span-6 lg:col-span-12"><Button type="submit" disabled={adding}>{adding ? 'Adding...' : 'Add line'}</Button></div>
           </form>
         </CardContent>
       </Card>
@@ -116,13 +116,13 @@ function MeasurementBook({ projectId }: { projectId: string }) {
       <Card>
         <CardHeader><CardTitle className="text-base">Add measurement</CardTitle></CardHeader>
         <CardContent>
-          <form className="grid gap-3 sm:grid-cols-6" onSubmit={(e) => void add(e)}>
-            <SiteField id="measurement-description" label="Description" className="sm:col-span-6" required value={description} onChange={(e) => setDescription(e.target.value)} />
+          <form className="grid gap-3 sm:grid-cols-6 lg:grid-cols-12" onSubmit={(e) => void add(e)}>
+            <SiteField id="measurement-description" label="Description" className="sm:col-span-6 lg:col-span-5" required value={description} onChange={(e) => setDescription(e.target.value)} />
             <SiteField id="measurement-quantity" label="Qty" className="sm:col-span-2" required type="number" min="0" step="any" inputMode="decimal" value={quantity} onChange={(e) => setQuantity(e.target.value)} />
             <SiteField id="measurement-unit" label="Unit" className="sm:col-span-2" required value={unit} onChange={(e) => setUnit(e.target.value)} />
-            <SiteField id="measurement-date" label="Date" className="sm:col-span-2" required type="date" value={date} onChange={(e) => setDate(e.target.value)} />
-            {error ? <p className="text-sm text-destructive sm:col-span-6" role="alert">{error}</p> : null}
-            <div className="sm:col-span-6"><Button type="submit" disabled={adding}>{adding ? 'Adding...' : 'Add entry'}</Button></div>
+            <SiteField id="measurement-date" label="Date" className="sm:col-span-2 lg:col-span-3" required type="date" value={date} onChange={(e) => setDate(e.target.value)} />
+            {error ? <p className="text-sm text-destructive sm:col-span-6 lg:col-span-12" role="alert">{error}</p> : null}
+            <div className="sm:col-span-6 lg:col-span-12"><Button type="submit" disabled={adding}>{adding ? 'Adding...' : 'Add entry'}</Button></div>
           </form>
         </CardContent>
       </Card>

@@ -43,11 +43,11 @@ function AddStageForm({ projectId, onAdded }: { projectId: string; onAdded: () =
     <Card>
       <CardHeader><CardTitle className="text-base">Add design stage</CardTitle></CardHeader>
       <CardContent>
-        <form className="grid gap-3 sm:grid-cols-3" onSubmit={(e) => void add(e)}>
+        <form className="grid gap-3 sm:grid-cols-4" onSubmit={(e) => void add(e)}>
           <SiteField id="stage-name" label="Stage name" className="sm:col-span-2" required placeholder="e.g. Concept" value={name} onChange={(e) => setName(e.target.value)} />
           <SiteField id="stage-fee" label="Fee (₹)" type="number" min="0" step="any" inputMode="decimal" value={fee} onChange={(e) => setFee(e.target.value)} />
-          {error ? <p className="text-sm text-destructive sm:col-span-3" role="alert">{error}</p> : null}
-          <div className="sm:col-span-3"><Button type="submit" disabled={adding}>{adding ? 'Adding...' : 'Add stage'}</Button></div>
+          <div className="sm:self-end"><Button type="submit" className="w-full" disabled={adding}>{adding ? 'Adding...' : 'Add stage'}</Button></div>
+          {error ? <p className="text-sm text-destructive sm:col-span-4" role="alert">{error}</p> : null}
         </form>
       </CardContent>
     </Card>

@@ -51,14 +51,14 @@ function MaterialLog({ projectId }: { projectId: string }) {
       <Card>
         <CardHeader><CardTitle className="text-base">Issue material</CardTitle></CardHeader>
         <CardContent>
-          <form className="grid gap-3 sm:grid-cols-6" onSubmit={(e) => void record(e)}>
-            <SiteField id="material-item" label="Item" className="sm:col-span-6" required value={itemName} onChange={(e) => setItemName(e.target.value)} />
+          <form className="grid gap-3 sm:grid-cols-6 lg:grid-cols-12" onSubmit={(e) => void record(e)}>
+            <SiteField id="material-item" label="Item" className="sm:col-span-6 lg:col-span-4" required value={itemName} onChange={(e) => setItemName(e.target.value)} />
             <SiteField id="material-quantity" label="Qty" className="sm:col-span-2" required type="number" min="0" step="any" inputMode="decimal" value={quantity} onChange={(e) => setQuantity(e.target.value)} />
             <SiteField id="material-unit" label="Unit" className="sm:col-span-2" required value={unit} onChange={(e) => setUnit(e.target.value)} />
-            <SiteField id="material-date" label="Date" className="sm:col-span-2" required type="date" value={date} onChange={(e) => setDate(e.target.value)} />
-            <SiteField id="material-issued-to" label="Issued to" className="sm:col-span-6" placeholder="Site / supervisor" value={issuedTo} onChange={(e) => setIssuedTo(e.target.value)} />
-            {error ? <p className="text-sm text-destructive sm:col-span-6" role="alert">{error}</p> : null}
-            <div className="sm:col-span-6"><Button type="submit" disabled={saving}>{saving ? 'Saving...' : 'Record issue'}</Button></div>
+            <SiteField id="material-date" label="Date" className="sm:col-span-2 lg:col-span-4" required type="date" value={date} onChange={(e) => setDate(e.target.value)} />
+            <SiteField id="material-issued-to" label="Issued to" className="sm:col-span-6 lg:col-span-9" placeholder="Site / supervisor" value={issuedTo} onChange={(e) => setIssuedTo(e.target.value)} />
+            <div className="sm:col-span-6 lg:col-span-3 lg:self-end"><Button type="submit" className="w-full" disabled={saving}>{saving ? 'Saving...' : 'Record issue'}</Button></div>
+            {error ? <p className="text-sm text-destructive sm:col-span-6 lg:col-span-12" role="alert">{error}</p> : null}
           </form>
         </CardContent>
       </Card>

@@ -118,7 +118,7 @@ describe('the bill of quantities', () => {
     fireEvent.change(field('Rate ₹'), { target: { value: '180' } });
     fireEvent.click(screen.getByRole('button', { name: 'Add line' }));
     await screen.findByText('12.5 sqm × ₹180 = ₹2,250');
-    expect(callsTo('/api/v1/contractor/boq', 'POST')[0].body).toEqual({ projectId: 'p1', description: 'Wall plaster', unit: 'sqm', quantity: 12.5, rateRupees: '180' });
+    expect(callsTo('/api/v1/contractor/boq', 'POST')[0]?.body).toEqual({ projectId: 'p1', description: 'Wall plaster', unit: 'sqm', quantity: 12.5, rateRupees: '180' });
     expect(field('Description').value).toBe('');
     expect(field('Qty').value).toBe('');
     expect(field('Rate ₹').value).toBe('');
