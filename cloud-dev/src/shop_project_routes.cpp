@@ -14,6 +14,7 @@
 #include "secrets.hpp"
 #include "shop_project_routes.hpp"
 #include "shop_records.hpp"
+#include "shop_site_routes.hpp"
 
 namespace kx::cloud::shop {
 
@@ -349,6 +350,7 @@ Reply delete_project(Call& call) {
     call.db().run("DELETE FROM project_partners WHERE project_id = ?", {p.id});
     call.db().run("DELETE FROM project_invitations WHERE project_id = ?", {p.id});
     call.db().run("DELETE FROM project_bill_numbers WHERE project_id = ?", {p.id});
+    delete_site_records(call.db(), caller.org.org_id, p.id);
     call.db().run("DELETE FROM projects WHERE id = ?", {p.id});
     tx.commit();
     return Reply::data({{"deleted", true}});
@@ -1130,6 +1132,14 @@ ProjectFigures project_figures(Database& db, const std::string& org_id, const st
     return out;
 }
 
+void require_visible_project(Database& db, const OrgContext& org, const std::string& project_id) {
+    ensure_project_tables(db);
+    const ProjectCaller caller{org, org.role == "OWNER" || org.role == "ACCOUNTANT"};
+    if (project_id.empty() || !db.row("SELECT 1 FROM projects WHERE id = ? AND org_id = ?", {project_id, org.org_id}) ||
+        !may_see(db, caller, project_id))
+        throw ApiFailure{404, "NOT_FOUND", "Project not found"};
+}
+
 void add_shop_project_routes(Router& router) {
     router.add("GET", "/api/v1/projects", list_projects);
     router.add("POST", "/api/v1/projects", create_project);
@@ -1158,6 +1168,7 @@ void add_shop_project_routes(Router& router) {
     router.add("POST", "/api/v1/work-orders/manual-draft", manual_draft);
     router.add("GET", "/api/v1/work-orders/([^/]+)/extraction", read_extraction);
     router.add("POST", "/api/v1/work-orders/([^/]+)/extraction", act_on_extraction);
+    add_shop_site_routes(router);
 }
 
 // The demo projects: their details, vendors, expenses (a shared one split exactly), bills,
@@ -1214,6 +1225,7 @@ void seed_project_demo(Database& db, const std::string& org_id, const Json& org_
         const auto numbered = db.row("SELECT COUNT(*) FROM project_records WHERE org_id = ? AND kind = 'invoice' AND project_id = ?", {org_id, project});
         if (numbered && numbered->integer(0) > 0)
             db.run("INSERT OR REPLACE INTO project_bill_numbers(project_id, last) VALUES(?,?)", {project, numbered->integer(0)});
+        seed_site_records(db, org_id, project, p, now_ms);
     }
 }
 

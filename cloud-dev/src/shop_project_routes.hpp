@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "accounts.hpp"
 #include "service.hpp"
 #include "sqlite.hpp"
 
@@ -21,6 +22,10 @@ struct ProjectFigures {
     int64_t invoiced_paise = 0;
 };
 ProjectFigures project_figures(Database& db, const std::string& org_id, const std::string& project_id);
+// A project of a tool that works on one project (bill of quantities, design stages): 404 unless it
+// belongs to the caller's organisation and the caller sees it, as the project's own pages do
+// (owners and accountants every project, partners and viewers the ones they were approved for).
+void require_visible_project(Database& db, const OrgContext& org, const std::string& project_id);
 // The demo organisation's projects ("projectDemo" of its seed).
 void seed_project_demo(Database& db, const std::string& org_id, const nlohmann::json& org_seed, int64_t now_ms);
 

@@ -156,6 +156,42 @@ describe('projects', () => {
     await waitFor(page, 'Sector 45 Park Boundary and Walkway', 'created-name');
   });
 
+  it('goes to hand entry when a reading still PENDING ends FAILED, and stops asking after a 500', async () => {
+    const { page } = browser;
+    const sample = path.resolve(__dirname, '../../cloud-dev/seed/sample-work-order.pdf');
+    const reads = { method: 'GET', path: '/api/v1/work-orders/', match: 'prefix' } as const;
+    // The reading is scripted: twice still PENDING, then FAILED with the cloud's reason.
+    await cloud.addRule({ ...reads, data: { status: 'PENDING', extractedFields: [], errorMessage: null }, times: 2 });
+    await cloud.addRule({ ...reads, data: { status: 'FAILED', extractedFields: [], errorMessage: 'The scan is too blurred to read' }, times: 1 });
+    await page.goto('/work-orders/new');
+    await waitFor(page, 'Upload & Review', 'scripted-upload');
+    await page.getByTestId('work-order-file').setInputFiles(sample);
+    await page.getByRole('button', { name: 'Upload & Extract' }).click();
+    await waitFor(page, 'Trying AI extraction first (up to 2 minutes)...', 'scripted-pending');
+    await waitFor(page, 'The scan is too blurred to read', 'scripted-failed');
+    await waitFor(page, 'Review (failed)', 'scripted-failed-title');
+    expect(await page.locator('#wo-clientName').isEnabled()).toBe(true);
+    await photograph(page, 'projects-work-order-failed');
+    await cloud.clearRules();
+
+    await cloud.addRule({ ...reads, status: 500, code: 'INTERNAL_ERROR', message: 'Extraction service unavailable', times: 5 });
+    await page.goto('/work-orders/new');
+    await waitFor(page, 'Upload & Review', 'refused-upload');
+    await page.getByTestId('work-order-file').setInputFiles(sample);
+    const since = (await cloud.requests()).at(-1)?.seq ?? 0;
+    await page.getByRole('button', { name: 'Upload & Extract' }).click();
+    await waitFor(page, 'Could not load extraction status. Fill in the fields manually below.', 'refused');
+    // A server failure reads as the client's own sentence, never the cloud's inner message.
+    await waitFor(page, 'Something went wrong. Please try again.', 'refused-error');
+    expect(await page.getByText('Extraction service unavailable').count()).toBe(0);
+    const asked = async () => (await cloud.requests(since)).filter((r) => r.method === 'GET' && r.path.endsWith('/extraction')).length;
+    const first = await asked();
+    await page.waitForTimeout(5_000);
+    expect(await asked()).toBe(first);
+    expect(first).toBe(1);
+    await cloud.clearRules();
+  });
+
   it('prices a client invoice live and saves it as the next bill of the project', async () => {
     const { page } = browser;
     await page.goto(`/projects/${HALL}/invoices/new`);

@@ -16,3 +16,7 @@ export * from './workorders/workOrderFields';
 export { ExtractionPoller, type PollAnswer } from './workorders/extractionPoller';
 export { WorkOrderUploadPage } from './workorders/WorkOrderUploadPage';
 export { NewProjectPage, newProjectProblem } from './projects/NewProjectPage';
+export * from './site/siteRecords';
+export { BoqPage } from './site/BoqPage';
+export { MaterialPage } from './site/MaterialPage';
+export { DesignStagesPage } from './site/DesignStagesPage';

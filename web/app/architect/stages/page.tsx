@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { DesignStagesPage } from '@/industry';
 
-export default function DesignStagesPage() {
-  return <RoutePlaceholder title="Design Stages" />;
+export default function DesignStagesRoute() {
+  return <DesignStagesPage />;
 }

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { BoqPage } from '@/industry';
 
-export default function BoqPage() {
-  return <RoutePlaceholder title="BOQ" />;
+export default function BoqRoute() {
+  return <BoqPage />;
 }

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { MaterialPage } from '@/industry';
 
-export default function MaterialPage() {
-  return <RoutePlaceholder title="Material" />;
+export default function MaterialRoute() {
+  return <MaterialPage />;
 }
