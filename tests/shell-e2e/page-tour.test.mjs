@@ -61,6 +61,8 @@ const PROJECT_PAGES = [
   [`/projects/_/vendors/_/?nativeId=${HALL}&nativeId2=${RAMESH}`, 'got from you'],
   [`/expenses/new/?projectId=${HALL}`, 'Record what you paid from your pocket'],
   ['/work-orders/new/', 'Upload & Review'],
+  ['/contractor/boq/', 'Select a project to continue.'],
+  ['/contractor/material/', 'Select a project to continue.'],
 ];
 const CONTRACTOR = { email: 'vikram@kapoorconstructions.example', password: 'Kapoor@2025' };
 
