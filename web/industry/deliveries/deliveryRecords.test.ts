@@ -5,7 +5,8 @@ import {
   shownShipments, type Delivery, type DeliveryStatus,
 } from './deliveryRecords';
 
-const row = (over: Partial<Delivery>): Delivery => ({ ...readDeliveries([{ id: 'd', customerName: 'A', address: 'B' }])[0], ...over });
+const base = readDeliveries([{ id: 'd', customerName: 'A', address: 'B' }])[0] as Delivery;
+const row = (over: Partial<Delivery>): Delivery => ({ ...base, ...over });
 
 describe('delivery rules', () => {
   it('reads the presets cleanly', () => {

@@ -15,13 +15,13 @@ describe('queue poller', () => {
     // The first answer is slow: the next tick waits for it rather than asking again.
     await vi.advanceTimersByTimeAsync(KITCHEN_POLL_MS);
     expect(fetchList).toHaveBeenCalledTimes(1);
-    answers[0](1);
+    answers[0]?.(1);
     await vi.advanceTimersByTimeAsync(0);
     expect(onData).toHaveBeenLastCalledWith(1, expect.any(Date));
     await vi.advanceTimersByTimeAsync(KITCHEN_POLL_MS);
     expect(fetchList).toHaveBeenCalledTimes(2);
     poller.stop();
-    answers[1](2);
+    answers[1]?.(2);
     await vi.advanceTimersByTimeAsync(KITCHEN_POLL_MS * 3);
     expect(fetchList).toHaveBeenCalledTimes(2);
     expect(onData).toHaveBeenCalledTimes(1);
@@ -37,6 +37,35 @@ describe('queue poller', () => {
     expect(onError).toHaveBeenCalledWith(new Error('down'));
     await vi.advanceTimersByTimeAsync(30_000);
     expect(onData).toHaveBeenCalledWith('ok', expect.any(Date));
+    poller.stop();
+  });
+});
+
+describe('queue poller refresh', () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it('a refresh asked while a fetch is out runs once after it, not beside it', async () => {
+    const answers: Array<(v: string) => void> = [];
+    let out = 0;
+    let most = 0;
+    const fetchList = vi.fn(() => {
+      out += 1;
+      most = Math.max(most, out);
+      return new Promise<string>((resolve) => answers.push((v) => { out -= 1; resolve(v); }));
+    });
+    const onData = vi.fn();
+    const poller = new QueuePoller(fetchList, { onData, onError: vi.fn() }, KITCHEN_POLL_MS);
+    poller.start();
+    void poller.refresh();
+    void poller.refresh();
+    answers[0]?.('before');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(fetchList).toHaveBeenCalledTimes(2);
+    answers[1]?.('after');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(onData).toHaveBeenLastCalledWith('after', expect.any(Date));
+    expect(most).toBe(1);
     poller.stop();
   });
 });

@@ -12,6 +12,7 @@ export class QueuePoller<T> {
   private inFlight: Promise<void> | null = null;
   private generation = 0;
   private abort: AbortController | null = null;
+  private again = false;
 
   constructor(
     private readonly fetchList: (signal: AbortSignal) => Promise<T>,
@@ -23,7 +24,7 @@ export class QueuePoller<T> {
   start(): void {
     this.stop();
     this.generation += 1;
-    this.timer = setInterval(() => void this.refresh(), this.intervalMs);
+    this.timer = setInterval(() => void this.tick(), this.intervalMs);
     void this.refresh();
   }
 
@@ -34,15 +35,27 @@ export class QueuePoller<T> {
     this.abort?.abort();
     this.abort = null;
     this.inFlight = null;
+    this.again = false;
   }
 
   get running(): boolean {
     return this.timer !== null;
   }
 
-  /** One fetch now, unless one is already out (then that one's end is awaited). */
+  /** A timer's fetch: skipped while the last one is still out. */
+  private tick(): void {
+    if (!this.inFlight) void this.refresh();
+  }
+
+  /**
+   * A fetch asked for now (after a change, or the Refresh button). While one is out, one more
+   * follows when it ends, so the answer shown is never older than the change.
+   */
   refresh(): Promise<void> {
-    if (this.inFlight) return this.inFlight;
+    if (this.inFlight) {
+      this.again = true;
+      return this.inFlight;
+    }
     const generation = this.generation;
     const abort = new AbortController();
     this.abort = abort;
@@ -56,6 +69,10 @@ export class QueuePoller<T> {
         if (generation === this.generation) {
           this.inFlight = null;
           this.abort = null;
+          if (this.again) {
+            this.again = false;
+            void this.refresh();
+          }
         }
       }
     })();

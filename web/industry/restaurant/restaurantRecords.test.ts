@@ -33,6 +33,6 @@ describe('restaurant floor and kitchen rules', () => {
     expect(readTables({ tables: [raw] })[0]).toMatchObject({ area: null, status: 'RESERVED' });
     const ticket = { id: 'k1', status: 'NEW', tableName: null, roundNumber: 1, channel: 'SWIGGY', createdAt: '2026-01-01T10:00:00Z', itemsJson: '[{"quantity":2,"name":"Dal","notes":"less salt"}]' };
     expect(readTickets({ tickets: [ticket] })).toEqual(readTickets([ticket]));
-    expect(readTickets([ticket])[0].itemsJson).toEqual([{ quantity: 2, name: 'Dal', notes: 'less salt' }]);
+    expect(readTickets([ticket])[0]?.itemsJson).toEqual([{ quantity: 2, name: 'Dal', notes: 'less salt' }]);
   });
 });

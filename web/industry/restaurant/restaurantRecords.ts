@@ -58,7 +58,7 @@ export function nextTableStatus(status: TableStatus): TableStatus {
 /** The ticket's next step; a served ticket has none. */
 export function nextTicketStatus(status: TicketStatus): TicketStatus | null {
   const at = TICKET_STATUSES.indexOf(status);
-  return at >= 0 && at < TICKET_STATUSES.length - 1 ? TICKET_STATUSES[at + 1] : null;
+  return at < 0 ? null : (TICKET_STATUSES[at + 1] ?? null);
 }
 
 /** Areas in the order they first occur; inside one, by sort order, then by name. */
