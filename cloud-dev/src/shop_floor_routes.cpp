@@ -2,6 +2,7 @@
 // tickets that only ever move forward, and net sales by floor area. Only shops of the restaurant
 // sector with the module on reach these calls; back-office members and cashiers who bill do.
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "secrets.hpp"
@@ -215,7 +216,9 @@ Json ticket_lines(const Json& lines) {
         const auto name = field_text(line, "name");
         if (!name) continue;
         const double qty = field_number(line, "quantity").value_or(field_number(line, "qty").value_or(1));
-        items.push_back({{"quantity", qty}, {"name", *name}, {"notes", text_or_null(line, "notes")}});
+        // Whole counts stay whole numbers on the wire ("2", not "2.0").
+        const Json quantity = qty == std::floor(qty) && std::abs(qty) < 1e12 ? Json(static_cast<int64_t>(qty)) : Json(qty);
+        items.push_back({{"quantity", quantity}, {"name", *name}, {"notes", text_or_null(line, "notes")}});
     }
     return items;
 }

@@ -1,3 +1,4 @@
+#include <map>
 #include <set>
 
 #include "service_fixture.hpp"
@@ -21,7 +22,8 @@ protected:
     httplib::Headers arjun() { return rasoi("arjun@sharmarasoi.example", "Arjun@2025"); }
     Answer patch(const std::string& path, const nlohmann::json& body, const httplib::Headers& h) { return send("PATCH", path, body, h); }
     nlohmann::json ticket_by_channel(const httplib::Headers& h, const std::string& channel) {
-        for (const auto& t : get("/api/v1/restaurant/kot", h).data()["tickets"])
+        const Answer list = get("/api/v1/restaurant/kot", h);
+        for (const auto& t : list.data()["tickets"])
             if (t["channel"] == channel) return t;
         return nullptr;
     }
@@ -98,8 +100,11 @@ TEST_F(FloorRoutesTest, ABillAtTheCounterAndTheTestControlFireNewTickets) {
     ASSERT_EQ(post("/api/v1/shop/sales", {{"clientId", "rasoi-counter-bill-1"}, {"invoiceKind", "TAX"}, {"totalRupees", 300},
                                           {"items", {{{"name", "Dal Makhani"}, {"qty", 1}, {"priceRupees", 240}}}}}, h).status, 201);
     int direct_on_r2 = 0;
-    for (const auto& t : get("/api/v1/restaurant/kot", h).data()["tickets"]) {
-        if (t["channel"] == "ZOMATO" && t["itemsJson"][0]["name"] == "Butter Naan") EXPECT_EQ(t["status"], "NEW");
+    const Answer queue = get("/api/v1/restaurant/kot", h);
+    for (const auto& t : queue.data()["tickets"]) {
+        if (t["channel"] == "ZOMATO" && t["itemsJson"][0]["name"] == "Butter Naan") {
+            EXPECT_EQ(t["status"], "NEW");
+        }
         if (t["channel"] != "DIRECT" || t["tableName"] != "R2") continue;
         ++direct_on_r2;
         EXPECT_EQ(t["status"], "NEW");
@@ -112,17 +117,26 @@ TEST_F(FloorRoutesTest, ABillAtTheCounterAndTheTestControlFireNewTickets) {
 
 TEST_F(FloorRoutesTest, AreaReportGroupsTableLinkedSalesByArea) {
     const auto h = kiran();
-    const Answer week = get("/api/v1/restaurant/reports/area?from=2000-01-01T00:00:00.000Z&to=2100-01-01T00:00:00.000Z", h);
-    ASSERT_EQ(week.status, 200) << week.body;
-    int64_t sales = 0;
-    std::set<std::string> areas;
-    for (const auto& row : week.data()["rows"]) {
-        areas.insert(row["area"]);
-        sales += row["saleCount"].get<int64_t>();
-        EXPECT_GT(std::stoll(row["netSalesPaise"].get<std::string>()), 0);
+    int n = 0;
+    for (const char* table : {"rasoi-table-r2", "rasoi-table-t5", "rasoi-table-t5", ""}) {
+        nlohmann::json bill = {{"clientId", "rasoi-area-bill-" + std::to_string(++n)}, {"invoiceKind", "TAX"}, {"paymentMethod", "CASH"},
+                               {"totalRupees", 300}, {"gstRupees", 14.29}, {"items", {{{"name", "Thali"}, {"qty", 1}, {"priceRupees", 285.71}}}}};
+        if (*table) bill["tableId"] = table;
+        ASSERT_EQ(post("/api/v1/shop/sales", bill, h).status, 201);
     }
-    EXPECT_EQ(sales, 21);
-    EXPECT_EQ(areas, (std::set<std::string>{"Main floor", "Rooftop"}));
+    const Answer all = get("/api/v1/restaurant/reports/area?from=2000-01-01T00:00:00.000Z&to=2100-01-01T00:00:00.000Z", h);
+    ASSERT_EQ(all.status, 200) << all.body;
+    std::map<std::string, nlohmann::json> by_area;
+    for (const auto& row : all.data()["rows"]) by_area[row["area"]] = row;
+    ASSERT_EQ(by_area.size(), 2u) << all.body;
+    // T5 names no area: its bills count on the main floor. Orders are the tickets of the area's
+    // tables (each bill fired one; the seed has one more on each floor).
+    EXPECT_EQ(by_area["Main floor"]["saleCount"], 2);
+    EXPECT_EQ(by_area["Main floor"]["netSalesPaise"], "57142");
+    EXPECT_EQ(by_area["Main floor"]["orderCount"], 3);
+    EXPECT_EQ(by_area["Rooftop"]["saleCount"], 1);
+    EXPECT_EQ(by_area["Rooftop"]["netSalesPaise"], "28571");
+    EXPECT_EQ(by_area["Rooftop"]["orderCount"], 2);
     const Answer none = get("/api/v1/restaurant/reports/area?from=2001-01-01T00:00:00.000Z&to=2001-01-02T00:00:00.000Z", h);
     EXPECT_TRUE(none.data()["rows"].empty());
     EXPECT_EQ(get("/api/v1/restaurant/reports/area?from=x&to=y", h).status, 400);

@@ -1,11 +1,10 @@
 'use client';
 
 import { memo, useCallback, useMemo, useState } from 'react';
-import Link from 'next/link';
 import { CheckCircle2, Download, Pencil, Plus, Settings } from 'lucide-react';
 import { apiFetch, apiFetchBlob } from '@/foundation/api';
 import type { DeliveryTrackingSettings } from '@/foundation/org';
-import { useShopPath } from '@/foundation/shell';
+import { BundledShellLink, useShopPath } from '@/foundation/shell';
 import { fieldClassName } from '@/foundation/ui';
 import { downloadBlob } from '@/customers/reports/downloadBlob';
 import { Badge, BundledShellLinkButton, Button, EmptyState, PageContainer, PageHeader, useToast } from '../projects/projectKit';
@@ -39,7 +38,7 @@ const ShipmentRow = memo(function ShipmentRow({ row, index, selected, billHref, 
     <tr className="border-t align-top" data-testid="shipment-row">
       <td className="p-2"><input type="checkbox" aria-label={`Select ${row.customerName}`} checked={selected} onChange={() => onToggle(row.id)} /></td>
       <td className="p-2 tabular-nums">{index + 1}</td>
-      <td className="p-2">{billHref && row.billNumber ? <Link className="text-primary underline" href={billHref}>{row.billNumber}</Link> : (row.billNumber ?? '—')}</td>
+      <td className="p-2">{billHref && row.billNumber ? <BundledShellLink className="text-primary underline" href={billHref}>{row.billNumber}</BundledShellLink> : (row.billNumber ?? '—')}</td>
       <td className="p-2">
         <div className="font-medium">{row.customerName}</div>
         {row.needsCourierDetails ? <Badge variant="outline" className="mt-1 border-amber-400 text-amber-700">Courier details pending</Badge>
