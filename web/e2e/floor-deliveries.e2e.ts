@@ -108,6 +108,7 @@ describe('restaurant floor and deliveries', () => {
     await signInAs(page, KIRAN);
     await open(page, '/deliveries', 'Shipment tracking');
     await page.getByText('Chitra Iyer').waitFor({ timeout: 15_000 });
+    await page.getByTestId('expected-today').waitFor();
     await photograph(page, 'deliveries-shipments');
     for (const name of ['Asha Verma', 'Bilal Khan', 'Chitra Iyer']) await page.getByLabel(`Select ${name}`).check();
     await page.getByRole('button', { name: 'Delete (3)' }).click();
@@ -115,13 +116,15 @@ describe('restaurant floor and deliveries', () => {
     const field = page.getByLabel('Password', { exact: true });
     await field.fill('Wrong@2025');
     await page.getByRole('button', { name: 'Delete permanently' }).click();
-    await page.getByRole('alert').waitFor({ timeout: 10_000 });
+    await page.getByRole('alert').filter({ hasText: 'password is incorrect' }).waitFor({ timeout: 10_000 });
     expect(await field.inputValue()).toBe('Wrong@2025');
-    expect(await page.getByTestId('shipment-row').count()).toBe(3);
-    expect(await page.getByRole('button', { name: 'Delete (3)' }).count()).toBe(1);
+    expect(await page.getByTestId('shipment-row').count()).toBe(6);
+    // The selection behind the dialog is kept (the page is hidden from the accessibility tree meanwhile).
+    expect(await page.locator('button', { hasText: 'Delete (3)' }).count()).toBe(1);
     await field.fill(KIRAN.password);
     await page.getByRole('button', { name: 'Delete permanently' }).click();
-    await page.getByText('No shipments').waitFor({ timeout: 15_000 });
+    await page.getByText('Chitra Iyer').waitFor({ state: 'detached', timeout: 15_000 });
+    expect(await page.getByTestId('shipment-row').count()).toBe(3);
     const log = JSON.stringify(await cloud.requests());
     expect(log).not.toContain(KIRAN.password);
   });
