@@ -70,6 +70,7 @@ describe('restaurant floor and deliveries', () => {
     const pad = (n: number) => String(n).padStart(2, '0');
     await page.getByLabel('From').fill(`${weekAgo.getFullYear()}-${pad(weekAgo.getMonth() + 1)}-${pad(weekAgo.getDate())}T00:00`);
     await page.getByTestId('area-row').first().waitFor({ timeout: 15_000 });
+    await photograph(page, 'restaurant-area-sales');
     const [download] = await Promise.all([page.waitForEvent('download', { timeout: 30_000 }), page.getByRole('button', { name: 'Download CSV' }).click()]);
     expect(download.suggestedFilename()).toBe('restaurant-area-report.csv');
     const lines = readFileSync(await download.path(), 'utf8').split('\n');
@@ -92,7 +93,9 @@ describe('restaurant floor and deliveries', () => {
   it('keeps three selected shipments through a wrong password and deletes them with the right one', async () => {
     const { page } = browser;
     await signInAs(page, KIRAN);
-    await page.goto('/dashboard');
+    await open(page, '/deliveries', 'Assign and track delivery orders');
+    await page.getByTestId('delivery-card').first().waitFor();
+    await photograph(page, 'deliveries-simple');
     const on = await pageFetch(page, '/api/v1/organizations', {
       method: 'PATCH',
       headers: { 'Content-Type': 'application/json', 'X-Organization-Id': RASOI },

@@ -35,26 +35,26 @@ interface RowProps {
 const ShipmentRow = memo(function ShipmentRow({ row, index, selected, billHref, onToggle, onDeliver, onEdit }: RowProps) {
   const ready = isReadyToShip(row);
   return (
-    <tr className="border-t align-top" data-testid="shipment-row">
-      <td className="p-2"><input type="checkbox" aria-label={`Select ${row.customerName}`} checked={selected} onChange={() => onToggle(row.id)} /></td>
-      <td className="p-2 tabular-nums">{index + 1}</td>
-      <td className="p-2">{billHref && row.billNumber ? <BundledShellLink className="text-primary underline" href={billHref}>{row.billNumber}</BundledShellLink> : (row.billNumber ?? '—')}</td>
-      <td className="p-2">
+    <tr className="border-t align-top [&>td]:whitespace-nowrap [&>td]:px-2 [&>td]:py-1.5" data-testid="shipment-row">
+      <td><input type="checkbox" aria-label={`Select ${row.customerName}`} checked={selected} onChange={() => onToggle(row.id)} /></td>
+      <td className="tabular-nums">{index + 1}</td>
+      <td>{billHref && row.billNumber ? <BundledShellLink className="text-primary underline" href={billHref}>{row.billNumber}</BundledShellLink> : (row.billNumber ?? '—')}</td>
+      <td>
         <div className="font-medium">{row.customerName}</div>
-        {row.needsCourierDetails ? <Badge variant="outline" className="mt-1 border-amber-400 text-amber-700">Courier details pending</Badge>
-          : ready ? <Badge variant="outline" className="mt-1 border-emerald-400 text-emerald-700">Ready to ship</Badge> : null}
+        {row.needsCourierDetails ? <Badge variant="outline" className="mt-1 whitespace-nowrap border-amber-400 text-amber-700">Courier details pending</Badge>
+          : ready ? <Badge variant="outline" className="mt-1 whitespace-nowrap border-emerald-400 text-emerald-700">Ready to ship</Badge> : null}
       </td>
-      <td className="p-2">{row.customerPhone ?? '—'}</td>
-      <td className="p-2">{row.pinCode ?? '—'}</td>
-      <td className="p-2">{row.productCategory ?? '—'}</td>
-      <td className="p-2">{row.sizeLabel ?? '—'}</td>
-      <td className="p-2 whitespace-nowrap">{formatDeliveryDate(row.scheduledAt)}</td>
-      <td className="p-2">{row.courierService ?? '—'}</td>
-      <td className="p-2">{row.trackingId ?? '—'}</td>
-      <td className="p-2 whitespace-nowrap">{formatDeliveryDate(row.dispatchedAt)}</td>
-      <td className="p-2 whitespace-nowrap">{formatDeliveryDate(row.deliveredAt)}</td>
-      <td className="p-2 whitespace-nowrap">{deliveryStatusLabel(row.status)}</td>
-      <td className="p-2 whitespace-nowrap">
+      <td>{row.customerPhone ?? '—'}</td>
+      <td>{row.pinCode ?? '—'}</td>
+      <td>{row.productCategory ?? '—'}</td>
+      <td>{row.sizeLabel ?? '—'}</td>
+      <td>{formatDeliveryDate(row.scheduledAt)}</td>
+      <td>{row.courierService ?? '—'}</td>
+      <td>{row.trackingId ?? '—'}</td>
+      <td>{formatDeliveryDate(row.dispatchedAt)}</td>
+      <td>{formatDeliveryDate(row.deliveredAt)}</td>
+      <td>{deliveryStatusLabel(row.status)}</td>
+      <td>
         {isOpenDelivery(row) ? (
           <Button variant="ghost" size="icon" aria-label="Mark delivered" onClick={() => onDeliver([row.id])}><CheckCircle2 className="h-4 w-4" /></Button>
         ) : null}
@@ -143,13 +143,13 @@ export function ShipmentTrackingView({ manage, settings }: { manage: boolean; se
       ) : null}
       {rows.length > 0 ? (
         <div className="overflow-x-auto rounded-lg border">
-          <table className="w-full text-sm">
-            <thead className="bg-muted/50 text-left text-xs uppercase text-muted-foreground">
+          <table className="w-full text-xs">
+            <thead className="bg-muted/50 text-left text-[11px] uppercase text-muted-foreground">
               <tr>
                 <th className="p-2"><input type="checkbox" aria-label="Select all" checked={allChosen}
                   onChange={() => setSelected(allChosen ? new Set() : new Set(rows.map((r) => r.id)))} /></th>
                 {['SNO', 'Bill', 'Customer', 'Number', 'PIN', 'Category', 'Size', 'Expected', 'Courier', 'Tracking', 'Dispatch', 'Delivered', 'Status', ''].map((h, i) => (
-                  <th key={i} className="p-2">{h}</th>
+                  <th key={i} className="whitespace-nowrap px-2 py-2">{h}</th>
                 ))}
               </tr>
             </thead>
