@@ -56,9 +56,9 @@ const ShipmentRow = memo(function ShipmentRow({ row, index, selected, billHref, 
       <td>{deliveryStatusLabel(row.status)}</td>
       <td>
         {isOpenDelivery(row) ? (
-          <Button variant="ghost" size="icon" aria-label="Mark delivered" onClick={() => onDeliver([row.id])}><CheckCircle2 className="h-4 w-4" /></Button>
+          <Button variant="ghost" size="icon" className="h-7 w-7" aria-label="Mark delivered" onClick={() => onDeliver([row.id])}><CheckCircle2 className="h-4 w-4" /></Button>
         ) : null}
-        <Button variant="ghost" size="icon" aria-label="Edit shipment" onClick={() => onEdit(row)}><Pencil className="h-4 w-4" /></Button>
+        <Button variant="ghost" size="icon" className="h-7 w-7" aria-label="Edit shipment" onClick={() => onEdit(row)}><Pencil className="h-4 w-4" /></Button>
       </td>
     </tr>
   );
