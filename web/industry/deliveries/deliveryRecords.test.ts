@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { getDeliveryTrackingSettings } from '@/foundation/org';
 import {
-  dayToNoonIso, deleteDialogTitle, deliveriesExportFileName, expectedToday, isReadyToShip, readDeliveries, riderMayFail, riderNextStep, shipmentListPath,
+  dayToNoonIso, deleteDialogTitle, formatDeliveryDate, deliveriesExportFileName, expectedToday, isReadyToShip, readDeliveries, riderMayFail, riderNextStep, shipmentListPath,
   shownShipments, type Delivery, type DeliveryStatus,
 } from './deliveryRecords';
 
@@ -27,6 +27,13 @@ describe('delivery rules', () => {
 
   it('names the export by the UTC day, so just after midnight in India it is still yesterday', () => {
     expect(deliveriesExportFileName(new Date('2026-01-15T20:00:00Z'))).toBe('deliveries-2026-01-15.csv');
+  });
+
+  it('shows a day without this year, and a dash for none', () => {
+    const now = new Date(2026, 11, 17);
+    expect(formatDeliveryDate(new Date(2026, 11, 17, 12).toISOString(), now)).toBe('17 Dec');
+    expect(formatDeliveryDate(new Date(2025, 0, 5, 12).toISOString(), now)).toBe('05 Jan 2025');
+    expect(formatDeliveryDate(null, now)).toBe('—');
   });
 
   it('sends a chosen day as its local noon', () => {

@@ -75,10 +75,13 @@ export function isoToDay(iso: string | null): string {
   return `${at.getFullYear()}-${pad(at.getMonth() + 1)}-${pad(at.getDate())}`;
 }
 
-export function formatDeliveryDate(iso: string | null): string {
+/** A shipment's day in en-IN ("17 Dec"), with the year only when it is not this year; "—" when none. */
+export function formatDeliveryDate(iso: string | null, now: Date = new Date()): string {
   if (!iso) return '—';
   const at = new Date(iso);
-  return Number.isNaN(at.getTime()) ? '—' : at.toLocaleDateString('en-IN', { day: '2-digit', month: 'short', year: 'numeric' });
+  if (Number.isNaN(at.getTime())) return '—';
+  const sameYear = at.getFullYear() === now.getFullYear();
+  return at.toLocaleDateString('en-IN', sameYear ? { day: '2-digit', month: 'short' } : { day: '2-digit', month: 'short', year: 'numeric' });
 }
 
 /** Open rows whose expected delivery falls on the device's today. */
