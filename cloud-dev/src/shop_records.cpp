@@ -17,6 +17,7 @@
 #include "secrets.hpp"
 #include "sync_docs.hpp"
 #include "validation.hpp"
+#include "shop_floor_routes.hpp"
 
 namespace kx::cloud::shop {
 
@@ -347,12 +348,14 @@ void add_shop_routes(Router& router) {
     add_shop_books_subledger_routes(router);
     add_shop_books_asset_routes(router);
     add_shop_gst_routes(router);
+    add_shop_floor_routes(router);
 }
 
 void add_shop_test_routes(Router& router) {
     router.add("POST", "/_test/shop/records", seed_records);
     add_shop_checkout_test_routes(router);
     add_shop_bill_test_routes(router);
+    add_shop_floor_test_routes(router);
 }
 
 }  // namespace kx::cloud::shop

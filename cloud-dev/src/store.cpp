@@ -16,6 +16,7 @@
 #include "sync_docs.hpp"
 #include "sync_service.hpp"
 #include "purchase_posting.hpp"
+#include "shop_floor_routes.hpp"
 
 namespace kx::cloud {
 
@@ -256,6 +257,7 @@ Status seed_database(Database& db, const nlohmann::json& seed) {
             }
         }
         shop::seed_project_demo(db, org, o, now * 1000);
+        shop::seed_floor_demo(db, org, o, now * 1000);
     }
     const nlohmann::json versions = seed.value("appVersion", nlohmann::json::object());
     for (const char* platform : {"desktop", "android"}) {

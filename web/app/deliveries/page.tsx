@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { DeliveriesPage } from '@/industry';
 
-export default function DeliveriesPage() {
-  return <RoutePlaceholder title="Deliveries" />;
+export default function DeliveriesRoute() {
+  return <DeliveriesPage />;
 }

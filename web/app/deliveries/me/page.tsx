@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { MyDeliveriesPage } from '@/industry';
 
-export default function MyDeliveriesPage() {
-  return <RoutePlaceholder title="My deliveries" />;
+export default function MyDeliveriesRoute() {
+  return <MyDeliveriesPage />;
 }

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { KitchenDisplayPage } from '@/industry';
 
-export default function KitchenPage() {
-  return <RoutePlaceholder title="Kitchen" />;
+export default function KitchenRoute() {
+  return <KitchenDisplayPage />;
 }

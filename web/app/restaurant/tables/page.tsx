@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { RestaurantFloorPage } from '@/industry';
 
-export default function TablesPage() {
-  return <RoutePlaceholder title="Tables" />;
+export default function TablesRoute() {
+  return <RestaurantFloorPage />;
 }

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { AreaSalesPage } from '@/industry';
 
-export default function AreaSalesPage() {
-  return <RoutePlaceholder title="Area sales" />;
+export default function AreaSalesRoute() {
+  return <AreaSalesPage />;
 }

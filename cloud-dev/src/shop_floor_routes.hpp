@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "shop_records.hpp"
+
+namespace kx::cloud::shop {
+
+// A restaurant's tables and kitchen tickets, and its net sales by floor area.
+void add_shop_floor_routes(Router& router);
+// Home deliveries and courier shipments, their presets and export.
+void add_shop_delivery_routes(Router& router);
+// Test controls: fire a kitchen ticket, add shipment rows, cancel a row, pick the lists' shape.
+void add_shop_floor_test_routes(Router& router);
+void add_shop_delivery_test_routes(Router& router);
+
+// What a bill saved at the counter starts here: a restaurant's new kitchen ticket with the bill's
+// lines, and a courier bill's shipment rows, one per line. Both are no-ops for other shops.
+void fire_bill_ticket(Call& call, const ShopCaller& caller, const Json& sale);
+void add_bill_shipments(Call& call, const ShopCaller& caller, const Json& sale, const Json& courier);
+
+// The demo restaurant's tables, tickets and deliveries (the seed's "floorDemo").
+void seed_floor_demo(Database& db, const std::string& org_id, const Json& org_seed, int64_t now_ms);
+
+// Shared by both route files: whether a module is on (the organisation's modules or the owner's
+// switch), and lists answered in the shape a test asked for (bare, or wrapped under `key`).
+bool module_on(Database& db, const std::string& org_id, const std::string& key);
+Json list_answer(Database& db, Json list, const char* key);
+// The caller's own staff record and its access flags (none for members without one).
+struct StaffSelf {
+    std::optional<std::string> staff_id;
+    Json access = Json::object();
+    bool flag(const char* name) const { return access.is_object() && access.value(name, false) == true; }
+};
+StaffSelf staff_self(Database& db, const OrgContext& org);
+void ensure_floor_tables(Database& db);
+
+}  // namespace kx::cloud::shop

@@ -1,0 +1,134 @@
+// The restaurant floor, kitchen screen and deliveries in real Chromium against the cloud stand-in,
+// as the demo restaurant's owner Kiran and its rider Arjun: a table tapped round its three states
+// (one request each), a ticket fired at the cloud reaching the open kitchen screen and moved on,
+// the area report's file, a delivery ridden to the door, and three courier shipments that survive
+// a wrong password and go with the right one. Photographed at both window sizes (e2e/output/).
+import { readFileSync } from 'node:fs';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { openBrowser, type BrowserSession } from './harness/browser';
+import { CloudStandIn } from './harness/cloud';
+import { pageFetch } from './harness/pageFetch';
+import { photograph, signInAs } from './harness/photos';
+
+const KIRAN = { email: 'kiran@sharmarasoi.example', password: 'Rasoi@2025' };
+const ARJUN = { email: 'arjun@sharmarasoi.example', password: 'Arjun@2025' };
+const RASOI = '9c4d2e11-6a3b-4f7c-8e5d-3b1a7c9e2f63';
+
+let cloud: CloudStandIn;
+let browser: BrowserSession;
+
+beforeAll(async () => {
+  cloud = await CloudStandIn.start({ demoWeek: true });
+  browser = await openBrowser(cloud);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await cloud?.stop();
+});
+
+async function open(page: Page, route: string, text: string | RegExp): Promise<void> {
+  await page.goto(route);
+  await page.getByText(text).first().waitFor({ timeout: 30_000 }).catch(async (error: unknown) => {
+    throw new Error(`${String(error)} at ${page.url()}: ${(await page.textContent('body'))?.slice(0, 500)}`);
+  });
+}
+
+async function patches(since: number, path: string): Promise<number> {
+  return (await cloud.requests(since)).filter((r) => r.method === 'PATCH' && r.path === path).length;
+}
+
+describe('restaurant floor and deliveries', () => {
+  it('moves a table round, follows a fired ticket on the kitchen screen and downloads the area report', async () => {
+    const { page } = browser;
+    await signInAs(page, KIRAN);
+    await open(page, '/restaurant/tables', 'Restaurant floor');
+    await page.getByText('Rooftop').first().waitFor();
+    await photograph(page, 'restaurant-floor');
+    const t1 = page.getByTestId('table-tile').filter({ hasText: 'T1' });
+    const start = (await cloud.requests()).at(-1)?.seq ?? 0;
+    for (const status of ['OCCUPIED', 'BILLED', 'FREE']) {
+      await t1.click();
+      await page.locator(`[data-testid="table-tile"][data-status="${status}"]`).filter({ hasText: 'T1' }).waitFor({ timeout: 10_000 });
+    }
+    expect(await patches(start, '/api/v1/restaurant/tables/rasoi-table-t1')).toBe(3);
+
+    await open(page, '/restaurant/kitchen', 'Kitchen display');
+    await page.getByTestId('kitchen-updated').waitFor();
+    const fired = await cloud.request('POST', '/_test/restaurant/tickets', { orgId: RASOI, channel: 'ZOMATO', items: [{ quantity: 3, name: 'Paneer Butter Masala', notes: 'No onion' }] });
+    expect(fired.status).toBe(201);
+    const ticket = page.getByTestId('kitchen-ticket').filter({ hasText: 'Paneer Butter Masala' });
+    await ticket.waitFor({ timeout: 12_000 });
+    await photograph(page, 'restaurant-kitchen');
+    await ticket.getByRole('button', { name: 'Mark preparing' }).click();
+    await page.getByTestId('kitchen-column-PREPARING').getByText('Paneer Butter Masala').waitFor({ timeout: 10_000 });
+
+    await open(page, '/restaurant/reports/area', 'Area-wise sales');
+    const weekAgo = new Date(Date.now() - 8 * 86_400_000);
+    const pad = (n: number) => String(n).padStart(2, '0');
+    await page.getByLabel('From').fill(`${weekAgo.getFullYear()}-${pad(weekAgo.getMonth() + 1)}-${pad(weekAgo.getDate())}T00:00`);
+    await page.getByTestId('area-row').first().waitFor({ timeout: 15_000 });
+    await photograph(page, 'restaurant-area-sales');
+    const [download] = await Promise.all([page.waitForEvent('download', { timeout: 30_000 }), page.getByRole('button', { name: 'Download CSV' }).click()]);
+    expect(download.suggestedFilename()).toBe('restaurant-area-report.csv');
+    const lines = readFileSync(await download.path(), 'utf8').split('\n');
+    expect(lines[0]).toBe('Area,Orders,Sales,Net (INR)');
+    expect(lines.slice(1).map((l) => l.split(',')[0]).sort()).toEqual(['"Main floor"', '"Rooftop"']);
+    for (const line of lines.slice(1)) expect(line).toMatch(/^"[^"]+",\d+,\d+,\d+\.\d\d$/);
+  });
+
+  it('lets the rider start and deliver what is assigned to him', async () => {
+    const { page } = browser;
+    await signInAs(page, ARJUN);
+    await open(page, '/deliveries/me', 'Neha Gupta');
+    await photograph(page, 'deliveries-mine');
+    const card = page.getByTestId('rider-card').filter({ hasText: 'Neha Gupta' });
+    await card.getByRole('button', { name: 'Out for delivery' }).click();
+    await card.getByRole('button', { name: 'Mark delivered' }).click({ timeout: 10_000 });
+    await page.getByText('No active deliveries').waitFor({ timeout: 10_000 });
+  });
+
+  it('keeps three selected shipments through a wrong password and deletes them with the right one', async () => {
+    const { page } = browser;
+    await signInAs(page, KIRAN);
+    await open(page, '/deliveries', 'Assign and track delivery orders');
+    await page.getByTestId('delivery-card').first().waitFor();
+    await photograph(page, 'deliveries-simple');
+    const on = await pageFetch(page, '/api/v1/organizations', {
+      method: 'PATCH',
+      headers: { 'Content-Type': 'application/json', 'X-Organization-Id': RASOI },
+      body: JSON.stringify({ settings: { deliveries: { courierTrackingEnabled: true, courierServices: ['Bluedart', 'DTDC'] } } }),
+    });
+    expect(on.ok && on.status).toBe(200);
+    const rows = ['Asha Verma', 'Bilal Khan', 'Chitra Iyer'].map((name, i) => ({
+      customerName: name, customerPhone: `98290000${i}0`, address: `${i + 1} Station Road, Ajmer`, pinCode: '305001', productName: 'Pickle jar',
+      productCategory: 'Pickles', sizeLabel: '500 g', courierService: i === 0 ? 'DTDC' : null, trackingId: i === 0 ? 'D12345' : null,
+      scheduledAt: new Date().toISOString(),
+    }));
+    expect((await cloud.request('POST', '/_test/deliveries', { orgId: RASOI, rows })).status).toBe(201);
+    await signInAs(page, KIRAN);
+    await open(page, '/deliveries', 'Shipment tracking');
+    await page.getByText('Chitra Iyer').waitFor({ timeout: 15_000 });
+    await page.getByTestId('expected-today').waitFor();
+    await photograph(page, 'deliveries-shipments');
+    for (const name of ['Asha Verma', 'Bilal Khan', 'Chitra Iyer']) await page.getByLabel(`Select ${name}`).check();
+    await page.getByRole('button', { name: 'Delete (3)' }).click();
+    await page.getByText('Delete 3 delivery records').waitFor();
+    const field = page.getByLabel('Password', { exact: true });
+    await field.fill('Wrong@2025');
+    await page.getByRole('button', { name: 'Delete permanently' }).click();
+    await page.getByRole('alert').filter({ hasText: 'password is incorrect' }).waitFor({ timeout: 10_000 });
+    expect(await field.inputValue()).toBe('Wrong@2025');
+    expect(await page.getByTestId('shipment-row').count()).toBe(6);
+    // The selection behind the dialog is kept (the page is hidden from the accessibility tree meanwhile).
+    expect(await page.locator('button', { hasText: 'Delete (3)' }).count()).toBe(1);
+    await field.fill(KIRAN.password);
+    await page.getByRole('button', { name: 'Delete permanently' }).click();
+    await page.getByText('Chitra Iyer').waitFor({ state: 'detached', timeout: 15_000 });
+    expect(await page.getByTestId('shipment-row').count()).toBe(3);
+    const log = JSON.stringify(await cloud.requests());
+    expect(log).not.toContain(KIRAN.password);
+  });
+});
