@@ -474,16 +474,15 @@ Reply cancel_test_row(Call& call) {
 
 }  // namespace
 
-void add_bill_shipments(Call& call, const ShopCaller& caller, const Json& sale, const Json& courier) {
+void add_bill_shipments(Database& db, const std::string& org_id, const Json& sale, const Json& courier, int64_t now_ms) {
     if (!courier.is_object() || member(courier, "enabled") == false) return;
-    Database& db = call.db();
-    if (!module_on(db, caller.org.org_id, "deliveries")) return;
+    if (!module_on(db, org_id, "deliveries")) return;
     ensure_floor_tables(db);
     const std::string sale_id = id_of(member(sale, "id"));
     if (sale_id.empty()) return;
-    for (const auto& r : db.rows("SELECT data FROM deliveries WHERE org_id = ?", {caller.org.org_id}))
+    for (const auto& r : db.rows("SELECT data FROM deliveries WHERE org_id = ?", {org_id}))
         if (id_of(member(Json::parse(r.text(0), nullptr, false), "saleId")) == sale_id) return;
-    const int64_t now = call.service.now_ms();
+    const int64_t now = now_ms;
     int64_t n = 0;
     for (const auto& line : sale_items(sale)) {
         if (member(line, "isExchangeIn") == true) continue;
@@ -502,7 +501,7 @@ void add_bill_shipments(Call& call, const ShopCaller& caller, const Json& sale, 
         d["sizeLabel"] = field_text(line, "size") ? text_or_null(line, "size") : text_or_null(line, "variantLabel");
         d["inventoryItemId"] = text_or_null(line, "inventoryItemId");
         d["createdAt"] = sync_iso_time(row.created_ms);
-        save(db, caller.org.org_id, row);
+        save(db, org_id, row);
     }
 }
 

@@ -273,16 +273,14 @@ StaffSelf staff_self(Database& db, const OrgContext& org) {
     return self;
 }
 
-void fire_bill_ticket(Call& call, const ShopCaller& caller, const Json& sale) {
-    Database& db = call.db();
-    if (!is_restaurant(db, caller.org.org_id) || !module_on(db, caller.org.org_id, "restaurant_kitchen")) return;
+void fire_bill_ticket(Database& db, const std::string& org_id, const Json& sale, int64_t now_ms) {
+    if (!is_restaurant(db, org_id) || !module_on(db, org_id, "restaurant_kitchen")) return;
     ensure_floor_tables(db);
     const std::string sale_id = id_of(member(sale, "id"));
     if (sale_id.empty() || db.row("SELECT 1 FROM restaurant_tickets WHERE sale_id = ?", {sale_id})) return;
     const Json items = ticket_lines(Json(sale_items(sale)));
     if (items.empty()) return;
-    insert_ticket(db, caller.org.org_id, field_text(sale, "branchId"), "DIRECT", field_text(sale, "tableId"), items, sale_id,
-                  call.service.now_ms());
+    insert_ticket(db, org_id, field_text(sale, "branchId"), "DIRECT", field_text(sale, "tableId"), items, sale_id, now_ms);
 }
 
 void seed_floor_demo(Database& db, const std::string& org_id, const Json& org_seed, int64_t now_ms) {

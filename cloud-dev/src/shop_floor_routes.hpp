@@ -18,10 +18,11 @@ void add_shop_delivery_routes(Router& router);
 void add_shop_floor_test_routes(Router& router);
 void add_shop_delivery_test_routes(Router& router);
 
-// What a bill saved at the counter starts here: a restaurant's new kitchen ticket with the bill's
-// lines, and a courier bill's shipment rows, one per line. Both are no-ops for other shops.
-void fire_bill_ticket(Call& call, const ShopCaller& caller, const Json& sale);
-void add_bill_shipments(Call& call, const ShopCaller& caller, const Json& sale, const Json& courier);
+// What a bill stored at the cloud starts here, whether it was saved online or pushed by a device
+// that billed offline: a restaurant's new kitchen ticket with the bill's lines, and a courier
+// bill's shipment rows, one per line. Each happens once per bill; no-ops for other shops.
+void fire_bill_ticket(Database& db, const std::string& org_id, const Json& sale, int64_t now_ms);
+void add_bill_shipments(Database& db, const std::string& org_id, const Json& sale, const Json& courier, int64_t now_ms);
 
 // The demo restaurant's tables, tickets and deliveries (the seed's "floorDemo").
 void seed_floor_demo(Database& db, const std::string& org_id, const Json& org_seed, int64_t now_ms);

@@ -10,7 +10,6 @@
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
 #include "validation.hpp"
-#include "shop_floor_routes.hpp"
 
 namespace kx::cloud::shop {
 
@@ -343,8 +342,6 @@ Reply create_sale(Call& call) {
     answer.update(sale_list_row(*stored, call.service.now_ms()));
     answer["paymentMethod"] = field_text(body, "paymentMethod").value_or("CASH");
     add_kitchen_ticket(call, caller, client_id, answer);
-    fire_bill_ticket(call, caller, *stored);
-    add_bill_shipments(call, caller, *stored, member(call.body(), "courierShipment"));
     return Reply::data(answer, 201);
 }
 

@@ -6,6 +6,7 @@
 #include "checkout_benefits.hpp"
 #include "inventory_events.hpp"
 #include "shop_credit.hpp"
+#include "shop_floor_routes.hpp"
 #include "exact_numbers.hpp"
 #include "purchase_posting.hpp"
 #include "shop_records.hpp"
@@ -162,6 +163,9 @@ Applied apply_sale(SyncContext& ctx, const std::string& id, nlohmann::json paylo
     shop::note_sale_payment_qr(ctx.db, ctx.org_id, payload);
     shop::raise_credit_for_sale(ctx.db, ctx.org_id, id, payload, ctx.now_ms, stamp);
     shop::note_offer_use(ctx.db, ctx.org_id, payload, stamp);
+    payload["id"] = id;
+    shop::fire_bill_ticket(ctx.db, ctx.org_id, payload, ctx.now_ms);
+    shop::add_bill_shipments(ctx.db, ctx.org_id, payload, shop::member(payload, "courierShipment"), ctx.now_ms);
     put_sync_doc(ctx.db, ctx.org_id, "sales", id, std::move(payload), created, stamp);
     return out;
 }

@@ -113,6 +113,26 @@ TEST_F(FloorRoutesTest, ABillAtTheCounterAndTheTestControlFireNewTickets) {
         EXPECT_EQ(t["itemsJson"][1]["name"], "Butter Naan");
     }
     EXPECT_EQ(direct_on_r2, 1);
+
+    // A bill made while the counter was offline reaches the kitchen when the device pushes it,
+    // once however often the push is sent.
+    const nlohmann::json offline = {{"clientId", "rasoi-offline-bill-1"}, {"invoiceKind", "TAX"}, {"paymentMethod", "CASH"},
+                                    {"totalRupees", 240}, {"gstRupees", 0}, {"tableId", "rasoi-table-t3"},
+                                    {"items", {{{"name", "Paneer Tikka"}, {"qty", 2}, {"priceRupees", 120}, {"itemKind", "MENU_ITEM"}}}}};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Answer pushed = post("/api/v1/sync/push",
+                                   {{"items", {{{"id", "rasoi-offline-bill-1"}, {"kind", "sale.create"}, {"payload", offline}}}}}, h);
+        ASSERT_EQ(pushed.status, 200) << pushed.body;
+        EXPECT_NE(pushed.data()["results"][0].value("status", ""), "error") << pushed.body;
+    }
+    int paneer = 0;
+    const nlohmann::json kitchen = get("/api/v1/restaurant/kot", h).data();
+    for (const auto& t : kitchen["tickets"])
+        if (t["channel"] == "DIRECT" && t["itemsJson"][0]["name"] == "Paneer Tikka") {
+            ++paneer;
+            EXPECT_EQ(t["status"], "NEW");
+        }
+    EXPECT_EQ(paneer, 1) << kitchen;
 }
 
 TEST_F(FloorRoutesTest, AreaReportGroupsTableLinkedSalesByArea) {
