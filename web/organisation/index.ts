@@ -26,3 +26,10 @@ export {
 } from '@/foundation';
 export { SEQUENCE_WAIT_MS, createKeyRecorder, type KeyRecorder, type KeyRecorderEvents } from './shortcuts/keyRecorder';
 export { SHORTCUT_SETTINGS_TEXTS, ShortcutSettingsPage, conflictMessage } from './shortcuts/ShortcutSettingsPage';
+export * from './ops/opsModel';
+export { OpsDataTable, OpsPageHeader, filterOpsRows, type OpsColumn, type OpsDataTableProps } from './ops/OpsDataTable';
+export { OPS_FRAME_TEXTS, OpsFrame, isOpsLinkCurrent } from './ops/OpsFrame';
+export { OpsOverviewPage } from './ops/OpsOverviewPage';
+export { OpsOrganizationsPage } from './ops/OpsOrganizationsPage';
+export { OpsOrganizationPage, UserCodeCard, type OpsOrganizationDetail } from './ops/OpsOrganizationPage';
+export { OpsUsersPage } from './ops/OpsUsersPage';

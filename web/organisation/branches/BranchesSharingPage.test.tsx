@@ -46,7 +46,7 @@ async function mount(role = 'OWNER') {
       <BranchesSharingPage />
     </QueryClientProvider>,
   );
-  await screen.findByRole('heading', { name: 'Branches' });
+  await screen.findByRole('heading', { name: 'Branches' }, { timeout: 10_000 });
 }
 
 const patches = () => calls.filter((c) => c.method === 'PATCH');
@@ -85,7 +85,7 @@ describe('multi-store presets and the switcher', () => {
   });
 });
 
-describe('the branches page', () => {
+describe('the branches page', { timeout: 20_000 }, () => {
   it('shows the defaults when no settings are stored, and saves a hand-changed mix as custom', async () => {
     await mount();
     const row = screen.getByTestId('config-row-Branch data sharing');

@@ -144,7 +144,12 @@ function BranchRow({
   const feedback = useFormFeedback();
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
-  useEffect(() => setChoice(branch.headStaffId ?? ''), [branch.headStaffId]);
+  // A new head read from the cloud replaces the choice shown.
+  const [shownHead, setShownHead] = useState(branch.headStaffId);
+  if (shownHead !== branch.headStaffId) {
+    setShownHead(branch.headStaffId);
+    setChoice(branch.headStaffId ?? '');
+  }
   useEffect(() => () => {
     if (timer.current) clearTimeout(timer.current);
   }, []);

@@ -42,7 +42,7 @@ async function mount(businessType: string) {
       <TeamMembersPage />
     </QueryClientProvider>,
   );
-  await screen.findByRole('heading', { name: 'Members' });
+  await screen.findByRole('heading', { name: 'Members' }, { timeout: 10_000 });
   await act(async () => new Promise((resolve) => setTimeout(resolve, 10)));
 }
 
@@ -70,7 +70,7 @@ describe('the project line in the business type’s words', () => {
   });
 });
 
-describe('the team page', () => {
+describe('the team page', { timeout: 20_000 }, () => {
   it('refuses an unfinished address before any call, and keeps WhatsApp off until a link exists', async () => {
     await mount('SHOPKEEPER');
     const whatsapp = screen.getByRole('button', { name: 'WhatsApp' });

@@ -6,7 +6,7 @@
  * press before anything else sees it, so the keys being taught never also fire a shortcut or
  * type into a field.
  */
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useState } from 'react';
 import {
   Badge,
   Button,
@@ -52,7 +52,6 @@ function useRecording(isShop: boolean, setMessage: (text: string | null) => void
   useEffect(() => {
     if (recordingId === null) return undefined;
     const store = useShortcutPreferencesStore.getState;
-    setPending(false);
     const recorder = createKeyRecorder({
       onPending: () => setPending(true),
       onCancelled: () => {
@@ -76,6 +75,7 @@ function useRecording(isShop: boolean, setMessage: (text: string | null) => void
     return () => {
       window.removeEventListener('keydown', take, true);
       recorder.dispose();
+      setPending(false);
     };
   }, [recordingId, isShop, setMessage]);
 
@@ -128,8 +128,7 @@ export function ShortcutSettingsPage() {
   const hydrated = useShortcutPreferencesStore((s) => s.hydrated);
   const anyCustom = useShortcutPreferencesStore((s) => Object.keys(s.customKeys).length > 0);
   const [message, setMessage] = useState<string | null>(null);
-  const setMessageRef = useRef(setMessage);
-  const { pending } = useRecording(isShop, setMessageRef.current);
+  const { pending } = useRecording(isShop, setMessage);
 
   useEffect(() => {
     if (!hydrated) useShortcutPreferencesStore.getState().hydrate();
