@@ -25,6 +25,8 @@ import {
 } from '@/foundation';
 import { OPS_PATHS, opsCustomersHref } from './opsModel';
 
+export const OPS_DENIED_REDIRECT_MS = 1_500;
+
 export const OPS_FRAME_TEXTS = {
   loading: 'Loading operator console…',
   denied: 'Ops access denied',
@@ -105,8 +107,10 @@ function OpsLinks({ pathname, onMove }: { pathname: string; onMove(href: string)
 
 function Denied() {
   const router = useRouter();
+  // A moment to read why, then back to the app.
   useEffect(() => {
-    router.replace('/dashboard');
+    const timer = setTimeout(() => router.replace('/dashboard'), OPS_DENIED_REDIRECT_MS);
+    return () => clearTimeout(timer);
   }, [router]);
   return (
     <div className="mx-auto max-w-lg space-y-3 p-8 text-center" data-testid="ops-denied">
