@@ -590,7 +590,7 @@ export function OpsOrganizationPage() {
           <TabsTrigger value="service">Service control</TabsTrigger>
           <TabsTrigger value="members">Members</TabsTrigger>
         </TabsList>
-        <TabsContent value="overview" className="grid gap-4 lg:grid-cols-2">
+        <TabsContent value="overview" className="grid gap-4 xl:grid-cols-2">
           <Card>
             <CardHeader>
               <CardTitle>Organization</CardTitle>
@@ -646,7 +646,7 @@ export function OpsOrganizationPage() {
             </CardContent>
           </Card>
         </TabsContent>
-        <TabsContent value="service" className="grid gap-4 lg:grid-cols-2">
+        <TabsContent value="service" className="grid gap-4 xl:grid-cols-2">
           <div className="space-y-4">
             <UserCodeCard detail={detail} busy={busy} act={act} />
             <Card>
