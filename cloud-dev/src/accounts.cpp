@@ -1,3 +1,4 @@
+#include "ops_routes.hpp"
 #include "accounts.hpp"
 
 #include "sync_docs.hpp"
@@ -103,6 +104,7 @@ OrgContext require_organization(Call& call, BranchHeader branch_header) {
     auto role = member_role(call.db(), ctx.org_id, ctx.who.user_id);
     if (!role) throw ApiFailure{403, "FORBIDDEN", "Not a member of this organization"};
     ctx.role = *role;
+    refuse_if_suspended(call.db(), ctx.org_id);
     auto assigned = call.db().row("SELECT branch_id FROM members WHERE org_id = ? AND user_id = ?",
                                   {ctx.org_id, ctx.who.user_id});
     if (assigned && !assigned->is_null(0)) ctx.held_branch = assigned->text(0);

@@ -1,3 +1,5 @@
+#include "ops_routes.hpp"
+#include "team_routes.hpp"
 #include "http_front.hpp"
 
 #include <chrono>
@@ -59,6 +61,8 @@ HttpFront::HttpFront(Service& service)
     add_google_routes(m_router);
     add_organization_routes(m_router);
     add_invitation_routes(m_router);
+    add_team_routes(m_router);
+    add_ops_routes(m_router);
     add_app_routes(m_router);
     add_sync_routes(m_router);
     add_notification_routes(m_router);

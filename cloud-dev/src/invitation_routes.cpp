@@ -72,7 +72,8 @@ Reply accept_invitation(Call& call, const std::string& token) {
     auto invitation = find_invitation(call, token);
     if (!invitation) throw ApiFailure{404, "NOT_FOUND", "Invalid or expired invitation"};
     const Principal who = require_principal(call, "Please log in to accept this invitation");
-    if (lower(user_email(call, who.user_id)) != lower(invitation->email))
+    // A shared link names no address: whoever signs in with it may join, once.
+    if (!invitation->email.empty() && lower(user_email(call, who.user_id)) != lower(invitation->email))
         throw ApiFailure{403, "FORBIDDEN", "This invitation was sent to a different email address"};
     Transaction tx(call.db());
     Reply reply = join(call, who, invitation->org_id, invitation->org_name, invitation->role, invitation->staff_id);

@@ -13,6 +13,8 @@ inline constexpr int64_t kOrgDeletionDelaySec = 24 * 3600;
 
 // Removes every organisation whose deadline has passed, with all its records.
 void sweep_due_org_deletions(Call& call);
+// Removes one organisation and every row that names it, now (the caller holds a transaction).
+void erase_organization(Database& db, const std::string& org_id);
 // Adds `canDelete`, `canCancelScheduledDeletion` and `scheduledDeletionAt` to a list entry.
 void add_deletion_fields(Call& call, nlohmann::json& entry, const std::string& user_id);
 

@@ -4,6 +4,7 @@
 #include "org_deletion.hpp"
 #include "sessions.hpp"
 #include "shop_records.hpp"
+#include "team_routes.hpp"
 #include "validation.hpp"
 
 namespace kx::cloud {
@@ -39,20 +40,6 @@ Reply switch_organization(Call& call) {
     return Reply::data({{"redirectTo", "/dashboard"}, {"organization", organization_entry_json(call.db(), org, who.user_id)}});
 }
 
-nlohmann::json multi_store_settings(Database& db, const std::string& org_id) {
-    nlohmann::json settings = {{"enabled", false},
-                               {"preset", "independent"},
-                               {"customers", "ISOLATED"},
-                               {"inventory", "ISOLATED"},
-                               {"udhaar", "ISOLATED"}};
-    auto row = db.row("SELECT settings FROM organizations WHERE id = ?", {org_id});
-    auto stored = nlohmann::json::parse(row ? row->text(0) : "{}", nullptr, false);
-    if (stored.is_object() && stored.contains("multiStore") && stored["multiStore"].is_object())
-        for (auto& [key, value] : stored["multiStore"].items())
-            if (settings.contains(key)) settings[key] = value;
-    return settings;
-}
-
 Reply branch_config(Call& call) {
     const OrgContext ctx = require_organization(call, BranchHeader::Ignored);
     nlohmann::json branches = nlohmann::json::array();
@@ -73,7 +60,8 @@ Reply branch_config(Call& call) {
     const bool restricted = locked && !locked->is_null(0);
     nlohmann::json answer = {{"branches", branches},
                              {"lockedBranchId", restricted ? nlohmann::json(locked->text(0)) : nlohmann::json()},
-                             {"canViewAllBranches", !restricted}};
+                             {"canViewAllBranches",
+                              !restricted || may_view_all_branch_reports(call.db(), ctx.org_id, ctx.who.user_id)}};
     // The multi-store settings come with the full configuration only ("?config=1").
     if (call.query("config") == "1") answer["settings"] = multi_store_settings(call.db(), ctx.org_id);
     return Reply::data(answer);

@@ -1,5 +1,6 @@
 // A new organisation, the owner's business profile fields, the one-time tour mark, and the
 // signed-in person's own profile and password.
+#include "org_user_code.hpp"
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -219,6 +220,8 @@ Reply create_organization(Call& call) {
                   {secrets::random_uuid(), org_id, std::string("main"), std::string("Main branch"), true, 0});
     call.db().run("INSERT INTO members(org_id, user_id, role, staff_id, branch_id, joined_at) VALUES(?,?,?,?,?,?)",
                   {org_id, who.user_id, std::string("OWNER"), std::nullopt, std::nullopt, call.now()});
+    // Every organisation gets its user code at birth, sealed until an operator reveals it once.
+    user_code::store(call.db(), user_code::sealing_key(call.service.config().data_dir), org_id, user_code::random_code());
     set_session_organization(call, who, org_id);
     tx.commit();
     return Reply::data(organization_answer(call, org_id), 201);
@@ -440,22 +443,27 @@ void sweep_due_org_deletions(Call& call) {
     shop::ensure_deletion_table(db);
     const auto due = db.rows("SELECT org_id FROM org_deletions WHERE due_at <= ?", {call.now()});
     if (due.empty()) return;
+    Transaction tx(db);
+    for (const auto& row : due) erase_organization(db, row.text(0));
+    tx.commit();
+}
+
+void erase_organization(Database& db, const std::string& org_id) {
+    shop::ensure_deletion_table(db);
     // Every table that names an organisation loses that organisation's rows.
     std::vector<std::string> tables;
     for (const auto& t : db.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                  "('organizations', 'org_deletions')", {}))
         for (const auto& c : db.rows("SELECT name FROM pragma_table_info(?)", {t.text(0)}))
             if (c.text(0) == "org_id") tables.push_back(t.text(0));
-    Transaction tx(db);
     db.exec("PRAGMA defer_foreign_keys = ON");
-    for (const auto& row : due) {
-        const std::string org_id = row.text(0);
-        for (const auto& table : tables) db.run("DELETE FROM \"" + table + "\" WHERE org_id = ?", {org_id});
-        db.run("UPDATE sessions SET active_org_id = NULL WHERE active_org_id = ?", {org_id});
-        db.run("DELETE FROM organizations WHERE id = ?", {org_id});
-        db.run("DELETE FROM org_deletions WHERE org_id = ?", {org_id});
-    }
-    tx.commit();
+    // A work order's partners and invitations name the work order, not the organisation.
+    for (const char* table : {"project_partners", "project_invitations"})
+        db.run(std::string("DELETE FROM ") + table + " WHERE project_id IN (SELECT id FROM projects WHERE org_id = ?)", {org_id});
+    for (const auto& table : tables) db.run("DELETE FROM \"" + table + "\" WHERE org_id = ?", {org_id});
+    db.run("UPDATE sessions SET active_org_id = NULL WHERE active_org_id = ?", {org_id});
+    db.run("DELETE FROM organizations WHERE id = ?", {org_id});
+    db.run("DELETE FROM org_deletions WHERE org_id = ?", {org_id});
 }
 
 void add_deletion_fields(Call& call, nlohmann::json& entry, const std::string& user_id) {

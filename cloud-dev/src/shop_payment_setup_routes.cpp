@@ -7,6 +7,7 @@
 #include "checkout_benefits.hpp"
 #include "secrets.hpp"
 #include "shop_records.hpp"
+#include "sync_docs.hpp"
 
 namespace kx::cloud::shop {
 
@@ -54,7 +55,13 @@ Reply patch_branch(Call& call) {
     const Json& head_value = member(body, "headStaffId");
     if (!head_value.is_null() && !head_value.is_string()) throw ApiFailure{400, "VALIDATION_ERROR", "headStaffId must be a staff id or null"};
     const std::string head = head_value.is_string() ? trim(head_value.get<std::string>()) : "";
-    if (!head.empty()) require_staff_of_org(call, caller, head);
+    if (!head.empty()) {
+        require_staff_of_org(call, caller, head);
+        // Someone who has left cannot head a branch; the switcher would name a person no longer there.
+        const auto record = get_sync_doc(call.db(), caller.org.org_id, "staff", head);
+        if (record && member(record->data, "status") == "LEFT")
+            throw ApiFailure{400, "VALIDATION_ERROR", "Choose an active staff member as the branch head"};
+    }
     if (!vpa_value.is_null() && !vpa_value.is_string()) throw ApiFailure{400, "VALIDATION_ERROR", kInvalidVpa};
     const std::string vpa = vpa_value.is_string() ? trim(vpa_value.get<std::string>()) : "";
     if (!vpa.empty() && !valid_vpa(vpa)) throw ApiFailure{400, "VALIDATION_ERROR", kInvalidVpa};

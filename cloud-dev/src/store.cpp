@@ -9,6 +9,8 @@
 #include "accounts.hpp"
 #include "checkout_benefits.hpp"
 #include "kx_shell_constants.hpp"
+#include "ops_routes.hpp"
+#include "org_user_code.hpp"
 #include "secrets.hpp"
 #include "shop_bill_routes.hpp"
 #include "shop_records.hpp"
@@ -169,7 +171,7 @@ void create_schema(Database& db) {
     db.exec("PRAGMA user_version = " + std::to_string(Store::kSchemaVersion));
 }
 
-Status seed_database(Database& db, const nlohmann::json& seed) {
+Status seed_database(Database& db, const nlohmann::json& seed, const std::optional<std::string>& sealing_key) {
     const int64_t now = unix_now();
     Transaction tx(db);
     for (const auto& u : seed.value("users", nlohmann::json::array())) {
@@ -194,6 +196,7 @@ Status seed_database(Database& db, const nlohmann::json& seed) {
         for (const auto& b : o.value("branches", nlohmann::json::array())) {
             db.run("INSERT INTO branches(id, org_id, code, name, is_default, position) VALUES(?,?,?,?,?,?)",
                    {str(b, "id"), org, str(b, "code"), str(b, "name"), flag(b, "isDefault"), position++});
+            if (auto head = opt_str(b, "headStaffId")) shop::set_branch_head(db, org, str(b, "id"), head);
         }
         for (const auto& s : o.value("staff", nlohmann::json::array())) {
             db.run("INSERT INTO staff(id, org_id, name, email, phone, designation, branch_id, access, join_code) "
@@ -237,7 +240,7 @@ Status seed_database(Database& db, const nlohmann::json& seed) {
         // The retail bills' unlock code of the demo shop, kept as its hash like any other.
         if (auto code = opt_str(o, "retailUnlockCode")) {
             shop::ensure_shop_tables(db);
-            db.run("INSERT OR REPLACE INTO shop_retail_codes(org_id, code_hash) VALUES(?, ?)", {org, secrets::sha256_hex(*code)});
+            user_code::store(db, sealing_key, org, *code);
         }
         // The demo shop's supplier bills, on the stock above.
         for (const auto& p : o.value("purchases", nlohmann::json::array())) {
@@ -259,6 +262,7 @@ Status seed_database(Database& db, const nlohmann::json& seed) {
         shop::seed_project_demo(db, org, o, now * 1000);
         shop::seed_floor_demo(db, org, o, now * 1000);
     }
+    seed_ops_audit(db, seed.value("opsAudit", nlohmann::json::array()), now * 1000);
     const nlohmann::json versions = seed.value("appVersion", nlohmann::json::object());
     for (const char* platform : {"desktop", "android"}) {
         const nlohmann::json v = versions.value(platform, nlohmann::json::object());
@@ -304,7 +308,7 @@ Result<std::unique_ptr<Store>> Store::open(const std::filesystem::path& data_dir
         if (fresh || keep_template) {
             seeded = std::make_unique<Database>(":memory:");
             create_schema(*seeded);
-            if (auto s = seed_database(*seeded, seed); !s) return std::move(s).take_error();
+            if (auto s = seed_database(*seeded, seed, user_code::sealing_key(data_dir)); !s) return std::move(s).take_error();
             if (fresh) db->copy_from(*seeded);
         }
         if (!keep_template) seeded.reset();

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -17,7 +19,7 @@ class Store {
 public:
     // Raised whenever the schema changes; a data folder written with another version is set aside
     // (renamed with a ".v<N>.bak" suffix) and seeded afresh.
-    static constexpr int kSchemaVersion = 5;
+    static constexpr int kSchemaVersion = 6;
 
     // Opens DIR/cloud.sqlite, creating the schema and seeding the demo data when the file is new.
     // With `keep_template`, a freshly seeded in-memory copy is kept so `reset` can restore it.
@@ -42,6 +44,7 @@ private:
 
 void create_schema(Database& db);
 // Writes the demo organisations, people and invitations of a seed document.
-Status seed_database(Database& db, const nlohmann::json& seed);
+// With a sealing key, each seeded user code also keeps its sealed copy for one reveal.
+Status seed_database(Database& db, const nlohmann::json& seed, const std::optional<std::string>& sealing_key = {});
 
 }  // namespace kx::cloud

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { OpsOverviewPage } from '@/organisation';
 
-export default function OpsOverviewPage() {
-  return <RoutePlaceholder title="Ops overview" />;
+export default function OpsOverviewRoute() {
+  return <OpsOverviewPage />;
 }

@@ -15,7 +15,7 @@ import { Button } from '../ui/Button';
 import { Popover, PopoverContent, PopoverTrigger } from '../ui/Popover';
 import { BRANCH_TEXTS } from './branchTexts';
 import { applyTopBarBranchChoice } from './chooseActiveBranch';
-import { branchDisplayName, findBranch, mayViewAllBranches, type ShopBranchConfig } from './shopBranchConfig';
+import { branchDisplayName, findBranch, mayViewAllBranches, shouldShowBranchSwitcher, type ShopBranchConfig } from './shopBranchConfig';
 import { switchActiveBranch } from './switchActiveBranch';
 import { useShopBranchConfig } from './useShopBranchConfig';
 
@@ -25,7 +25,7 @@ export interface BranchSwitcherProps {
 
 /** The switcher is offered only to a multi-store shop with at least two branches. */
 export function showsBranchSwitcher(config: ShopBranchConfig | undefined): config is ShopBranchConfig {
-  return Boolean(config && config.settings.enabled && config.branches.length >= 2);
+  return Boolean(config && shouldShowBranchSwitcher(config.settings, config.branches.length));
 }
 
 /** The button's text: "All branches", the active branch's name, or the first branch's when it is unknown. */

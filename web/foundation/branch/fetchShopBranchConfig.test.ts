@@ -47,7 +47,7 @@ describe('fetchShopBranchConfig over the network', () => {
       ],
       lockedBranchId: null,
       canViewAllBranches: true,
-      settings: { enabled: false, preset: 'independent', customers: 'ISOLATED', inventory: 'ISOLATED', udhaar: 'ISOLATED' },
+      settings: { enabled: false, preset: 'one_shop', customers: 'SHARED', inventory: 'ISOLATED', udhaar: 'SHARED' },
       source: 'network',
     });
     const cached = readShopBranchConfigCache(ORG);
@@ -69,7 +69,7 @@ describe('fetchShopBranchConfig over the network', () => {
     expect(answer).toMatchObject({
       lockedBranchId: 'b-main',
       canViewAllBranches: false,
-      settings: { enabled: true, preset: 'hq_warehouse', customers: 'SHARED', inventory: 'ISOLATED', udhaar: 'ISOLATED' },
+      settings: { enabled: true, preset: 'hq_warehouse', customers: 'SHARED', inventory: 'ISOLATED', udhaar: 'SHARED' },
     });
   });
 
@@ -290,7 +290,7 @@ describe('fetchShopBranchConfig offline', () => {
       branches: [],
       lockedBranchId: null,
       canViewAllBranches: false,
-      settings: { enabled: false, preset: 'independent', customers: 'ISOLATED', inventory: 'ISOLATED', udhaar: 'ISOLATED' },
+      settings: { enabled: false, preset: 'one_shop', customers: 'SHARED', inventory: 'ISOLATED', udhaar: 'SHARED' },
       source: 'offline',
     });
     expect(getActiveBranchId()).toBeNull();

@@ -6,7 +6,9 @@
  */
 
 export type BranchDataScope = 'SHARED' | 'ISOLATED';
-export type MultiStorePreset = 'independent' | 'one_shop' | 'hq_warehouse';
+export type MultiStorePreset = 'independent' | 'one_shop' | 'hq_warehouse' | 'custom';
+/** The presets that stand for a fixed set of scopes ("custom" is whatever was chosen). */
+export type MultiStoreScopePreset = Exclude<MultiStorePreset, 'custom'>;
 
 export interface MultiStoreSettings {
   enabled: boolean;
@@ -41,11 +43,38 @@ export interface ShopBranchConfig {
   source?: ShopBranchConfigSource;
 }
 
-const PRESETS: readonly MultiStorePreset[] = ['independent', 'one_shop', 'hq_warehouse'];
+const PRESETS: readonly MultiStorePreset[] = ['independent', 'one_shop', 'hq_warehouse', 'custom'];
 const SCOPES: readonly BranchDataScope[] = ['SHARED', 'ISOLATED'];
 
+export type BranchScopeMatrix = Pick<MultiStoreSettings, 'customers' | 'inventory' | 'udhaar'>;
+
+/** One shop with several counters: customers and udhaar shared, stock per branch, no switcher. */
+export const DEFAULT_MULTI_STORE_SETTINGS: Readonly<MultiStoreSettings> = Object.freeze({
+  enabled: false,
+  preset: 'one_shop',
+  customers: 'SHARED',
+  inventory: 'ISOLATED',
+  udhaar: 'SHARED',
+});
+
+const PRESET_SCOPES: Readonly<Record<MultiStoreScopePreset, BranchScopeMatrix>> = {
+  independent: { customers: 'ISOLATED', inventory: 'ISOLATED', udhaar: 'ISOLATED' },
+  one_shop: { customers: 'SHARED', inventory: 'ISOLATED', udhaar: 'SHARED' },
+  hq_warehouse: { customers: 'SHARED', inventory: 'ISOLATED', udhaar: 'SHARED' },
+};
+
+/** The scopes a preset stands for. */
+export function applyPresetToScopeMatrix(preset: MultiStoreScopePreset): BranchScopeMatrix {
+  return { ...PRESET_SCOPES[preset] };
+}
+
+/** The top bar offers the branch switcher to a multi-store shop with more than one branch. */
+export function shouldShowBranchSwitcher(settings: Pick<MultiStoreSettings, 'enabled'>, branchCount: number): boolean {
+  return settings.enabled === true && branchCount > 1;
+}
+
 export function defaultMultiStoreSettings(): MultiStoreSettings {
-  return { enabled: false, preset: 'independent', customers: 'ISOLATED', inventory: 'ISOLATED', udhaar: 'ISOLATED' };
+  return { ...DEFAULT_MULTI_STORE_SETTINGS };
 }
 
 /** No branches, no restriction, no "All branches": what the pages get when nothing is known. */

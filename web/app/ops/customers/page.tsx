@@ -1,5 +1,10 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { Suspense } from 'react';
+import { OpsOrganizationsPage } from '@/organisation';
 
-export default function OrganizationsPage() {
-  return <RoutePlaceholder title="Organizations" />;
+export default function OpsOrganizationsRoute() {
+  return (
+    <Suspense>
+      <OpsOrganizationsPage />
+    </Suspense>
+  );
 }

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { OpsUsersPage } from '@/organisation';
 
-export default function UsersPage() {
-  return <RoutePlaceholder title="Users" />;
+export default function OpsUsersRoute() {
+  return <OpsUsersPage />;
 }

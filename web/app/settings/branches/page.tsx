@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { BranchesSharingPage } from '@/organisation';
 
-export default function BranchesSharingPage() {
-  return <RoutePlaceholder title="Branches & sharing" />;
+export default function BranchesSharingRoute() {
+  return <BranchesSharingPage />;
 }

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { TeamMembersPage } from '@/organisation';
 
-export default function TeamMembersPage() {
-  return <RoutePlaceholder title="Team members" />;
+export default function TeamMembersRoute() {
+  return <TeamMembersPage />;
 }

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ShortcutSettingsPage } from '@/organisation';
 
-export default function KeyboardShortcutsPage() {
-  return <RoutePlaceholder title="Keyboard shortcuts" />;
+export default function ShortcutSettingsRoute() {
+  return <ShortcutSettingsPage />;
 }

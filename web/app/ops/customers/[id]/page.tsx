@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { OpsOrganizationPage } from '@/organisation';
 
 export function generateStaticParams() {
   return [{ id: '_' }];
 }
 
-export default function OrganizationPage() {
-  return <RoutePlaceholder title="Organization" identifiers={['id']} />;
+export default function OpsOrganizationRoute() {
+  return <OpsOrganizationPage />;
 }
