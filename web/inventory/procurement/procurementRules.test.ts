@@ -11,6 +11,7 @@ import {
   receiptRowsFromOrder,
   supplierNoteReason,
   supplierNoteSplit,
+  type ReceiptRow,
 } from './procurementRules';
 
 describe('supplier notes', () => {
@@ -60,7 +61,8 @@ describe('order and receipt forms', () => {
   it('pre-fills receipt rows from the order and sends received rows with blanks as 0', () => {
     const rows = receiptRowsFromOrder([{ productName: 'Toor Dal', inventoryItemId: 'item-5', qtyOrdered: 10, ratePaise: '13000', hsnSac: '0713' }]);
     expect(rows).toEqual([{ inventoryItemId: 'item-5', productName: 'Toor Dal', received: '10', damaged: '0', rate: '130.00', hsn: '0713' }]);
-    expect(receiptRequestLines([{ ...rows[0], damaged: '', rate: '' }, { ...rows[0], received: '0' }])).toEqual([
+    const [first] = rows as [ReceiptRow];
+    expect(receiptRequestLines([{ ...first, damaged: '', rate: '' }, { ...first, received: '0' }])).toEqual([
       { inventoryItemId: 'item-5', productName: 'Toor Dal', hsnSac: '0713', qtyReceived: 10, qtyDamaged: 0, ratePaise: '0' },
     ]);
   });
