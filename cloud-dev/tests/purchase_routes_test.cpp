@@ -1,3 +1,5 @@
+#include <set>
+
 #include "service_fixture.hpp"
 
 namespace kx::cloud::testing {
@@ -92,6 +94,13 @@ TEST_F(PurchaseRoutesTest, AReceiptMovesNoStockAndItsBillRaisesStockOnce) {
     const Answer rest = receive(3);
     EXPECT_EQ(get("/api/v1/procurement/po/" + order_id, who).data()["status"], "RECEIVED");
     EXPECT_EQ(get("/api/v1/procurement/po/" + order_id, who).data()["goodsReceipts"].size(), 2u);
+    // New numbers never repeat the demo's documents, which came with numbers of their own.
+    for (const auto& [path, field] : {std::pair{"/api/v1/procurement/po", "orderNumber"}, std::pair{"/api/v1/procurement/grn", "receiptNumber"}}) {
+        const Answer all = get(path, who);
+        std::set<std::string> numbers;
+        for (const auto& document : all.data()) numbers.insert(document[field].get<std::string>());
+        EXPECT_EQ(numbers.size(), all.data().size()) << all.body;
+    }
     // Receipts record what came; only the bill moves stock.
     EXPECT_EQ(sugar(who)["quantity"], before["quantity"]);
 
