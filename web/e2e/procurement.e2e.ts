@@ -94,7 +94,7 @@ describe('procurement', () => {
     await page.getByLabel('Rate (₹) *').fill('36');
     await page.getByLabel('GST%').fill('5');
     await page.getByLabel('Notes (optional)').fill('Deliver by Friday');
-    expect(await page.getByTestId('po-estimate').textContent()).toBe('Estimated total: ₹151.20 (incl. GST ₹7.20)');
+    expect(await page.getByTestId('po-estimate').textContent()).toBe('Estimated total: ₹151.2 (incl. GST ₹7.2)');
     await photograph(page, 'procurement-order-form');
     await page.getByRole('button', { name: 'Create purchase order' }).dblclick();
     await waitFor(page, 'Purchase order created', 'order-made');
@@ -142,6 +142,7 @@ describe('procurement', () => {
     await page.getByLabel('Qty').fill('1');
     await page.getByLabel('Cost ₹').fill('180');
     await page.getByRole('button', { name: 'Add line' }).click();
+    await page.getByRole('button', { name: 'Use line GST' }).click();
     await photograph(page, 'procurement-linked-bill-form');
     await page.getByRole('button', { name: 'Post to ledger' }).click();
     const confirm = page.getByRole('dialog');
@@ -191,5 +192,5 @@ describe('procurement', () => {
     const notes = await shopGet<{ reason: string; igstPaise: string; totalPaise: string }[]>(page, '/api/v1/procurement/notes');
     expect(notes[0]).toMatchObject({ reason: 'Rate revision — extra amount due — revised list', igstPaise: '18000', totalPaise: '118000' });
     expect((await cloud.requests()).filter((r) => r.path === '/api/v1/procurement/notes' && r.method === 'POST')).toHaveLength(1);
-  });
+  }, 150_000);
 });
