@@ -1,6 +1,8 @@
 #include "purchase_posting.hpp"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include "exact_numbers.hpp"
 #include "reply.hpp"
@@ -157,25 +159,42 @@ void link_documents(SyncContext& ctx, const std::string& id, const Json& request
     }
 }
 
-std::string lower_name(const Json& line) {
-    std::string name = text(line, "productName");
+std::string lower_text_of(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name;
 }
 
+// The names a billed line answers to: its own, and its stock row's and product's (a bill names
+// "Loose Sugar — per kg" where the order said "Loose Sugar").
+std::vector<std::set<std::string>> billed_names(SyncContext& ctx, const Json& items) {
+    std::vector<std::set<std::string>> out;
+    for (const auto& item : items) {
+        std::set<std::string> names{lower_text_of(text(item, "productName"))};
+        const std::string row_id = text(item, "inventoryItemId");
+        if (auto row = row_id.empty() ? std::nullopt : get_sync_doc(ctx.db, ctx.org_id, "inventory", row_id)) {
+            names.insert(lower_text_of(text(row->data, "name")));
+            names.insert(lower_text_of(text(member(row->data, "product"), "name")));
+        }
+        names.erase("");
+        out.push_back(std::move(names));
+    }
+    return out;
+}
+
 // The order match: each line of the receipt (else of the order) against the bill's lines, by
 // stock row where both know it, else by name; every billed line must be accounted for.
-std::string match_status(const Json& items, const Json& lines, const char* quantity_key) {
+std::string match_status(SyncContext& ctx, const Json& items, const Json& lines, const char* quantity_key) {
+    const auto names = billed_names(ctx, items);
     std::vector<bool> used(items.size(), false);
     for (const auto& line : lines) {
         const std::string row = text(line, "inventoryItemId");
+        const std::string name = lower_text_of(text(line, "productName"));
         int64_t billed = 0;
         bool found = false;
         for (size_t i = 0; i < items.size(); ++i) {
             if (used[i]) continue;
             const bool same_row = !row.empty() && text(items[i], "inventoryItemId") == row;
-            const bool same = same_row || lower_name(items[i]) == lower_name(line);
-            if (!same) continue;
+            if (!same_row && !names[i].count(name)) continue;
             used[i] = true;
             found = true;
             billed += quantity_units(items[i]["quantity"]);
@@ -193,8 +212,8 @@ void settle_documents(SyncContext& ctx, Json& record, int64_t stamp) {
     const std::string receipt_id = text(record, "goodsReceiptId"), order_id = text(record, "purchaseOrderId");
     auto receipt = receipt_id.empty() ? std::nullopt : get_sync_doc(ctx.db, ctx.org_id, "goodsReceipts", receipt_id);
     auto order = order_id.empty() ? std::nullopt : get_sync_doc(ctx.db, ctx.org_id, "purchaseOrders", order_id);
-    if (receipt) record["matchStatus"] = match_status(record["items"], member(receipt->data, "lines"), "qtyReceived");
-    else if (order) record["matchStatus"] = match_status(record["items"], member(order->data, "lines"), "qtyOrdered");
+    if (receipt) record["matchStatus"] = match_status(ctx, record["items"], member(receipt->data, "lines"), "qtyReceived");
+    else if (order) record["matchStatus"] = match_status(ctx, record["items"], member(order->data, "lines"), "qtyOrdered");
     const auto bill = [&](std::optional<SyncDoc>& doc, const char* store, const std::string& id) {
         if (!doc) return;
         before[store] = member(doc->data, "status");

@@ -49,29 +49,29 @@ async function waitFor(page: Page, text: string | RegExp, name: string): Promise
 }
 
 /**
- * "Print / PDF" through the page's own print: the dialog is replaced by a probe that notes what
- * the page looked like while it printed; then the same print state is held for Chromium's PDF,
+ * "Print / PDF" through the page's own print: the dialog is replaced by a probe that keeps the page
+ * as it stood while printing; that very page (scripts left out) is then printed by Chromium to PDF,
  * whose first page is written as a PNG to look at.
  */
 async function printAndRender(page: Page, testId: string, name: string): Promise<void> {
   await page.evaluate(() => {
-    const probe = window as unknown as { printed: { printMode: boolean; lifted: string | null }[] };
+    const probe = window as unknown as { printed: { printMode: boolean; lifted: string | null; html: string }[] };
     probe.printed = [];
     window.print = () => {
-      probe.printed.push({ printMode: document.body.classList.contains('printing-shop-invoice'), lifted: document.body.lastElementChild?.getAttribute('data-testid') ?? null });
+      probe.printed.push({
+        printMode: document.body.classList.contains('printing-shop-invoice'),
+        lifted: document.body.lastElementChild?.getAttribute('data-testid') ?? null,
+        html: document.documentElement.outerHTML,
+      });
     };
   });
   await page.getByRole('button', { name: 'Print / PDF' }).click();
   await page.waitForFunction(() => (window as unknown as { printed: unknown[] }).printed.length === 1);
-  expect(await page.evaluate(() => (window as unknown as { printed: unknown[] }).printed)).toEqual([{ printMode: true, lifted: testId }]);
-  await page.evaluate((id) => {
-    const element = document.querySelector(`[data-testid="${id}"]`) as HTMLElement;
-    element.classList.add('shop-invoice-print-mount');
-    document.body.appendChild(element);
-    document.body.classList.add('printing-shop-invoice');
-  }, testId);
+  const [printed] = await page.evaluate(() => (window as unknown as { printed: { printMode: boolean; lifted: string | null; html: string }[] }).printed);
+  expect({ printMode: printed!.printMode, lifted: printed!.lifted }).toEqual({ printMode: true, lifted: testId });
+  await page.setContent(printed!.html.replace(/<script[\s\S]*?<\/script>/g, ''), { waitUntil: 'load' });
   const pdf = path.join(PHOTO_OUTPUT, `${name}.pdf`);
-  writeFileSync(pdf, await page.pdf({ format: 'A4', printBackground: true }));
+  writeFileSync(pdf, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
   execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', pdf, path.join(PHOTO_OUTPUT, name)]);
   await page.reload();
 }

@@ -149,8 +149,16 @@ export async function printElementViaBrowser(element: HTMLElement): Promise<void
   await withBrowserPrintLock(
     () =>
       new Promise<void>((resolve) => {
-        applyInvoicePrintVariables(resolvePaperLayout('A4', null));
-        const restore = liftPrintMount(element);
+        const layout = resolvePaperLayout('A4', null);
+        applyInvoicePrintVariables(layout);
+        // Lifted out of the page the element would shrink to its content: it fills the sheet.
+        const previousWidth = element.style.width;
+        element.style.width = layout.width;
+        const lifted = liftPrintMount(element);
+        const restore = () => {
+          lifted();
+          element.style.width = previousWidth;
+        };
         const body = document.body;
         body.classList.add(PRINT_BODY_CLASS);
         let done = false;
