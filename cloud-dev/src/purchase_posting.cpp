@@ -1,6 +1,8 @@
 #include "purchase_posting.hpp"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include "exact_numbers.hpp"
 #include "reply.hpp"
@@ -118,6 +120,124 @@ Json priced_items(const std::string& id, const Json& request, int64_t& subtotal,
     return items;
 }
 
+// The order and the goods receipt a bill names must be its supplier's. A receipt is billed once:
+// the goods it records raise stock through one bill only, never again through a second.
+void link_documents(SyncContext& ctx, const std::string& id, const Json& request, Json& record) {
+    const std::string supplier_id = text(record, "supplierId");
+    std::string order_id = text(request, "purchaseOrderId");
+    const std::string receipt_id = text(request, "goodsReceiptId");
+    record["purchaseOrder"] = nullptr;
+    record["goodsReceipt"] = nullptr;
+    if (!receipt_id.empty()) {
+        auto receipt = get_sync_doc(ctx.db, ctx.org_id, "goodsReceipts", receipt_id);
+        if (!receipt || text(receipt->data, "supplierId") != supplier_id)
+            throw ApiFailure{404, "NOT_FOUND", "Goods receipt not found"};
+        const std::string receipt_order = text(receipt->data, "purchaseOrderId");
+        if (!order_id.empty() && !receipt_order.empty() && receipt_order != order_id)
+            throw ApiFailure{409, "CONFLICT", "This goods receipt belongs to another purchase order"};
+        for (const auto& other : shop::docs(ctx.db, ctx.org_id, kStore)) {
+            const std::string status = text(other, "status");
+            if (status == "DISCARDED" || status == "CANCELLED" || shop::id_of(other["id"]) == id) continue;
+            if (text(other, "goodsReceiptId") != receipt_id) continue;
+            const auto number = field_text(other, "purchaseNumber");
+            throw ApiFailure{409, "CONFLICT",
+                             "Goods receipt " + text(receipt->data, "receiptNumber") + " is already billed on " +
+                                 (number ? "purchase " + *number : std::string("a draft purchase"))};
+        }
+        record["goodsReceipt"] = {{"id", receipt_id}, {"receiptNumber", member(receipt->data, "receiptNumber")}};
+        // A receipt against an order brings its order along.
+        if (order_id.empty()) order_id = receipt_order;
+    }
+    record["goodsReceiptId"] = receipt_id.empty() ? Json() : Json(receipt_id);
+    record["purchaseOrderId"] = order_id.empty() ? Json() : Json(order_id);
+    if (!order_id.empty()) {
+        auto order = get_sync_doc(ctx.db, ctx.org_id, "purchaseOrders", order_id);
+        if (!order || text(order->data, "supplierId") != supplier_id)
+            throw ApiFailure{404, "NOT_FOUND", "Purchase order not found"};
+        if (text(order->data, "status") == "CANCELLED") throw ApiFailure{409, "CONFLICT", "This purchase order was cancelled"};
+        record["purchaseOrder"] = {{"id", order_id}, {"orderNumber", member(order->data, "orderNumber")}};
+    }
+}
+
+std::string lower_text_of(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+// The names a billed line answers to: its own, and its stock row's and product's (a bill names
+// "Loose Sugar — per kg" where the order said "Loose Sugar").
+std::vector<std::set<std::string>> billed_names(SyncContext& ctx, const Json& items) {
+    std::vector<std::set<std::string>> out;
+    for (const auto& item : items) {
+        std::set<std::string> names{lower_text_of(text(item, "productName"))};
+        const std::string row_id = text(item, "inventoryItemId");
+        if (auto row = row_id.empty() ? std::nullopt : get_sync_doc(ctx.db, ctx.org_id, "inventory", row_id)) {
+            names.insert(lower_text_of(text(row->data, "name")));
+            names.insert(lower_text_of(text(member(row->data, "product"), "name")));
+        }
+        names.erase("");
+        out.push_back(std::move(names));
+    }
+    return out;
+}
+
+// The order match: each line of the receipt (else of the order) against the bill's lines, by
+// stock row where both know it, else by name; every billed line must be accounted for.
+std::string match_status(SyncContext& ctx, const Json& items, const Json& lines, const char* quantity_key) {
+    const auto names = billed_names(ctx, items);
+    std::vector<bool> used(items.size(), false);
+    for (const auto& line : lines) {
+        const std::string row = text(line, "inventoryItemId");
+        const std::string name = lower_text_of(text(line, "productName"));
+        int64_t billed = 0;
+        bool found = false;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (used[i]) continue;
+            const bool same_row = !row.empty() && text(items[i], "inventoryItemId") == row;
+            if (!same_row && !names[i].count(name)) continue;
+            used[i] = true;
+            found = true;
+            billed += quantity_units(items[i]["quantity"]);
+        }
+        if (!found || billed != quantity_units(member(line, quantity_key))) return "MISMATCH";
+    }
+    return std::all_of(used.begin(), used.end(), [](bool u) { return u; }) ? "MATCHED" : "MISMATCH";
+}
+
+// A posted bill settles the documents it names: the match is worked out and the order and the
+// receipt read "BILLED" (their statuses before are kept, for a cancel to give back).
+void settle_documents(SyncContext& ctx, Json& record, int64_t stamp) {
+    record["matchStatus"] = nullptr;
+    Json before = Json::object();
+    const std::string receipt_id = text(record, "goodsReceiptId"), order_id = text(record, "purchaseOrderId");
+    auto receipt = receipt_id.empty() ? std::nullopt : get_sync_doc(ctx.db, ctx.org_id, "goodsReceipts", receipt_id);
+    auto order = order_id.empty() ? std::nullopt : get_sync_doc(ctx.db, ctx.org_id, "purchaseOrders", order_id);
+    if (receipt) record["matchStatus"] = match_status(ctx, record["items"], member(receipt->data, "lines"), "qtyReceived");
+    else if (order) record["matchStatus"] = match_status(ctx, record["items"], member(order->data, "lines"), "qtyOrdered");
+    const auto bill = [&](std::optional<SyncDoc>& doc, const char* store, const std::string& id) {
+        if (!doc) return;
+        before[store] = member(doc->data, "status");
+        doc->data["status"] = "BILLED";
+        put_sync_doc(ctx.db, ctx.org_id, store, id, doc->data, doc->created_ms, stamp);
+    };
+    bill(receipt, "goodsReceipts", receipt_id);
+    bill(order, "purchaseOrders", order_id);
+    record["documentStatusBefore"] = std::move(before);
+}
+
+// A cancelled bill gives its order and receipt their statuses back, unless they moved on since.
+void unsettle_documents(SyncContext& ctx, const Json& record, int64_t stamp) {
+    const Json& before = member(record, "documentStatusBefore");
+    for (const auto& [store, key] : {std::pair{"goodsReceipts", "goodsReceiptId"}, std::pair{"purchaseOrders", "purchaseOrderId"}}) {
+        const auto id = field_text(record, key);
+        if (!id || !member(before, store).is_string()) continue;
+        auto doc = get_sync_doc(ctx.db, ctx.org_id, store, *id);
+        if (!doc || text(doc->data, "status") != "BILLED") continue;
+        doc->data["status"] = before[store];
+        put_sync_doc(ctx.db, ctx.org_id, store, *id, doc->data, doc->created_ms, stamp);
+    }
+}
+
 // The purchase's content from a request: supplier, dates, lines and totals (no stock yet).
 Json record_from(SyncContext& ctx, const std::string& id, const Json& request, Json record) {
     const Json supplier = supplier_of(ctx, text(request, "supplierId"));
@@ -156,14 +276,7 @@ Json record_from(SyncContext& ctx, const std::string& id, const Json& request, J
     record["fingerprint"] = request_fingerprint(request);
     record["lines"] = member(request, "lines");
     record["paidRupees"] = member(request, "paidRupees");
-    for (const char* key : {"purchaseOrderId", "goodsReceiptId"}) {
-        const std::string linked = text(request, key);
-        const char* store = std::string(key) == "purchaseOrderId" ? "purchaseOrders" : "goodsReceipts";
-        auto doc = linked.empty() ? std::nullopt : get_sync_doc(ctx.db, ctx.org_id, store, linked);
-        const char* number = std::string(key) == "purchaseOrderId" ? "orderNumber" : "receiptNumber";
-        record[std::string(key) == "purchaseOrderId" ? "purchaseOrder" : "goodsReceipt"] =
-            doc ? Json{{"id", linked}, {number, member(doc->data, number)}} : Json();
-    }
+    link_documents(ctx, id, request, record);
     return record;
 }
 
@@ -266,7 +379,7 @@ void post_record(SyncContext& ctx, const std::string& id, Json& record, int64_t 
     record["status"] = "ACTIVE";
     record["purchaseNumber"] = next_voucher_number(ctx);
     record["postedAt"] = sync_iso_time(ctx.now_ms);
-    record["matchStatus"] = record["purchaseOrder"].is_null() ? Json() : Json("PENDING");
+    settle_documents(ctx, record, stamp);
     Json payments = Json::array();
     const int64_t paid = paid_for_intent(record, total);
     if (paid > 0)
@@ -436,6 +549,7 @@ Json cancel(SyncContext& ctx, const std::string& id, int64_t stamp, std::set<std
         put_sync_doc(ctx.db, ctx.org_id, "inventory", row.id, data, row.doc.created_ms, stamp);
         touched.insert(row.id);
     }
+    unsettle_documents(ctx, record, stamp);
     record["status"] = "CANCELLED";
     record["cancelledAt"] = sync_iso_time(ctx.now_ms);
     store(ctx, id, record, stamp);

@@ -2,6 +2,7 @@
 // receipts, supplier notes). Reads need the purchases view, every write "shop.purchase.manage".
 #include <algorithm>
 #include <regex>
+#include <set>
 
 #include "accounts.hpp"
 #include "exact_numbers.hpp"
@@ -251,18 +252,26 @@ Reply duplicate_check(Call& call) {
 
 // ---- procurement --------------------------------------------------------------------------
 
-std::string next_number(Call& call, const std::string& org, const char* series, const char* prefix) {
+// The next number of a series, never one a document of `store` already carries (the demo's
+// documents, or any brought in with their numbers, hold theirs without moving the counter).
+std::string next_number(Call& call, const std::string& org, const char* series, const char* store, const char* field) {
     const std::string fy = sync_fiscal_year(call.service.now_ms());
-    call.db().run("INSERT INTO sync_bill_counters(org_id, series, fiscal_year, last_seq) VALUES(?, ?, ?, 1) "
-                  "ON CONFLICT(org_id, series, fiscal_year) DO UPDATE SET last_seq = last_seq + 1",
-                  {org, series, fy});
-    const int64_t seq = call.db()
-                            .row("SELECT last_seq FROM sync_bill_counters WHERE org_id = ? AND series = ? AND fiscal_year = ?",
-                                 {org, series, fy})
-                            ->integer(0);
-    std::string number = std::to_string(seq);
-    if (number.size() < 4) number.insert(number.begin(), 4 - number.size(), '0');
-    return std::string(prefix) + "/" + fy + "/" + number;
+    std::set<std::string> taken;
+    for (const auto& record : docs(call.db(), org, store))
+        if (auto number = field_text(record, field)) taken.insert(*number);
+    for (;;) {
+        call.db().run("INSERT INTO sync_bill_counters(org_id, series, fiscal_year, last_seq) VALUES(?, ?, ?, 1) "
+                      "ON CONFLICT(org_id, series, fiscal_year) DO UPDATE SET last_seq = last_seq + 1",
+                      {org, series, fy});
+        const int64_t seq = call.db()
+                                .row("SELECT last_seq FROM sync_bill_counters WHERE org_id = ? AND series = ? AND fiscal_year = ?",
+                                     {org, series, fy})
+                                ->integer(0);
+        std::string number = std::to_string(seq);
+        if (number.size() < 4) number.insert(number.begin(), 4 - number.size(), '0');
+        number = std::string(series) + "/" + fy + "/" + number;
+        if (!taken.count(number)) return number;
+    }
 }
 
 Json paise_field(const Json& value) { return std::to_string(paise_value(value)); }
@@ -297,7 +306,7 @@ Reply order_create(Call& call) {
     if (lines.empty()) throw ApiFailure{400, "VALIDATION_ERROR", "Add at least one product"};
     ensure_sync_schema(call.db());
     const std::string id = client_id_of(body);
-    order.update({{"orderNumber", next_number(call, caller.org.org_id, "PO", "PO")},
+    order.update({{"orderNumber", next_number(call, caller.org.org_id, "PO", "purchaseOrders", "orderNumber")},
                   {"orderDate", text_or_null(body, "orderDate")},
                   {"expectedDate", text_or_null(body, "expectedDate")},
                   {"notes", text_or_null(body, "notes")},
@@ -367,7 +376,7 @@ Reply receipt_create(Call& call) {
     if (lines.empty()) throw ApiFailure{400, "VALIDATION_ERROR", "Add at least one product"};
     ensure_sync_schema(call.db());
     const std::string id = client_id_of(body);
-    receipt.update({{"receiptNumber", next_number(call, caller.org.org_id, "GRN", "GRN")},
+    receipt.update({{"receiptNumber", next_number(call, caller.org.org_id, "GRN", "goodsReceipts", "receiptNumber")},
                     {"receiptDate", text_or_null(body, "receiptDate")},
                     {"purchaseOrderId", order_link.is_null() ? Json() : order_link["id"]},
                     {"purchaseOrder", order_link},
@@ -439,7 +448,7 @@ Reply note_create(Call& call) {
     const std::string id = client_id_of(body);
     Json note = {{"orgId", caller.org.org_id},
                  {"kind", kind},
-                 {"noteNumber", next_number(call, caller.org.org_id, kind == "credit" ? "SCN" : "SDN", kind == "credit" ? "SCN" : "SDN")},
+                 {"noteNumber", next_number(call, caller.org.org_id, kind == "credit" ? "SCN" : "SDN", "supplierNotes", "noteNumber")},
                  {"supplierId", supplier["id"]},
                  {"supplier", supplier},
                  {"purchaseId", text_or_null(body, "purchaseId")},

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "service_fixture.hpp"
 
 namespace kx::cloud::testing {
@@ -67,6 +69,74 @@ TEST_F(PurchaseRoutesTest, OneKeyIsOnePurchaseAndACancelGivesStockAndCostBack) {
     EXPECT_EQ(sugar(who)["quantity"], before["quantity"]);
     EXPECT_EQ(sugar(who)["costPaise"], before["costPaise"]);
     EXPECT_EQ(send("DELETE", std::string(kPurchases) + "/" + id, {}, who).error()["message"], "Purchase already cancelled");
+}
+
+TEST_F(PurchaseRoutesTest, AReceiptMovesNoStockAndItsBillRaisesStockOnce) {
+    const auto who = owner();
+    const nlohmann::json before = sugar(who);
+    const Answer order = post("/api/v1/procurement/po",
+                              {{"supplierId", "demo-sup-mehta-foods"},
+                               {"lines", {{{"productName", "Loose Sugar"}, {"inventoryItemId", kSugar}, {"qtyOrdered", 5},
+                                           {"ratePaise", "3601"}, {"taxablePaise", "18005"}, {"taxPaise", "0"}}}}},
+                              who);
+    ASSERT_EQ(order.status, 201) << order.body;
+    const std::string order_id = order.data()["id"];
+    const auto receive = [&](double quantity) {
+        return post("/api/v1/procurement/grn",
+                    {{"supplierId", "demo-sup-mehta-foods"},
+                     {"purchaseOrderId", order_id},
+                     {"lines", {{{"productName", "Loose Sugar"}, {"inventoryItemId", kSugar}, {"qtyReceived", quantity}, {"ratePaise", "3601"}}}}},
+                    who);
+    };
+    const Answer part = receive(2);
+    ASSERT_EQ(part.status, 201) << part.body;
+    EXPECT_EQ(get("/api/v1/procurement/po/" + order_id, who).data()["status"], "PARTIALLY_RECEIVED");
+    const Answer rest = receive(3);
+    EXPECT_EQ(get("/api/v1/procurement/po/" + order_id, who).data()["status"], "RECEIVED");
+    EXPECT_EQ(get("/api/v1/procurement/po/" + order_id, who).data()["goodsReceipts"].size(), 2u);
+    // New numbers never repeat the demo's documents, which came with numbers of their own.
+    for (const auto& [path, field] : {std::pair{"/api/v1/procurement/po", "orderNumber"}, std::pair{"/api/v1/procurement/grn", "receiptNumber"}}) {
+        const Answer all = get(path, who);
+        std::set<std::string> numbers;
+        for (const auto& document : all.data()) numbers.insert(document[field].get<std::string>());
+        EXPECT_EQ(numbers.size(), all.data().size()) << all.body;
+    }
+    // Receipts record what came; only the bill moves stock.
+    EXPECT_EQ(sugar(who)["quantity"], before["quantity"]);
+
+    const std::string receipt_id = rest.data()["id"];
+    nlohmann::json linked = bill("purchase-3-cccccccc", 3);
+    linked["goodsReceiptId"] = receipt_id;
+    const Answer billed = post(kPurchases, linked, who);
+    ASSERT_EQ(billed.status, 201) << billed.body;
+    EXPECT_EQ(billed.data()["goodsReceipt"]["id"], receipt_id);
+    EXPECT_EQ(billed.data()["purchaseOrder"]["id"], order_id);  // the receipt's order comes along
+    EXPECT_EQ(billed.data()["matchStatus"], "MATCHED");
+    EXPECT_EQ(get("/api/v1/procurement/grn/" + receipt_id, who).data()["status"], "BILLED");
+    EXPECT_EQ(sugar(who)["quantity"], before["quantity"].get<double>() + 3);
+
+    // The same receipt on a second bill would count its goods twice: refused, stock as it was.
+    nlohmann::json again = bill("purchase-4-dddddddd", 3);
+    again["goodsReceiptId"] = receipt_id;
+    const Answer twice = post(kPurchases, again, who);
+    EXPECT_EQ(twice.status, 409);
+    EXPECT_EQ(twice.error()["message"], "Goods receipt " + rest.data()["receiptNumber"].get<std::string>() + " is already billed on purchase " +
+                                            billed.data()["purchaseNumber"].get<std::string>());
+    EXPECT_EQ(sugar(who)["quantity"], before["quantity"].get<double>() + 3);
+    // Another supplier's receipt, or a short bill against one: refused, or marked as not matching.
+    nlohmann::json other = bill("purchase-5-eeeeeeee", 1);
+    other["supplierId"] = "demo-sup-gupta-traders";
+    other["goodsReceiptId"] = part.data()["id"];
+    EXPECT_EQ(post(kPurchases, other, who).status, 404);
+    nlohmann::json short_bill = bill("purchase-6-ffffffff", 1);
+    short_bill["goodsReceiptId"] = part.data()["id"];
+    const Answer mismatch = post(kPurchases, short_bill, who);
+    EXPECT_EQ(mismatch.data()["matchStatus"], "MISMATCH");
+
+    // Cancelled, the bill lets go of its receipt, which can then be billed again.
+    ASSERT_EQ(send("DELETE", std::string(kPurchases) + "/" + billed.data()["id"].get<std::string>(), {}, who).status, 200);
+    EXPECT_EQ(get("/api/v1/procurement/grn/" + receipt_id, who).data()["status"], "RECEIVED");
+    EXPECT_EQ(post(kPurchases, again, who).status, 201);
 }
 
 TEST_F(PurchaseRoutesTest, WritesNeedTheManageRight) {

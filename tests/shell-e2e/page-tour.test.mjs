@@ -47,6 +47,14 @@ const PAGES = [
   ['/settings/organization/', 'Business basics'],
   ['/shortcuts/', null],
   ['/books/', 'Return period overview — KPIs and actions for this GST month.'],
+  ['/shop/b/_/purchases/orders/', 'PO/26-27/0001'],
+  ['/shop/b/_/purchases/orders/new/', 'Items to order'],
+  ['/shop/b/_/purchases/orders/_/?nativeId=demo-po-gupta-0001', 'Purchase Order'],
+  ['/shop/b/_/purchases/receipts/', 'GRN/26-27/0001'],
+  ['/shop/b/_/purchases/receipts/new/', 'Received items'],
+  ['/shop/b/_/purchases/receipts/_/?nativeId=demo-grn-gupta-0001', 'Goods Receipt Note'],
+  ['/shop/b/_/purchases/notes/', 'Supplier debit'],
+  ['/shop/b/_/purchases/notes/debit/new/', 'GST split (auto from GSTIN)'],
 ];
 
 // The demo contractor's pages, opened as Vikram: identifiers travel in the query, as the

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ShortPurchaseRoute } from '@/inventory';
 
-export default function PurchasesPage() {
-  return <RoutePlaceholder title="Purchases" />;
+export default function Page() {
+  return <ShortPurchaseRoute to="purchases" />;
 }

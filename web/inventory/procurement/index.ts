@@ -1,1 +1,14 @@
 export * from './procurementRules';
+export type * from './procurementTypes';
+export { ProcurementSupplierSelect, type ProcurementSupplierSelectProps } from './ProcurementSupplierSelect';
+export { PoPrint } from './PoPrint';
+export { GrnPrint } from './GrnPrint';
+export { PurchaseOrdersPage } from './PurchaseOrdersPage';
+export { PurchaseOrderFormPage } from './PurchaseOrderFormPage';
+export { PurchaseOrderPage } from './PurchaseOrderPage';
+export { GoodsReceiptsPage } from './GoodsReceiptsPage';
+export { GoodsReceiptFormPage } from './GoodsReceiptFormPage';
+export { GoodsReceiptPage } from './GoodsReceiptPage';
+export { SupplierNotesPage } from './SupplierNotesPage';
+export { PurchaseSupplierNoteForm } from './PurchaseSupplierNoteForm';
+export { ShortPurchaseRoute } from './ShortPurchaseRoute';

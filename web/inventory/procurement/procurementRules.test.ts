@@ -1,5 +1,18 @@
 import { describe, expect, it } from 'vitest';
-import { orderLinePayload, receiptRatePaise, supplierNoteReason, supplierNoteSplit } from './procurementRules';
+import {
+  notePurchaseOptionText,
+  orderEstimate,
+  orderLinePayload,
+  orderOptionText,
+  orderRequestLines,
+  procurementSupplierLabel,
+  receiptRatePaise,
+  receiptRequestLines,
+  receiptRowsFromOrder,
+  supplierNoteReason,
+  supplierNoteSplit,
+  type ReceiptRow,
+} from './procurementRules';
 
 describe('supplier notes', () => {
   it.each([
@@ -32,5 +45,34 @@ describe('orders and receipts', () => {
   it('takes a blank receipt rate as 0', () => {
     expect(receiptRatePaise('')).toBe('0');
     expect(receiptRatePaise('12.5')).toBe('1250');
+  });
+});
+
+describe('order and receipt forms', () => {
+  const row = (productName: string, qty: string, rate: string, gst = '18') => ({ productName, qty, rate, hsn: '', gst });
+
+  it('estimates and sends only whole rows, tax exclusive', () => {
+    const rows = [row('Atta 10kg', '2', '400'), row('', '5', '10'), row('Poha', '0', '50'), row('Salt', '3', ''), row('Jaggery', '1', '0', '0')];
+    // 2 × ₹400 at 18 % (₹800 + ₹144) and the free Jaggery; the blank-rate Salt is neither estimated nor sent.
+    expect(orderEstimate(rows)).toEqual({ taxPaise: 14400n, totalPaise: 94400n });
+    expect(orderRequestLines(rows).map((line) => line.productName)).toEqual(['Atta 10kg', 'Jaggery']);
+  });
+
+  it('pre-fills receipt rows from the order and sends received rows with blanks as 0', () => {
+    const rows = receiptRowsFromOrder([{ productName: 'Toor Dal', inventoryItemId: 'item-5', qtyOrdered: 10, ratePaise: '13000', hsnSac: '0713' }]);
+    expect(rows).toEqual([{ inventoryItemId: 'item-5', productName: 'Toor Dal', received: '10', damaged: '0', rate: '130.00', hsn: '0713' }]);
+    const [first] = rows as [ReceiptRow];
+    expect(receiptRequestLines([{ ...first, damaged: '', rate: '' }, { ...first, received: '0' }])).toEqual([
+      { inventoryItemId: 'item-5', productName: 'Toor Dal', hsnSac: '0713', qtyReceived: 10, qtyDamaged: 0, ratePaise: '0' },
+    ]);
+  });
+
+  it.each([
+    [orderOptionText({ orderNumber: 'PO/26-27/0002', status: 'PARTIALLY_RECEIVED' }), 'PO/26-27/0002 (PARTIALLY RECEIVED)'],
+    [procurementSupplierLabel({ name: 'Mehta Foods', gstNumber: '27AAGCM5678L1ZR' }), 'Mehta Foods · 27AAGCM5678L1ZR'],
+    [procurementSupplierLabel({ name: 'Verma Transport', gstNumber: null }), 'Verma Transport'],
+    [notePurchaseOptionText({ id: 'ab12cd34-ffff', billNumber: null, purchaseNumber: null, purchaseDate: '2026-04-24', totalPaise: '118000' }, (p) => `₹${p}`), 'ab12cd34 · 24/4/2026 · ₹118000'],
+  ])('reads %s', (text, expected) => {
+    expect(text).toBe(expected);
   });
 });

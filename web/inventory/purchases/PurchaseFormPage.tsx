@@ -11,16 +11,23 @@ import { useAuthStore } from '@/foundation/session';
 import { useShopRouter } from '@/foundation/shell';
 import { Button, Card, CardContent, Input, Label, PageContainer, PageHeader, Textarea, useToast } from '@/foundation/ui';
 import { variantDisplayName } from '../variants';
+import { useGoodsReceipts, usePurchaseOrders } from '../procurement/procurementQueries';
+import { orderOptionText } from '../procurement/procurementRules';
+import { SupplierDetails } from './SupplierDetails';
+import { readSimilarProducts } from '../products/productForm';
+import { LinkOrCreateDialog, type LinkOrCreateDialogProps } from './LinkOrCreateDialog';
+import { applyResolution, linkCandidates, resolvesWithoutAsking, type LineResolution, type LinkableVariant } from './linkOrCreate';
 import { useCanManagePurchases, useSuppliers } from '../suppliers/useSuppliers';
 import { addLineProblem, formTotals, isValidLine, lineAmountText, mergeLine, paidRupeesFor, requestLines, type FormLine } from './purchaseForm';
 import { clearPurchaseKey, purchaseKeyFor } from './purchaseKey';
 import { PurchasePostConfirmDialog, type DuplicateBill, type PostConfirmation } from './PurchasePostConfirmDialog';
 import { dueDateForTerms, paymentIntent, paymentTerms, PURCHASE_PAYMENT_METHODS, type PaymentIntentValue } from './purchaseTerms';
-import type { ShopPurchase } from './shopPurchase';
+import type { PurchaseRequestLine, ShopPurchase } from './shopPurchase';
 import { recordPath } from './recordPath';
 
 interface StockRow {
   id: string;
+  productId?: string | null;
   name?: string | null;
   productName?: string | null;
   size?: string | null;
@@ -123,13 +130,24 @@ function FormBody({ draft }: { draft: ShopPurchase | null }) {
   const [totalGst, setTotalGst] = useState(draft ? amountOrBlank(draft.taxPaise) : '');
   const [freight, setFreight] = useState(draft ? amountOrBlank(draft.extraChargesPaise) : '');
   const [method, setMethod] = useState('CASH');
+  const [orderId, setOrderId] = useState(draft?.purchaseOrder?.id ?? '');
+  const [receiptId, setReceiptId] = useState(draft?.goodsReceipt?.id ?? '');
   const [notes, setNotes] = useState(draft?.notes ?? '');
   const [confirming, setConfirming] = useState<DuplicateBill | null | false>(false);
   const [busy, setBusy] = useState<'draft' | 'post' | null>(null);
   const running = useRef(false);
+  const [asking, setAsking] = useState<{ question: Omit<LinkOrCreateDialogProps, 'onResolve' | 'onCancel'>; settle: (answer: LineResolution | null) => void } | null>(null);
 
   const totals = formTotals(lines, inclusive, discount, totalGst, freight);
   const supplier = (suppliers.data ?? []).find((s) => s.id === supplierId) ?? null;
+  const orders = usePurchaseOrders(supplierId);
+  const receipts = useGoodsReceipts(supplierId);
+  // Another supplier's order or receipt cannot belong to this bill.
+  const chooseSupplier = (value: string) => {
+    setSupplierId(value);
+    setOrderId('');
+    setReceiptId('');
+  };
   const changeDate = (value: string) => { setPurchaseDate(value); setDueDate(dueDateForTerms(value, terms) ?? ''); };
   const changeTerms = (value: string) => { setTerms(value); setDueDate(dueDateForTerms(purchaseDate, value) ?? ''); };
 
@@ -166,8 +184,8 @@ function FormBody({ draft }: { draft: ShopPurchase | null }) {
     paidRupees: Number(paidRupeesFor(intent, paid, totals.grandPaise)),
     paymentMethod: method,
     notes: notes.trim() || null,
-    purchaseOrderId: null,
-    goodsReceiptId: null,
+    purchaseOrderId: orderId || null,
+    goodsReceiptId: receiptId || null,
   });
 
   const checkBasics = (): boolean => {
@@ -243,13 +261,53 @@ function FormBody({ draft }: { draft: ShopPurchase | null }) {
     setConfirming(duplicate);
   };
 
+  const ask = (question: Omit<LinkOrCreateDialogProps, 'onResolve' | 'onCancel'>) =>
+    new Promise<LineResolution | null>((resolve) => setAsking({ question, settle: (answer) => { setAsking(null); resolve(answer); } }));
+
+  /**
+   * Each line not linked to stock is settled before the post: a short name, or one with no similar
+   * product, becomes a new product; otherwise the user links it, adds it as a variant or creates it.
+   * Null when the user cancelled one of them.
+   */
+  const resolveLines = async (base: PurchaseRequestLine[]): Promise<PurchaseRequestLine[] | null> => {
+    let variants: LinkableVariant[] | null = null;
+    const out: PurchaseRequestLine[] = [];
+    for (const line of base) {
+      if (line.inventoryItemId) {
+        out.push(line);
+        continue;
+      }
+      const name = line.productName.trim();
+      const similar = name.length < 2 ? [] : await apiFetch(`/api/v1/shop/products/similar?name=${encodeURIComponent(name)}`).then(readSimilarProducts, () => []);
+      if (resolvesWithoutAsking(name, similar)) {
+        out.push({ ...line, resolveAction: 'create_product', productId: null });
+        continue;
+      }
+      if (variants === null) {
+        const answer = await apiFetch<StockRow[] | { data?: StockRow[] }>('/api/v1/shop/inventory').catch(() => []);
+        const rows = Array.isArray(answer) ? answer : (answer.data ?? []);
+        variants = rows.map((row) => ({ id: row.id, productId: row.productId ?? null, label: variantDisplayName(row) }));
+      }
+      const resolution = await ask({ name, rateText: String(line.rateRupees), similar, candidates: linkCandidates(name, similar, variants) });
+      if (!resolution) return null;
+      out.push(applyResolution(line, resolution));
+    }
+    return out;
+  };
+
   const post = async (confirmation: PostConfirmation) => {
     if (running.current) return;
     running.current = true;
     setBusy('post');
     try {
+      const resolved = await resolveLines(requestLines(lines, inclusive));
+      if (!resolved) {
+        setConfirming(false);
+        toast({ title: 'Resolve each line before posting', variant: 'destructive' });
+        return;
+      }
       const id = await ensureSupplier();
-      const body = { ...request(), supplierId: id };
+      const body = { ...request(), lines: resolved, supplierId: id };
       if (draftId) {
         await apiFetch(`/api/v1/shop/purchases/${encodeURIComponent(draftId)}`, { method: 'PATCH', body: JSON.stringify(body) });
         const key = purchaseKeyFor(window.sessionStorage, JSON.stringify({ draftId }));
@@ -300,13 +358,13 @@ function FormBody({ draft }: { draft: ShopPurchase | null }) {
               <h2 className="font-semibold">Supplier &amp; bill</h2>
               <div className="space-y-1">
                 <Label htmlFor="purchase-supplier">Supplier</Label>
-                <select id="purchase-supplier" className="h-10 w-full rounded-md border bg-background px-3 text-sm" value={supplierId} onChange={(e) => setSupplierId(e.target.value)}>
+                <select id="purchase-supplier" className="h-10 w-full rounded-md border bg-background px-3 text-sm" value={supplierId} onChange={(e) => chooseSupplier(e.target.value)}>
                   <option value="">Select supplier…</option>
                   {(suppliers.data ?? []).map((s) => <option key={s.id} value={s.id}>{s.name}</option>)}
                 </select>
               </div>
               {supplier ? (
-                <p className="text-sm text-muted-foreground">{[supplier.gstNumber ? `GSTIN ${supplier.gstNumber}` : null, supplier.address, supplier.phone].filter(Boolean).join(' · ')}</p>
+                <SupplierDetails supplier={supplier} />
               ) : (
                 <div className="grid gap-2 sm:grid-cols-2">
                   <div className="space-y-1"><Label htmlFor="new-supplier">Or new supplier name</Label><Input id="new-supplier" value={newSupplier.name} onChange={(e) => setNewSupplier((s) => ({ ...s, name: e.target.value }))} /></div>
@@ -325,6 +383,24 @@ function FormBody({ draft }: { draft: ShopPurchase | null }) {
                 </div>
                 <div className="space-y-1"><Label htmlFor="purchase-due">Due date</Label><Input id="purchase-due" type="date" value={dueDate} onChange={(e) => setDueDate(e.target.value)} /></div>
               </div>
+              {supplier ? (
+                <div className="grid gap-2 sm:grid-cols-2">
+                  <div className="space-y-1">
+                    <Label htmlFor="purchase-po">Link to purchase order (optional)</Label>
+                    <select id="purchase-po" className="h-10 w-full rounded-md border bg-background px-3 text-sm" value={orderId} onChange={(e) => setOrderId(e.target.value)}>
+                      <option value="">No PO link</option>
+                      {(orders.data ?? []).filter((o) => o.status !== 'CANCELLED').map((o) => <option key={o.id} value={o.id}>{orderOptionText(o)}</option>)}
+                    </select>
+                  </div>
+                  <div className="space-y-1">
+                    <Label htmlFor="purchase-grn">Link to goods receipt (optional)</Label>
+                    <select id="purchase-grn" className="h-10 w-full rounded-md border bg-background px-3 text-sm" value={receiptId} onChange={(e) => setReceiptId(e.target.value)}>
+                      <option value="">No GRN link</option>
+                      {(receipts.data ?? []).map((r) => <option key={r.id} value={r.id}>{r.receiptNumber}</option>)}
+                    </select>
+                  </div>
+                </div>
+              ) : null}
             </CardContent>
           </Card>
           <Card>
@@ -424,7 +500,8 @@ function FormBody({ draft }: { draft: ShopPurchase | null }) {
           </div>
         </div>
       </div>
-      {confirming !== false ? (
+      {asking ? <LinkOrCreateDialog {...asking.question} onResolve={(answer) => asking.settle(answer)} onCancel={() => asking.settle(null)} /> : null}
+      {confirming !== false && !asking ? (
         <PurchasePostConfirmDialog
           open
           supplierName={supplier?.name ?? newSupplier.name}

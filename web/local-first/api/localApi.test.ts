@@ -21,6 +21,7 @@ import { handleLocalApi } from './handleLocalApi';
 import { isLocalFirstWrite, shouldHandleLocally } from './localApiPaths';
 import { refusingWriters, type LocalWriters } from './localWriters';
 import { mergePendingLocalSalesIntoListPage } from './salesRoutes';
+import { mergePendingLocalPurchasesIntoListPage, tryLoadLocalPurchaseDetail } from './pendingPurchases';
 import { purchaseTotalPaise } from './bookkeepingRoutes';
 
 const ORG = 'org-1';
@@ -367,6 +368,27 @@ describe('attendance and purchases', () => {
     await expect(
       call('/api/v1/shop/purchases', { method: 'POST', body: JSON.stringify({ ...body, lines: [{ productName: 'Free', quantity: 1, rateRupees: 0 }], taxRupees: 0 }) }),
     ).rejects.toThrow('Purchase total must be greater than zero.');
+  });
+
+  it('puts pending purchases on the cloud list\'s first page and opens them from the device', async () => {
+    const bill = (id: string, purchaseDate: string, supplier: string, extra: Record<string, unknown> = {}) => ({
+      id, clientId: id, purchaseDate, supplierId: supplier, supplier: { id: supplier, name: supplier === 'sup-m' ? 'Mehta Foods' : 'Gupta Traders' },
+      lines: [{ productName: 'Dal', quantity: 2, rateRupees: 100 }], paymentIntent: 'credit', ...extra,
+    });
+    await seed('purchases', [
+      bill('p-new', '2026-12-16', 'sup-m', { _pendingSync: true }),
+      bill('p-gupta', '2026-12-15', 'sup-g', { _pendingSync: true }),
+      bill('p-synced', '2026-12-14', 'sup-m'),
+    ]);
+    const page = { items: [{ id: 'c1', purchaseDate: '2026-12-15' }, { id: 'p-gupta', purchaseDate: '2026-12-15' }], nextCursor: null, hasMore: false };
+    const merged = (await mergePendingLocalPurchasesIntoListPage('/api/v1/shop/purchases', new URLSearchParams('limit=25'), page, db)) as typeof page;
+    // The one the cloud already lists is not doubled; the synchronised one is the cloud's to list.
+    expect(merged.items.map((row) => row.id)).toEqual(['p-new', 'c1', 'p-gupta']);
+    expect(merged.items[0]).toMatchObject({ totalPaise: '20000', _pendingSync: true });
+    const forGupta = (await mergePendingLocalPurchasesIntoListPage('/api/v1/shop/purchases', new URLSearchParams('supplierId=sup-g'), { items: [] }, db)) as typeof page;
+    expect(forGupta.items.map((row) => row.id)).toEqual(['p-gupta']);
+    await expect(tryLoadLocalPurchaseDetail('/api/v1/shop/purchases/p-new', db)).resolves.toMatchObject({ id: 'p-new', totalPaise: '20000' });
+    await expect(tryLoadLocalPurchaseDetail('/api/v1/shop/purchases/p-synced', db)).resolves.toBeNull();
   });
 
   it.each([

@@ -5,6 +5,7 @@ import { isLocalSyncHub } from '../sync/syncHub';
 import { handleLocalApi } from './handleLocalApi';
 import { isRemovedStockRow } from './localRequest';
 import { isLocalFirstWrite, isSalesInvoiceDetailGet, isSalesInvoiceListGet, shouldHandleLocally } from './localApiPaths';
+import { isPurchaseDetailGet, isPurchaseListGet, mergePendingLocalPurchasesIntoListPage, tryLoadLocalPurchaseDetail } from './pendingPurchases';
 import { mergePendingLocalSalesIntoListPage, tryLoadLocalSaleDetail } from './salesRoutes';
 
 export const localFirstApi: LocalApiPort = {
@@ -12,10 +13,13 @@ export const localFirstApi: LocalApiPort = {
   shouldHandleLocally,
   isLocalFirstWrite,
   handleLocalApi: (path, init) => handleLocalApi(path, init),
-  isSalesInvoiceDetailGet,
-  isSalesInvoiceListGet,
-  tryLoadLocalSaleDetail: (path) => tryLoadLocalSaleDetail(path),
-  mergePendingLocalSalesIntoListPage: (path, params, page) => mergePendingLocalSalesIntoListPage(path, params, page),
+  // Purchases recorded here go the way pending sales go: opened from the device, and merged into
+  // the cloud's first list page until the cloud holds them.
+  isSalesInvoiceDetailGet: (path, method) => isSalesInvoiceDetailGet(path, method) || isPurchaseDetailGet(path, method),
+  isSalesInvoiceListGet: (path, method) => isSalesInvoiceListGet(path, method) || isPurchaseListGet(path, method),
+  tryLoadLocalSaleDetail: (path) => (isPurchaseDetailGet(path, 'GET') ? tryLoadLocalPurchaseDetail(path) : tryLoadLocalSaleDetail(path)),
+  mergePendingLocalSalesIntoListPage: (path, params, page) =>
+    isPurchaseListGet(path, 'GET') ? mergePendingLocalPurchasesIntoListPage(path, params, page) : mergePendingLocalSalesIntoListPage(path, params, page),
   hasLocalInventoryRows: async (orgId) => (await getLocalDb().getAll('inventory', orgId)).some((row) => !isRemovedStockRow(row)),
 };
 

@@ -7,6 +7,7 @@ import {
   ensureCapturablePreviewElement,
   generateInvoicePdfBlob,
   invoicePdfFileName,
+  printElementViaBrowser,
   printHtmlInHiddenFrame,
   printReceiptViaBrowser,
   rasterizeInvoicePreview,
@@ -153,6 +154,37 @@ describe('printReceiptViaBrowser', () => {
     await second;
     expect(print).toHaveBeenCalledTimes(2);
     expect(document.body.classList.contains('printing-shop-invoice')).toBe(false);
+    print.mockRestore();
+  });
+});
+
+describe('printElementViaBrowser', () => {
+  it('prints the element alone on A4 and puts it back where it stood', async () => {
+    fakeTimers();
+    const host = document.createElement('section');
+    const element = document.createElement('div');
+    host.appendChild(element);
+    document.body.appendChild(host);
+    const during: { printMode: boolean; lifted: boolean; mount: boolean; pageSize: string; width: string }[] = [];
+    const print = vi.spyOn(window, 'print').mockImplementation(() => {
+      during.push({
+        printMode: document.body.classList.contains('printing-shop-invoice'),
+        lifted: element.parentElement === document.body,
+        mount: element.classList.contains('shop-invoice-print-mount'),
+        pageSize: document.documentElement.style.getPropertyValue('--invoice-page-size'),
+        width: element.style.width,
+      });
+    });
+    const done = printElementViaBrowser(element);
+    await vi.advanceTimersByTimeAsync(1_000);
+    await done;
+    expect(during).toEqual([{ printMode: true, lifted: true, mount: true, pageSize: 'A4 portrait', width: '190mm' }]);
+    expect(element.style.width).toBe('');
+    expect(element.parentElement).toBe(host);
+    expect(element.classList.contains('shop-invoice-print-mount')).toBe(false);
+    expect(document.body.classList.contains('printing-shop-invoice')).toBe(false);
+    expect(document.documentElement.style.getPropertyValue('--invoice-page-size')).toBe('');
+    host.remove();
     print.mockRestore();
   });
 });

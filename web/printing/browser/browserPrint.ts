@@ -138,3 +138,54 @@ export async function printReceiptViaBrowser(input: BrowserPrintInput, options: 
       }),
   );
 }
+
+/**
+ * Prints one laid-out page element (an order, a goods receipt) through the same dialog path as a
+ * bill: the element alone, on A4, after every earlier print has finished. Ends as a bill's print
+ * ends: on the dialog's end signals, on print() returning, or after two minutes.
+ */
+export async function printElementViaBrowser(element: HTMLElement): Promise<void> {
+  ensureInvoiceStyles();
+  await withBrowserPrintLock(
+    () =>
+      new Promise<void>((resolve) => {
+        const layout = resolvePaperLayout('A4', null);
+        applyInvoicePrintVariables(layout);
+        // Lifted out of the page the element would shrink to its content: it fills the sheet.
+        const previousWidth = element.style.width;
+        element.style.width = layout.width;
+        const lifted = liftPrintMount(element);
+        const restore = () => {
+          lifted();
+          element.style.width = previousWidth;
+        };
+        const body = document.body;
+        body.classList.add(PRINT_BODY_CLASS);
+        let done = false;
+        const media = typeof window.matchMedia === 'function' ? window.matchMedia('print') : null;
+        const onMedia = (event: MediaQueryListEvent) => {
+          if (!event.matches) finish();
+        };
+        const finish = () => {
+          if (done) return;
+          done = true;
+          clearTimeout(timer);
+          window.removeEventListener('afterprint', finish);
+          media?.removeEventListener?.('change', onMedia);
+          restore();
+          body.classList.remove(PRINT_BODY_CLASS);
+          clearInvoicePrintVariables();
+          resolve();
+        };
+        const timer = setTimeout(finish, BROWSER_PRINT_TIMEOUT_MS);
+        media?.addEventListener?.('change', onMedia);
+        window.addEventListener('afterprint', finish);
+        try {
+          window.print();
+          setTimeout(finish, 0);
+        } catch {
+          finish();
+        }
+      }),
+  );
+}

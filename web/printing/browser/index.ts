@@ -14,6 +14,7 @@ export {
   PREVIEW_NOT_FOUND_FOR_PRINT,
   PRINT_BODY_CLASS,
   PRINT_MOUNT_CLASS,
+  printElementViaBrowser,
   printReceiptViaBrowser,
   withBrowserPrintLock,
   type BrowserPrintInput,

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ShortPurchaseRoute } from '@/inventory';
 
-export default function PurchaseOrdersPage() {
-  return <RoutePlaceholder title="Purchase orders" />;
+export default function Page() {
+  return <ShortPurchaseRoute to="purchases/orders" />;
 }

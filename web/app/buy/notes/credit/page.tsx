@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { ShortPurchaseRoute } from '@/inventory';
 
-export default function SupplierCreditNotePage() {
-  return <RoutePlaceholder title="Supplier credit note" />;
+export default function Page() {
+  return <ShortPurchaseRoute to="purchases/notes/credit/new" />;
 }

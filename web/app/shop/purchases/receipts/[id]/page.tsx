@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { GoodsReceiptRoute } from '@/app/_shared/ProcurementPrintRoutes';
 
 export function generateStaticParams() {
   return [{ id: '_' }];
 }
 
-export default function GoodsReceiptPage() {
-  return <RoutePlaceholder title="Goods receipt" identifiers={['id']} />;
+export default function Page() {
+  return <GoodsReceiptRoute />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { SupplierNotesPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function SupplierNotesPage() {
-  return <RoutePlaceholder title="Supplier notes" />;
+export default function SupplierNotesRoute() {
+  return <SupplierNotesPage />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { PurchaseOrdersPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function PurchaseOrdersPage() {
-  return <RoutePlaceholder title="Purchase orders" />;
+export default function PurchaseOrdersRoute() {
+  return <PurchaseOrdersPage />;
 }

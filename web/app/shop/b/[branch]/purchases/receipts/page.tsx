@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { GoodsReceiptsPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function GoodsReceiptsPage() {
-  return <RoutePlaceholder title="Goods receipts" />;
+export default function GoodsReceiptsRoute() {
+  return <GoodsReceiptsPage />;
 }

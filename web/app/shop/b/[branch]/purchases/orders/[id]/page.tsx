@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { PurchaseOrderRoute } from '@/app/_shared/ProcurementPrintRoutes';
 
 export function generateStaticParams() {
   return [{ branch: '_', id: '_' }];
 }
 
-export default function PurchaseOrderPage() {
-  return <RoutePlaceholder title="Purchase order" identifiers={['id']} />;
+export default function Page() {
+  return <PurchaseOrderRoute />;
 }

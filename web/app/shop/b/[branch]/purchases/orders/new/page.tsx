@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { PurchaseOrderFormPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function NewPurchaseOrderPage() {
-  return <RoutePlaceholder title="New purchase order" />;
+export default function NewPurchaseOrderRoute() {
+  return <PurchaseOrderFormPage />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { GoodsReceiptFormPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function RecordGoodsReceivedPage() {
-  return <RoutePlaceholder title="Record goods received" />;
+export default function RecordGoodsReceivedRoute() {
+  return <GoodsReceiptFormPage />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { PurchaseSupplierNoteForm } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function SupplierCreditNotePage() {
-  return <RoutePlaceholder title="Supplier credit note" />;
+export default function SupplierCreditNoteRoute() {
+  return <PurchaseSupplierNoteForm kind="credit" />;
 }

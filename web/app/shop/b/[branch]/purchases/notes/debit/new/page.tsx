@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { PurchaseSupplierNoteForm } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function SupplierDebitNotePage() {
-  return <RoutePlaceholder title="Supplier debit note" />;
+export default function SupplierDebitNoteRoute() {
+  return <PurchaseSupplierNoteForm kind="debit" />;
 }
