@@ -36,6 +36,7 @@ import {
   useOpsGuardedNavigate,
   useOpsUnsavedChanges,
 } from '@/foundation';
+import { getShopSectorConfig } from '@/inventory/sectors';
 import { OrgModuleToggles } from '../onboarding/OrgModuleToggles';
 import { OpsDataTable, type OpsColumn } from './OpsDataTable';
 import {
@@ -425,7 +426,7 @@ function ModulesCard({ detail, busy, act }: { detail: OpsOrganizationDetail; bus
         <CardTitle>Module toggles</CardTitle>
         {org.shopSector ? (
           <p className="text-sm text-muted-foreground">
-            Trade: {org.shopSector}. Sector-specific modules are tagged below; “Enable for this trade” turns on what this shop type needs.
+            Trade: {getShopSectorConfig(org.shopSector).label}. Sector-specific modules are tagged below; “Enable for this trade” turns on what this shop type needs.
           </p>
         ) : null}
       </CardHeader>
@@ -441,6 +442,7 @@ function ModulesCard({ detail, busy, act }: { detail: OpsOrganizationDetail; bus
           moduleToggles={toggles}
           enableStaff={toggles.staff ?? org.enableStaff}
           disabled={busy}
+          sectorTags
           onToggle={(key, on) => setToggles({ ...toggles, [key]: on })}
         />
         {dirty ? (
