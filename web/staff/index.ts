@@ -40,3 +40,14 @@ export { AdvancePanel, advanceFormProblem, ADVANCE_MISSING_TEXT, ADVANCE_PAYMENT
 export { PayslipPage } from './pages/PayslipPage';
 export { StaffRulesPage } from './pages/StaffRulesPage';
 export { MyAttendancePage, NOT_LINKED_TEXT } from './me/MyAttendancePage';
+export * from './photo/attendanceGeo';
+export {
+  currentGeolocationSource,
+  GeoReadError,
+  readClientGeo,
+  setGeolocationSourceForTests,
+  startClientGeoSession,
+  type GeoSessionUpdate,
+  type GeolocationSource,
+} from './photo/clientGeo';
+export * from './photo/photoCapture';
