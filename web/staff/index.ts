@@ -51,3 +51,4 @@ export {
   type GeolocationSource,
 } from './photo/clientGeo';
 export * from './photo/photoCapture';
+export { AttendanceGeoStatus, useAttendanceGeo } from './photo/useAttendanceGeo';
