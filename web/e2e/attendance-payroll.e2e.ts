@@ -121,7 +121,7 @@ describe('attendance and payroll', () => {
     const ravi = page.getByTestId('payroll-row').filter({ hasText: 'Ravi Kumar' });
     await ravi.getByTestId('net-pay').waitFor({ timeout: 15_000 });
     expect(await ravi.getByTestId('net-pay').textContent()).toBe(rupees(expected));
-    expect(await ravi.getByText('Base salary (11 of').count()).toBe(1);
+    expect(await ravi.getByText('Base salary (12 of').count()).toBe(1);
     await ravi.scrollIntoViewIfNeeded();
     await photograph(page, 'staff-payroll');
 

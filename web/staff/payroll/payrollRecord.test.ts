@@ -10,6 +10,7 @@ import {
   payrollPerDayPaise,
   type PayrollRecord,
 } from './payrollRecord';
+import { advanceFormProblem } from './AdvancePanel';
 
 const staff = { name: 'Ravi Kumar', roleTitle: 'Sales Staff', wagePaise: '2000000', wagePeriod: 'MONTHLY', commissionType: 'NONE', commissionPercent: null, commissionAmountPaise: null };
 const may: Pick<PayrollRecord, 'staff' | 'presentDays' | 'halfDays' | 'paidLeaveDays' | 'absentDays' | 'workingDays' | 'basePaise' | 'year' | 'month' | 'finalAmountPaise'> = {
@@ -61,5 +62,17 @@ describe('payroll figures', () => {
       text: '₹14,983.87 will be recorded as paid for April 2025, posted to shop expenses, and any open advance will be recovered.',
     });
     expect(payrollExportFileName(2025, 4, 'csv')).toBe('payroll-2025-04.csv');
+  });
+});
+
+describe('the advance form', () => {
+  it.each([
+    ['', '500', 'Select staff and enter amount'],
+    ['s1', '', 'Select staff and enter amount'],
+    ['s1', '0', 'Select staff and enter amount'],
+    ['s1', 'abc', 'Select staff and enter amount'],
+    ['s1', '0.01', null],
+  ])('staff %j, amount %j', (staffId, amount, problem) => {
+    expect(advanceFormProblem(staffId, amount)).toBe(problem);
   });
 });
