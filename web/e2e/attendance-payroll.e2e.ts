@@ -102,6 +102,7 @@ describe('attendance and payroll', () => {
     await page.getByRole('tab', { name: 'Attendance' }).click();
     const meena = page.getByRole('group', { name: 'Mark Meena Joshi' });
     await expect.poll(() => meena.getByRole('button', { name: 'Present' }).getAttribute('aria-pressed'), { timeout: 30_000 }).toBe('true');
+    await photograph(page, 'staff-attendance');
     await cloud.addRule({ method: 'POST', path: '/api/v1/staff/attendance', status: 500 });
     await meena.getByRole('button', { name: 'Half' }).click();
     await page.getByText('Could not mark attendance').first().waitFor({ timeout: 15_000 });
@@ -109,7 +110,6 @@ describe('attendance and payroll', () => {
     expect(await meena.getByRole('button', { name: 'Half' }).getAttribute('aria-pressed')).toBe('false');
     await cloud.clearRules();
     await page.getByTestId('attendance-grid').waitFor();
-    await photograph(page, 'staff-attendance');
     await page.getByTestId('attendance-grid').scrollIntoViewIfNeeded();
     await photograph(page, 'staff-attendance-grid');
 

@@ -72,7 +72,7 @@ export function RegularityCards() {
   const days = answer.data?.days ?? REGULARITY_DAYS;
   const failure = answer.isError ? <p role="alert" className="text-sm text-destructive">{answer.error instanceof Error ? answer.error.message : 'Could not load regularity'}</p> : null;
   return (
-    <div className="grid gap-4">
+    <div className="grid gap-4 md:grid-cols-2">
       <Card>
         <CardHeader>
           <CardTitle>Most regular staff</CardTitle>

@@ -108,11 +108,9 @@ function AttendanceTab() {
   const caps = useAttendanceCapabilities();
   const [date, setDate] = useState(() => orgTodayKey(zone));
   return (
-    <div className="grid gap-4 xl:grid-cols-[minmax(0,1fr)_20rem]">
-      <div className="grid min-w-0 gap-4">
-        <MarkAttendanceCard date={date} onDateChange={setDate} />
-        {caps.canViewOthers ? <MonthlyAttendanceGrid date={date} /> : null}
-      </div>
+    <div className="grid min-w-0 gap-4">
+      <MarkAttendanceCard date={date} onDateChange={setDate} />
+      {caps.canViewOthers ? <MonthlyAttendanceGrid date={date} /> : null}
       {caps.canViewOthers ? <RegularityCards /> : null}
     </div>
   );
