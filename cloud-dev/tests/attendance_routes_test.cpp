@@ -25,6 +25,17 @@ std::string ist_today() {
     return day_of(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
 }
 
+// An instant `minutes` ago as ISO text.
+std::string iso_minutes_ago(int minutes) {
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::time_t t = static_cast<std::time_t>(now - minutes * 60LL);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000Z", &tm);
+    return text;
+}
+
 std::string days_before(const std::string& day, int back) {
     std::tm tm{};
     tm.tm_year = std::stoi(day.substr(0, 4)) - 1900;
@@ -102,10 +113,12 @@ TEST_F(AttendanceRoutesTest, CheckOutDecidesTheDayByTheMinutesWorked) {
         SetUp();  // a fresh shop, and so a fresh sign-in
         const auto as_owner = owner();
         ASSERT_EQ(patch("/api/v1/organizations", {{"settings", {{"attendanceDurationRules", c.rules}}}}, as_owner).status, 200);
-        // Check in now, then move the service clock on by the minutes worked and check out.
-        ASSERT_EQ(post("/api/v1/staff/attendance/scan", {{"barcode", "SA-MEENA02"}}, as_owner).data()["action"], "CHECKED_IN");
-        put_settings({{"clockOffsetSec", c.worked_minutes * 60}});
+        // The member checked in the minutes worked ago, and checks out now.
+        seed({{"attendance", {{{"id", std::string(kMeena) + ":" + ist_today()}, {"staffId", kMeena}, {"date", ist_today()},
+                               {"status", "PRESENT"}, {"late", false}, {"checkInAt", iso_minutes_ago(c.worked_minutes)},
+                               {"checkOutAt", nullptr}}}}});
         const Answer out = post("/api/v1/staff/attendance/scan", {{"barcode", "SA-MEENA02"}, {"confirmCheckout", true}}, as_owner);
+        ASSERT_EQ(out.status, 200) << out.body;
         ASSERT_EQ(out.data()["action"], "CHECKED_OUT") << out.body;
         const Answer day = get("/api/v1/staff/attendance?board=today", as_owner);
         nlohmann::json record;
@@ -113,7 +126,6 @@ TEST_F(AttendanceRoutesTest, CheckOutDecidesTheDayByTheMinutesWorked) {
             if (row["staff"]["id"] == kMeena) record = row["attendance"];
         EXPECT_EQ(record["status"], c.status) << c.rules << " " << c.worked_minutes;
         if (std::string(c.status) == "PENDING_REVIEW") EXPECT_EQ(record["notes"], "@pending_review: short session");
-        put_settings({{"clockOffsetSec", 0}});
     }
 }
 
@@ -163,14 +175,15 @@ TEST_F(AttendanceRoutesTest, EditingOthersIsOpenFor72HoursAfterTheFirstMarking) 
     const auto as_cashier = cashier();
     const std::string day = days_before(ist_today(), 1);
     ASSERT_EQ(post("/api/v1/staff/attendance", {{"staffId", kArjun}, {"status", "PRESENT"}, {"date", day}}, as_cashier).status, 200);
+    // Sessions are signed in afresh after each move of the clock.
     put_settings({{"clockOffsetSec", 71 * 3600}});
-    EXPECT_EQ(post("/api/v1/staff/attendance", {{"staffId", kArjun}, {"status", "HALF_DAY"}, {"date", day}}, as_cashier).status, 200);
+    EXPECT_EQ(post("/api/v1/staff/attendance", {{"staffId", kArjun}, {"status", "HALF_DAY"}, {"date", day}}, cashier()).status, 200);
     // The window runs from the first marking, not the latest change.
     put_settings({{"clockOffsetSec", 73 * 3600}});
-    const Answer late = post("/api/v1/staff/attendance", {{"staffId", kArjun}, {"status", "ABSENT"}, {"date", day}}, as_cashier);
+    const Answer late = post("/api/v1/staff/attendance", {{"staffId", kArjun}, {"status", "ABSENT"}, {"date", day}}, cashier());
     EXPECT_EQ(late.status, 403) << late.body;
     EXPECT_EQ(late.error()["code"], "EDIT_WINDOW_CLOSED");
-    EXPECT_EQ(post("/api/v1/staff/attendance", {{"staffId", kArjun}, {"status", "ABSENT"}, {"date", day}}, as_owner).status, 200);
+    EXPECT_EQ(post("/api/v1/staff/attendance", {{"staffId", kArjun}, {"status", "ABSENT"}, {"date", day}}, owner()).status, 200);
     put_settings({{"clockOffsetSec", 0}});
 }
 
