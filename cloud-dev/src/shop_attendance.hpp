@@ -32,8 +32,7 @@ void apply_check_out_rules(const AttendanceRules& rules, Json& record);
 // GET /api/v1/staff/attendance?year=&month=: {dayKeys, rows [{staff, days [{date, attendance}]}]}.
 Reply attendance_month(Call& call, const ShopCaller& caller);
 
-// Marking, regularity, exports, the member's own month and the service clock; payroll and
-// advances. Registered before the staff routes, whose PATCH takes any /api/v1/staff/<id>.
+// Marking, regularity, exports and the member's own month; payroll and advances. Registered before the staff routes, whose PATCH takes any /api/v1/staff/<id>.
 void add_shop_attendance_routes(Router& router);
 void add_shop_payroll_routes(Router& router);
 // Photo punches, their status and their photos (kept 45 days).

@@ -1,6 +1,5 @@
 // Attendance beyond the scan: the organisation's rules applied at check-in and check-out, days
-// marked by hand, the month's grid, regularity, the attendance report, the member's own month,
-// and the service clock the photo punch corrects its time by.
+// marked by hand, the month's grid, regularity, the attendance report and the member's own month.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -420,8 +419,6 @@ Reply my_attendance(Call& call) {
     return Reply::data({{"days", days}, {"today", ist_day(call.service.now_ms())}});
 }
 
-Reply health(Call& call) { return Reply::data({{"status", "ok"}, {"timestamp", sync_iso_time(call.service.now_ms())}}); }
-
 }  // namespace
 
 Reply attendance_month(Call& call, const ShopCaller& caller) {
@@ -501,7 +498,6 @@ void apply_check_out_rules(const AttendanceRules& rules, Json& record) {
 }
 
 void add_shop_attendance_routes(Router& router) {
-    router.add("GET", "/api/v1/health", health);
     router.add("POST", "/api/v1/staff/attendance", mark_attendance);
     router.add("GET", "/api/v1/staff/attendance/regularity", regularity);
     router.add("GET", "/api/v1/staff/attendance/day-photos", day_photos);

@@ -162,7 +162,7 @@ Reply photo_checkin(Call& call) {
         }
     }
     call.db().exec(kPhotoSchema);
-    Transaction tx(call.db());
+    // No transaction of its own: the punch goes through the push, which keeps its own.
     purge_old_photos(call.db(), now);
     const std::string staff_id = p.staff["id"].get<std::string>();
     const std::string attendance_id = staff_id + ":" + ist_day(now);
@@ -174,7 +174,6 @@ Reply photo_checkin(Call& call) {
     if (checked_out)
         throw ApiFailure{409, "ALREADY_CHECKED_OUT", "Already checked out today. Only an owner can change this day's attendance."};
     if (checked_in && member(body, "confirmCheckout") != true) {
-        tx.commit();
         return Reply::data({{"action", "NEEDS_CHECKOUT_CONFIRM"},
                             {"staffId", staff_id},
                             {"staffName", name},
@@ -205,7 +204,6 @@ Reply photo_checkin(Call& call) {
                          sync_stamp(call.db(), now));
         }
     }
-    tx.commit();
     const Json stored = doc(call.db(), p.caller.org.org_id, "attendance", attendance_id).value_or(Json::object());
     const auto in_ms = time_ms(member(stored, "checkInAt"));
     const auto out_ms = time_ms(member(stored, "checkOutAt"));

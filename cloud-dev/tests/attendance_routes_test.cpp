@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 
 #include "service_fixture.hpp"
 
@@ -309,6 +310,53 @@ TEST_F(AttendanceRoutesTest, TheHealthClockFollowsTheTestOffset) {
     const long long at = static_cast<long long>(timegm(&tm)) * 1000;
     EXPECT_GE(at - before, 88'000);
     EXPECT_LE(at - before, 95'000);
+}
+
+TEST_F(AttendanceRoutesTest, APhotoPunchNeedsTheServiceClockAPlausiblePlaceAndTheFence) {
+    const auto as_owner = owner();
+    constexpr double kLat = 26.9124, kLng = 75.7873;
+    ASSERT_EQ(patch("/api/v1/organizations",
+                    {{"settings", {{"attendancePhotoGeo", {{"enabled", true}, {"scope", "all"}}},
+                                   {"attendanceGeofence", {{"latitude", kLat}, {"longitude", kLng}, {"radiusMeters", 200}, {"required", true}}}}}},
+                    as_owner)
+                  .status,
+              200);
+    const auto as_cashier = cashier();
+    const Answer status = get("/api/v1/staff/attendance/photo-geo-status", as_cashier);
+    ASSERT_EQ(status.status, 200) << status.body;
+    EXPECT_EQ(status.data()["available"], true);
+    EXPECT_TRUE(status.data()["openSession"].is_null());
+    const auto north = [&](double metres) { return kLat + metres / 12'742'000.0 * (360.0 / M_PI); };
+    const auto punch = [&](double metres, int minutes_ahead, bool confirm, const std::string& image) {
+        return post("/api/v1/staff/attendance/photo-checkin",
+                    {{"imageBase64", image}, {"captureMethod", "camera"}, {"clientCapturedAt", iso_minutes_ago(-minutes_ahead)},
+                     {"latitude", north(metres)}, {"longitude", kLng}, {"accuracyMeters", 20}, {"confirmCheckout", confirm},
+                     {"eventId", "photo-event-1"}},
+                    as_cashier);
+    };
+    const std::string jpeg = "data:image/jpeg;base64,/9j/4AAQSkZJRg==";
+    const Answer drift = punch(150, 10, false, jpeg);
+    EXPECT_EQ(drift.status, 400);
+    EXPECT_EQ(drift.error()["code"], "TIMESTAMP_DRIFT");
+    const Answer outside = punch(230, 0, false, jpeg);
+    EXPECT_EQ(outside.status, 403);
+    EXPECT_EQ(outside.error()["message"], "You must be within 200 m of the shop to check in (230 m away).");
+    EXPECT_EQ(punch(150, 0, false, "data:image/jpeg;base64," + std::string(204'800, 'A')).status, 400);  // 153,600 bytes and more
+    EXPECT_EQ(punch(150, 0, false, "data:image/png;base64,iVBORw0KGgo=").status, 400);
+    const Answer in = punch(150, 0, false, jpeg);
+    ASSERT_EQ(in.status, 200) << in.body;
+    EXPECT_EQ(in.data()["action"], "CHECKED_IN");
+    EXPECT_EQ(in.data()["staffName"], "Priya Verma");
+    const Answer again = punch(150, 0, false, jpeg);
+    EXPECT_EQ(again.data()["action"], "NEEDS_CHECKOUT_CONFIRM") << again.body;
+    const Answer out = punch(150, 0, true, jpeg);
+    EXPECT_EQ(out.data()["action"], "CHECKED_OUT") << out.body;
+    // The day keeps both photos, at most 150 KB each, for the owner to open.
+    const Answer day = get("/api/v1/staff/attendance/day-photos?staffId=d67799ca-a88c-4009-983e-03f529f7c4df&date=" + ist_today(), as_owner);
+    ASSERT_EQ(day.status, 200) << day.body;
+    const std::string photo_id = day.data()["checkInPhoto"]["id"];
+    const Answer photo = get("/api/v1/staff/attendance/photos/" + photo_id, as_owner);
+    EXPECT_EQ(photo.data()["url"], jpeg);
 }
 
 }  // namespace
