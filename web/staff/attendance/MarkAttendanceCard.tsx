@@ -104,7 +104,7 @@ export function MarkAttendanceCard({ date, onDateChange }: { date: string; onDat
   };
 
   return (
-    <div className="grid min-w-0 gap-4">
+    <div className="grid min-w-0 grid-cols-1 gap-4">
       {date <= today ? <StaffTodayAttendanceBoard date={date} /> : null}
       <Card>
         <CardHeader className="gap-3">

@@ -108,7 +108,7 @@ function AttendanceTab() {
   const caps = useAttendanceCapabilities();
   const [date, setDate] = useState(() => orgTodayKey(zone));
   return (
-    <div className="grid min-w-0 gap-4">
+    <div className="grid min-w-0 grid-cols-1 gap-4">
       <MarkAttendanceCard date={date} onDateChange={setDate} />
       {caps.canViewOthers ? <MonthlyAttendanceGrid date={date} /> : null}
       {caps.canViewOthers ? <RegularityCards /> : null}
