@@ -6,6 +6,7 @@
 
 #include "files.hpp"
 #include "service.hpp"
+#include "sync_service.hpp"
 
 #include "kx_shell_constants.hpp"
 
@@ -78,9 +79,14 @@ Reply desktop_update_build(Call& call) {
     return reply;
 }
 
+// The service clock, for a device to correct the time it stamps on a photo punch (the test
+// offset moves it). Public: it tells nothing but the time.
+Reply health(Call& call) { return Reply::data({{"status", "ok"}, {"timestamp", sync_iso_time(call.service.now_ms())}}); }
+
 }  // namespace
 
 void add_app_routes(Router& router) {
+    router.add("GET", "/api/v1/health", health);
     router.add("GET", "/api/v1/app/version", app_version);
     router.add("GET", "/downloads/kalvendrix-setup\\.exe", installer);
     router.add("GET", "/api/desktop-updates/([a-z0-9_]+)/([a-z0-9_]+)/([0-9A-Za-z.+-]+)", desktop_update);

@@ -2,6 +2,7 @@
 // control that fills a shop with records.
 #include "shop_credit.hpp"
 #include "report_figures.hpp"
+#include "shop_attendance.hpp"
 #include "shop_records.hpp"
 #include "books_ledger.hpp"
 #include "shop_project_routes.hpp"
@@ -338,6 +339,7 @@ void add_shop_routes(Router& router) {
     add_shop_purchase_routes(router);
     add_shop_expense_routes(router);
     add_shop_project_routes(router);
+    add_shop_attendance_routes(router);
     add_shop_staff_routes(router);
     add_shop_org_profile_routes(router);
     add_shop_team_routes(router);

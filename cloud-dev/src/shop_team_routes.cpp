@@ -5,6 +5,7 @@
 #include <set>
 
 #include "secrets.hpp"
+#include "shop_attendance.hpp"
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
 
@@ -132,6 +133,7 @@ std::string session_status(const Json& attendance) {
 
 Reply attendance_day(Call& call) {
     const ShopCaller caller = require_shop(call, Need::AttendanceView);
+    if (param(call, "year") || param(call, "month")) return attendance_month(call, caller);
     const int64_t now = call.service.now_ms();
     // The shop's own calendar day: just after midnight in India the UTC day is still yesterday.
     const std::string date = param(call, "date").value_or(ist_date(now)).substr(0, 10);

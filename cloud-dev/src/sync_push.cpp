@@ -9,6 +9,7 @@
 #include "shop_floor_routes.hpp"
 #include "exact_numbers.hpp"
 #include "purchase_posting.hpp"
+#include "shop_attendance.hpp"
 #include "shop_records.hpp"
 #include "reply.hpp"
 #include "sync_docs.hpp"
@@ -256,10 +257,16 @@ Applied apply_attendance(SyncContext& ctx, const nlohmann::json& payload, bool c
     nlohmann::json record = existing ? existing->data
                                      : nlohmann::json{{"staffId", staff_id}, {"date", date}, {"status", "PRESENT"},
                                                       {"checkInAt", nullptr}, {"checkOutAt", nullptr}};
+    // The organisation's rules decide the day: lateness at check-in, the status from the minutes
+    // worked at check-out.
+    auto org = ctx.db.row("SELECT settings FROM organizations WHERE id = ?", {ctx.org_id});
+    const auto rules = shop::read_attendance_rules(stored_object(org ? org->text(0) : "{}"));
     if (check_out) {
         record["checkOutAt"] = sync_iso_time(at);
+        shop::apply_check_out_rules(rules, record);
     } else if (record["checkInAt"].is_null()) {
         record["checkInAt"] = sync_iso_time(at);
+        shop::apply_check_in_rules(rules, record, at);
     }
     put_sync_doc(ctx.db, ctx.org_id, "attendance", id, std::move(record), existing ? existing->created_ms : at, stamp);
     return {};

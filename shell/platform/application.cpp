@@ -20,6 +20,7 @@
 #include "kx_build_settings.hpp"
 #include "kx_shell_constants.hpp"
 #include "platform/downloads.hpp"
+#include "platform/media_permissions.hpp"
 #include "platform/gobject.hpp"
 #include "platform/page_message.hpp"
 #include "platform/single_instance.hpp"
@@ -714,6 +715,9 @@ Status Application::create_main_window() {
                                            &impl, nullptr);
 
     trust_test_cloud_certificate(impl.web_context.get(), cfg.cloud_origin);
+#ifdef KX_TEST_HOOKS
+    supply_scripted_positions(impl.web_context.get(), std::getenv("KX_TEST_POSITION"));
+#endif
     accept_downloads_from_local_pages(impl.web_context.get(), m_context.authority);
 
     if (impl.automation) {
@@ -732,8 +736,12 @@ Status Application::create_main_window() {
     webkit_settings_set_user_agent(settings, wc.user_agent.c_str());
     // A page brought back from the page cache would not open its channel again.
     webkit_settings_set_enable_page_cache(settings, FALSE);
+    // The photo punch's front camera; the grant itself is answered per request below.
+    webkit_settings_set_enable_media_stream(settings, TRUE);
 #ifdef KX_TEST_HOOKS
     webkit_settings_set_enable_developer_extras(settings, TRUE);
+    // Test runs have no camera: WebKit's own mock devices stand in.
+    webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
 #endif
 
     impl.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl.web_context.get(),
@@ -743,6 +751,7 @@ Status Application::create_main_window() {
     g_object_unref(settings);
     g_signal_connect(impl.view, "load-changed", G_CALLBACK(&Impl::on_load_changed), &impl);
     send_new_windows_to_system_browser(impl.view, m_context.authority);
+    answer_media_permission_requests(impl.view, m_context.authority);
 
     impl.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(impl.window), wc.title.c_str());

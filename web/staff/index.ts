@@ -21,3 +21,34 @@ export { StaffTodayAttendanceBoard, AttendancePhotoInline } from './attendance/S
 export { StaffScanPage } from './pages/StaffScanPage';
 export { StaffTodayPage } from './pages/StaffTodayPage';
 export { StaffPage } from './pages/StaffPage';
+export {
+  clampStaffOwnSalesLookbackDays,
+  readStaffOwnSalesLookbackDays,
+  staffOwnSalesEarliestDayKey,
+} from './ownSales/ownSalesLookback';
+export * from './attendance/attendanceRules';
+export * from './attendance/attendanceMarks';
+export * from './payroll/payrollRecord';
+export * from './me/ownMonth';
+export { EMPTY_REPORT_MESSAGE, attendanceReportFileName } from './reports/saveStaffReport';
+export { MarkAttendanceCard, MARK_HINT } from './attendance/MarkAttendanceCard';
+export { MonthlyAttendanceGrid } from './attendance/MonthlyAttendanceGrid';
+export { RegularityCards, type RegularityRow } from './attendance/RegularityCards';
+export { AttendanceShiftRulesSettingsCard, AttendanceDurationRulesSettingsCard } from './pages/AttendanceRulesCards';
+export { PayrollTab } from './payroll/PayrollTab';
+export { AdvancePanel, advanceFormProblem, ADVANCE_MISSING_TEXT, ADVANCE_PAYMENT_METHODS, type StaffAdvance } from './payroll/AdvancePanel';
+export { PayslipPage } from './pages/PayslipPage';
+export { StaffRulesPage } from './pages/StaffRulesPage';
+export { MyAttendancePage, NOT_LINKED_TEXT } from './me/MyAttendancePage';
+export * from './photo/attendanceGeo';
+export {
+  currentGeolocationSource,
+  GeoReadError,
+  readClientGeo,
+  setGeolocationSourceForTests,
+  startClientGeoSession,
+  type GeoSessionUpdate,
+  type GeolocationSource,
+} from './photo/clientGeo';
+export * from './photo/photoCapture';
+export { AttendanceGeoStatus, useAttendanceGeo } from './photo/useAttendanceGeo';

@@ -11,7 +11,10 @@ import { Badge, Button, Card, CardContent, Input, PageContainer, PageHeader, Pag
 import { dispatchRawPrint, isAnyDirectPrintTransportAvailable } from '@/printing/runtime';
 import { printHtmlInHiddenFrame } from '@/printing/browser';
 import { useAttendanceCapabilities } from '../access/attendanceCapabilities';
-import { StaffTodayAttendanceBoard } from '../attendance/StaffTodayAttendanceBoard';
+import { MarkAttendanceCard } from '../attendance/MarkAttendanceCard';
+import { MonthlyAttendanceGrid } from '../attendance/MonthlyAttendanceGrid';
+import { RegularityCards } from '../attendance/RegularityCards';
+import { PayrollTab } from '../payroll/PayrollTab';
 import { printStaffBadges, staffBadgesPdf } from '../badges/printBadges';
 import { commissionSummaryText, type StaffRecord } from '../records/staffRecord';
 import { StaffFormDialog } from './StaffFormDialog';
@@ -94,7 +97,7 @@ export function StaffPage() {
         ))}
       </div>
       {shown === 'Attendance' ? <AttendanceTab /> : null}
-      {shown === 'Payroll' ? <p className="text-sm text-muted-foreground">Payroll runs come with the payroll tools.</p> : null}
+      {shown === 'Payroll' ? <PayrollTab /> : null}
       {shown === 'People' ? <PeopleTab label={label} /> : null}
     </PageContainer>
   );
@@ -102,7 +105,15 @@ export function StaffPage() {
 
 function AttendanceTab() {
   const zone = useAuthStore((s) => s.timezone);
-  return <StaffTodayAttendanceBoard date={orgTodayKey(zone)} />;
+  const caps = useAttendanceCapabilities();
+  const [date, setDate] = useState(() => orgTodayKey(zone));
+  return (
+    <div className="grid min-w-0 grid-cols-1 gap-4">
+      <MarkAttendanceCard date={date} onDateChange={setDate} />
+      {caps.canViewOthers ? <MonthlyAttendanceGrid date={date} /> : null}
+      {caps.canViewOthers ? <RegularityCards /> : null}
+    </div>
+  );
 }
 
 function PeopleTab({ label }: { label: string }) {

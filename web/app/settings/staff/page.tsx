@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { StaffRulesPage } from '@/staff';
 
 export default function AttendanceRulesPage() {
-  return <RoutePlaceholder title="Attendance rules" />;
+  return <StaffRulesPage />;
 }

@@ -1,5 +1,5 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { MyAttendancePage as MyAttendance } from '@/staff';
 
 export default function MyAttendancePage() {
-  return <RoutePlaceholder title="My attendance" />;
+  return <MyAttendance />;
 }

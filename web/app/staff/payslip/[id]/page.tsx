@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { PayslipPage as Payslip } from '@/staff';
 
 export function generateStaticParams() {
   return [{ id: '_' }];
 }
 
 export default function PayslipPage() {
-  return <RoutePlaceholder title="Payslip" identifiers={['id']} />;
+  return <Payslip />;
 }

@@ -1,0 +1,174 @@
+// The owner's attendance and payroll in real Chromium against the cloud stand-in: a mark the
+// cloud refuses is taken back, last month's payroll for Ravi equals this file's own sum, paying
+// posts one salary expense however often it is paid and reopened, and the month's report is
+// saved under its name. The Attendance tab, the payroll, the rules page, the payslip and the
+// member's own month are photographed at both window sizes (e2e/output/).
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { openBrowser, type BrowserSession } from './harness/browser';
+import { CloudStandIn } from './harness/cloud';
+import { DEMO_CASHIER, DEMO_OWNER, DEMO_SHOP } from './harness/demo';
+import { pageFetch, postJson } from './harness/pageFetch';
+
+const OUTPUT = path.resolve(__dirname, 'output');
+const SIZES = [
+  { width: 1280, height: 800 },
+  { width: 1024, height: 680 },
+] as const;
+const SHOP_HEADERS = { 'Content-Type': 'application/json', 'X-Organization-Id': DEMO_SHOP.id, 'X-Branch-Id': DEMO_SHOP.mainBranchId };
+const MEENA = 'acc741d8-7316-4257-ba77-2bc9e8fb2ddd';
+const RAVI = '5b7f2c1e-3d4a-4e8b-9c6f-0a1b2c3d4e51';
+const RAVI_DAY_WAGE_PAISE = 55_000n; // the demo's ₹550 a day
+
+let cloud: CloudStandIn;
+let browser: BrowserSession;
+
+beforeAll(async () => {
+  mkdirSync(OUTPUT, { recursive: true });
+  cloud = await CloudStandIn.start();
+  browser = await openBrowser(cloud);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await cloud?.stop();
+});
+
+async function photograph(page: Page, name: string): Promise<void> {
+  for (const size of SIZES) {
+    await page.setViewportSize(size);
+    await page.waitForTimeout(250);
+    await page.screenshot({ path: path.join(OUTPUT, `${name}-${size.width}x${size.height}.png`), fullPage: false });
+  }
+  await page.setViewportSize(SIZES[0]);
+}
+
+async function signIn(page: Page, who: { email: string; password: string }): Promise<void> {
+  await page.goto('/login');
+  await page.evaluate(() => {
+    localStorage.clear();
+    sessionStorage.clear();
+  });
+  const answer = await postJson(page, '/api/v1/auth/login', { email: who.email, password: who.password });
+  expect(answer.ok && answer.status).toBe(200);
+}
+
+async function shop(page: Page, method: string, urlPath: string, body?: unknown): Promise<unknown> {
+  const answer = await pageFetch(page, urlPath, { method, headers: SHOP_HEADERS, body: body === undefined ? undefined : JSON.stringify(body) });
+  if (!answer.ok) throw new Error(answer.error);
+  return (answer.json as { data: unknown }).data;
+}
+
+function istToday(): string {
+  return new Date(Date.now() + 19_800_000).toISOString().slice(0, 10);
+}
+
+function lastMonth(): { year: number; month: number; days: number } {
+  const [y, m] = istToday().split('-').map(Number) as [number, number];
+  const year = m === 1 ? y - 1 : y;
+  const month = m === 1 ? 12 : m - 1;
+  return { year, month, days: new Date(Date.UTC(year, month, 0)).getUTCDate() };
+}
+
+const MONTHS = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September', 'October', 'November', 'December'];
+
+function rupees(paise: bigint): string {
+  const whole = paise / 100n;
+  const rest = paise % 100n;
+  return `₹${Number(whole).toLocaleString('en-IN')}${rest === 0n ? '' : `.${String(rest).padStart(2, '0')}`}`;
+}
+
+describe('attendance and payroll', () => {
+  it('takes back a refused mark, pays Ravi his own sum once, and saves the month', async () => {
+    const { page } = browser;
+    await page.setViewportSize(SIZES[0]);
+    await cloud.reset();
+    // Last month for Ravi: 10 present, 2 half days and a paid leave, one day waiting for review.
+    const month = lastMonth();
+    const key = (d: number) => `${month.year}-${String(month.month).padStart(2, '0')}-${String(d).padStart(2, '0')}`;
+    const statuses = [...Array(10).fill('PRESENT'), 'HALF_DAY', 'HALF_DAY', 'PAID_LEAVE', 'PENDING_REVIEW'] as string[];
+    const days = statuses.map((status, i) => ({ id: `${RAVI}:${key(i + 1)}`, staffId: RAVI, date: key(i + 1), status }));
+    const seeded = await cloud.request('POST', '/_test/shop/records', { orgId: DEMO_SHOP.id, records: { attendance: days } });
+    expect(seeded.status).toBe(201);
+    const halves = BigInt(2 * 10 + 2 + 2 * 1);
+    const expected = (RAVI_DAY_WAGE_PAISE * halves + 1n) / 2n;
+
+    await signIn(page, DEMO_OWNER);
+    await shop(page, 'POST', '/api/v1/staff/attendance', { staffId: MEENA, status: 'PRESENT', date: istToday() });
+    await page.goto('/staff');
+    await page.getByRole('tab', { name: 'Attendance' }).click();
+    const meena = page.getByRole('group', { name: 'Mark Meena Joshi' });
+    await expect.poll(() => meena.getByRole('button', { name: 'Present' }).getAttribute('aria-pressed'), { timeout: 30_000 }).toBe('true');
+    await photograph(page, 'staff-attendance');
+    await cloud.addRule({ method: 'POST', path: '/api/v1/staff/attendance', status: 500 });
+    await meena.getByRole('button', { name: 'Half' }).click();
+    await page.getByText('Could not mark attendance').first().waitFor({ timeout: 15_000 });
+    await expect.poll(() => meena.getByRole('button', { name: 'Present' }).getAttribute('aria-pressed')).toBe('true');
+    expect(await meena.getByRole('button', { name: 'Half' }).getAttribute('aria-pressed')).toBe('false');
+    await cloud.clearRules();
+    await page.getByTestId('attendance-grid').waitFor();
+    await page.getByTestId('attendance-grid').scrollIntoViewIfNeeded();
+    await photograph(page, 'staff-attendance-grid');
+
+    await page.getByRole('tab', { name: 'Payroll' }).click();
+    await page.getByLabel('Year').fill(String(month.year));
+    await page.getByLabel('Month').selectOption(String(month.month));
+    await page.getByText(`No payroll for ${MONTHS[month.month - 1]} ${month.year} yet`).waitFor({ timeout: 15_000 });
+    await page.getByRole('button', { name: 'Generate payroll' }).click();
+    const ravi = page.getByTestId('payroll-row').filter({ hasText: 'Ravi Kumar' });
+    await ravi.getByTestId('net-pay').waitFor({ timeout: 15_000 });
+    expect(await ravi.getByTestId('net-pay').textContent()).toBe(rupees(expected));
+    expect(await ravi.getByText('Base salary (12 of').count()).toBe(1);
+    await ravi.scrollIntoViewIfNeeded();
+    await photograph(page, 'staff-payroll');
+
+    const salaryExpenses = async () => {
+      const list = (await shop(page, 'GET', '/api/v1/shop/expenses?limit=100')) as { items: { category: { name: string }; amountPaise: string }[] };
+      return list.items.filter((e) => e.category.name === 'Salary');
+    };
+    const pay = async () => {
+      await ravi.getByRole('button', { name: 'Mark paid' }).click();
+      const dialog = page.getByRole('dialog');
+      await dialog.getByText('Pay Ravi Kumar?').waitFor();
+      await dialog.getByRole('button', { name: 'Confirm payment' }).click();
+      await ravi.getByTestId('paid-line').waitFor({ timeout: 15_000 });
+      expect(await ravi.getByTestId('paid-line').textContent()).toBe(`Paid ${rupees(expected)} · posted to shop expenses`);
+    };
+    await pay();
+    expect((await salaryExpenses()).map((e) => e.amountPaise)).toEqual([String(expected)]);
+    await ravi.getByRole('button', { name: 'Reopen draft' }).click();
+    await ravi.getByRole('button', { name: 'Mark paid' }).waitFor({ timeout: 15_000 });
+    expect(await salaryExpenses()).toHaveLength(0);
+    await pay();
+    expect(await salaryExpenses()).toHaveLength(1);
+
+    const [download] = await Promise.all([page.waitForEvent('download', { timeout: 30_000 }), page.getByRole('button', { name: 'Download report' }).click()]);
+    expect(download.suggestedFilename()).toBe(`payroll-${month.year}-${String(month.month).padStart(2, '0')}.csv`);
+
+    const slipHref = await ravi.getByRole('link', { name: 'Payslip' }).getAttribute('href');
+    expect(slipHref).toMatch(/\/staff\/payslip\//);
+    await ravi.getByRole('link', { name: 'Payslip' }).click();
+    await page.getByTestId('payslip').waitFor({ timeout: 15_000 });
+    expect(await page.getByTestId('payslip').textContent()).toContain(rupees(expected));
+    await photograph(page, 'staff-payslip');
+
+    await page.goto('/settings/staff');
+    await page.getByText('Shift, grace & late deductions').waitFor({ timeout: 15_000 });
+    await photograph(page, 'staff-rules');
+  });
+
+  it("shows the member's own month", async () => {
+    const { page } = browser;
+    await signIn(page, DEMO_CASHIER);
+    await page.goto('/staff/me');
+    await page.getByRole('heading', { name: 'My Attendance' }).waitFor({ timeout: 30_000 });
+    await page.getByTestId('own-calendar').waitFor();
+    await photograph(page, 'staff-me');
+    const shown = await page.getByTestId('own-month-title').textContent();
+    await page.getByRole('button', { name: 'Prev' }).click();
+    await expect.poll(() => page.getByTestId('own-month-title').textContent()).not.toBe(shown);
+  });
+});
