@@ -23,6 +23,9 @@ constexpr const char* kPhotoSchema = R"sql(
 CREATE TABLE IF NOT EXISTS shop_attendance_photos(
   org_id TEXT NOT NULL, id TEXT NOT NULL, staff_id TEXT NOT NULL, created_ms INTEGER NOT NULL, data TEXT NOT NULL,
   PRIMARY KEY(org_id, id));
+CREATE TABLE IF NOT EXISTS shop_photo_punch_answers(
+  org_id TEXT NOT NULL, event_id TEXT NOT NULL, staff_id TEXT NOT NULL, answer TEXT NOT NULL,
+  PRIMARY KEY(org_id, event_id));
 )sql";
 
 [[noreturn]] void invalid(const std::string& message) { throw ApiFailure{400, "VALIDATION_ERROR", message}; }
@@ -138,6 +141,15 @@ Reply photo_checkin(Call& call) {
     if (length < 4 || static_cast<unsigned char>(bytes[0]) != 0xFF || static_cast<unsigned char>(bytes[1]) != 0xD8)
         invalid("Send the photo as a JPEG");
     const int64_t now = call.service.now_ms();
+    call.db().exec(kPhotoSchema);
+    // A punch sent again with its event identifier (its answer was lost) is answered as it was
+    // the first time, rather than read as a second punch asking to check out.
+    const std::string staff_of_caller = p.staff["id"].get<std::string>();
+    if (auto given = field_text(body, "eventId"))
+        if (auto earlier = call.db().row("SELECT answer FROM shop_photo_punch_answers WHERE org_id = ? AND event_id = ? AND "
+                                         "staff_id = ?",
+                                         {p.caller.org.org_id, *given, staff_of_caller}))
+            return Reply::data(Json::parse(earlier->text(0)));
     const auto captured = time_ms(member(body, "clientCapturedAt"));
     if (!captured || std::llabs(*captured - now) > kClockDriftMs)
         throw ApiFailure{400, "TIMESTAMP_DRIFT", "The photo's time is more than 5 minutes from the server's."};
@@ -161,7 +173,6 @@ Reply photo_checkin(Call& call) {
                                                               " m of the shop to check in (" + std::to_string(*distance) + " m away)."};
         }
     }
-    call.db().exec(kPhotoSchema);
     // No transaction of its own: the punch goes through the push, which keeps its own.
     purge_old_photos(call.db(), now);
     const std::string staff_id = p.staff["id"].get<std::string>();
@@ -216,6 +227,9 @@ Reply photo_checkin(Call& call) {
         answer["durationLabel"] = minutes < 60 ? std::to_string(minutes) + "m"
                                                : std::to_string(minutes / 60) + "h" + (minutes % 60 ? " " + std::to_string(minutes % 60) + "m" : "");
     }
+    call.db().run("INSERT INTO shop_photo_punch_answers(org_id, event_id, staff_id, answer) VALUES(?,?,?,?) "
+                  "ON CONFLICT(org_id, event_id) DO NOTHING",
+                  {p.caller.org.org_id, event, staff_id, answer.dump()});
     return Reply::data(answer);
 }
 

@@ -327,11 +327,12 @@ TEST_F(AttendanceRoutesTest, APhotoPunchNeedsTheServiceClockAPlausiblePlaceAndTh
     EXPECT_EQ(status.data()["available"], true);
     EXPECT_TRUE(status.data()["openSession"].is_null());
     const auto north = [&](double metres) { return kLat + metres / 12'742'000.0 * (360.0 / M_PI); };
-    const auto punch = [&](double metres, int minutes_ahead, bool confirm, const std::string& image) {
+    const auto punch = [&](double metres, int minutes_ahead, bool confirm, const std::string& image,
+                           const std::string& event = "photo-event-1") {
         return post("/api/v1/staff/attendance/photo-checkin",
                     {{"imageBase64", image}, {"captureMethod", "camera"}, {"clientCapturedAt", iso_minutes_ago(-minutes_ahead)},
                      {"latitude", north(metres)}, {"longitude", kLng}, {"accuracyMeters", 20}, {"confirmCheckout", confirm},
-                     {"eventId", "photo-event-1"}},
+                     {"eventId", event}},
                     as_cashier);
     };
     const std::string jpeg = "data:image/jpeg;base64,/9j/4AAQSkZJRg==";
@@ -347,10 +348,14 @@ TEST_F(AttendanceRoutesTest, APhotoPunchNeedsTheServiceClockAPlausiblePlaceAndTh
     ASSERT_EQ(in.status, 200) << in.body;
     EXPECT_EQ(in.data()["action"], "CHECKED_IN");
     EXPECT_EQ(in.data()["staffName"], "Priya Verma");
-    const Answer again = punch(150, 0, false, jpeg);
+    // The same punch sent again after a lost answer is answered as before, not read as a second punch.
+    const Answer resent = punch(150, 0, false, jpeg);
+    EXPECT_EQ(resent.data(), in.data()) << resent.body;
+    const Answer again = punch(150, 0, false, jpeg, "photo-event-2");
     EXPECT_EQ(again.data()["action"], "NEEDS_CHECKOUT_CONFIRM") << again.body;
-    const Answer out = punch(150, 0, true, jpeg);
+    const Answer out = punch(150, 0, true, jpeg, "photo-event-2");
     EXPECT_EQ(out.data()["action"], "CHECKED_OUT") << out.body;
+    EXPECT_EQ(punch(150, 0, true, jpeg, "photo-event-2").data(), out.data());
     // The day keeps both photos, at most 150 KB each, for the owner to open.
     const Answer day = get("/api/v1/staff/attendance/day-photos?staffId=d67799ca-a88c-4009-983e-03f529f7c4df&date=" + ist_today(), as_owner);
     ASSERT_EQ(day.status, 200) << day.body;
