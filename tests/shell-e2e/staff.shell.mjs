@@ -273,7 +273,9 @@ test('offline at the counter: check-in, confirmed check-out and the refusals; th
   await until('the outbox emptied', async () => ((await inPage(shell, attendanceOutbox, [ORG])).length === 0 ? true : null), 60000);
 
   await shell.navigate(`${LOCAL_ORIGIN}/staff/today/`);
-  await until('the board with Priya', () => shell.execute(`return document.body.innerText.includes('Checked out') && document.body.innerText.includes('present ·') || null;`), 45000);
+  // A session of a few seconds is short of any day's rule, so the board asks the owner to decide.
+  await until('the board with Priya', () => shell.execute(`const text = document.body.innerText;
+    return text.includes('1 present · ') && text.includes('Needs review') && text.includes('Needs owner review — no Present/Half/Absent until you decide on Staff → Attendance.') || null;`), 45000);
   await photograph(shell, 'staff-today');
 });
 
