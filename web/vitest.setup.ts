@@ -1,5 +1,7 @@
 import { afterEach } from 'vitest';
-import { cleanup } from '@testing-library/react';
 
-// Rendered components never leak from one test into the next.
-afterEach(() => cleanup());
+// Rendered components never leak from one test into the next. Tests without a page load no renderer.
+if (typeof document !== 'undefined') {
+  const { cleanup } = await import('@testing-library/react');
+  afterEach(() => cleanup());
+}

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { beforeEach, describe, expect, it } from 'vitest';
 import { createMemoryLocalDb } from '@/local-first/db/memoryLocalDb';
 import type { LocalDbAdapter } from '@/local-first/db/localDbAdapter';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, describe, expect, it } from 'vitest';
 import { DRAFT_RESTORED_TEXT, invoiceDraftKey, readInvoiceDraft, takeRestorableInvoiceDraft, takeScanHandOffLine, writeInvoiceDraft } from '.';
 

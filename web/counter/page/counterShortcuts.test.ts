@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import { eventMatchesKeys, resolveShortcutKeysById } from '@/foundation/shortcuts';
 import { counterShortcutOf, type CounterShortcutContext } from './counterShortcuts';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import { EXCHANGE_IN_LINE_ROLE, type CartLine } from '@/counter/cart';
 import type { InventoryItem } from '@/inventory';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { clearDevModeUnlock, DEV_MODE_EVENT, emitDevModeChange, readDevModeUnlock, storeDevModeUnlock } from './retailUnlock';
 

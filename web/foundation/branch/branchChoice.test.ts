@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { getActiveBranchCode, getActiveBranchId, setActiveBranchCode, setActiveBranchId } from '../api/activeBranch';
 import { BRANCH_CHANGED_EVENT } from '../shell/useShopPath';

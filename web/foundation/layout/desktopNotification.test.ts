@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { SHELL_CONSTANTS } from '../shell/shellConstants.generated';
 import { showDesktopNotification } from './desktopNotification';

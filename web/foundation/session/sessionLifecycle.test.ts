@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { getActiveBranchId, setActiveBranchId } from '../api/activeBranch';
 import { getActiveOrganizationId, setActiveOrganizationId } from '../api/activeOrganization';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createShortcutHandler, SHORTCUT_SEQUENCE_TIMEOUT_MS, type ShortcutHandlerState, type ShortcutKeyEvent } from './shortcutHandler';
 

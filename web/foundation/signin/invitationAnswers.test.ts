@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { freshSessionWorld, leaveSessionWorld, ok, refused, type SessionWorld } from '../session/session.testkit';
 import { acceptanceOutcome, workOrderOutcome } from './invitationAnswers';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { shellEnvironmentFor } from '@/foundation/shell/shellEnvironment';
 import type { OutboxRow } from '../outbox/outboxRow';

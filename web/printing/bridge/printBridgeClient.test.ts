@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeShell, removeFakeShell } from '../runtime/fakeShell.testkit';
 import { bridgeFailureText, bridgePrintRaw, isPrintBridgeAvailable, listBridgePrinters, printBridgeUrl, resetPrintBridgeCache } from './printBridgeClient';

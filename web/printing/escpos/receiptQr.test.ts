@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import { buildDraftInvoice, type ShopInvoice } from '@/counter/invoice';
 import { decodeEscPos } from './decodeEscPos.testkit';

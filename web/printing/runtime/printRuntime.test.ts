@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ShopInvoice } from '@/counter/invoice';
 import { base64Bytes, installFakeShell, removeFakeShell } from './fakeShell.testkit';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { parseDirectPrinterConfig } from '../config/directPrinterConfig';
 import { decodeCardForms, decodeTspl, decodeZpl } from '../labels/decodeLabels.testkit';
