@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "shop_records.hpp"
 
@@ -22,6 +23,12 @@ struct AttendanceRules {
     std::optional<int64_t> overtime_after;
 };
 AttendanceRules read_attendance_rules(const Json& settings);
+
+int days_in_month(int year, int month);
+// "YYYY-MM-DD"
+std::string day_key(int year, int month, int day);
+// A day the owner still has to decide on: status PENDING_REVIEW or the review note.
+bool attendance_pending_review(const Json& day);
 
 // A check-in's day: present, late (a flat fee) after shift start + grace, a half day from
 // start + halfDayAfterMinutes (no fee then). Only with the shift rules on.

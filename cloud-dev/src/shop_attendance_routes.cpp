@@ -60,30 +60,12 @@ bool valid_day(const std::string& text) {
 
 int64_t day_ms(const std::string& day) { return sync_parse_time(day + "T00:00:00Z").value_or(0); }
 
-int days_in_month(int year, int month) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
-
-std::string day_key(int year, int month, int day) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
-    return text;
-}
-
 std::pair<int, int> year_month(Call& call) {
     const auto y = number_of(param(call, "year").value_or(""));
     const auto m = number_of(param(call, "month").value_or(""));
     if (!m || *m < 1 || *m > 12 || *m != std::floor(*m)) invalid("Invalid month");
     if (!y || *y < 2000 || *y > 2100 || *y != std::floor(*y)) invalid("Invalid year");
     return {static_cast<int>(*y), static_cast<int>(*m)};
-}
-
-bool is_pending(const Json& day) {
-    if (member(day, "status") == "PENDING_REVIEW") return true;
-    const auto notes = field_text(day, "notes");
-    return notes && notes->find("@pending_review") != std::string::npos;
 }
 
 // The member's attendance of each day, by day key.
@@ -168,7 +150,7 @@ Json mark_day(Call& call, const ShopCaller& caller, const MarkRights& rights, co
     const auto stored = get_sync_doc(call.db(), caller.org.org_id, "attendance", id);
     Json record = stored ? stored->data
                          : Json{{"staffId", staff_id}, {"date", date}, {"checkInAt", nullptr}, {"checkOutAt", nullptr}};
-    const bool decided = stored && !is_pending(record) && record.contains("status") && record["status"].is_string();
+    const bool decided = stored && !attendance_pending_review(record) && record.contains("status") && record["status"].is_string();
     if (decided && !rights.owner) {
         const int64_t first = time_ms(member(record, "markedAt")).value_or(stored->created_ms);
         if (!rights.edit_others)
@@ -182,7 +164,7 @@ Json mark_day(Call& call, const ShopCaller& caller, const MarkRights& rights, co
     record["markedBy"] = caller.org.who.user_id;
     if (!overtime.is_null()) record["overtimeHours"] = overtime;
     if (!notes.is_null()) record["notes"] = notes;
-    else if (is_pending(record)) record["notes"] = nullptr;  // deciding the day ends its review
+    else if (attendance_pending_review(record)) record["notes"] = nullptr;  // deciding the day ends its review
     put_sync_doc(call.db(), caller.org.org_id, "attendance", id, record, stored ? stored->created_ms : now,
                  sync_stamp(call.db(), now));
     return record;
@@ -225,7 +207,7 @@ Reply mark_attendance(Call& call) {
             if (only && std::find(only->begin(), only->end(), staff["id"].get<std::string>()) == only->end()) continue;
             // Days someone already decided are left as they are.
             const auto day = doc(call.db(), caller.org.org_id, "attendance", staff["id"].get<std::string>() + ":" + date);
-            if (day && member(*day, "status").is_string() && !is_pending(*day) && time_ms(member(*day, "markedAt"))) continue;
+            if (day && member(*day, "status").is_string() && !attendance_pending_review(*day) && time_ms(member(*day, "markedAt"))) continue;
             mark_day(call, caller, rights, staff, date, status, nullptr, nullptr);
             ++marked;
         }
@@ -253,7 +235,7 @@ Reply mark_attendance(Call& call) {
 // A day's status as the month counts it: the decided status, nothing while waiting for review,
 // else the organisation's rule for unmarked days.
 std::optional<std::string> counted_status(const Json* day, const std::string& policy) {
-    if (day && is_pending(*day)) return std::nullopt;
+    if (day && attendance_pending_review(*day)) return std::nullopt;
     if (day && member(*day, "status").is_string()) return (*day)["status"].get<std::string>();
     if (policy == "PRESENT") return "PRESENT";
     if (policy == "ABSENT") return "ABSENT";
@@ -357,7 +339,7 @@ Reply day_photos(Call& call) {
 
 std::string status_word(const Json* day) {
     if (!day) return "Not marked";
-    if (is_pending(*day)) return "Needs owner review";
+    if (attendance_pending_review(*day)) return "Needs owner review";
     const std::string status = field_text(*day, "status").value_or("");
     if (status == "PRESENT") return "Present";
     if (status == "HALF_DAY") return "Half day";
@@ -413,13 +395,31 @@ Reply my_attendance(Call& call) {
         if (found == marked.end()) continue;
         const Json& day = found->second;
         days.push_back({{"date", found->first},
-                        {"status", is_pending(day) ? Json("PENDING_REVIEW") : member(day, "status")},
+                        {"status", attendance_pending_review(day) ? Json("PENDING_REVIEW") : member(day, "status")},
                         {"notes", member(day, "notes")}});
     }
     return Reply::data({{"days", days}, {"today", ist_day(call.service.now_ms())}});
 }
 
 }  // namespace
+
+int days_in_month(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+std::string day_key(int year, int month, int day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    return text;
+}
+
+bool attendance_pending_review(const Json& day) {
+    if (member(day, "status") == "PENDING_REVIEW") return true;
+    const auto notes = field_text(day, "notes");
+    return notes && notes->find("@pending_review") != std::string::npos;
+}
 
 Reply attendance_month(Call& call, const ShopCaller& caller) {
     const auto [year, month] = year_month(call);

@@ -46,24 +46,6 @@ std::string rupee_text(int64_t paise) {
 
 int64_t paise_of(const Json& value) { return value.is_null() ? 0 : paise_value(value); }
 
-int days_in_month(int year, int month) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
-
-std::string day_key(int year, int month, int day) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
-    return text;
-}
-
-bool is_pending(const Json& day) {
-    if (member(day, "status") == "PENDING_REVIEW") return true;
-    const auto notes = field_text(day, "notes");
-    return notes && notes->find("@pending_review") != std::string::npos;
-}
-
 // ---- advances ----
 
 struct Advance {
@@ -125,7 +107,7 @@ Figures compute(Call& call, const std::string& org_id, const Json& staff, int ye
         std::string status;
         if (found != marked.end()) {
             const Json& day = found->second;
-            if (is_pending(day)) continue;  // nowhere until the owner decides
+            if (attendance_pending_review(day)) continue;  // nowhere until the owner decides
             status = field_text(day, "status").value_or("");
             overtime_minutes += static_cast<int64_t>(field_number(day, "overtimeMinutes").value_or(0));
             if (auto hours = field_number(day, "overtimeHours")) overtime_minutes += std::llround(*hours * 60);

@@ -152,10 +152,20 @@ std::string date_of(const Json& body) {
     return date;
 }
 
-std::string project_query(Call& call) {
+// The project a list asks for, once the caller may see it.
+std::string project_query(Call& call, const OrgContext& org) {
     auto id = param(call, "projectId");
     if (!id) invalid("projectId is required");
+    require_visible_project(call.db(), org, *id);
     return *id;
+}
+
+// The project a new entry names, once the caller may see it.
+std::string body_project(Call& call, const OrgContext& org) {
+    const std::string project = trimmed(member(call.body(), "projectId"));
+    if (project.empty()) invalid("Select a project");
+    require_visible_project(call.db(), org, project);
+    return project;
 }
 
 std::string iso_time(int64_t ms) {
@@ -188,8 +198,7 @@ constexpr const char* kBoqColumns = "id, description, quantity_units, unit, rate
 
 Reply list_boq(Call& call) {
     const OrgContext org = require_site_tool(call, kBoqTool, Access::Read);
-    const std::string project = project_query(call);
-    require_visible_project(call.db(), org, project);
+    const std::string project = project_query(call, org);
     Json items = Json::array();
     // A bill of quantities reads in the order its lines were written.
     for (const auto& r : call.db().rows(std::string("SELECT ") + kBoqColumns +
@@ -202,9 +211,7 @@ Reply list_boq(Call& call) {
 Reply add_boq_line(Call& call) {
     const OrgContext org = require_site_tool(call, kBoqTool, Access::Change);
     const Json& body = call.body();
-    const std::string project = trimmed(member(body, "projectId"));
-    if (project.empty()) invalid("Select a project");
-    require_visible_project(call.db(), org, project);
+    const std::string project = body_project(call, org);
     const std::string description = required_text(body, "description", "Description is required");
     const std::string unit = required_text(body, "unit", "Unit is required");
     const int64_t quantity = quantity_of(body);
@@ -226,25 +233,27 @@ Json measurement_json(Database& db, const Row& r) {
 
 constexpr const char* kMeasurementColumns = "id, description, quantity_units, unit, date, created_by, created_ms";
 
-Reply list_measurements(Call& call) {
-    const OrgContext org = require_site_tool(call, kBoqTool, Access::Read);
-    const std::string project = project_query(call);
-    require_visible_project(call.db(), org, project);
+// A dated log of one project (the measurement book, the material issues), newest first.
+Reply list_dated_log(Call& call, const SiteTool& tool, const char* table, const char* columns,
+                     Json (*to_json)(Database&, const Row&)) {
+    const OrgContext org = require_site_tool(call, tool, Access::Read);
+    const std::string project = project_query(call, org);
     Json items = Json::array();
-    for (const auto& r : call.db().rows(std::string("SELECT ") + kMeasurementColumns +
-                                            " FROM site_measurements WHERE org_id = ? AND project_id = ? "
-                                            "ORDER BY date DESC, created_ms DESC, rowid DESC",
+    for (const auto& r : call.db().rows(std::string("SELECT ") + columns + " FROM " + table +
+                                            " WHERE org_id = ? AND project_id = ? ORDER BY date DESC, created_ms DESC, rowid DESC",
                                         {org.org_id, project}))
-        items.push_back(measurement_json(call.db(), r));
+        items.push_back(to_json(call.db(), r));
     return Reply::data(items);
+}
+
+Reply list_measurements(Call& call) {
+    return list_dated_log(call, kBoqTool, "site_measurements", kMeasurementColumns, measurement_json);
 }
 
 Reply add_measurement(Call& call) {
     const OrgContext org = require_site_tool(call, kBoqTool, Access::Change);
     const Json& body = call.body();
-    const std::string project = trimmed(member(body, "projectId"));
-    if (project.empty()) invalid("Select a project");
-    require_visible_project(call.db(), org, project);
+    const std::string project = body_project(call, org);
     const std::string description = required_text(body, "description", "Description is required");
     const std::string unit = required_text(body, "unit", "Unit is required");
     const int64_t quantity = quantity_of(body);
@@ -273,24 +282,13 @@ Json material_json(Database& db, const Row& r) {
 constexpr const char* kMaterialColumns = "id, item_name, quantity_units, unit, issued_to, date, created_by, created_ms";
 
 Reply list_material(Call& call) {
-    const OrgContext org = require_site_tool(call, kMaterialTool, Access::Read);
-    const std::string project = project_query(call);
-    require_visible_project(call.db(), org, project);
-    Json items = Json::array();
-    for (const auto& r : call.db().rows(std::string("SELECT ") + kMaterialColumns +
-                                            " FROM site_material_issues WHERE org_id = ? AND project_id = ? "
-                                            "ORDER BY date DESC, created_ms DESC, rowid DESC",
-                                        {org.org_id, project}))
-        items.push_back(material_json(call.db(), r));
-    return Reply::data(items);
+    return list_dated_log(call, kMaterialTool, "site_material_issues", kMaterialColumns, material_json);
 }
 
 Reply add_material(Call& call) {
     const OrgContext org = require_site_tool(call, kMaterialTool, Access::Change);
     const Json& body = call.body();
-    const std::string project = trimmed(member(body, "projectId"));
-    if (project.empty()) invalid("Select a project");
-    require_visible_project(call.db(), org, project);
+    const std::string project = body_project(call, org);
     const std::string item = required_text(body, "itemName", "Item name is required");
     const int64_t quantity = quantity_of(body);
     const std::string unit = required_text(body, "unit", "Unit is required");
@@ -340,8 +338,7 @@ Json stage_by_id(Database& db, const std::string& id) {
 
 Reply list_stages(Call& call) {
     const OrgContext org = require_site_tool(call, kStagesTool, Access::Read);
-    const std::string project = project_query(call);
-    require_visible_project(call.db(), org, project);
+    const std::string project = project_query(call, org);
     Json items = Json::array();
     for (const auto& s : call.db().rows(std::string("SELECT ") + kStageColumns +
                                             " FROM design_stages WHERE org_id = ? AND project_id = ? ORDER BY created_ms, rowid",
@@ -379,9 +376,7 @@ Reply add_revision(Call& call, const OrgContext& org, const std::string& stage_i
 
 Reply add_stage(Call& call, const OrgContext& org) {
     const Json& body = call.body();
-    const std::string project = trimmed(member(body, "projectId"));
-    if (project.empty()) invalid("Select a project");
-    require_visible_project(call.db(), org, project);
+    const std::string project = body_project(call, org);
     const std::string name = required_text(body, "name", "Stage name is required");
     const auto fee = rupees_of(member(body, "feeRupees"), "Please enter a valid fee");
     const std::string id = secrets::random_uuid();
