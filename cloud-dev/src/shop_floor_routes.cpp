@@ -45,7 +45,9 @@ bool is_restaurant(Database& db, const std::string& org_id) {
     const std::string type = row->text(0);
     if (type != "SHOPKEEPER" && type != "SERVICE") return false;
     if (row->text(1) == "RESTAURANT") return true;
-    const Json& sectors = member(member(parsed(row->text(2)), "shop"), "businessTypes");
+    // Kept in a variable: a reference into the parsed temporary would dangle.
+    const Json settings = parsed(row->text(2));
+    const Json& sectors = member(member(settings, "shop"), "businessTypes");
     return sectors.is_array() && std::find(sectors.begin(), sectors.end(), Json("RESTAURANT")) != sectors.end();
 }
 

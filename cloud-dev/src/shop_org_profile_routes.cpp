@@ -387,7 +387,9 @@ void apply_org_profile_patch(Call& call, const std::string& org_id, const Json& 
     const Json& shop_patch = member(member(body, "settings"), "shop");
     if (shop_patch.is_object() && shop_patch.contains("logoUrl")) {
         // An unchanged logo (the demo's own picture) passes; a new one must be a small image.
-        const Json& before = member(member(organization_settings(call, org_id), "shop"), "logoUrl");
+        // Kept in a variable: a reference into the temporary settings would dangle.
+        const Json stored = organization_settings(call, org_id);
+        const Json& before = member(member(stored, "shop"), "logoUrl");
         if (shop_patch["logoUrl"] != before) check_logo(shop_patch["logoUrl"]);
     }
     if (body.contains("name"))

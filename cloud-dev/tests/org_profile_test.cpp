@@ -160,6 +160,12 @@ TEST_F(OrgProfileTest, ProfileSavesNeverDropTheTaxDetailsOrTheTourMark) {
 
 TEST_F(OrgProfileTest, OnlySmallImagesAreKeptAsTheLogo) {
     const httplib::Headers who = owner();
+    // The demo's own picture (an address on this service) is sent back as it was loaded.
+    const nlohmann::json demo_logo = organization()["settings"]["shop"]["logoUrl"];
+    ASSERT_TRUE(demo_logo.is_string());
+    const Answer unchanged = send("PATCH", "/api/v1/organizations",
+                                  nlohmann::json{{"settings", {{"shop", {{"logoUrl", demo_logo}}}}}}, who);
+    EXPECT_EQ(unchanged.status, 200) << unchanged.body.substr(0, 200);
     const struct {
         std::string logo;
         int status;
