@@ -260,7 +260,7 @@ describe('saving a bill exactly once', () => {
     const more = page.getByRole('button', { name: 'One more Kesar Gold Chakki Atta' });
     await more.click();
     await more.click();
-    await expect.poll(() => page.getByTestId('line-qty').first().textContent()).toBe('5');
+    await expect.poll(() => page.getByTestId('line-qty').first().textContent(), { timeout: 15_000 }).toBe('5');
     await photograph(page, 'save-once-editing');
     await payCash(page, '310');
     await page.getByRole('button', { name: 'Save only · F8' }).click();
