@@ -6,6 +6,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD_DIR="${KX_BUILD_DIR:-$ROOT/build}"
 export KX_BUILD_DIR="$BUILD_DIR"
+# Under Xvfb WebKit paints through Mesa's software GL, whose driver faults now and then in WebKit's
+# painting threads and takes the page down; the window is painted on the CPU instead.
+export WEBKIT_SKIA_ENABLE_CPU_RENDERING=1
 
 for program in "$BUILD_DIR/shell/kalvendrix" "$BUILD_DIR/cloud-dev/cloud-dev"; do
   if [[ ! -x "$program" ]]; then

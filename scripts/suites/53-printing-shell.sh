@@ -7,6 +7,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD_DIR="${KX_BUILD_DIR:-$ROOT/build}"
 export KX_BUILD_DIR="$BUILD_DIR"
+# Under Xvfb WebKit paints through Mesa's software GL, whose driver faults now and then in WebKit's
+# painting threads and takes the page down; the window is painted on the CPU instead.
+export WEBKIT_SKIA_ENABLE_CPU_RENDERING=1
 
 source "$ROOT/scripts/suites/lib/private-cups.sh"
 start_private_cups

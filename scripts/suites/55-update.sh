@@ -5,6 +5,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD_DIR="${KX_BUILD_DIR:-$ROOT/build}"
 export KX_BUILD_DIR="$BUILD_DIR"
+# Under Xvfb WebKit paints through Mesa's software GL, whose driver faults now and then in WebKit's
+# painting threads and takes the page down; the window is painted on the CPU instead.
+export WEBKIT_SKIA_ENABLE_CPU_RENDERING=1
 
 cc -O2 -o "$BUILD_DIR/x11-close" "$ROOT/tests/shell-e2e/x11-close.c" -lX11
 cd "$ROOT/shell/platform/updater/tests/e2e"
