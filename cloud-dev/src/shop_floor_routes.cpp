@@ -285,6 +285,25 @@ void fire_bill_ticket(Database& db, const std::string& org_id, const Json& sale,
     insert_ticket(db, org_id, field_text(sale, "branchId"), "DIRECT", field_text(sale, "tableId"), items, sale_id, now_ms);
 }
 
+bool bill_table_known(Database& db, const std::string& org_id, const std::string& table_id, const std::optional<std::string>& branch) {
+    ensure_floor_tables(db);
+    auto row = db.row("SELECT branch_id FROM restaurant_tables WHERE id = ? AND org_id = ?", {table_id, org_id});
+    if (!row) return false;
+    const auto table_branch = row->optional_text(0);
+    return !table_branch || !branch || *table_branch == *branch;
+}
+
+void settle_bill_table(Database& db, const std::string& org_id, Json& sale) {
+    if (!sale.is_object() || !sale.contains("tableId")) return;
+    const std::string table = id_of(member(sale, "tableId"));
+    if (table.empty() || !bill_table_known(db, org_id, table, field_text(sale, "branchId"))) {
+        sale.erase("tableId");
+        return;
+    }
+    sale["tableId"] = table;
+    db.run("UPDATE restaurant_tables SET status = 'BILLED' WHERE id = ? AND org_id = ?", {table, org_id});
+}
+
 void seed_floor_demo(Database& db, const std::string& org_id, const Json& org_seed, int64_t now_ms) {
     const Json& demo = member(org_seed, "floorDemo");
     if (!demo.is_object()) return;
