@@ -32,33 +32,38 @@ interface RowProps {
   onEdit: (row: Delivery) => void;
 }
 
+const ACTION_CELL = 'sticky right-0 bg-card shadow-[-1px_0_0_hsl(var(--border))]';
+
 const ShipmentRow = memo(function ShipmentRow({ row, index, selected, billHref, onToggle, onDeliver, onEdit }: RowProps) {
   const ready = isReadyToShip(row);
   return (
-    <tr className="border-t align-top [&>td]:whitespace-nowrap [&>td]:px-2 [&>td]:py-1.5" data-testid="shipment-row">
+    <tr className="border-t align-top [&>td]:px-1.5 [&>td]:py-1.5" data-testid="shipment-row">
       <td><input type="checkbox" aria-label={`Select ${row.customerName}`} checked={selected} onChange={() => onToggle(row.id)} /></td>
       <td className="tabular-nums">{index + 1}</td>
-      <td>{billHref && row.billNumber ? <BundledShellLink className="text-primary underline" href={billHref}>{row.billNumber}</BundledShellLink> : (row.billNumber ?? '—')}</td>
+      <td className="break-all">{billHref && row.billNumber ? <BundledShellLink className="text-primary underline" href={billHref}>{row.billNumber}</BundledShellLink> : (row.billNumber ?? '—')}</td>
       <td>
         <div className="font-medium">{row.customerName}</div>
-        {row.needsCourierDetails ? <Badge variant="outline" className="mt-1 whitespace-nowrap border-amber-400 text-amber-700">Courier details pending</Badge>
-          : ready ? <Badge variant="outline" className="mt-1 whitespace-nowrap border-emerald-400 text-emerald-700">Ready to ship</Badge> : null}
+        {row.needsCourierDetails ? <Badge variant="outline" className="mt-1 whitespace-nowrap border-amber-400 px-1.5 text-[10px] text-amber-700">Courier details pending</Badge>
+          : ready ? <Badge variant="outline" className="mt-1 whitespace-nowrap border-emerald-400 px-1.5 text-[10px] text-emerald-700">Ready to ship</Badge> : null}
       </td>
-      <td>{row.customerPhone ?? '—'}</td>
-      <td>{row.pinCode ?? '—'}</td>
+      <td className="whitespace-nowrap tabular-nums">{row.customerPhone ?? '—'}</td>
+      <td className="tabular-nums">{row.pinCode ?? '—'}</td>
       <td>{row.productCategory ?? '—'}</td>
-      <td>{row.sizeLabel ?? '—'}</td>
-      <td>{formatDeliveryDate(row.scheduledAt)}</td>
+      <td className="whitespace-nowrap">{row.sizeLabel ?? '—'}</td>
+      <td className="whitespace-nowrap">{formatDeliveryDate(row.scheduledAt)}</td>
       <td>{row.courierService ?? '—'}</td>
-      <td>{row.trackingId ?? '—'}</td>
-      <td>{formatDeliveryDate(row.dispatchedAt)}</td>
-      <td>{formatDeliveryDate(row.deliveredAt)}</td>
+      <td className="break-all">{row.trackingId ?? '—'}</td>
+      <td className="whitespace-nowrap">{formatDeliveryDate(row.dispatchedAt)}</td>
+      <td className="whitespace-nowrap">{formatDeliveryDate(row.deliveredAt)}</td>
       <td>{deliveryStatusLabel(row.status)}</td>
-      <td>
-        {isOpenDelivery(row) ? (
-          <Button variant="ghost" size="icon" className="h-7 w-7" aria-label="Mark delivered" onClick={() => onDeliver([row.id])}><CheckCircle2 className="h-4 w-4" /></Button>
-        ) : null}
-        <Button variant="ghost" size="icon" className="h-7 w-7" aria-label="Edit shipment" onClick={() => onEdit(row)}><Pencil className="h-4 w-4" /></Button>
+      {/* Kept in view at the right edge, whatever the window's width. */}
+      <td className={ACTION_CELL}>
+        <div className="flex justify-end">
+          {isOpenDelivery(row) ? (
+            <Button variant="ghost" size="icon" className="h-7 w-7" aria-label="Mark delivered" onClick={() => onDeliver([row.id])}><CheckCircle2 className="h-4 w-4" /></Button>
+          ) : null}
+          <Button variant="ghost" size="icon" className="h-7 w-7" aria-label="Edit shipment" onClick={() => onEdit(row)}><Pencil className="h-4 w-4" /></Button>
+        </div>
       </td>
     </tr>
   );
@@ -144,13 +149,14 @@ export function ShipmentTrackingView({ manage, settings }: { manage: boolean; se
       {rows.length > 0 ? (
         <div className="overflow-x-auto rounded-lg border">
           <table className="w-full text-xs">
-            <thead className="bg-muted/50 text-left text-[11px] uppercase text-muted-foreground">
+            <thead className="bg-muted text-left text-[11px] uppercase text-muted-foreground">
               <tr>
                 <th className="p-2"><input type="checkbox" aria-label="Select all" checked={allChosen}
                   onChange={() => setSelected(allChosen ? new Set() : new Set(rows.map((r) => r.id)))} /></th>
-                {['SNO', 'Bill', 'Customer', 'Number', 'PIN', 'Category', 'Size', 'Expected', 'Courier', 'Tracking', 'Dispatch', 'Delivered', 'Status', ''].map((h, i) => (
-                  <th key={i} className="whitespace-nowrap px-2 py-2">{h}</th>
+                {['SNO', 'Bill', 'Customer', 'Number', 'PIN', 'Category', 'Size', 'Expected', 'Courier', 'Tracking', 'Dispatch', 'Delivered', 'Status'].map((h) => (
+                  <th key={h} className="whitespace-nowrap px-1.5 py-2">{h}</th>
                 ))}
+                <th className={`${ACTION_CELL} bg-muted`}><span className="sr-only">Actions</span></th>
               </tr>
             </thead>
             <tbody>
