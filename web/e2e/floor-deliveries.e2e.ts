@@ -183,14 +183,16 @@ describe('restaurant floor and deliveries', () => {
     }));
     expect((await cloud.request('POST', '/_test/deliveries', { orgId: RASOI, rows })).status).toBe(201);
     const total = before + added;
-    // The number of rows drawn once it lies in [min, max], looked at on every frame.
+    // The number of rows the table holds once it lies in [min, max] and rows are drawn, looked at on
+    // every frame (a long table draws only the rows in sight).
     const rowsShown = async (min: number, max: number) =>
       Number(
         await (
           await page.waitForFunction(
             ([lo, hi]) => {
-              const n = document.querySelectorAll('[data-testid="shipment-row"]').length;
-              return n >= lo && n <= hi ? n : 0;
+              const table = document.querySelector('table[data-row-count]');
+              const n = Number(table?.getAttribute('data-row-count') ?? 0);
+              return n >= lo && n <= hi && document.querySelector('[data-testid="shipment-row"]') ? n : 0;
             },
             [min, max] as const,
             { polling: 'raf', timeout: 120_000 },
@@ -214,7 +216,17 @@ describe('restaurant floor and deliveries', () => {
     await page.getByRole('button', { name: `Mark delivered (${ready})` }).waitFor({ timeout: 120_000 });
     const selectAll = Date.now() - at;
 
-    const figures = { rows: total, shownAfterFilter: ready, firstRenderMs: firstRender, filterSwitchMs: filterSwitch, selectAllMs: selectAll };
+    // Only the rows in sight are drawn: the last one is reached by scrolling the table.
+    expect(await page.locator('table[data-virtual="true"]').count()).toBe(1);
+    await page.locator('table[data-row-count]').evaluate((table) => table.parentElement!.scrollTo(0, table.parentElement!.scrollHeight));
+    await page.getByTestId('shipment-row').filter({ hasText: String(ready) }).first().waitFor({ timeout: 15_000 });
+    await photograph(page, 'deliveries-shipments-long');
+    // The list's answer alone, fetched as the page fetches it: what of the figures above is the cloud's.
+    at = Date.now();
+    const listed = await pageFetch(page, '/api/v1/deliveries', { headers: { 'X-Organization-Id': RASOI } });
+    const listAnswer = Date.now() - at;
+    expect(listed.status).toBe(200);
+    const figures = { rows: total, shownAfterFilter: ready, listAnswerMs: listAnswer, firstRenderMs: firstRender, filterSwitchMs: filterSwitch, selectAllMs: selectAll };
     mkdirSync(PHOTO_OUTPUT, { recursive: true });
     writeFileSync(path.join(PHOTO_OUTPUT, 'shipment-table-bench.json'), `${JSON.stringify(figures, null, 2)}\n`);
     console.log('shipment table', figures);
