@@ -225,7 +225,7 @@ describe('restaurant floor and deliveries', () => {
     at = Date.now();
     const listed = await pageFetch(page, '/api/v1/deliveries', { headers: { 'X-Organization-Id': RASOI } });
     const listAnswer = Date.now() - at;
-    expect(listed.status).toBe(200);
+    expect(listed.ok && listed.status).toBe(200);
     const figures = { rows: total, shownAfterFilter: ready, listAnswerMs: listAnswer, firstRenderMs: firstRender, filterSwitchMs: filterSwitch, selectAllMs: selectAll };
     mkdirSync(PHOTO_OUTPUT, { recursive: true });
     writeFileSync(path.join(PHOTO_OUTPUT, 'shipment-table-bench.json'), `${JSON.stringify(figures, null, 2)}\n`);
