@@ -18,6 +18,7 @@ CREATE TABLE IF NOT EXISTS restaurant_tables(
   id TEXT PRIMARY KEY, org_id TEXT NOT NULL, branch_id TEXT, name TEXT NOT NULL, area TEXT,
   seats INTEGER NOT NULL DEFAULT 0, status TEXT NOT NULL DEFAULT 'FREE', sort_order INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS restaurant_tables_org ON restaurant_tables(org_id);
+CREATE TABLE IF NOT EXISTS restaurant_table_moves(table_id TEXT PRIMARY KEY, at_ms INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS restaurant_tickets(
   id TEXT PRIMARY KEY, org_id TEXT NOT NULL, branch_id TEXT, status TEXT NOT NULL, table_id TEXT, table_name TEXT,
   round_number INTEGER NOT NULL, channel TEXT NOT NULL, items_json TEXT NOT NULL, sale_id TEXT, created_ms INTEGER NOT NULL);
@@ -74,6 +75,14 @@ Json table_json(const Row& r) {
             {"seats", r.integer(3)}, {"status", r.text(4)}, {"sortOrder", r.integer(5)}};
 }
 
+// When a table last changed status: a bill made before that (pushed late by a device that was
+// offline) leaves the floor as the waiters have since set it.
+void note_table_move(Database& db, const std::string& table_id, int64_t at_ms) {
+    db.run("INSERT INTO restaurant_table_moves(table_id, at_ms) VALUES(?, ?) "
+           "ON CONFLICT(table_id) DO UPDATE SET at_ms = MAX(at_ms, excluded.at_ms)",
+           {table_id, at_ms});
+}
+
 const char* const kTableColumns = "id, name, area, seats, status, sort_order, branch_id";
 
 Reply list_tables(Call& call) {
@@ -95,6 +104,7 @@ Reply patch_table(Call& call) {
                              {call.params.at(0), caller.org.org_id});
     if (!row || !in_branch(caller, row->optional_text(6))) throw ApiFailure{404, "NOT_FOUND", "Table not found"};
     call.db().run("UPDATE restaurant_tables SET status = ? WHERE id = ?", {status, call.params.at(0)});
+    note_table_move(call.db(), call.params.at(0), call.service.now_ms());
     Json answer = table_json(*row);
     answer["status"] = status;
     return Reply::data(answer);
@@ -285,14 +295,40 @@ void fire_bill_ticket(Database& db, const std::string& org_id, const Json& sale,
     insert_ticket(db, org_id, field_text(sale, "branchId"), "DIRECT", field_text(sale, "tableId"), items, sale_id, now_ms);
 }
 
+bool bill_table_known(Database& db, const std::string& org_id, const std::string& table_id, const std::optional<std::string>& branch) {
+    ensure_floor_tables(db);
+    auto row = db.row("SELECT branch_id FROM restaurant_tables WHERE id = ? AND org_id = ?", {table_id, org_id});
+    if (!row) return false;
+    const auto table_branch = row->optional_text(0);
+    return !table_branch || !branch || *table_branch == *branch;
+}
+
+void settle_bill_table(Database& db, const std::string& org_id, Json& sale) {
+    if (!sale.is_object() || !sale.contains("tableId")) return;
+    const std::string table = id_of(member(sale, "tableId"));
+    if (table.empty() || !bill_table_known(db, org_id, table, field_text(sale, "branchId"))) {
+        sale.erase("tableId");
+        return;
+    }
+    sale["tableId"] = table;
+    const auto billed_at = time_ms(member(sale, "createdAt"));
+    auto moved = db.row("SELECT at_ms FROM restaurant_table_moves WHERE table_id = ?", {table});
+    if (!billed_at || (moved && moved->integer(0) > *billed_at)) return;
+    db.run("UPDATE restaurant_tables SET status = 'BILLED' WHERE id = ? AND org_id = ?", {table, org_id});
+    note_table_move(db, table, *billed_at);
+}
+
 void seed_floor_demo(Database& db, const std::string& org_id, const Json& org_seed, int64_t now_ms) {
     const Json& demo = member(org_seed, "floorDemo");
     if (!demo.is_object()) return;
     ensure_floor_tables(db);
-    for (const auto& t : member(demo, "tables"))
+    // The tables stand as seeded now: the demo's week of bills behind them moves none.
+    for (const auto& t : member(demo, "tables")) {
         db.run("INSERT INTO restaurant_tables(id, org_id, branch_id, name, area, seats, status, sort_order) VALUES(?,?,?,?,?,?,?,?)",
                {t.value("id", ""), org_id, field_text(t, "branchId"), t.value("name", ""), field_text(t, "area"),
                 t.value("seats", int64_t{0}), t.value("status", "FREE"), t.value("sortOrder", int64_t{0})});
+        note_table_move(db, t.value("id", ""), now_ms);
+    }
     for (const auto& k : member(demo, "tickets"))
         insert_ticket(db, org_id, field_text(k, "branchId"), k.value("channel", "DIRECT"), field_text(k, "tableId"),
                       ticket_lines(member(k, "items")), std::nullopt, now_ms - k.value("minutesAgo", int64_t{0}) * 60'000,

@@ -22,6 +22,11 @@ void add_shop_delivery_test_routes(Router& router);
 // that billed offline: a restaurant's new kitchen ticket with the bill's lines, and a courier
 // bill's shipment rows, one per line. Each happens once per bill; no-ops for other shops.
 void fire_bill_ticket(Database& db, const std::string& org_id, const Json& sale, int64_t now_ms);
+// A bill for a restaurant table: the table is marked billed, as a tap on an occupied table marks
+// it. A `tableId` naming no table of the organisation's (or of another branch) is taken off the bill.
+void settle_bill_table(Database& db, const std::string& org_id, Json& sale);
+// Whether `table_id` is one of the organisation's tables that a bill of `branch` may be for.
+bool bill_table_known(Database& db, const std::string& org_id, const std::string& table_id, const std::optional<std::string>& branch);
 void add_bill_shipments(Database& db, const std::string& org_id, const Json& sale, const Json& courier, int64_t now_ms);
 
 // The demo restaurant's tables, tickets and deliveries (the seed's "floorDemo").

@@ -7,6 +7,7 @@
 #include "report_figures.hpp"
 #include "dashboard_staff_fields.hpp"
 #include "shop_bill_routes.hpp"
+#include "shop_floor_routes.hpp"
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
 #include "validation.hpp"
@@ -327,6 +328,10 @@ Reply create_sale(Call& call) {
     body["items"] = items;
     body["itemsJson"] = items;
     body["branchId"] = billing_branch(call, caller);
+    // A table gone from the floor since the counter listed it: the cashier picks again.
+    if (body.contains("tableId") && !body["tableId"].is_null() &&
+        !bill_table_known(call.db(), caller.org.org_id, id_of(member(body, "tableId")), field_text(body, "branchId")))
+        throw ApiFailure{400, "VALIDATION_ERROR", "Table not found"};
     if (known) body["customerId"] = *known;
     for (const char* key : {"total", "gst"}) {
         const auto rupees = field_number(body, (std::string(key) + "Rupees").c_str());
@@ -415,7 +420,7 @@ Reply edit_sale(Call& call) {
         put_sync_doc(call.db(), caller.org.org_id, "inventory", item, row->data, row->created_ms, stamp);
     }
     Json sale = found->data;
-    for (const char* key : {"clientId", "idempotencyKey", "courierShipment", "billSequence", "billIssuedAt", "id",
+    for (const char* key : {"clientId", "idempotencyKey", "courierShipment", "tableId", "billSequence", "billIssuedAt", "id",
                             "billNumber", "createdAt", "organizationId", "branchId", "status", "invoiceKind",
                             "confirmTcs", "kotJson", "tcs"})
         body.erase(key);

@@ -165,6 +165,7 @@ Applied apply_sale(SyncContext& ctx, const std::string& id, nlohmann::json paylo
     shop::raise_credit_for_sale(ctx.db, ctx.org_id, id, payload, ctx.now_ms, stamp);
     shop::note_offer_use(ctx.db, ctx.org_id, payload, stamp);
     payload["id"] = id;
+    shop::settle_bill_table(ctx.db, ctx.org_id, payload);
     shop::fire_bill_ticket(ctx.db, ctx.org_id, payload, ctx.now_ms);
     shop::add_bill_shipments(ctx.db, ctx.org_id, payload, shop::member(payload, "courierShipment"), ctx.now_ms);
     put_sync_doc(ctx.db, ctx.org_id, "sales", id, std::move(payload), created, stamp);

@@ -135,6 +135,67 @@ TEST_F(FloorRoutesTest, ABillAtTheCounterAndTheTestControlFireNewTickets) {
     EXPECT_EQ(paneer, 1) << kitchen;
 }
 
+TEST_F(FloorRoutesTest, ABillForATableMarksItBilledAndKeepsTheTableOnTheBill) {
+    const auto h = kiran();
+    auto status_of = [&](const std::string& id) {
+        const nlohmann::json tables = get("/api/v1/restaurant/tables", h).data()["tables"];
+        for (const auto& t : tables)
+            if (t["id"] == id) return t["status"].get<std::string>();
+        return std::string("missing");
+    };
+    auto bill = [](const std::string& client, const nlohmann::json& table, const std::string& dish) {
+        return nlohmann::json{{"clientId", client}, {"invoiceKind", "TAX"}, {"paymentMethod", "CASH"}, {"totalRupees", 240}, {"gstRupees", 0},
+                              {"tableId", table}, {"items", {{{"name", dish}, {"qty", 1}, {"priceRupees", 240}, {"itemKind", "MENU_ITEM"}}}}};
+    };
+    ASSERT_EQ(patch("/api/v1/restaurant/tables/rasoi-table-t2", {{"status", "OCCUPIED"}}, h).status, 200);
+    const Answer online = post("/api/v1/shop/sales", bill("rasoi-table-bill-1", "rasoi-table-t2", "Jeera Rice"), h);
+    ASSERT_EQ(online.status, 201) << online.body;
+    EXPECT_EQ(status_of("rasoi-table-t2"), "BILLED");
+    const Answer stored = get("/api/v1/shop/tax-invoices/rasoi-table-bill-1", h);
+    EXPECT_EQ(stored.data()["tableId"], "rasoi-table-t2") << stored.body;
+
+    // Pushed by a device that billed offline: the same, once.
+    const nlohmann::json offline = bill("rasoi-table-bill-2", "rasoi-table-r1", "Veg Biryani");
+    const Answer pushed = post("/api/v1/sync/push", {{"items", {{{"id", "rasoi-table-bill-2"}, {"kind", "sale.create"}, {"payload", offline}}}}}, h);
+    ASSERT_EQ(pushed.status, 200) << pushed.body;
+    EXPECT_EQ(status_of("rasoi-table-r1"), "BILLED");
+    // One made before a waiter last moved the table, pushed late, leaves the floor as it is now.
+    ASSERT_EQ(patch("/api/v1/restaurant/tables/rasoi-table-t4", {{"status", "FREE"}}, h).status, 200);
+    nlohmann::json late = bill("rasoi-table-bill-5", "rasoi-table-t4", "Masala Papad");
+    late["clientCreatedAt"] = "2020-01-01T10:00:00.000Z";
+    ASSERT_EQ(post("/api/v1/sync/push", {{"items", {{{"id", "rasoi-table-bill-5"}, {"kind", "sale.create"}, {"payload", late}}}}}, h).status, 200);
+    EXPECT_EQ(status_of("rasoi-table-t4"), "FREE");
+    EXPECT_EQ(get("/api/v1/shop/tax-invoices/rasoi-table-bill-5", h).data()["tableId"], "rasoi-table-t4");
+
+    // A table gone from the floor: the counter is told to pick again and nothing is stored; a
+    // device's bill is kept as a takeaway (its push cannot be asked again).
+    const Answer gone = post("/api/v1/shop/sales", bill("rasoi-table-bill-3", "no-such-table", "Dal Tadka"), h);
+    EXPECT_EQ(gone.status, 400) << gone.body;
+    EXPECT_EQ(gone.error()["message"], "Table not found");
+    EXPECT_EQ(get("/api/v1/shop/tax-invoices/rasoi-table-bill-3", h).status, 404);
+    const Answer kept = post("/api/v1/sync/push",
+                             {{"items", {{{"id", "rasoi-table-bill-4"}, {"kind", "sale.create"}, {"payload", bill("rasoi-table-bill-4", "no-such-table", "Dal Tadka")}}}}}, h);
+    ASSERT_EQ(kept.status, 200) << kept.body;
+    EXPECT_FALSE(get("/api/v1/shop/tax-invoices/rasoi-table-bill-4", h).data().contains("tableId"));
+
+    std::map<std::string, nlohmann::json> by_dish;
+    const nlohmann::json tickets = get("/api/v1/restaurant/kot", h).data()["tickets"];
+    for (const auto& t : tickets)
+        if (t["channel"] == "DIRECT") by_dish[t["itemsJson"][0]["name"]] = t;
+    EXPECT_EQ(by_dish["Jeera Rice"]["tableName"], "T2");
+    EXPECT_EQ(by_dish["Veg Biryani"]["tableName"], "R1");
+    ASSERT_TRUE(by_dish.count("Dal Tadka"));
+    EXPECT_EQ(by_dish["Dal Tadka"]["tableName"], nullptr);
+
+    // An edit keeps the bill's table whatever the edit sends.
+    ASSERT_EQ(patch("/api/v1/organizations", {{"settings", {{"shop", {{"invoiceAdminPolicy", {{"allowEdit", true}}}}}}}}, h).status, 200);
+    nlohmann::json edit = bill("", "rasoi-table-r1", "Jeera Rice");
+    edit.erase("clientId");
+    const Answer edited = send("PATCH", "/api/v1/shop/tax-invoices/rasoi-table-bill-1", edit, h);
+    EXPECT_EQ(edited.status, 200) << edited.body;
+    EXPECT_EQ(get("/api/v1/shop/tax-invoices/rasoi-table-bill-1", h).data()["tableId"], "rasoi-table-t2") << edited.body;
+}
+
 TEST_F(FloorRoutesTest, AreaReportGroupsTableLinkedSalesByArea) {
     const auto h = kiran();
     int n = 0;

@@ -3,14 +3,17 @@
 // (one request each), a ticket fired at the cloud reaching the open kitchen screen and moved on,
 // the area report's file, a delivery ridden to the door, and three courier shipments that survive
 // a wrong password and go with the right one. Photographed at both window sizes (e2e/output/).
-import { readFileSync } from 'node:fs';
+// Last, the shipment table's benchmark: 500 added rows (5,000 with KX_FULL=1) drawn, filtered and
+// selected, its figures written to e2e/output/shipment-table-bench.json.
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
 import { pageFetch } from './harness/pageFetch';
-import { photograph, signInAs } from './harness/photos';
+import { PHOTO_OUTPUT, photograph, signInAs } from './harness/photos';
 
 const KIRAN = { email: 'kiran@sharmarasoi.example', password: 'Rasoi@2025' };
 const ARJUN = { email: 'arjun@sharmarasoi.example', password: 'Arjun@2025' };
@@ -79,6 +82,33 @@ describe('restaurant floor and deliveries', () => {
     for (const line of lines.slice(1)) expect(line).toMatch(/^"[^"]+",\d+,\d+,\d+\.\d\d$/);
   });
 
+  it("bills a table at the counter: the ticket names it, the floor shows it billed, and the next bill is a takeaway", async () => {
+    const { page } = browser;
+    await signInAs(page, KIRAN);
+    await page.goto('/shop/b/_/invoices/new?mode=full');
+    const picker = page.getByLabel('Table', { exact: true });
+    await picker.waitFor({ timeout: 30_000 });
+    await page.locator('#counter-table option', { hasText: 'T2 · ' }).waitFor({ state: 'attached', timeout: 15_000 });
+    await picker.selectOption('rasoi-table-t2');
+    await page.getByLabel('Item name').fill('Counter Thali');
+    await page.getByLabel('Rate').fill('240');
+    await page.getByRole('button', { name: 'Add', exact: true }).click();
+    await photograph(page, 'counter-table-picker');
+    const since = (await cloud.requests()).at(-1)?.seq ?? 0;
+    await page.getByRole('button', { name: 'Checkout', exact: true }).click();
+    await page.getByRole('button', { name: 'Save only · F8' }).click();
+    await page.getByText(/^Bill saved — .+$/).waitFor({ timeout: 30_000 });
+    const posts = (await cloud.requests(since)).filter((r) => r.method === 'POST' && r.path === '/api/v1/shop/tax-invoices');
+    expect(posts).toHaveLength(1);
+    expect(JSON.parse(posts[0]!.body).tableId).toBe('rasoi-table-t2');
+    expect(await picker.inputValue()).toBe('');
+
+    await open(page, '/restaurant/kitchen', 'Kitchen display');
+    await page.getByTestId('kitchen-ticket').filter({ hasText: 'Counter Thali' }).filter({ hasText: 'Table T2' }).waitFor({ timeout: 12_000 });
+    await open(page, '/restaurant/tables', 'Restaurant floor');
+    await page.locator('[data-testid="table-tile"][data-status="BILLED"]').filter({ hasText: 'T2' }).waitFor({ timeout: 10_000 });
+  });
+
   it('lets the rider start and deliver what is assigned to him', async () => {
     const { page } = browser;
     await signInAs(page, ARJUN);
@@ -130,5 +160,79 @@ describe('restaurant floor and deliveries', () => {
     expect(await page.getByTestId('shipment-row').count()).toBe(3);
     const log = JSON.stringify(await cloud.requests());
     expect(log).not.toContain(KIRAN.password);
+  });
+
+  it('draws a long shipment table, switches its filter and selects every row in bounded time', { timeout: 300_000 }, async () => {
+    const { page } = browser;
+    const added = process.env.KX_FULL === '1' ? 5_000 : 500;
+    await signInAs(page, KIRAN);
+    const on = await pageFetch(page, '/api/v1/organizations', {
+      method: 'PATCH',
+      headers: { 'Content-Type': 'application/json', 'X-Organization-Id': RASOI },
+      body: JSON.stringify({ settings: { deliveries: { courierTrackingEnabled: true } } }),
+    });
+    expect(on.ok && on.status).toBe(200);
+    await open(page, '/deliveries', 'Shipment tracking');
+    await page.getByTestId('shipment-row').first().waitFor({ timeout: 15_000 });
+    const before = await page.getByTestId('shipment-row').count();
+    // Every other row has its courier and tracking number: half of them are ready to ship.
+    const rows = Array.from({ length: added }, (_, i) => ({
+      customerName: `Bench customer ${i + 1}`, customerPhone: `9${String(800_000_000 + i)}`, address: `${i + 1} Bench Road, Ajmer`, pinCode: '305001',
+      productName: 'Pickle jar', productCategory: 'Pickles', sizeLabel: '500 g',
+      ...(i % 2 === 0 ? { courierService: 'Bluedart', trackingId: `BD${100_000 + i}` } : {}),
+    }));
+    expect((await cloud.request('POST', '/_test/deliveries', { orgId: RASOI, rows })).status).toBe(201);
+    const total = before + added;
+    // The number of rows the table holds once it lies in [min, max] and rows are drawn, looked at on
+    // every frame (a long table draws only the rows in sight).
+    const rowsShown = async (min: number, max: number) =>
+      Number(
+        await (
+          await page.waitForFunction(
+            ([lo, hi]) => {
+              const table = document.querySelector('table[data-row-count]');
+              const n = Number(table?.getAttribute('data-row-count') ?? 0);
+              return n >= lo && n <= hi && document.querySelector('[data-testid="shipment-row"]') ? n : 0;
+            },
+            [min, max] as const,
+            { polling: 'raf', timeout: 120_000 },
+          )
+        ).jsonValue(),
+      );
+
+    let at = Date.now();
+    await page.goto('/deliveries');
+    await rowsShown(total, total);
+    const firstRender = Date.now() - at;
+
+    at = Date.now();
+    await page.getByLabel('Status filter').selectOption('ready_to_ship');
+    const ready = await rowsShown(1, total - 1);
+    const filterSwitch = Date.now() - at;
+    expect(ready).toBeGreaterThanOrEqual(added / 2);
+
+    at = Date.now();
+    await page.getByLabel('Select all').check();
+    await page.getByRole('button', { name: `Mark delivered (${ready})` }).waitFor({ timeout: 120_000 });
+    const selectAll = Date.now() - at;
+
+    // Only the rows in sight are drawn: the last one is reached by scrolling the table.
+    expect(await page.locator('table[data-virtual="true"]').count()).toBe(1);
+    await page.locator('table[data-row-count]').evaluate((table) => table.parentElement!.scrollTo(0, table.parentElement!.scrollHeight));
+    await page.getByTestId('shipment-row').filter({ hasText: String(ready) }).first().waitFor({ timeout: 15_000 });
+    await photograph(page, 'deliveries-shipments-long');
+    // The list's answer alone, fetched as the page fetches it: what of the figures above is the cloud's.
+    at = Date.now();
+    const listed = await pageFetch(page, '/api/v1/deliveries', { headers: { 'X-Organization-Id': RASOI } });
+    const listAnswer = Date.now() - at;
+    expect(listed.ok && listed.status).toBe(200);
+    const figures = { rows: total, shownAfterFilter: ready, listAnswerMs: listAnswer, firstRenderMs: firstRender, filterSwitchMs: filterSwitch, selectAllMs: selectAll };
+    mkdirSync(PHOTO_OUTPUT, { recursive: true });
+    writeFileSync(path.join(PHOTO_OUTPUT, 'shipment-table-bench.json'), `${JSON.stringify(figures, null, 2)}\n`);
+    console.log('shipment table', figures);
+    // Generous bounds: the goal is to catch a table that stalls, not to time a loaded machine.
+    expect(firstRender).toBeLessThan(60_000);
+    expect(filterSwitch).toBeLessThan(30_000);
+    expect(selectAll).toBeLessThan(30_000);
   });
 });

@@ -32,3 +32,4 @@ export { DeliveryPresetCombobox, OTHER_PRESET, presetChoice, type DeliveryPreset
 export { DeliveriesPage } from './deliveries/DeliveriesPage';
 export { MyDeliveriesPage } from './deliveries/MyDeliveriesPage';
 export { getDeliveryTrackingSettings, type DeliveryTrackingSettings } from '@/foundation/org';
+export { CounterTablePicker, tableOptionLabel, type CounterTablePickerProps } from './restaurant/CounterTablePicker';

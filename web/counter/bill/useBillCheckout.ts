@@ -112,6 +112,8 @@ export interface UseBillCheckoutOptions {
   courier?: CourierState | null;
   /** The billing address when the checkout collects one, else null. */
   billingAddress?: string | null;
+  /** The restaurant table the bill is for, else null. */
+  tableId?: string | null;
   /** The owner's bill date and sequence fields; null when the owner's panel is not shown. */
   ownerBillMetadata?: { billIssuedAt: string; billSequence: string } | null;
   /** The bill went on hold and the counter starts afresh: the page clears what it keeps itself. */
@@ -170,6 +172,7 @@ export function useBillCheckout({
   onOfferDialog,
   courier = null,
   billingAddress = null,
+  tableId = null,
   ownerBillMetadata = null,
   onHeld,
   onResumeSalesStaff,
@@ -378,6 +381,7 @@ export function useBillCheckout({
       salesBoyName,
       billingAddress,
       courier,
+      tableId,
       billIssuedAt: ownerBillMetadata?.billIssuedAt ?? null,
       billSequence: ownerBillMetadata?.billSequence ?? null,
     }),

@@ -1,5 +1,5 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setActiveBranchId } from '@/foundation/api';
 import { dispatchBranchChanged } from '@/foundation/branch';
@@ -9,6 +9,7 @@ import { invoiceDraftKey, writeInvoiceDraft, readInvoiceDraft } from '@/counter/
 import { readLastCompletedBillId } from '@/counter/invoice';
 import { OFFER_PREVIEW_DEBOUNCE_MS } from '@/counter/checkout';
 import { BILLING_VIEW_STORAGE_KEY } from './billingView';
+import type { CounterTableField } from './CounterWorkspace';
 
 // Each case renders the whole counter page with its queries; on a busy two-core machine a
 // case that saves a bill can pass the default 5 s without anything being wrong.
@@ -121,8 +122,16 @@ vi.mock('@/printing', async (original) => ({
 }));
 
 const { CounterPage } = await import('./CounterPage');
+type PageExtras = Omit<import('./CounterPage').CounterPageProps, 'invoiceKind'>;
 
-function showPage(query = '', settings: Record<string, unknown> | null = null, kind: 'TAX' | 'RETAIL' = 'TAX', role = 'CASHIER', modules: Record<string, boolean> = {}) {
+function showPage(
+  query = '',
+  settings: Record<string, unknown> | null = null,
+  kind: 'TAX' | 'RETAIL' = 'TAX',
+  role = 'CASHIER',
+  modules: Record<string, boolean> = {},
+  extras: PageExtras = {},
+) {
   cloud.query = query;
   useAuthStore.setState({
     activeOrganizationId: ORG,
@@ -136,7 +145,7 @@ function showPage(query = '', settings: Record<string, unknown> | null = null, k
   return render(
     <QueryClientProvider client={client}>
       <ToastProvider>
-        <CounterPage invoiceKind={kind} />
+        <CounterPage invoiceKind={kind} {...extras} />
       </ToastProvider>
     </QueryClientProvider>,
   );
@@ -777,6 +786,68 @@ describe('offers and the customer\'s benefits on the bill', () => {
   });
 });
 
+// The route's table picker as a restaurant's floor hands it in: two tables and the takeaway.
+function tablePicker(field: CounterTableField) {
+  return (
+    <select aria-label="Table" value={field.tableId ?? ''} disabled={field.disabled} onChange={(event) => field.onChange(event.target.value || null)}>
+      <option value="">Takeaway</option>
+      <option value="table-t1">T1</option>
+      <option value="table-r2">R2</option>
+    </select>
+  );
+}
+
+describe('a restaurant table on the bill', () => {
+  it.each([
+    { view: 'counter', save: () => fireEvent.click(screen.getByRole('button', { name: 'Save without print' })) },
+    {
+      view: 'full',
+      save: async () => {
+        fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+        fireEvent.click(await screen.findByRole('button', { name: 'Save only · F8' }));
+      },
+    },
+  ])('the $view view sends the chosen table with the bill; the next bill is a takeaway again', async ({ view, save }) => {
+    showPage(`mode=${view}`, null, 'TAX', 'CASHIER', {}, { renderTablePicker: tablePicker });
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
+    fireEvent.change(screen.getByLabelText('Table'), { target: { value: 'table-r2' } });
+    await save();
+    await waitFor(() => expect(cloud.posts).toHaveLength(1));
+    expect(cloud.posts[0]!.body.tableId).toBe('table-r2');
+    expect((screen.getByLabelText('Table') as HTMLSelectElement).disabled).toBe(true);
+    await answerSaves();
+    await screen.findByText('Bill saved — SS/25-26/0042');
+    expect((screen.getByLabelText('Table') as HTMLSelectElement).value).toBe('');
+
+    // A takeaway carries no table.
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    await offersAnswered();
+    await save();
+    await waitFor(() => expect(cloud.posts).toHaveLength(2));
+    expect(cloud.posts[1]!.body).not.toHaveProperty('tableId');
+    await answerSaves();
+  });
+
+  it('shows no table without the route\'s picker, and a cancelled bill forgets its table', async () => {
+    showPage('mode=counter');
+    expect(screen.queryByLabelText('Table')).toBeNull();
+    cleanup();
+    showPage('mode=full', null, 'TAX', 'CASHIER', {}, { renderTablePicker: tablePicker });
+    await scanInBox(ITEM.barcode);
+    await waitFor(() => expect(lines()).toHaveLength(1));
+    fireEvent.change(screen.getByLabelText('Table'), { target: { value: 'table-t1' } });
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
+    fireEvent.click(screen.getByRole('button', { name: 'Checkout' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Cancel bill' }));
+    confirm.mockRestore();
+    await screen.findByText('Bill cancelled');
+    expect((screen.getByLabelText('Table') as HTMLSelectElement).value).toBe('');
+  });
+});
+
 describe('courier shipping, the owner\'s bill date and number, edits and holds', () => {
   const COURIER_SETTINGS = {
     deliveries: { courierTrackingEnabled: true, deliveryServices: ['Speed Post'], orderSources: ['WhatsApp'], courierServices: ['Blue Dart'] },
@@ -898,16 +969,18 @@ describe('courier shipping, the owner\'s bill date and number, edits and holds',
       paymentMethod: 'CASH',
       items: [{ name: 'Lux Soap', qty: 2, priceRupees: 45, inventoryItemId: ITEM.id }],
     };
-    showPage('mode=full&edit=inv-9', OWNER_SETTINGS, 'TAX', 'OWNER');
+    showPage('mode=full&edit=inv-9', OWNER_SETTINGS, 'TAX', 'OWNER', {}, { renderTablePicker: tablePicker });
     await screen.findByText('Editing bill SS/25-26/0009 — save updates the same invoice number.');
     await waitFor(() => expect(lines()).toHaveLength(1));
     expect(screen.queryByLabelText('Sequence number (optional)')).toBeNull();
+    // The bill keeps the table it was saved for: an edit offers none.
+    expect(screen.queryByLabelText('Table')).toBeNull();
     await offersAnswered();
     await saveFromPane();
     await waitFor(() => expect(cloud.posts).toHaveLength(1));
     const { path, body } = cloud.posts[0]!;
     expect(path).toBe('/api/v1/shop/tax-invoices/inv-9');
-    for (const key of ['clientId', 'idempotencyKey', 'courierShipment', 'billSequence', 'billIssuedAt']) expect(body).not.toHaveProperty(key);
+    for (const key of ['clientId', 'idempotencyKey', 'courierShipment', 'tableId', 'billSequence', 'billIssuedAt']) expect(body).not.toHaveProperty(key);
     cloud.stored = {};
     await answerSaves();
     expect(await screen.findByText('Invoice SS/25-26/0042 saved')).toBeTruthy();

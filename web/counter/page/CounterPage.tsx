@@ -16,7 +16,7 @@ import { CounterBill } from '../bill';
 import { InvoiceShareButtons } from '../share';
 import { readStoredBillingView, resolveBillingView, storeBillingView, type BillingView } from './billingView';
 import { resolveBillingBranch } from './branchRule';
-import { CounterWorkspace, type CounterPageSlots, type CounterSavedBill } from './CounterWorkspace';
+import { CounterWorkspace, type CounterPageSlots, type CounterSavedBill, type CounterTableField } from './CounterWorkspace';
 import { isShopCounterLivePreviewEnabled, isShopFullInvoiceLivePreviewEnabled } from './livePreview';
 import { COUNTER_PAGE_TEXTS, counterModeLabel, moduleOffText, shortcutsHintSuffix } from './pageTexts';
 import { RecentBillsMenu } from './RecentBillsMenu';
@@ -28,6 +28,8 @@ export interface CounterPageProps {
   cashierPreview?: boolean;
   /** WhatsApp and PDF buttons for the saved bill's banner; the standard pair when not given. */
   renderShare?: (saved: CounterSavedBill) => ReactNode;
+  /** A restaurant's table picker, handed in by the route (the floor is another area's). */
+  renderTablePicker?: (field: CounterTableField) => ReactNode;
 }
 
 const standardShare = (saved: CounterSavedBill): ReactNode => <InvoiceShareButtons invoice={saved.invoice} cashTender={saved.cashTender} className="contents" />;
@@ -55,7 +57,7 @@ export function CounterPage(props: CounterPageProps) {
   );
 }
 
-function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, renderShare = standardShare }: CounterPageProps) {
+function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, renderShare = standardShare, renderTablePicker }: CounterPageProps) {
   const params = useSearchParams();
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const role = useAuthStore((s) => s.role);
@@ -217,6 +219,7 @@ function CounterPageContent({ invoiceKind: routeKind, cashierPreview = false, re
                 slots={slots}
                 previewShown={previewShown}
                 renderShare={renderShare}
+                {...(renderTablePicker ? { renderTablePicker } : {})}
                 onOpenInvoice={(saved) => router.push(invoiceDetailPath(invoiceKind, String(saved.sale.id)))}
                 editingExchangeLine={editingExchangeLine}
                 onEditingExchangeLineChange={setEditingExchangeLine}

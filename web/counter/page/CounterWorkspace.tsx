@@ -73,6 +73,13 @@ export interface CounterPageSlots {
   preview: HTMLElement | null;
 }
 
+/** The bill's restaurant table as the page's table picker edits it; null is a takeaway. */
+export interface CounterTableField {
+  tableId: string | null;
+  onChange: (tableId: string | null) => void;
+  disabled: boolean;
+}
+
 export interface CounterWorkspaceProps {
   bill: CounterBillState;
   invoiceKind: 'TAX' | 'RETAIL';
@@ -89,6 +96,8 @@ export interface CounterWorkspaceProps {
   previewShown: boolean;
   /** WhatsApp and PDF buttons of the saved bill. */
   renderShare?: (saved: CounterSavedBill) => ReactNode;
+  /** A restaurant's table picker for a new bill; nothing is shown without it. */
+  renderTablePicker?: (field: CounterTableField) => ReactNode;
   onOpenInvoice: (saved: CounterSavedBill) => void;
   onReturn: (saved: CounterSavedBill) => void;
   /** The returned line whose quantity and credit are being edited, else null. */
@@ -148,6 +157,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
   const courierShown = isModuleEnabled(modules, 'deliveries') && delivery.courierTrackingEnabled;
   const [courier, setCourier] = useState<CourierState>(EMPTY_COURIER_STATE);
   const [billingAddress, setBillingAddress] = useState('');
+  const [tableId, setTableId] = useState<string | null>(null);
   // The owner's own bill date and sequence: the owner (not in cashier mode), with the policy on.
   const ownerPanelShown = showsOwnerBillMetadata({
     canManageOrg: canManageOrg(role),
@@ -169,6 +179,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
     setStaff({ staffId: null, typedName: '' });
     setCourier(EMPTY_COURIER_STATE);
     setBillingAddress('');
+    setTableId(null);
     setOwnerFields(NO_OWNER_BILL_FIELDS);
   }, []);
   // Another branch starts the bill afresh (the bill does so itself); what the page keeps beside it goes too.
@@ -249,6 +260,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
     },
     courier: courierShown ? courier : null,
     billingAddress: rules.collectCustomerAddress ? billingAddress : null,
+    tableId: props.renderTablePicker ? tableId : null,
     // An edit's date goes with it only when the owner changed it from the bill's own.
     ownerBillMetadata: ownerPanelShown
       ? {
@@ -548,6 +560,19 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
     </p>
   ) : null;
 
+  // An edit keeps the table its bill was saved for: the picker is for new bills.
+  const tablePicker =
+    props.renderTablePicker && !editing && !props.editId
+      ? props.renderTablePicker({
+          tableId,
+          onChange: (next) => {
+            setTableId(next);
+            checkout.setFeedback(null);
+          },
+          disabled: busy,
+        })
+      : null;
+
   const exchange = (
     <CounterExchange bill={bill} invoiceKind={invoiceKind} tenderDueRupees={due.tenderDueRupees} rules={rules} scanInputRef={scanRef} />
   );
@@ -575,6 +600,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
       {view === 'counter' ? (
         <Card>
           <CardContent className="grid gap-3 p-4">
+            {tablePicker}
             {choicesPanel}
             <StoreDiscountPresets
               state={checkout.storeDiscount}
@@ -685,6 +711,7 @@ export function CounterWorkspace(props: CounterWorkspaceProps) {
         <>
           <Card>
             <CardContent className="grid gap-3 p-4">
+              {tablePicker}
               <SalesStaffField value={staff} onChange={setStaff} />
               {rules.collectCustomerAddress && !(courierShown && courier.enabled) ? (
                 // With shipping on, the courier panel's shared field is this same address.

@@ -7,7 +7,7 @@ export * from './recentBills';
 export * from './billSummary';
 export { invoiceDetailPath } from './routes';
 export { CounterPage, type CounterPageProps } from './CounterPage';
-export { CounterWorkspace, type CounterPageSlots, type CounterSavedBill, type CounterWorkspaceProps } from './CounterWorkspace';
+export { CounterWorkspace, type CounterPageSlots, type CounterSavedBill, type CounterTableField, type CounterWorkspaceProps } from './CounterWorkspace';
 export { RecentBillsMenu, type RecentBillsMenuProps } from './RecentBillsMenu';
 export { SavedBillBanner, type SavedBillBannerProps } from './SavedBillBanner';
 export { CheckoutPane, type CheckoutPaneProps } from './CheckoutPane';

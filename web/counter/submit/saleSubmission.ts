@@ -98,6 +98,8 @@ export interface SaleSubmission {
   membershipCheckout?: SaleSubmissionMembership;
   items: SaleSubmissionItem[];
   courierShipment?: SaleSubmissionCourier;
+  /** A restaurant's table the bill is for; absent for a takeaway. */
+  tableId?: string;
   billIssuedAt?: string;
   billSequence?: number;
   /** Sent only on the resend after the cashier agreed to record tax collected at source. */
@@ -147,6 +149,8 @@ export interface SaleSubmissionInput {
   pricing: InvoicePricing;
   membership?: (SaleSubmissionMembership & { ready: boolean }) | null;
   courier?: CourierState | null;
+  /** The restaurant table chosen for the bill, else null (a takeaway). */
+  tableId?: string | null;
   /** The owner's bill date field ("YYYY-MM-DDTHH:mm", local time). */
   billIssuedAt?: string | null;
   /** The owner's sequence field as typed. */
@@ -205,7 +209,7 @@ function exchangeLine(line: CartLine): SaleSubmissionExchangeLine {
 /**
  * The request body of a save, field by field in the order the cloud reads them. A field
  * that applies only in some cases is left out otherwise; an edit never carries the client
- * identifier, the courier shipment or a sequence, which belong to a bill's first save.
+ * identifier, the courier shipment, the table or a sequence, which belong to a bill's first save.
  */
 export function buildSaleSubmission(input: SaleSubmissionInput): SaleSubmission {
   const edit = input.edit === true;
@@ -279,6 +283,8 @@ export function buildSaleSubmission(input: SaleSubmissionInput): SaleSubmission 
   }
   body.items = input.cart.filter(isProductCartLine).map(submissionItem);
   if (!edit && courierOn && input.courier) body.courierShipment = courierShipmentOf(input.courier);
+  const tableId = edit ? null : trimmedOrNull(input.tableId);
+  if (tableId) body.tableId = tableId;
   const issuedAt = billIssuedAtIso(input.billIssuedAt);
   if (issuedAt) body.billIssuedAt = issuedAt;
   const sequence = edit ? null : billSequenceOf(input.billSequence);

@@ -135,14 +135,14 @@ describe('the body of a save', () => {
     const courier = { ...EMPTY_COURIER_STATE, enabled: true, address: 'MG Road', pinCode: '302001', deliveryService: 'Road', orderSource: 'Phone' };
     const { saver: s } = saver(fetch, {
       editId: () => 'sale-7',
-      submission: () => ({ ...quickCashBill(), courier, billSequence: '12', billIssuedAt: '2026-12-01T10:30' }),
+      submission: () => ({ ...quickCashBill(), courier, tableId: 'table-t1', billSequence: '12', billIssuedAt: '2026-12-01T10:30' }),
     });
     expect(await s.save()).toBe('saved');
     const [only] = sent as [Sent];
     expect(only.method).toBe('PATCH');
     expect(only.path).toBe('/api/v1/shop/tax-invoices/sale-7');
     expect(only.headers['Idempotency-Key']).toBeUndefined();
-    for (const key of ['clientId', 'idempotencyKey', 'courierShipment', 'billSequence']) expect(only.body).not.toHaveProperty(key);
+    for (const key of ['clientId', 'idempotencyKey', 'courierShipment', 'tableId', 'billSequence']) expect(only.body).not.toHaveProperty(key);
     expect(only.body.billIssuedAt).toBe(new Date(2026, 11, 1, 10, 30).toISOString());
     expect(only.body.deliveryAddress).toBe('MG Road');
   });
@@ -200,8 +200,10 @@ describe('the body of a save', () => {
         { method: 'CARD', amountRupees: 30 },
       ],
       billSequence: '7.9',
+      tableId: ' table-r2 ',
     });
     expect(body).toMatchObject({
+      tableId: 'table-r2',
       retailUnlockCode: 'UNLOCK',
       discountPercent: 10,
       taxRatePercent: 0,
@@ -219,6 +221,8 @@ describe('the body of a save', () => {
     for (const key of ['discountRupees', 'loyaltyRedeemPoints', 'giftCardCode', 'courierShipment', 'deliveryAddress']) {
       expect(body).not.toHaveProperty(key);
     }
+    // A takeaway carries no table.
+    for (const tableId of [null, '', '  ']) expect(buildSaleSubmission({ ...base, tableId })).not.toHaveProperty('tableId');
   });
 });
 

@@ -1,6 +1,7 @@
 'use client';
 
-import { memo, useCallback, useMemo, useState } from 'react';
+import { useVirtualizer } from '@tanstack/react-virtual';
+import { memo, useCallback, useMemo, useRef, useState } from 'react';
 import { CheckCircle2, Download, Pencil, Plus, Settings } from 'lucide-react';
 import { apiFetch, apiFetchBlob } from '@/foundation/api';
 import type { DeliveryTrackingSettings } from '@/foundation/org';
@@ -32,33 +33,43 @@ interface RowProps {
   onEdit: (row: Delivery) => void;
 }
 
+/** From this many rows on, only the rows in sight are in the page (a courier shop's months of shipments). */
+export const SHIPMENT_VIRTUAL_FROM_ROWS = 200;
+/** No row is lower than this (one line of text), so the rows in sight always fill the box. */
+const MIN_ROW_HEIGHT_PX = 40;
+
+const ACTION_CELL = 'sticky right-0 bg-card shadow-[-1px_0_0_hsl(var(--border))]';
+
 const ShipmentRow = memo(function ShipmentRow({ row, index, selected, billHref, onToggle, onDeliver, onEdit }: RowProps) {
   const ready = isReadyToShip(row);
   return (
-    <tr className="border-t align-top [&>td]:whitespace-nowrap [&>td]:px-2 [&>td]:py-1.5" data-testid="shipment-row">
+    <tr className="border-t align-top [&>td]:px-1.5 [&>td]:py-1.5" data-testid="shipment-row">
       <td><input type="checkbox" aria-label={`Select ${row.customerName}`} checked={selected} onChange={() => onToggle(row.id)} /></td>
       <td className="tabular-nums">{index + 1}</td>
-      <td>{billHref && row.billNumber ? <BundledShellLink className="text-primary underline" href={billHref}>{row.billNumber}</BundledShellLink> : (row.billNumber ?? '—')}</td>
+      <td className="break-all">{billHref && row.billNumber ? <BundledShellLink className="text-primary underline" href={billHref}>{row.billNumber}</BundledShellLink> : (row.billNumber ?? '—')}</td>
       <td>
         <div className="font-medium">{row.customerName}</div>
-        {row.needsCourierDetails ? <Badge variant="outline" className="mt-1 whitespace-nowrap border-amber-400 text-amber-700">Courier details pending</Badge>
-          : ready ? <Badge variant="outline" className="mt-1 whitespace-nowrap border-emerald-400 text-emerald-700">Ready to ship</Badge> : null}
+        {row.needsCourierDetails ? <Badge variant="outline" className="mt-1 whitespace-nowrap border-amber-400 px-1.5 text-[10px] text-amber-700">Courier details pending</Badge>
+          : ready ? <Badge variant="outline" className="mt-1 whitespace-nowrap border-emerald-400 px-1.5 text-[10px] text-emerald-700">Ready to ship</Badge> : null}
       </td>
-      <td>{row.customerPhone ?? '—'}</td>
-      <td>{row.pinCode ?? '—'}</td>
+      <td className="whitespace-nowrap tabular-nums">{row.customerPhone ?? '—'}</td>
+      <td className="tabular-nums">{row.pinCode ?? '—'}</td>
       <td>{row.productCategory ?? '—'}</td>
-      <td>{row.sizeLabel ?? '—'}</td>
-      <td>{formatDeliveryDate(row.scheduledAt)}</td>
+      <td className="whitespace-nowrap">{row.sizeLabel ?? '—'}</td>
+      <td className="whitespace-nowrap">{formatDeliveryDate(row.scheduledAt)}</td>
       <td>{row.courierService ?? '—'}</td>
-      <td>{row.trackingId ?? '—'}</td>
-      <td>{formatDeliveryDate(row.dispatchedAt)}</td>
-      <td>{formatDeliveryDate(row.deliveredAt)}</td>
+      <td className="whitespace-nowrap">{row.trackingId ?? '—'}</td>
+      <td className="whitespace-nowrap">{formatDeliveryDate(row.dispatchedAt)}</td>
+      <td className="whitespace-nowrap">{formatDeliveryDate(row.deliveredAt)}</td>
       <td>{deliveryStatusLabel(row.status)}</td>
-      <td>
-        {isOpenDelivery(row) ? (
-          <Button variant="ghost" size="icon" className="h-7 w-7" aria-label="Mark delivered" onClick={() => onDeliver([row.id])}><CheckCircle2 className="h-4 w-4" /></Button>
-        ) : null}
-        <Button variant="ghost" size="icon" className="h-7 w-7" aria-label="Edit shipment" onClick={() => onEdit(row)}><Pencil className="h-4 w-4" /></Button>
+      {/* Kept in view at the right edge, whatever the window's width. */}
+      <td className={ACTION_CELL}>
+        <div className="flex justify-end">
+          {isOpenDelivery(row) ? (
+            <Button variant="ghost" size="icon" className="h-7 w-7" aria-label="Mark delivered" onClick={() => onDeliver([row.id])}><CheckCircle2 className="h-4 w-4" /></Button>
+          ) : null}
+          <Button variant="ghost" size="icon" className="h-7 w-7" aria-label="Edit shipment" onClick={() => onEdit(row)}><Pencil className="h-4 w-4" /></Button>
+        </div>
       </td>
     </tr>
   );
@@ -78,6 +89,21 @@ export function ShipmentTrackingView({ manage, settings }: { manage: boolean; se
   const rows = useMemo(() => shownShipments(list.data ?? [], filter), [list.data, filter]);
   const today = useMemo(() => expectedToday(list.data ?? [], new Date()), [list.data]);
   const chosen = rows.filter((r) => selected.has(r.id)).map((r) => r.id);
+  const virtual = rows.length >= SHIPMENT_VIRTUAL_FROM_ROWS;
+  const scrollRef = useRef<HTMLDivElement>(null);
+  // The library hands back functions the compiler cannot see through; the rows are read every render.
+  // eslint-disable-next-line react-hooks/incompatible-library
+  const virtualizer = useVirtualizer({
+    count: virtual ? rows.length : 0,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: () => MIN_ROW_HEIGHT_PX,
+    overscan: 12,
+    initialRect: { width: 1000, height: 600 },
+  });
+  const items = virtual ? virtualizer.getVirtualItems() : [];
+  const shown = virtual ? items.map((item) => item.index) : rows.map((_, i) => i);
+  const top = items.length > 0 ? items[0]!.start : 0;
+  const bottom = items.length > 0 ? virtualizer.getTotalSize() - items[items.length - 1]!.end : 0;
   const allChosen = rows.length > 0 && chosen.length === rows.length;
 
   const toggle = useCallback((id: string) => setSelected((s) => {
@@ -142,22 +168,28 @@ export function ShipmentTrackingView({ manage, settings }: { manage: boolean; se
         </EmptyState>
       ) : null}
       {rows.length > 0 ? (
-        <div className="overflow-x-auto rounded-lg border">
-          <table className="w-full text-xs">
-            <thead className="bg-muted/50 text-left text-[11px] uppercase text-muted-foreground">
+        <div ref={scrollRef} className={virtual ? 'max-h-[70vh] overflow-auto rounded-lg border' : 'overflow-x-auto rounded-lg border'}>
+          <table className="w-full text-xs" data-row-count={rows.length} data-virtual={virtual ? 'true' : 'false'}>
+            <thead className="sticky top-0 z-[2] bg-muted text-left text-[11px] uppercase text-muted-foreground">
               <tr>
                 <th className="p-2"><input type="checkbox" aria-label="Select all" checked={allChosen}
                   onChange={() => setSelected(allChosen ? new Set() : new Set(rows.map((r) => r.id)))} /></th>
-                {['SNO', 'Bill', 'Customer', 'Number', 'PIN', 'Category', 'Size', 'Expected', 'Courier', 'Tracking', 'Dispatch', 'Delivered', 'Status', ''].map((h, i) => (
-                  <th key={i} className="whitespace-nowrap px-2 py-2">{h}</th>
+                {['SNO', 'Bill', 'Customer', 'Number', 'PIN', 'Category', 'Size', 'Expected', 'Courier', 'Tracking', 'Dispatch', 'Delivered', 'Status'].map((h) => (
+                  <th key={h} className="whitespace-nowrap px-1.5 py-2">{h}</th>
                 ))}
+                <th className={`${ACTION_CELL} bg-muted`}><span className="sr-only">Actions</span></th>
               </tr>
             </thead>
             <tbody>
-              {rows.map((row, i) => (
-                <ShipmentRow key={row.id} row={row} index={i} selected={selected.has(row.id)} onToggle={toggle} onDeliver={onDeliver} onEdit={setEditing}
-                  billHref={row.saleId ? shopPath(`/invoices/${encodeURIComponent(row.saleId)}`) : null} />
-              ))}
+              {top > 0 ? <tr aria-hidden style={{ height: top }} /> : null}
+              {shown.map((i) => {
+                const row = rows[i]!;
+                return (
+                  <ShipmentRow key={row.id} row={row} index={i} selected={selected.has(row.id)} onToggle={toggle} onDeliver={onDeliver} onEdit={setEditing}
+                    billHref={row.saleId ? shopPath(`/invoices/${encodeURIComponent(row.saleId)}`) : null} />
+                );
+              })}
+              {bottom > 0 ? <tr aria-hidden style={{ height: bottom }} /> : null}
             </tbody>
           </table>
         </div>

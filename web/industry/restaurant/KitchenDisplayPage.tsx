@@ -6,7 +6,7 @@ import { apiFetch } from '@/foundation/api';
 import { Badge, BundledShellLinkButton, Button, Card, CardContent, EmptyState, PageContainer, PageHeader, useToast } from '../projects/projectKit';
 import { FloorGate } from './FloorGate';
 import { KITCHEN_POLL_MS } from './queuePoller';
-import { DIRECT_CHANNEL, nextTicketStatus, readTickets, TICKET_STATUSES, type KitchenTicket } from './restaurantRecords';
+import { DIRECT_CHANNEL, nextTicketStatus, readTickets, TAKEAWAY, TICKET_STATUSES, type KitchenTicket } from './restaurantRecords';
 import { usePolledList } from './useFloor';
 
 function firedAt(iso: string): string {
@@ -35,7 +35,7 @@ export function TicketCard({ ticket, onMoved }: { ticket: KitchenTicket; onMoved
     <Card data-testid="kitchen-ticket">
       <CardContent className="space-y-2 p-3">
         <div className="flex items-center justify-between gap-2">
-          <span className="font-semibold">{ticket.tableName ? `Table ${ticket.tableName}` : 'Takeaway'}</span>
+          <span className="font-semibold">{ticket.tableName ? `Table ${ticket.tableName}` : TAKEAWAY}</span>
           <span className="text-sm text-muted-foreground">#{ticket.roundNumber}</span>
         </div>
         <div className="flex items-center gap-2 text-xs text-muted-foreground">

@@ -8,6 +8,8 @@ export type TicketStatus = (typeof TICKET_STATUSES)[number];
 
 export const MAIN_FLOOR = 'Main floor';
 export const DIRECT_CHANNEL = 'DIRECT';
+/** What a ticket or a bill without a table is. */
+export const TAKEAWAY = 'Takeaway';
 
 export interface RestaurantTable {
   id: string;

@@ -126,6 +126,12 @@ describe('the stored bill', () => {
     });
   });
 
+  it("keeps a restaurant bill's table on the stored bill and on its push", async () => {
+    await createSaleOffline(ORG, { clientId: 'sale-t2', tableId: 'table-t2', items: [{ name: 'Dal', qty: 1, priceRupees: 240 }] });
+    expect(await device.data('sales', 'sale-t2')).toMatchObject({ tableId: 'table-t2' });
+    expect((await device.outbox())[0]?.payload).toMatchObject({ tableId: 'table-t2' });
+  });
+
   it('answers "CASH" when the request names no payment', async () => {
     const sale = await createSaleOffline(ORG, { items: [] });
     expect(sale.paymentMethod).toBe('CASH');

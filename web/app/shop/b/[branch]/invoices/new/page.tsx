@@ -1,9 +1,9 @@
-import { CounterPage } from '@/counter';
+import { CounterRoute } from '../CounterRoute';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function NewInvoicePage() {
-  return <CounterPage invoiceKind="TAX" />;
+  return <CounterRoute invoiceKind="TAX" />;
 }

@@ -1,9 +1,9 @@
-import { CounterPage } from '@/counter';
+import { CounterRoute } from '../../CounterRoute';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function NewRetailBillPage() {
-  return <CounterPage invoiceKind="RETAIL" />;
+  return <CounterRoute invoiceKind="RETAIL" />;
 }
