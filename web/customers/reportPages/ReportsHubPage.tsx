@@ -135,7 +135,7 @@ function PeriodSummary() {
       {summary.isError ? <p className="text-sm text-destructive">{summary.error instanceof Error ? summary.error.message : 'Failed to load'}</p> : null}
       {d && d.invoiceCount === 0 && toWholePaise(d.salesPaise) === 0n ? <p className="text-sm text-muted-foreground">No summary data for this period.</p> : null}
       {d ? (
-        <div className="grid grid-cols-1 gap-3 sm:grid-cols-2 lg:grid-cols-4">
+        <div className="grid grid-cols-1 gap-3 sm:grid-cols-2 xl:grid-cols-4">
           <ReportSummaryTile label="Sales" value={formatINR(d.salesPaise)} hint={salesTileHint(d)} icon={<IndianRupee className="h-4 w-4" />} accent="blue" testId="hub-sales" />
           {profit ? (
             <>
