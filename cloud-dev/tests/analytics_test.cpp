@@ -227,6 +227,10 @@ TEST_F(ReportsTest, InventoryInsightsRankWhatSoldFromStockAndWhatSitsInIt) {
     const Answer before = get("/api/v1/shop/inventory/analytics?days=30", owner());
     ASSERT_EQ(before.status, 200) << before.body;
     EXPECT_GT(before.data()["snapshot"]["skuCount"].get<int>(), 0);
+    // The demo's services carry the unlimited quantity: neither answer counts them as stock held.
+    const Answer dashboard = get("/api/v1/shop/dashboard?period=today", owner());
+    EXPECT_EQ(dashboard.data()["stockValueRupees"], before.data()["snapshot"]["stockValueRupees"]);
+    EXPECT_LT(dashboard.data()["stockValueRupees"].get<double>(), 200000);
     const auto now = std::chrono::system_clock::now() - std::chrono::hours(1);
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     char at[32];
