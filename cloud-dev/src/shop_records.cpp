@@ -357,6 +357,7 @@ void add_shop_routes(Router& router) {
 
 void add_shop_test_routes(Router& router) {
     router.add("POST", "/_test/shop/records", seed_records);
+    add_demo_history_test_route(router);
     add_shop_checkout_test_routes(router);
     add_shop_bill_test_routes(router);
     add_shop_floor_test_routes(router);

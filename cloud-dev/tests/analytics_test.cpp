@@ -1,5 +1,6 @@
 #include <chrono>
 #include <ctime>
+#include <set>
 
 #include "service_fixture.hpp"
 
@@ -246,6 +247,36 @@ TEST_F(ReportsTest, InventoryInsightsRankWhatSoldFromStockAndWhatSitsInIt) {
     for (const auto& slow : a.data()["bottomSellers"]) EXPECT_GT(slow["stockQty"].get<double>(), 0);
     EXPECT_EQ(get("/api/v1/shop/inventory/analytics?days=45", owner()).status, 400);
     EXPECT_EQ(get("/api/v1/shop/inventory/analytics?days=30").status, 401);
+}
+
+TEST_F(ReportsTest, TheDemoHistoryIsTheSameForTheSameSeedAndKeepsToShopHours) {
+    const json asked = {{"orgId", kShopId}, {"days", 3}, {"seed", 7}};
+    const Answer made = post("/_test/shop/demo-history", asked);
+    ASSERT_EQ(made.status, 201) << made.body;
+    const int bills = made.data()["bills"].get<int>();
+    EXPECT_GE(bills, 60);
+    EXPECT_LE(bills, 180);
+    // The same seed writes the same records again: nothing is added.
+    EXPECT_EQ(post("/_test/shop/demo-history", asked).data(), made.data());
+    const std::string range = "from=" + made.data()["from"].get<std::string>().substr(0, 10) + "&to=" + made.data()["to"].get<std::string>().substr(0, 10);
+    const Answer timing = get("/api/v1/shop/analytics/timing?period=range&" + range, owner());
+    ASSERT_EQ(timing.status, 200) << timing.body;
+    int counted = 0;
+    for (const auto& hour : timing.data()["hourly"]) {
+        const int h = hour["hour"].get<int>();
+        if (h < 9 || h > 21) {
+            EXPECT_EQ(hour["billCount"], 0) << "a bill at " << h << ":00";
+        }
+        counted += hour["billCount"].get<int>();
+    }
+    // Retail bills are not counted without the unlock; the rest are.
+    EXPECT_GT(counted, bills * 3 / 4);
+    EXPECT_LE(counted, bills);
+    std::set<std::string> tenders;
+    const Answer overview = get("/api/v1/shop/analytics/overview?" + range, owner());
+    for (const auto& slice : overview.data()["paymentMix"]) tenders.insert(slice["method"].get<std::string>());
+    EXPECT_TRUE(tenders.count("CASH") && tenders.count("UPI")) << overview.body;
+    EXPECT_EQ(post("/_test/shop/demo-history", {{"days", 401}}).status, 400);
 }
 
 }  // namespace
