@@ -299,3 +299,27 @@ describe('the WhatsApp log', () => {
     await photograph(page, 'whatsapp-log');
   });
 });
+
+describe('a shop with a past', () => {
+  it('draws seventy-five days of history legibly', async () => {
+    const { page } = browser;
+    const history = await cloud.generateDemoHistory({ orgId: DEMO_SHOP.id, days: 75, seed: 1 });
+    expect(history.bills).toBeGreaterThanOrEqual(75 * 20);
+    const from = history.from.slice(0, 10);
+    const to = history.to.slice(0, 10);
+    await page.goto('/shop/b/_/reports/analytics');
+    await page.getByText('Sales trend', { exact: true }).waitFor({ timeout: 30_000 });
+    const overview = await shopGet<{ summary: { billCount: number }; timing: { daily: unknown[] } }>(page, `/api/v1/shop/analytics/overview?from=${from}&to=${to}&invoiceKind=TAX`);
+    expect(overview.timing.daily.length).toBeGreaterThanOrEqual(75);
+    expect(overview.summary.billCount).toBeGreaterThan(history.bills * 0.8);
+    await page.getByRole('button', { name: 'Range', exact: true }).click();
+    await page.getByRole('button', { name: /–|Pick a date range/ }).last().click();
+    await pickDay(page, from);
+    await pickDay(page, to);
+    await page.keyboard.press('Escape');
+    await expect.poll(async () => paiseOf(await page.getByTestId('analytics-total-value').textContent()), { timeout: 30_000 }).toBeGreaterThan(0);
+    await page.waitForLoadState('networkidle');
+    await photograph(page, 'analytics-history');
+    await photographPart(page, 'analytics-history-lower', page.locator('section', { has: page.getByRole('heading', { name: 'Top items' }) }));
+  });
+});
