@@ -11,7 +11,9 @@ constexpr const char* kContentSecurityPolicy =
     "default-src 'self'; script-src 'self' 'unsafe-inline' 'unsafe-eval' 'wasm-unsafe-eval'; "
     "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob: https:; font-src 'self' data:; "
     "connect-src 'self' https: wss: blob: ipc: http://ipc.localhost https://ipc.localhost "
-    "http://127.0.0.1:* http://localhost:*; worker-src 'self' blob:; frame-ancestors 'none'; "
+    "http://127.0.0.1:* http://localhost:*; worker-src 'self' blob:; "
+    // The shop's own Power BI dashboard is the one outside page a frame may show, over https only.
+    "frame-src 'self' https://app.powerbi.com; frame-ancestors 'none'; "
     "object-src 'none'; base-uri 'self'; form-action 'self'";
 
 AppConfig make_config() {

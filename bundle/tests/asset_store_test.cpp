@@ -145,6 +145,17 @@ TEST(PagePolicy, AddsTheScriptFileAndOwnInlineHashesToScriptSrcOnly) {
     }
 }
 
+TEST(PagePolicy, FramesOnlyThePagesOwnOriginAndPowerBiOverHttps) {
+    const AssetAnswer a = fixture_store().answer("/");
+    const std::string* policy = header(a, "Content-Security-Policy");
+    ASSERT_NE(policy, nullptr);
+    const std::size_t at = policy->find("frame-src ");
+    ASSERT_NE(at, std::string::npos) << "without frame-src a frame falls back to default-src and the dashboard never loads";
+    const std::string frame_src = policy->substr(at, policy->find(';', at) - at);
+    EXPECT_EQ(frame_src, "frame-src 'self' https://app.powerbi.com");
+    EXPECT_NE(policy->find("frame-ancestors 'none'"), std::string::npos) << "the app itself is still never framed";
+}
+
 TEST(PagePolicy, ExtendsScriptSrcWhereverItStands) {
     const std::string_view global[] = {"'sha256-G'"};
     const std::string_view page[] = {"'sha256-P'"};

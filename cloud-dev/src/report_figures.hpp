@@ -30,11 +30,19 @@ std::optional<int64_t> bill_time(const Json& sale);
 void add_dashboard_report_fields(Call& call, const ShopCaller& caller, int64_t start, int64_t end, Json& answer);
 
 // A WhatsApp invoice message for the shop's log; the phone is kept masked, as the log shows it.
-void record_whatsapp_message(Call& call, const std::string& org_id, const std::string& id, const Json& bill_number,
+void record_whatsapp_message(Database& db, const std::string& org_id, const std::string& id, const Json& bill_number,
                              const Json& phone, const std::string& status, const Json& error_message, int64_t at_ms);
 std::string masked_phone(const Json& phone);
 
 // GET /api/v1/shop/analytics/{overview,timing,export} and GET /api/v1/shop/whatsapp/messages.
 void add_shop_analytics_routes(Router& router);
+// GET /api/v1/shop/inventory/analytics?days=7|30|90: added before the inventory's own reads take the path.
+void add_inventory_insights_route(Router& router);
+// The shop's made-up past of `days` days before its organisation was made (bills, expenses and
+// WhatsApp messages), the same for the same seed; and its test control, POST /_test/shop/demo-history.
+Json generate_demo_history(Database& db, const std::string& org, int days, uint64_t seed);
+void add_demo_history_test_route(Router& router);
+// GET/PUT /api/v1/shop/channels (settings, or report=sales) and GET/POST /api/v1/shop/payouts.
+void add_shop_channel_routes(Router& router);
 
 }  // namespace kx::cloud::shop

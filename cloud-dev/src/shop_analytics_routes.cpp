@@ -320,6 +320,79 @@ Reply analytics_export(Call& call) {
     return reply;
 }
 
+// ---- Inventory insights ------------------------------------------------------------------------
+
+// The stock as it stands and what sold from it over the last 7, 30 or 90 days: the best sellers
+// and, among the items still in stock, the slowest. Only lines linked to a stock item count.
+Reply inventory_insights(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::ShopRead);
+    const std::string asked = param(call, "days").value_or("30");
+    if (asked != "7" && asked != "30" && asked != "90") throw ApiFailure{400, "VALIDATION_ERROR", "days must be 7, 30 or 90"};
+    const int64_t days = std::stoll(asked);
+    const int64_t now = call.service.now_ms();
+    struct Item {
+        std::string label;
+        double stock = 0;
+        double sold = 0;
+        int64_t revenue = 0;
+        bool unlimited = false;
+    };
+    std::map<std::string, Item> items;
+    int sku = 0, low = 0, no_barcode = 0;
+    double units = 0, value = 0;
+    for (const auto& row : docs(call.db(), caller.org.org_id, "inventory")) {
+        const std::string branch = id_of(member(row, "branchId"));
+        if (caller.branch && !branch.empty() && branch != *caller.branch) continue;
+        const std::string id = id_of(member(row, "id"));
+        if (id.empty()) continue;
+        const double quantity = field_number(row, "quantity").value_or(0);
+        const double reorder = field_number(row, "reorderLevel").value_or(0);
+        // 9999 or more is the unlimited stock of services and menu items: not counted as units.
+        const bool unlimited = quantity >= 9999;
+        ++sku;
+        if (!unlimited) units += quantity;
+        if (!unlimited && reorder > 0 && quantity <= reorder) ++low;
+        if (!field_text(row, "barcode")) ++no_barcode;
+        if (!unlimited) value += field_number(row, "sellPaise").value_or(0) / 100 * quantity;
+        std::string label = field_text(row, "name").value_or("Item");
+        if (auto size = field_text(row, "size")) label += " · " + *size;
+        items[id] = Item{label, quantity, 0, 0, unlimited};
+    }
+    for (const auto& sale : counted_bills(call, caller, now - days * kDayMs, now))
+        for (const auto& line : sale_items(sale)) {
+            auto it = items.find(field_text(line, "inventoryItemId").value_or(""));
+            if (it == items.end()) continue;
+            const double qty = field_number(line, "qty").value_or(0);
+            it->second.sold += qty;
+            it->second.revenue += pricing::line_gross_paise(qty, field_number(line, "priceRupees").value_or(0));
+        }
+    auto row_of = [](const std::string& id, const Item& item) {
+        return Json{{"itemId", id},
+                    {"label", item.label},
+                    {"qtySold", std::round(item.sold * 1000) / 1000},
+                    {"revenueRupees", static_cast<double>(item.revenue) / 100},
+                    {"stockQty", item.stock}};
+    };
+    std::vector<std::pair<std::string, const Item*>> sold, in_stock;
+    for (const auto& [id, item] : items) {
+        if (item.sold > 0) sold.emplace_back(id, &item);
+        if (!item.unlimited && item.stock > 0) in_stock.emplace_back(id, &item);
+    }
+    std::stable_sort(sold.begin(), sold.end(), [](const auto& a, const auto& b) {
+        return a.second->sold != b.second->sold ? a.second->sold > b.second->sold : a.second->revenue > b.second->revenue;
+    });
+    std::stable_sort(in_stock.begin(), in_stock.end(), [](const auto& a, const auto& b) {
+        return a.second->sold != b.second->sold ? a.second->sold < b.second->sold : a.second->stock > b.second->stock;
+    });
+    Json top = Json::array(), bottom = Json::array();
+    for (size_t i = 0; i < sold.size() && i < 5; ++i) top.push_back(row_of(sold[i].first, *sold[i].second));
+    for (size_t i = 0; i < in_stock.size() && i < 5; ++i) bottom.push_back(row_of(in_stock[i].first, *in_stock[i].second));
+    return Reply::data({{"days", days},
+                        {"snapshot", {{"skuCount", sku}, {"totalUnits", units}, {"stockValueRupees", std::llround(value)}, {"lowStockCount", low}, {"noBarcodeCount", no_barcode}}},
+                        {"topSellers", top},
+                        {"bottomSellers", bottom}});
+}
+
 // ---- WhatsApp invoice log ----------------------------------------------------------------------
 
 constexpr const char* kWhatsAppSchema = R"sql(
@@ -335,10 +408,10 @@ std::string masked_phone(const Json& phone) {
     return digits->substr(0, 2) + "••••••" + digits->substr(digits->size() - 2);
 }
 
-void record_whatsapp_message(Call& call, const std::string& org_id, const std::string& id, const Json& bill_number,
+void record_whatsapp_message(Database& db, const std::string& org_id, const std::string& id, const Json& bill_number,
                              const Json& phone, const std::string& status, const Json& error_message, int64_t at_ms) {
-    call.db().exec(kWhatsAppSchema);
-    call.db().run("INSERT OR REPLACE INTO shop_whatsapp_messages(org_id, id, bill_number, phone_masked, status, error_message, created_ms) "
+    db.exec(kWhatsAppSchema);
+    db.run("INSERT OR REPLACE INTO shop_whatsapp_messages(org_id, id, bill_number, phone_masked, status, error_message, created_ms) "
                   "VALUES(?,?,?,?,?,?,?)",
                   {org_id, id, text_of(bill_number), masked_phone(phone), status, text_of(error_message), at_ms});
 }
@@ -416,5 +489,7 @@ void add_shop_analytics_routes(Router& router) {
     router.add("GET", "/api/v1/shop/analytics/export", analytics_export);
     router.add("GET", "/api/v1/shop/whatsapp/messages", whatsapp_messages);
 }
+
+void add_inventory_insights_route(Router& router) { router.add("GET", "/api/v1/shop/inventory/analytics", inventory_insights); }
 
 }  // namespace kx::cloud::shop

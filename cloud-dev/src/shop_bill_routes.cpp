@@ -263,7 +263,7 @@ Reply whatsapp_send(Call& call) {
         "INSERT INTO shop_whatsapp_sends(org_id, sale_id, sent_count, last_sent_ms) VALUES(?,?,1,?) "
         "ON CONFLICT(org_id, sale_id) DO UPDATE SET sent_count = sent_count + 1, last_sent_ms = excluded.last_sent_ms",
         {caller.org.org_id, call.params.at(1), call.service.now_ms()});
-    record_whatsapp_message(call, caller.org.org_id, call.params.at(1) + "-" + std::to_string(sent + 1), member(sale, "billNumber"),
+    record_whatsapp_message(call.db(), caller.org.org_id, call.params.at(1) + "-" + std::to_string(sent + 1), member(sale, "billNumber"),
                             member(sale, "customerPhone"), "QUEUED", nullptr, call.service.now_ms());
     Json answer = delivery_of(call, caller.org.org_id, call.params.at(1));
     answer["queued"] = true;

@@ -259,6 +259,8 @@ Reply put_list_shape(Call& call) {
 
 }  // namespace
 
+bool is_restaurant_shop(Database& db, const std::string& org_id) { return is_restaurant(db, org_id); }
+
 void ensure_floor_tables(Database& db) { db.exec(kFloorSchema); }
 
 bool module_on(Database& db, const std::string& org_id, const std::string& key) {

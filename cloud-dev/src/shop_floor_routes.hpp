@@ -44,5 +44,7 @@ struct StaffSelf {
 };
 StaffSelf staff_self(Database& db, const OrgContext& org);
 void ensure_floor_tables(Database& db);
+// A shop of the restaurant sector, or one naming RESTAURANT among its business types.
+bool is_restaurant_shop(Database& db, const std::string& org_id);
 
 }  // namespace kx::cloud::shop

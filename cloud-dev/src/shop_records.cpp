@@ -332,6 +332,7 @@ void add_shop_routes(Router& router) {
     add_shop_return_routes(router);
     add_shop_inventory_tool_routes(router);
     add_shop_product_routes(router);
+    add_inventory_insights_route(router);
     add_shop_stock_routes(router);
     add_shop_credit_routes(router);
     add_shop_customer_routes(router);
@@ -346,6 +347,7 @@ void add_shop_routes(Router& router) {
     add_dashboard_routes(router);
     add_shop_cashier_routes(router);
     add_shop_analytics_routes(router);
+    add_shop_channel_routes(router);
     add_shop_books_routes(router);
     add_shop_books_subledger_routes(router);
     add_shop_books_asset_routes(router);
@@ -355,6 +357,7 @@ void add_shop_routes(Router& router) {
 
 void add_shop_test_routes(Router& router) {
     router.add("POST", "/_test/shop/records", seed_records);
+    add_demo_history_test_route(router);
     add_shop_checkout_test_routes(router);
     add_shop_bill_test_routes(router);
     add_shop_floor_test_routes(router);

@@ -258,7 +258,8 @@ Reply dashboard(Call& call) {
         const double quantity = field_number(row, "quantity").value_or(0);
         const double reorder = field_number(row, "reorderLevel").value_or(0);
         if (reorder > 0 && quantity <= reorder) ++low_stock;
-        stock_value += field_number(row, "sellPaise").value_or(0) / 100 * quantity;
+        // Services and menu items carry a stand-in "unlimited" quantity: they are not stock on hand.
+        if (quantity < 9999) stock_value += field_number(row, "sellPaise").value_or(0) / 100 * quantity;
     }
     Json answer = {{"period", period},
                         {"salesPaise", std::to_string(total)},

@@ -18,6 +18,7 @@
 #include "sync_docs.hpp"
 #include "sync_service.hpp"
 #include "purchase_posting.hpp"
+#include "report_figures.hpp"
 #include "shop_floor_routes.hpp"
 
 namespace kx::cloud {
@@ -150,6 +151,15 @@ Status seed_week_bills(Database& db, const std::string& org, const nlohmann::jso
             } catch (const ApiFailure& failure) {
                 return fail("seeded staff correction " + id + ": " + failure.message);
             }
+            continue;
+        }
+        if (kind == "whatsapp.message") {
+            // A bill sent to its customer on WhatsApp, as the shop's log lists it.
+            const auto sale = shop::doc(db, org, "sales", str(payload, "saleId"));
+            if (!sale) return fail("seeded WhatsApp message " + id + " names no seeded bill");
+            shop::record_whatsapp_message(db, org, id, sale->value("billNumber", nlohmann::json()),
+                                          sale->value("customerPhone", nlohmann::json()), str(payload, "status", "QUEUED"),
+                                          payload.value("errorMessage", nlohmann::json()), at);
             continue;
         }
         if (kind != "sale.create" && kind != "return.create") return fail("seeded record " + id + " has an unknown kind");

@@ -1,3 +1,7 @@
+#include <chrono>
+#include <ctime>
+#include <set>
+
 #include "service_fixture.hpp"
 
 namespace kx::cloud::testing {
@@ -150,6 +154,129 @@ TEST_F(ReportsTest, TheWhatsAppLogListsSentInvoicesWithTheirPhoneMasked) {
     EXPECT_EQ(message["status"], "QUEUED");
     EXPECT_EQ(message["customerPhoneMasked"], "98••••••10");
     EXPECT_EQ(get("/api/v1/shop/whatsapp/messages").status, 401);
+}
+
+
+constexpr const char* kRasoiId = "9c4d2e11-6a3b-4f7c-8e5d-3b1a7c9e2f63";
+constexpr const char* kRasoiBranch = "b3e81f07-2c4a-4d9e-9f1b-6a5c3e7d8b24";
+
+class ChannelsTest : public ReportsTest {
+protected:
+    httplib::Headers kiran() {
+        httplib::Headers h = bearer(sign_in_native("kiran@sharmarasoi.example", "Rasoi@2025")["accessToken"]);
+        h.emplace("X-Organization-Id", kRasoiId);
+        h.emplace("X-Branch-Id", kRasoiBranch);
+        return h;
+    }
+    void seed_rasoi(const json& sales) {
+        const Answer a = post("/_test/shop/records", {{"orgId", kRasoiId}, {"records", {{"sales", sales}}}});
+        ASSERT_EQ(a.status, 201) << a.body;
+    }
+};
+
+json order(const std::string& id, double total, const char* channel) {
+    return bill(id, "2026-05-02T08:00:00.000Z", total, "UPI", {{"branchId", kRasoiBranch}, {"channel", channel}});
+}
+
+TEST_F(ChannelsTest, SalesByChannelCountOnlyTheAggregatorsOrdersLessTheirCommission) {
+    seed_rasoi(json::array({order("ch-1", 1000, "SWIGGY"), order("ch-2", 400, "SWIGGY"), order("ch-3", 500, "ZOMATO"),
+                            order("ch-4", 300, "DIRECT"), order("ch-5", 250, "OTHER_AGGREGATOR")}));
+    const std::string asked = "/api/v1/shop/channels?from=2026-05-02&to=2026-05-02&report=sales";
+    const Answer a = get(asked, kiran());
+    ASSERT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(a.data()["channels"], json::parse(R"([
+        {"channel":"SWIGGY","orderCount":2,"grossPaise":"140000","commissionPaise":"30800","netPaise":"109200"},
+        {"channel":"ZOMATO","orderCount":1,"grossPaise":"50000","commissionPaise":"11000","netPaise":"39000"},
+        {"channel":"OTHER_AGGREGATOR","orderCount":1,"grossPaise":"25000","commissionPaise":"0","netPaise":"25000"}])"));
+    EXPECT_EQ(get("/api/v1/shop/channels?from=2026-05-03&to=2026-05-03&report=sales", kiran()).data()["channels"], json::array());
+
+    // New rates apply to the next report; the settings read back as saved.
+    const Answer saved = send("PUT", "/api/v1/shop/channels", json{{"swiggyCommissionPercent", 20}, {"zomatoCommissionPercent", 18.5}, {"packagingChargePaise", 1050}}, kiran());
+    ASSERT_EQ(saved.status, 200) << saved.body;
+    EXPECT_EQ(get("/api/v1/shop/channels", kiran()).data(), json::parse(R"({"swiggyCommissionPercent":20,"zomatoCommissionPercent":18.5,"packagingChargePaise":"1050"})"));
+    EXPECT_EQ(get(asked, kiran()).data()["channels"][0]["commissionPaise"], "28000");
+    for (const json& bad : {json{{"swiggyCommissionPercent", 101}, {"zomatoCommissionPercent", 22}, {"packagingChargePaise", 0}},
+                            json{{"swiggyCommissionPercent", 22}, {"zomatoCommissionPercent", -1}, {"packagingChargePaise", 0}},
+                            json{{"swiggyCommissionPercent", 22}, {"zomatoCommissionPercent", 22}, {"packagingChargePaise", 10.5}}})
+        EXPECT_EQ(send("PUT", "/api/v1/shop/channels", bad, kiran()).status, 400) << bad.dump();
+
+    // Only restaurants have channels, and only the back office sees them.
+    EXPECT_EQ(get("/api/v1/shop/channels", owner()).status, 403);
+    EXPECT_EQ(get("/api/v1/shop/channels").status, 401);
+}
+
+TEST_F(ChannelsTest, APayoutIsRecordedInWholePaiseOverAPeriodThatRunsForward) {
+    const Answer made = post("/api/v1/shop/payouts", {{"channel", "SWIGGY"}, {"periodStart", "2026-05-01"}, {"periodEnd", "2026-05-15"}, {"grossPaise", 100000}, {"netPayoutPaise", 78000}}, kiran());
+    ASSERT_EQ(made.status, 201) << made.body;
+    EXPECT_EQ(made.data()["commissionPaise"], "0");
+    EXPECT_EQ(made.data()["grossPaise"], "100000");
+    EXPECT_EQ(made.data()["netPayoutPaise"], "78000");
+    const json base = {{"channel", "ZOMATO"}, {"periodStart", "2026-05-01"}, {"periodEnd", "2026-05-15"}, {"grossPaise", 1000}, {"commissionPaise", 200}, {"netPayoutPaise", 800}};
+    for (const auto& [key, value] : std::vector<std::pair<const char*, json>>{{"channel", "UBER"}, {"periodStart", "2026-05-16"}, {"periodEnd", "2026-02-30"},
+                                                                             {"grossPaise", -1}, {"commissionPaise", 1.5}, {"netPayoutPaise", 2000}}) {
+        json body = base;
+        body[key] = value;
+        EXPECT_EQ(post("/api/v1/shop/payouts", body, kiran()).status, 400) << key;
+    }
+    const Answer list = get("/api/v1/shop/payouts", kiran());
+    ASSERT_EQ(list.status, 200) << list.body;
+    ASSERT_EQ(list.data()["payouts"].size(), 1u);
+    EXPECT_EQ(list.data()["payouts"][0]["channel"], "SWIGGY");
+}
+
+TEST_F(ReportsTest, InventoryInsightsRankWhatSoldFromStockAndWhatSitsInIt) {
+    const Answer before = get("/api/v1/shop/inventory/analytics?days=30", owner());
+    ASSERT_EQ(before.status, 200) << before.body;
+    EXPECT_GT(before.data()["snapshot"]["skuCount"].get<int>(), 0);
+    // The demo's services carry the unlimited quantity: neither answer counts them as stock held.
+    const Answer dashboard = get("/api/v1/shop/dashboard?period=today", owner());
+    EXPECT_EQ(dashboard.data()["stockValueRupees"], before.data()["snapshot"]["stockValueRupees"]);
+    EXPECT_LT(dashboard.data()["stockValueRupees"].get<double>(), 200000);
+    const auto now = std::chrono::system_clock::now() - std::chrono::hours(1);
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    char at[32];
+    std::strftime(at, sizeof at, "%Y-%m-%dT%H:%M:%S.000Z", std::gmtime(&t));
+    json sale = bill("ins-1", at, 6500, "CASH");
+    sale["items"] = json::array({{{"name", "Toor Dal"}, {"qty", 40}, {"priceRupees", 162.5}, {"inventoryItemId", "demo-item-05-toor-dal"}}});
+    seed({{"sales", json::array({sale})}});
+    const Answer a = get("/api/v1/shop/inventory/analytics?days=7", owner());
+    ASSERT_EQ(a.status, 200) << a.body;
+    ASSERT_FALSE(a.data()["topSellers"].empty());
+    EXPECT_EQ(a.data()["topSellers"][0]["itemId"], "demo-item-05-toor-dal");
+    EXPECT_GE(a.data()["topSellers"][0]["qtySold"].get<double>(), 40);
+    for (const auto& slow : a.data()["bottomSellers"]) EXPECT_GT(slow["stockQty"].get<double>(), 0);
+    EXPECT_EQ(get("/api/v1/shop/inventory/analytics?days=45", owner()).status, 400);
+    EXPECT_EQ(get("/api/v1/shop/inventory/analytics?days=30").status, 401);
+}
+
+TEST_F(ReportsTest, TheDemoHistoryIsTheSameForTheSameSeedAndKeepsToShopHours) {
+    const json asked = {{"orgId", kShopId}, {"days", 3}, {"seed", 7}};
+    const Answer made = post("/_test/shop/demo-history", asked);
+    ASSERT_EQ(made.status, 201) << made.body;
+    const int bills = made.data()["bills"].get<int>();
+    EXPECT_GE(bills, 60);
+    EXPECT_LE(bills, 180);
+    // The same seed writes the same records again: nothing is added.
+    EXPECT_EQ(post("/_test/shop/demo-history", asked).data(), made.data());
+    const std::string range = "from=" + made.data()["from"].get<std::string>().substr(0, 10) + "&to=" + made.data()["to"].get<std::string>().substr(0, 10);
+    const Answer timing = get("/api/v1/shop/analytics/timing?period=range&" + range, owner());
+    ASSERT_EQ(timing.status, 200) << timing.body;
+    int counted = 0;
+    for (const auto& hour : timing.data()["hourly"]) {
+        const int h = hour["hour"].get<int>();
+        if (h < 9 || h > 21) {
+            EXPECT_EQ(hour["billCount"], 0) << "a bill at " << h << ":00";
+        }
+        counted += hour["billCount"].get<int>();
+    }
+    // Retail bills are not counted without the unlock; the rest are.
+    EXPECT_GT(counted, bills * 3 / 4);
+    EXPECT_LE(counted, bills);
+    std::set<std::string> tenders;
+    const Answer overview = get("/api/v1/shop/analytics/overview?" + range, owner());
+    for (const auto& slice : overview.data()["paymentMix"]) tenders.insert(slice["method"].get<std::string>());
+    EXPECT_TRUE(tenders.count("CASH") && tenders.count("UPI")) << overview.body;
+    EXPECT_EQ(post("/_test/shop/demo-history", {{"days", 401}}).status, 400);
 }
 
 }  // namespace

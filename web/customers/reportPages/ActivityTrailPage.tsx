@@ -98,7 +98,11 @@ function ActivityTrail() {
         <ul className="divide-y rounded-xl border">
           {rows.map((row) => (
             <li key={row.id}>
-              <button type="button" className="flex w-full items-start justify-between gap-3 px-4 py-3 text-left text-sm hover:bg-muted/40" aria-expanded={open === row.id} onClick={() => setOpen(open === row.id ? null : row.id)}>
+              <button
+                type="button"
+                data-testid="activity-row"
+                className="flex w-full items-start justify-between gap-3 px-4 py-3 text-left text-sm hover:bg-muted/40"
+                aria-expanded={open === row.id} onClick={() => setOpen(open === row.id ? null : row.id)}>
                 <span className="min-w-0">
                   <span className="block font-medium">{row.description}</span>
                   <span className="block text-muted-foreground">

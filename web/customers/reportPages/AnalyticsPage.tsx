@@ -125,7 +125,7 @@ export function AnalyticsPage() {
       {overview.isError ? <p className="text-sm text-destructive">{overview.error instanceof Error ? overview.error.message : 'Failed to load analytics'}</p> : null}
       {d ? (
         <>
-          <div className="grid grid-cols-1 gap-3 sm:grid-cols-2 lg:grid-cols-4">
+          <div className="grid grid-cols-1 gap-3 sm:grid-cols-2 xl:grid-cols-4">
             <ReportKpiCard label="Total sales" value={formatINR(d.summary.salesPaise)} hint={`${d.summary.billCount} bills · avg ${formatINR(d.summary.avgBillPaise)}`} accent="cyan" testId="analytics-total" />
             {d.comparison ? <ComparisonTile comparison={d.comparison} was /> : null}
             {profit && d.summary.grossProfitPaise !== undefined ? <ReportKpiCard label="Gross profit" value={formatINR(d.summary.grossProfitPaise)} hint="Sales − cost on bills" accent="emerald" /> : null}

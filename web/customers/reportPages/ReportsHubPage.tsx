@@ -16,6 +16,9 @@ import { defaultReportRange, reportPeriodQuery, type ReportInvoiceKind, type Rep
 import { ReportDateRangeBar } from '@/customers/reports/ReportDateRangeBar';
 import { ReportHero, ReportKpiCard, ReportPageShell, ReportSummaryTile, ReportToolbarCard } from '@/customers/reports/ReportFrame';
 import { KindChoice } from '@/customers/reports/KindChoice';
+import { InventoryInsightsPanel } from '@/inventory/stock';
+import { isRestaurantShop } from '@/customers/reports/channels';
+import { ChannelSection } from './ChannelSection';
 import { useReportAccess } from './useReportAccess';
 
 interface DashboardSummary {
@@ -36,6 +39,8 @@ const HUB_PRESETS: readonly ReportPeriodPreset[] = ['today', 'week', 'month', 'r
 
 export function ReportsHubPage() {
   const access = useReportAccess();
+  const sector = useAuthStore((s) => s.activeShopSector);
+  const settings = useAuthStore((s) => s.activeOrgSettings);
   const { shopPath } = useShopPath();
   if (!reportsHubAvailable(access.manages, access.holds, access.moduleOn)) {
     return (
@@ -45,6 +50,7 @@ export function ReportsHubPage() {
     );
   }
   const cards = visibleHubCards(access.holds, access.moduleOn);
+  const restaurant = isRestaurantShop(sector, settings);
   return (
     <ReportPageShell>
       <ReportHero
@@ -85,13 +91,17 @@ export function ReportsHubPage() {
         })}
       </section>
       {access.moduleOn('shop_inventory') && access.holds('shop.sales') ? (
-        <section className="flex items-center justify-between rounded-xl border p-4">
-          <h2 className="text-lg font-semibold">Product performance</h2>
-          <Button asChild variant="outline" size="sm">
-            <ShopNavLink href={shopPath('/inventory')}>Open inventory</ShopNavLink>
-          </Button>
+        <section aria-label="Product performance" className="space-y-3">
+          <div className="flex items-center justify-between gap-2">
+            <h2 className="text-lg font-semibold">Product performance</h2>
+            <Button asChild variant="outline" size="sm">
+              <ShopNavLink href={shopPath('/inventory')}>Open inventory</ShopNavLink>
+            </Button>
+          </div>
+          <InventoryInsightsPanel />
         </section>
       ) : null}
+      {restaurant && access.holds('shop.profit.view') ? <ChannelSection orgId={access.orgId} /> : null}
     </ReportPageShell>
   );
 }
@@ -125,7 +135,7 @@ function PeriodSummary() {
       {summary.isError ? <p className="text-sm text-destructive">{summary.error instanceof Error ? summary.error.message : 'Failed to load'}</p> : null}
       {d && d.invoiceCount === 0 && toWholePaise(d.salesPaise) === 0n ? <p className="text-sm text-muted-foreground">No summary data for this period.</p> : null}
       {d ? (
-        <div className="grid grid-cols-1 gap-3 sm:grid-cols-2 lg:grid-cols-4">
+        <div className="grid grid-cols-1 gap-3 sm:grid-cols-2 xl:grid-cols-4">
           <ReportSummaryTile label="Sales" value={formatINR(d.salesPaise)} hint={salesTileHint(d)} icon={<IndianRupee className="h-4 w-4" />} accent="blue" testId="hub-sales" />
           {profit ? (
             <>

@@ -100,7 +100,7 @@ export function TimingPage() {
       {timing.isError ? <p className="text-sm text-destructive">{timing.error instanceof Error ? timing.error.message : 'Failed to load analytics'}</p> : null}
       {d ? (
         <>
-          <div className="grid grid-cols-1 gap-3 sm:grid-cols-2 lg:grid-cols-4">
+          <div className="grid grid-cols-1 gap-3 sm:grid-cols-2 xl:grid-cols-4">
             <ReportKpiCard label="Total sales" value={formatINR(d.summary.totalSalesPaise)} hint={`${d.summary.totalBills} bills · avg ${formatINR(d.summary.avgBillValuePaise)}`} accent="violet" />
             <ReportKpiCard label="Peak hour" value={d.summary.peakHour.label} hint={`${formatINR(d.summary.peakHour.salesPaise)} · ${d.summary.peakHour.billCount} bills`} accent="amber" />
             {d.summary.peakDay ? <ReportKpiCard label="Peak day" value={chartDayLabel(d.summary.peakDay.date)} hint={`${formatINR(d.summary.peakDay.salesPaise)} · ${d.summary.peakDay.billCount} bills`} accent="cyan" /> : null}

@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 import { Area, AreaChart, Bar, BarChart, CartesianGrid, Cell, Legend, Pie, PieChart, ResponsiveContainer, Tooltip, XAxis, YAxis } from 'recharts';
 import { PAYMENT_MIX_COLOURS } from './accents';
 import {
+  chartRupeeAxisText,
   chartRupeesText,
   dailyChartRows,
   hourlyChartRows,
@@ -29,7 +30,7 @@ const GRID = 'hsl(var(--border))';
 type TooltipPayload = readonly { payload?: ChartRow }[] | undefined;
 /** The tooltip title is the whole name, whatever the axis shows. */
 const wholeName = (label: unknown, payload: TooltipPayload) => payload?.[0]?.payload?.name ?? String(label ?? '');
-const rupeeAxis = (value: number) => (value >= 100000 ? `₹${Math.round(value / 1000)}k` : value >= 1000 ? `₹${(value / 1000).toFixed(1)}k` : `₹${value}`);
+const rupeeAxis = (value: number) => chartRupeeAxisText(value);
 
 function Empty({ text }: { text: string }) {
   return <p className="flex h-40 items-center justify-center text-sm text-muted-foreground">{text}</p>;
@@ -127,7 +128,7 @@ export function TopItemsChart({ data }: { data: readonly ItemSales[] }) {
   if (rows.length === 0) return <Empty text="No item lines in this period." />;
   return (
     <Frame height={300} label="Top items">
-      <BarChart data={rows} margin={{ top: 8, right: 4, bottom: 48, left: 4 }}>
+      <BarChart data={rows} margin={{ top: 8, right: 4, bottom: 48, left: 40 }}>
         <CartesianGrid stroke={GRID} strokeDasharray="3 3" vertical={false} />
         <XAxis dataKey="label" tick={{ ...AXIS, fontSize: 11 }} interval={0} angle={-30} textAnchor="end" height={56} />
         <YAxis yAxisId="qty" tick={AXIS} width={44} />
@@ -148,7 +149,7 @@ export function NamedCountBarChart({ data, emptyLabel = 'No data to chart.', val
   if (rows.length === 0) return <Empty text={emptyLabel} />;
   return (
     <Frame height={280} label={valueLabel}>
-      <BarChart data={rows} margin={{ top: 8, right: 12, bottom: 40, left: 4 }}>
+      <BarChart data={rows} margin={{ top: 8, right: 12, bottom: 40, left: 40 }}>
         <CartesianGrid stroke={GRID} strokeDasharray="3 3" vertical={false} />
         <XAxis dataKey="label" tick={{ ...AXIS, fontSize: 11 }} interval={0} angle={-30} textAnchor="end" height={56} />
         <YAxis tick={AXIS} allowDecimals={false} width={44} />

@@ -14,11 +14,14 @@ export interface ReportDateRangeBarProps {
   onFromChange?: (from: string) => void;
   onToChange?: (to: string) => void;
   presets?: readonly ReportPeriodPreset[];
+  /** The time zone whose calendar starts the range fields; the organisation's when not given. */
+  zone?: string | null;
 }
 
 /** One button per period; "Date" brings a day picker, "Range" a from–to picker. */
-export function ReportDateRangeBar({ preset, onPresetChange, date, onDateChange, from, to, onFromChange, onToChange, presets = DEFAULT_REPORT_PRESETS }: ReportDateRangeBarProps) {
-  const zone = useAuthStore((s) => s.timezone);
+export function ReportDateRangeBar({ preset, onPresetChange, date, onDateChange, from, to, onFromChange, onToChange, presets = DEFAULT_REPORT_PRESETS, zone: givenZone }: ReportDateRangeBarProps) {
+  const orgZone = useAuthStore((s) => s.timezone);
+  const zone = givenZone === undefined ? orgZone : givenZone;
   const choose = (key: ReportPeriodPreset) => {
     onPresetChange(key);
     if (key === 'range') {

@@ -81,7 +81,9 @@ function Tile({ label, value, hint, icon, accent, valueClass, testId }: TileProp
       <div className="flex items-start justify-between gap-2">
         <div className="min-w-0">
           <div className="text-xs font-medium uppercase tracking-wide text-muted-foreground">{label}</div>
-          <div className={cn('mt-1 truncate text-2xl font-semibold tabular-nums', valueClass)}>{value}</div>
+          <div className={cn('mt-1 truncate text-2xl font-semibold tabular-nums', valueClass)} data-testid={testId ? `${testId}-value` : undefined}>
+            {value}
+          </div>
         </div>
         {icon ? <div className={cn('flex h-9 w-9 shrink-0 items-center justify-center rounded-lg', colours.icon)}>{icon}</div> : null}
       </div>

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   chartDayLabel,
+  chartRupeeAxisText,
   chartRupeesText,
   dailyChartRows,
   hourlyChartRows,
@@ -66,5 +67,19 @@ describe('chart rows', () => {
   it('a day label and a tooltip amount', () => {
     expect(chartDayLabel('2026-02-30')).toBe('2026-02-30');
     expect(chartRupeesText(1234.5)).toBe('₹1,234.5');
+  });
+});
+
+describe('axis ticks in Indian units', () => {
+  it.each([
+    [0, '₹0'],
+    [950, '₹950'],
+    [1500, '₹1.5k'],
+    [75_000, '₹75k'],
+    [250_000, '₹2.5L'],
+    [1_000_000, '₹10L'],
+    [12_000_000, '₹1.2Cr'],
+  ])('%d → %s', (rupees, text) => {
+    expect(chartRupeeAxisText(rupees)).toBe(text);
   });
 });

@@ -53,6 +53,16 @@ export function truncateChartLabel(name: string, limit: number): string {
 }
 
 /** A money value in a chart's tooltip. */
+/** An axis tick in Indian units: ₹950, ₹1.5k, ₹75k, ₹2.5L, ₹10L, ₹1.2Cr. */
+export function chartRupeeAxisText(rupees: number): string {
+  const short = (value: number) => String(Math.round(value * 10) / 10);
+  const size = Math.abs(rupees);
+  if (size >= 10_000_000) return `₹${short(rupees / 10_000_000)}Cr`;
+  if (size >= 100_000) return `₹${short(rupees / 100_000)}L`;
+  if (size >= 1_000) return `₹${short(rupees / 1_000)}k`;
+  return `₹${short(rupees)}`;
+}
+
 export function chartRupeesText(rupees: number): string {
   return formatRupees(rupees);
 }

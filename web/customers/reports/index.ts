@@ -26,6 +26,7 @@ export {
 export { REPORT_ACCENTS, accentClasses, kpiAccent, reportHubCardAccentClass, reportHubIconClass, type ReportAccent } from './accents';
 export {
   chartDayLabel,
+  chartRupeeAxisText,
   chartRupeesText,
   dailyChartRows,
   hourlyChartRows,

@@ -219,6 +219,11 @@ export class CloudStandIn {
     await this.control('POST', '/_test/reset', {});
   }
 
+  /** The demo shop's made-up past: `days` days of bills, expenses and WhatsApp messages before it opened. */
+  generateDemoHistory(options: { orgId?: string; days?: number; seed?: number } = {}): Promise<{ days: number; bills: number; expenses: number; whatsappMessages: number; from: string; to: string }> {
+    return this.control('POST', '/_test/shop/demo-history', options);
+  }
+
   async addRule(rule: CloudRule): Promise<number> {
     return (await this.control<{ id: number }>('POST', '/_test/rules', rule)).id;
   }

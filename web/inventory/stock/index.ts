@@ -24,3 +24,4 @@ export {
   type AgeFilter,
   type StockFilter,
 } from './stockList';
+export { InventoryInsightsPanel, INSIGHT_PERIODS, type InsightDays, type InsightItem, type InventoryInsights } from './InventoryInsightsPanel';

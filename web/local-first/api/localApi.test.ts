@@ -411,7 +411,8 @@ describe('dashboard', () => {
       sale('t3', 0, { createdAt: now, totalPaise: 3_000, invoiceKind: 'RETAIL' }),
       sale('old', 0, { createdAt: '2020-01-01T00:00:00.000Z', totalPaise: 9_000 }),
     ]);
-    await seed('inventory', [{ id: 'i1', sellPaise: 25_050, quantity: 2, reorderLevel: 2 }]);
+    // The unlimited quantity of a service is no stock on hand and adds nothing to the value.
+    await seed('inventory', [{ id: 'i1', sellPaise: 25_050, quantity: 2, reorderLevel: 2 }, { id: 'svc', sellPaise: 3_000, quantity: 9_999 }]);
     await expect(call('/api/v1/shop/dashboard')).resolves.toMatchObject({
       period: 'today',
       salesPaise: '1000',
