@@ -62,7 +62,10 @@ test('"Copy code" puts a revealed user code on the desktop clipboard', async (t)
   // Clicked through the driver, as a person's click: the page's clipboard call needs one.
   await clickByText(shell, '[data-testid="user-code-box"] button', 'Copy code');
   await until('the copied notice', () => pageSays(shell, 'Code copied to clipboard.'), 5000);
-  await screenshot(shell, 'ops-copy-code-1280x800');
+  for (const [width, height] of [[1280, 800], [1024, 680]]) {
+    await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width, height });
+    await screenshot(shell, `ops-copy-code-${width}x${height}`);
+  }
   await until('the code on the clipboard', async () => ((await clipboardText()) === SHARMA_CODE ? true : null), 5000);
   assert.deepEqual(await shell.execute('return window.kxCommands;'), []);
 
