@@ -9,7 +9,9 @@
 #include "accounts.hpp"
 #include "org_deletion.hpp"
 #include "org_user_code.hpp"
+#include "report_figures.hpp"
 #include "secrets.hpp"
+#include "shop_bill_routes.hpp"
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
 #include "team_routes.hpp"
@@ -269,6 +271,7 @@ Reply summary(Call& call, const Operator&) {
          {{"newOrgsThisWeek", count("SELECT COUNT(*) FROM organizations WHERE created_at >= ?", {now - 7 * kDaySec})},
           {"newOrgsThisMonth", count("SELECT COUNT(*) FROM organizations WHERE created_at >= ?", {now - 30 * kDaySec})}}},
         {"storageUsedBytes", count("SELECT COALESCE(SUM(length(data)), 0) FROM sync_docs")},
+        {"whatsapp", shop::whatsapp_platform_figures(db, call.service.now_ms())},
         {"totalUsers", count("SELECT COUNT(*) FROM users")},
         {"activeUsers30d", count("SELECT COUNT(DISTINCT user_id) FROM sessions WHERE created_at >= ?", {now - 30 * kDaySec})},
         {"totalStaff", count("SELECT COUNT(*) FROM staff")},
@@ -555,10 +558,18 @@ Reply put_whatsapp(Call& call, const Operator&) {
            "excluded.auto_send, display_label = excluded.display_label",
            {org_id, blank_null(waba), blank_null(phone), sealed, blank_null(name).value_or(kDefaultTemplate),
             blank_null(language).value_or(kDefaultLanguage), enabled, auto_send, blank_null(label)});
+    shop::provision_whatsapp(db, org_id, enabled, auto_send);
     return Reply::data(whatsapp_json(db, org_id));
 }
 
 }  // namespace
+
+std::optional<WhatsAppSenderNames> whatsapp_sender_names(Database& db, const std::string& org_id) {
+    ensure_ops_tables(db);
+    auto row = db.row("SELECT template_name, display_label FROM ops_whatsapp WHERE org_id = ?", {org_id});
+    if (!row) return std::nullopt;
+    return WhatsAppSenderNames{row->text(0), row->optional_text(1)};
+}
 
 void refuse_if_suspended(Database& db, const std::string& org_id) {
     if (is_suspended(db, org_id)) throw ApiFailure{403, "ORG_SUSPENDED", "This organization is suspended."};

@@ -33,6 +33,13 @@ void add_dashboard_report_fields(Call& call, const ShopCaller& caller, int64_t s
 void record_whatsapp_message(Database& db, const std::string& org_id, const std::string& id, const Json& bill_number,
                              const Json& phone, const std::string& status, const Json& error_message, int64_t at_ms);
 std::string masked_phone(const Json& phone);
+// A message's delivery report (DELIVERED, READ, FAILED, …); false when the shop has no such message.
+bool record_whatsapp_status(Call& call, const std::string& org_id, const std::string& id, const std::string& status,
+                            const Json& error_message);
+// The platform's WhatsApp figures for the operators: this Indian month's messages, the shops that
+// sent them, those delivered or read and those the sender took (with their estimated cost in
+// rupees), and the failures of the last 7 days.
+Json whatsapp_platform_figures(Database& db, int64_t now_ms);
 
 // GET /api/v1/shop/analytics/{overview,timing,export} and GET /api/v1/shop/whatsapp/messages.
 void add_shop_analytics_routes(Router& router);

@@ -416,6 +416,36 @@ void record_whatsapp_message(Database& db, const std::string& org_id, const std:
                   {org_id, id, text_of(bill_number), masked_phone(phone), status, text_of(error_message), at_ms});
 }
 
+// A delivery report for a message, as the sender's webhook brings it.
+bool record_whatsapp_status(Call& call, const std::string& org_id, const std::string& id, const std::string& status,
+                            const Json& error_message) {
+    call.db().exec(kWhatsAppSchema);
+    return call.db().run("UPDATE shop_whatsapp_messages SET status = ?, error_message = ? WHERE org_id = ? AND id = ?",
+                         {status, text_of(error_message), org_id, id}) == 1;
+}
+
+// Meta's rate for one utility template message to an Indian number, in thousandths of a rupee.
+constexpr int64_t kUtilityMessageMilliRupees = 115;
+
+Json whatsapp_platform_figures(Database& db, int64_t now_ms) {
+    db.exec(kWhatsAppSchema);
+    const int64_t month_start = *ist_midnight(day_key(now_ms).substr(0, 8) + "01");
+    const int64_t week_ago = now_ms - 7 * kDayMs;
+    // Statuses past the queue are messages the sender took, each billed as one utility message.
+    auto month = db.row("SELECT COUNT(*), COUNT(DISTINCT org_id), SUM(status IN ('DELIVERED', 'READ')), "
+                        "SUM(status IN ('SUBMITTED', 'SENT', 'DELIVERED', 'READ')) FROM shop_whatsapp_messages WHERE created_ms >= ?",
+                        {month_start});
+    auto failed = db.row("SELECT COUNT(*) FROM shop_whatsapp_messages WHERE status = 'FAILED' AND created_ms >= ?", {week_ago});
+    const int64_t accepted = month->is_null(3) ? 0 : month->integer(3);
+    const int64_t cost_paise = (accepted * kUtilityMessageMilliRupees + 5) / 10;
+    return {{"submittedThisMonth", month->integer(0)},
+            {"orgsWithSends", month->integer(1)},
+            {"deliveredThisMonth", month->is_null(2) ? 0 : month->integer(2)},
+            {"failedLast7d", failed->integer(0)},
+            {"estimatedMetaCostInr", static_cast<double>(cost_paise) / 100.0},
+            {"acceptedUtilityMessages", accepted}};
+}
+
 namespace {
 
 Reply whatsapp_messages(Call& call) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "ops_routes.hpp"
 #include "report_figures.hpp"
 #include "sync_docs.hpp"
 
@@ -196,14 +197,28 @@ Json whatsapp_view(Call& call, const std::string& org_id) {
                                 (std::stoll(sync_iso_time(call.service.now_ms() + 330 * kMinuteMs).substr(8, 2)) - 1) * 24 * 60 * kMinuteMs;
     auto sent = call.db().row("SELECT COALESCE(SUM(sent_count), 0) FROM shop_whatsapp_sends WHERE org_id = ? AND last_sent_ms >= ?",
                               {org_id, month_start});
+    // A sender provisioned by the test controls alone carries the demo's names.
+    const auto sender = whatsapp_sender_names(call.db(), org_id);
+    const Json label = sender ? (sender->display_label ? Json(*sender->display_label) : Json()) : Json("Sharma Stores (WhatsApp Business)");
     return {{"provisioned", row.has_value()},
             {"enabled", on},
             {"autoSendInvoices", on && (!row || row->is_null(1) || row->flag(1))},
-            {"templateName", row ? Json("dravelle_shop_invoice") : Json()},
-            {"displaySenderLabel", row ? Json("Sharma Stores (WhatsApp Business)") : Json()},
+            {"templateName", row ? Json(sender ? sender->template_name : "dravelle_shop_invoice") : Json()},
+            {"displaySenderLabel", row ? label : Json()},
             {"sentThisMonth", sent ? sent->integer(0) : 0},
             {"monthlyQuota", 1000}};
 }
+
+}  // namespace
+
+void provision_whatsapp(Database& db, const std::string& org_id, bool enabled, bool auto_send) {
+    ensure_bill_schema(db);
+    db.run("INSERT INTO shop_whatsapp_config(org_id, enabled, auto_send) VALUES(?, ?, ?) ON CONFLICT(org_id) DO UPDATE SET "
+           "enabled = excluded.enabled, auto_send = excluded.auto_send",
+           {org_id, enabled, auto_send});
+}
+
+namespace {
 
 Reply whatsapp_config(Call& call) {
     const ShopCaller caller = require_shop(call, Need::ShopRead);
@@ -510,6 +525,21 @@ void add_shop_bill_routes(Router& router) {
     router.add("POST", "/api/v1/shop/returns/goodwill-exchange", goodwill_exchange);
 }
 
-void add_shop_bill_test_routes(Router& router) { router.add("POST", "/_test/shop/whatsapp", whatsapp_test_control); }
+// The sender's delivery report for one message of the shop's log, as its webhook would bring it.
+Reply whatsapp_status_test_control(Call& call) {
+    const Json& body = call.body();
+    const std::string org = control_org_or_demo(call.db(), body.value("orgId", std::string()));
+    const std::string status = body.value("status", std::string());
+    static const std::set<std::string> known = {"QUEUED", "SUBMITTED", "SENT", "DELIVERED", "READ", "FAILED"};
+    if (!known.count(status)) throw ApiFailure{400, "VALIDATION_ERROR", "Unknown WhatsApp status"};
+    if (!record_whatsapp_status(call, org, body.value("id", std::string()), status, member(body, "errorMessage")))
+        throw ApiFailure{404, "NOT_FOUND", "No such WhatsApp message"};
+    return Reply::data({{"orgId", org}, {"status", status}});
+}
+
+void add_shop_bill_test_routes(Router& router) {
+    router.add("POST", "/_test/shop/whatsapp", whatsapp_test_control);
+    router.add("POST", "/_test/shop/whatsapp/status", whatsapp_status_test_control);
+}
 
 }  // namespace kx::cloud::shop

@@ -23,6 +23,10 @@ void record_staff_correction(Database& db, const std::string& org_id, const std:
                              const std::optional<std::string>& staff_id, const std::optional<std::string>& reason,
                              const std::string& changed_by_name, int64_t now_ms);
 
+// The operators' sender settings as the shop's sending follows them: sending on or off, and
+// auto-send as the shop's choice until its owner makes another.
+void provision_whatsapp(Database& db, const std::string& org_id, bool enabled, bool auto_send);
+
 // Registered before the bill routes: their catch-all paths would answer these first.
 void add_shop_bill_routes(Router& router);
 void add_shop_bill_test_routes(Router& router);

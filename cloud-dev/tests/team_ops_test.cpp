@@ -225,6 +225,58 @@ TEST_F(TeamOpsTest, TheWhatsAppTokenIsKeptSealedAndNeverAnswered) {
     EXPECT_EQ(kept.data()["templateName"], "dravelle_shop_invoice");
     EXPECT_EQ(kept.body.find("EAAG-secret"), std::string::npos);
     EXPECT_FALSE(kept.data().contains("accessToken"));
+
+    // The shop's sending follows the operators' switches and names their sender.
+    const httplib::Headers owner_headers = owner();
+    ASSERT_EQ(send("PUT", path, nlohmann::json{{"enabled", true}, {"autoSendInvoices", true}, {"displaySenderLabel", "Sharma Stores Billing"}}, neha).status, 200);
+    const nlohmann::json shop = get("/api/v1/shop/whatsapp/config", owner_headers).data();
+    EXPECT_EQ(shop["provisioned"], true);
+    EXPECT_EQ(shop["enabled"], true);
+    EXPECT_EQ(shop["autoSendInvoices"], true);
+    EXPECT_EQ(shop["templateName"], "dravelle_shop_invoice");
+    EXPECT_EQ(shop["displaySenderLabel"], "Sharma Stores Billing");
+    EXPECT_EQ(shop.dump().find("EAAG-secret"), std::string::npos);
+    ASSERT_EQ(send("PUT", path, nlohmann::json{{"enabled", false}}, neha).status, 200);
+    EXPECT_EQ(get("/api/v1/shop/whatsapp/config", owner_headers).data()["enabled"], false);
+}
+
+TEST_F(TeamOpsTest, TheOverviewCountsTheMonthsWhatsAppInvoicesFromTheShopsLogs) {
+    const auto figures = [&] {
+        const Answer summary = get("/api/v1/ops/summary", ops());
+        EXPECT_EQ(summary.status, 200) << summary.body;
+        return summary.data()["whatsapp"];
+    };
+    EXPECT_EQ(figures(), (nlohmann::json{{"submittedThisMonth", 0}, {"orgsWithSends", 0}, {"deliveredThisMonth", 0},
+                                         {"failedLast7d", 0}, {"estimatedMetaCostInr", 0.0}, {"acceptedUtilityMessages", 0}}));
+
+    nlohmann::json sales = nlohmann::json::array();
+    for (const char* id : {"wa-1", "wa-2", "wa-3", "wa-4"})
+        sales.push_back({{"id", id}, {"branchId", kMainBranchId}, {"createdAt", "2026-05-02T05:30:00.000Z"}, {"totalRupees", 50},
+                         {"paymentMethod", "CASH"}, {"invoiceKind", "TAX"}, {"billNumber", std::string("WA/") + id},
+                         {"customerPhone", "9876543210"}, {"items", nlohmann::json::array()}});
+    ASSERT_EQ(post("/_test/shop/records", {{"orgId", kShopId}, {"records", {{"sales", sales}}}}).status, 201);
+    ASSERT_EQ(post("/_test/shop/whatsapp", {{"orgId", kShopId}, {"enabled", true}}).status, 200);
+    const httplib::Headers owner_headers = owner();
+    for (const char* id : {"wa-1", "wa-2", "wa-3", "wa-4"})
+        ASSERT_EQ(post(std::string("/api/v1/shop/tax-invoices/") + id + "/whatsapp", nlohmann::json::object(), owner_headers).status, 200);
+    // The sender's reports: one read, one delivered, one taken and one failed; wa-4 is still queued.
+    for (const auto& [id, status] : std::vector<std::pair<std::string, std::string>>{
+             {"wa-1-1", "READ"}, {"wa-2-1", "DELIVERED"}, {"wa-3-1", "SENT"}, {"wa-4-1", "FAILED"}})
+        ASSERT_EQ(post("/_test/shop/whatsapp/status", {{"orgId", kShopId}, {"id", id}, {"status", status}}).status, 200) << id;
+    EXPECT_EQ(post("/_test/shop/whatsapp/status", {{"orgId", kShopId}, {"id", "wa-9-1"}, {"status", "READ"}}).status, 404);
+
+    const nlohmann::json month = figures();
+    EXPECT_EQ(month["submittedThisMonth"], 4);
+    EXPECT_EQ(month["orgsWithSends"], 1);
+    EXPECT_EQ(month["deliveredThisMonth"], 2);
+    EXPECT_EQ(month["failedLast7d"], 1);
+    EXPECT_EQ(month["acceptedUtilityMessages"], 3);
+    EXPECT_DOUBLE_EQ(month["estimatedMetaCostInr"].get<double>(), 0.35);  // 3 × ₹0.115, to the paisa
+
+    // A week and a day later (signed in afresh) the failure has left the seven days.
+    put_settings({{"clockOffsetSec", 8 * 86400}});
+    EXPECT_EQ(figures()["failedLast7d"], 0);
+    put_settings({{"clockOffsetSec", 0}});
 }
 
 }  // namespace

@@ -37,6 +37,15 @@ const shopCall = (page: Page, path: string, init: RequestInit = {}) =>
 
 const status = (answer: Awaited<ReturnType<typeof pageFetch>>) => (answer.ok ? answer.status : 0);
 
+/** Makes the signed-in person work in another of their organisations, as the header's switcher does. */
+async function openOrganisation(page: Page, id: string): Promise<void> {
+  expect(status(await postJson(page, '/api/v1/organizations/switch', { organizationId: id }))).toBe(200);
+  await page.evaluate((orgId) => {
+    localStorage.setItem('activeOrganizationId', orgId);
+    localStorage.removeItem('activeBranchId');
+  }, id);
+}
+
 describe('team, branches, shortcuts and the operator console', () => {
   it('keeps a shop owner out of the console and lets him run his team', async () => {
     const { page } = browser;
@@ -82,6 +91,38 @@ describe('team, branches, shortcuts and the operator console', () => {
     expect(main?.headStaffId).toBeNull();
     await photograph(page, 'settings-branches');
 
+    // A shop that holds no records yet takes a custom mix.
+    const created = await postJson(page, '/api/v1/organizations', {
+      name: 'Rao Provisions',
+      businessType: 'SHOPKEEPER',
+      shopSector: 'GROCERY',
+      shopBusinessTypes: ['GROCERY'],
+      enableStaff: false,
+      timezone: 'Asia/Kolkata',
+      defaultCompletionDays: 30,
+      settings: { modules: {} },
+    });
+    expect(status(created)).toBe(201);
+    const newShop = created.ok ? (created.json as { data: { id: string } }).data.id : '';
+    await openOrganisation(page, newShop);
+    await page.goto('/settings/branches');
+    await see(page, 'Branch data sharing');
+    await page.getByRole('button', { name: 'Configure' }).click();
+    await page.getByLabel('Preset').selectOption('independent');
+    await page.getByLabel('Customers').selectOption('SHARED');
+    await page.getByRole('button', { name: 'Save scope settings' }).click();
+    await page.getByRole('button', { name: 'Save scope settings' }).waitFor({ state: 'detached', timeout: 30_000 });
+    await see(page, 'Custom mix');
+    const mix = await pageFetch(page, '/api/v1/shop/branches?config=1', { headers: { 'X-Organization-Id': newShop } });
+    expect(mix.ok && (mix.json as { data: { settings: unknown } }).data.settings).toMatchObject({
+      preset: 'custom',
+      customers: 'SHARED',
+      inventory: 'ISOLATED',
+      udhaar: 'ISOLATED',
+    });
+    await photograph(page, 'settings-branches-custom');
+    await openOrganisation(page, DEMO_SHOP.id);
+
     await page.goto('/settings/shortcuts');
     const dashboard = page.getByTestId('shortcut-go_dashboard');
     await dashboard.getByRole('button', { name: 'Change' }).click();
@@ -98,6 +139,17 @@ describe('team, branches, shortcuts and the operator console', () => {
     const stored = await page.evaluate(() => localStorage.getItem('dravelle.shortcut-preferences'));
     expect(JSON.parse(stored ?? '{}').customKeys).toEqual({ go_dashboard: ['G', 'D'] });
     await photograph(page, 'settings-shortcuts');
+    // A lone key is kept once the wait for a second key is over, and from then on fires its shortcut.
+    const notifications = page.getByTestId('shortcut-go_notifications');
+    await notifications.getByRole('button', { name: 'Change' }).click();
+    await page.keyboard.press('q');
+    await notifications.getByText('Custom').waitFor({ timeout: 10_000 });
+    expect(JSON.parse((await page.evaluate(() => localStorage.getItem('dravelle.shortcut-preferences'))) ?? '{}').customKeys).toEqual({
+      go_dashboard: ['G', 'D'],
+      go_notifications: ['Q'],
+    });
+    await page.keyboard.press('q');
+    await page.waitForURL(/\/notifications/, { timeout: 30_000 });
 
     // Priya's next sign-in holds her to Station Road.
     await signInAs(page, DEMO_CASHIER);
@@ -110,6 +162,7 @@ describe('team, branches, shortcuts and the operator console', () => {
     await signInAs(page, OPERATOR);
     await page.goto('/ops');
     await see(page, 'Platform activity');
+    await see(page, 'Est. Meta utility cost');
     await photograph(page, 'ops-overview');
 
     const searches: string[] = [];

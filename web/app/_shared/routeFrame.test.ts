@@ -12,12 +12,12 @@ describe('the signed-in frame by address', () => {
     ['/shop/b/all/invoices/retail', true],
     ['/shop/purchases/orders/123e4567-e89b-12d3-a456-426614174000', true],
     ['/settings/storage?tab=sync#outbox', true],
-    ['/ops', true],
     // The built-in pages the shell opens.
     ['/dashboard/', true],
     ['/shop/b/_/counter/index.html', true],
     ['/projects/_/vendors/_/', true],
-    // Public, sign-in and onboarding pages, and addresses that are no route.
+    // Public, sign-in and onboarding pages, the operator console (a frame of its own), and
+    // addresses that are no route.
     ['/', false],
     ['/index.html', false],
     ['/login/', false],
@@ -27,6 +27,7 @@ describe('the signed-in frame by address', () => {
     ['/pricing/compare', false],
     ['/onboarding?new=1', false],
     ['/home', false],
+    ['/ops/customers/_/', false],
     ['/dashboards', false],
     ['/shop', false],
     ['/settings/storage/extra', false],

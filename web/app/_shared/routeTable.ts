@@ -64,7 +64,8 @@ const SHOP_ROUTES = [
 
 /**
  * The routes shown without the signed-in frame: the public site, signing in, registering and
- * joining, and onboarding, where a person without an organisation has no workspace to frame yet.
+ * joining, and onboarding, where a person without an organisation has no workspace to frame yet;
+ * and the operator console, which is a frame of its own with its way back to the app.
  */
 export const FRAMELESS_ROUTES: readonly string[] = [
   '/',
@@ -86,6 +87,10 @@ export const FRAMELESS_ROUTES: readonly string[] = [
   '/print-bridge',
   '/home',
   '/onboarding',
+  '/ops',
+  '/ops/customers',
+  '/ops/customers/[id]',
+  '/ops/users',
 ];
 
 /** The work areas of a signed-in person, each inside the application layout. */
@@ -116,10 +121,6 @@ export const SIGNED_IN_ROUTES: readonly string[] = [
   '/settings/staff',
   '/settings/branches',
   '/settings/storage',
-  '/ops',
-  '/ops/customers',
-  '/ops/customers/[id]',
-  '/ops/users',
   '/projects',
   '/projects/new',
   '/projects/[id]',

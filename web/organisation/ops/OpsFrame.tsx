@@ -1,8 +1,9 @@
 'use client';
 
 /**
- * The operator console's frame. Its own check only decides whether the console is shown: the
- * cloud refuses every operator call of an account without the platform-administrator right.
+ * The operator console's frame, the whole window: the app's own frame is not around it. Its own
+ * check only decides whether the console is shown: the cloud refuses every operator call of an
+ * account without the platform-administrator right.
  */
 import { Building2, LayoutDashboard, Menu, Search, ShieldCheck, Users } from 'lucide-react';
 import { usePathname, useRouter } from 'next/navigation';
@@ -11,12 +12,14 @@ import {
   Badge,
   Button,
   Input,
+  OpsUnsavedProvider,
   PageLoader,
   Sheet,
   SheetContent,
   SheetTitle,
   SheetTrigger,
   BundledShellLink,
+  UnsavedChangesBar,
   apiFetch,
   cn,
   useAuthStore,
@@ -128,6 +131,14 @@ function Denied() {
 }
 
 export function OpsFrame({ children }: { children: ReactNode }) {
+  return (
+    <OpsUnsavedProvider>
+      <GuardedOpsFrame>{children}</GuardedOpsFrame>
+    </OpsUnsavedProvider>
+  );
+}
+
+function GuardedOpsFrame({ children }: { children: ReactNode }) {
   const auth = useRequireAuth();
   const access = useOpsAccess(auth.authenticated, auth.loading);
   const pathname = usePathname() ?? '/ops';
@@ -156,8 +167,8 @@ export function OpsFrame({ children }: { children: ReactNode }) {
     </div>
   );
   return (
-    <div className="flex min-h-full w-full" data-testid="ops-frame">
-      <aside className="hidden w-64 shrink-0 flex-col border-r bg-card p-2 md:flex">
+    <div className="flex min-h-screen w-full" data-testid="ops-frame">
+      <aside className="sticky top-0 hidden h-screen w-64 shrink-0 flex-col border-r bg-card p-2 md:flex">
         {brand}
         <div className="mt-2 flex-1">
           <OpsLinks pathname={pathname} onMove={move} />
@@ -196,7 +207,10 @@ export function OpsFrame({ children }: { children: ReactNode }) {
             {OPS_FRAME_TEXTS.app}
           </Button>
         </div>
-        <div className="min-w-0 flex-1 p-4">{children}</div>
+        <div className="min-w-0 flex-1 p-4">
+          {children}
+          <UnsavedChangesBar />
+        </div>
       </div>
     </div>
   );

@@ -46,8 +46,10 @@ import {
   copyText,
   failureText,
   formatDate,
+  readableCode,
   sanitizeBranchCodeInput,
   sanitizeUserCodeInput,
+  userStatusVariant,
 } from './opsModel';
 import { WhatsAppCard } from './WhatsAppCard';
 
@@ -470,8 +472,8 @@ const MEMBER_COLUMNS: readonly OpsColumn<OpsMember>[] = [
     ),
     searchable: (m) => [m.user.name, m.user.email],
   },
-  { key: 'role', header: 'Role', cell: (m) => m.role, searchable: (m) => [m.role] },
-  { key: 'status', header: 'Status', cell: (m) => <Badge variant="secondary">{m.status}</Badge> },
+  { key: 'role', header: 'Role', cell: (m) => readableCode(m.role), searchable: (m) => [readableCode(m.role)] },
+  { key: 'status', header: 'Status', cell: (m) => <Badge variant={userStatusVariant(m.status)}>{readableCode(m.status)}</Badge> },
   { key: 'joined', header: 'Joined', cell: (m) => formatDate(m.joinedAt) },
 ];
 

@@ -3,7 +3,7 @@
 import { useState } from 'react';
 import { BundledShellLink, Badge, Card, CardContent, CardHeader, CardTitle, FormFeedback, Input, PageLoader } from '@/foundation';
 import { OpsPageHeader } from './OpsDataTable';
-import { OPS_PATHS, formatDate, formatTime, opsCustomerHref } from './opsModel';
+import { OPS_PATHS, formatDate, formatTime, opsCustomerHref, readableCode, userStatusVariant } from './opsModel';
 import { useOpsSearch } from './useOpsSearch';
 
 interface OpsUserRow {
@@ -55,7 +55,7 @@ export function OpsUsersPage() {
                         <p className="font-medium">{row.user.name}</p>
                         <p className="text-xs text-muted-foreground">{row.user.email}</p>
                       </td>
-                      <td className="px-2 py-2">{row.role ?? '—'}</td>
+                      <td className="px-2 py-2">{readableCode(row.role)}</td>
                       <td className="px-2 py-2">
                         {row.organization ? (
                           <BundledShellLink className="hover:underline" href={opsCustomerHref(row.organization.id)}>
@@ -66,7 +66,9 @@ export function OpsUsersPage() {
                         )}
                       </td>
                       <td className="px-2 py-2">
-                        <Badge variant={row.status === 'ACTIVE' ? 'secondary' : 'destructive'}>{row.status}</Badge>
+                        <Badge className="whitespace-nowrap" variant={userStatusVariant(row.status)}>
+                          {readableCode(row.status)}
+                        </Badge>
                       </td>
                       <td className="px-2 py-2">{formatDate(row.joinedAt)}</td>
                       <td className="px-2 py-2">{formatTime(row.user.lastLoginAt)}</td>

@@ -2,7 +2,15 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { UserCodeCard, type OpsOrganizationDetail } from './OpsOrganizationPage';
 import { filterOpsRows } from './OpsDataTable';
-import { USER_CODE_VISIBLE_MS, formatBytes, opsCustomersHref, sanitizeBranchCodeInput, sanitizeUserCodeInput, whatsappPutBody } from './opsModel';
+import {
+  USER_CODE_VISIBLE_MS,
+  formatBytes,
+  opsCustomersHref,
+  readableCode,
+  sanitizeBranchCodeInput,
+  sanitizeUserCodeInput,
+  whatsappPutBody,
+} from './opsModel';
 
 vi.mock('next/navigation', () => ({ useRouter: () => ({ push: vi.fn(), replace: vi.fn() }), usePathname: () => '/ops/customers/_' }));
 
@@ -23,6 +31,16 @@ describe('the console’s pure rules', () => {
     expect(sanitizeUserCodeInput('x'.repeat(40))).toHaveLength(32);
     expect(opsCustomersHref('Ravi Traders')).toBe('/ops/customers?q=Ravi%20Traders');
     expect(opsCustomersHref('  ')).toBe('/ops/customers');
+  });
+
+  it.each([
+    ['NO_ORGANIZATION', 'No organization'],
+    ['ACTIVE', 'Active'],
+    ['SUSPENDED', 'Suspended'],
+    ['ACCOUNTANT', 'Accountant'],
+    [null, '—'],
+  ])('the cloud’s %s reads %s', (code, text) => {
+    expect(readableCode(code)).toBe(text);
   });
 
   it('sends the WhatsApp token only when one is typed, with the defaults for blanks', () => {

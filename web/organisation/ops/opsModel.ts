@@ -78,6 +78,18 @@ export function whatsappPutBody(form: WhatsAppForm): Record<string, unknown> {
   return body;
 }
 
+/** A status or role as the cloud writes it ("NO_ORGANIZATION") in plain words ("No organization"). */
+export function readableCode(code: string | null | undefined): string {
+  const words = (code ?? '').trim().replace(/_/g, ' ').toLowerCase();
+  return words === '' ? '—' : words.charAt(0).toUpperCase() + words.slice(1);
+}
+
+/** The users list's badge: a suspended organisation stands out, a person with none is only marked. */
+export function userStatusVariant(status: string): 'secondary' | 'outline' | 'destructive' {
+  if (status === 'ACTIVE') return 'secondary';
+  return status === 'NO_ORGANIZATION' ? 'outline' : 'destructive';
+}
+
 export function formatDate(iso: unknown): string {
   if (typeof iso !== 'string' || iso === '') return '—';
   const date = new Date(iso);
