@@ -18,6 +18,8 @@ const SIZES = [
   { width: 1280, height: 800 },
   { width: 1024, height: 680 },
 ] as const;
+/** The pages an owner may also open on a narrow window are photographed there too. */
+const WITH_NARROW = [...SIZES, { width: 720, height: 800 }] as const;
 const SHOP_HEADERS = { 'Content-Type': 'application/json', 'X-Organization-Id': DEMO_SHOP.id, 'X-Branch-Id': DEMO_SHOP.mainBranchId };
 
 let cloud: CloudStandIn;
@@ -34,8 +36,8 @@ afterAll(async () => {
   await cloud?.stop();
 });
 
-async function photograph(page: Page, name: string): Promise<void> {
-  for (const size of SIZES) {
+async function photograph(page: Page, name: string, sizes: readonly { width: number; height: number }[] = SIZES): Promise<void> {
+  for (const size of sizes) {
     await page.setViewportSize(size);
     await page.waitForTimeout(250);
     await page.screenshot({ path: path.join(OUTPUT, `${name}-${size.width}x${size.height}.png`), fullPage: false });
@@ -78,7 +80,36 @@ describe("the owner's day", () => {
     const panel = page.getByRole('dialog');
     await panel.getByRole('heading', { name: 'Sales by staff' }).or(panel.getByText('Sales by staff')).first().waitFor();
     await photograph(page, 'dashboard-staff-panel');
+
+    // One person's month: every bill listed is theirs, and the items they sold add up.
+    const first = panel.getByRole('listitem').first().getByRole('button');
+    const name = (await first.locator('span > span').first().textContent())!.trim();
+    await first.click();
+    await panel.getByRole('heading', { name }).waitFor();
+    const caption = panel.getByTestId('staff-sales-caption');
+    await expect.poll(() => caption.textContent(), { timeout: 15_000 }).toMatch(/^this month · \d+ bills? · ₹/);
+    const bills = panel.getByTestId('dashboard-invoice');
+    expect(await bills.count()).toBeGreaterThan(0);
+    for (const text of await bills.allInnerTexts()) expect(text).toContain(`Sold by ${name}`);
+    await panel.getByRole('tab', { name: 'Items' }).click();
+    await expect.poll(() => caption.textContent(), { timeout: 15_000 }).toMatch(/^this month · \d+ pcs · ₹/);
+    expect(await panel.getByTestId('staff-item').count()).toBeGreaterThan(0);
+    await photograph(page, 'dashboard-staff-person');
     await page.keyboard.press('Escape');
+  });
+
+  it("on a narrow window the cashier's own sales panel still reads whole", async () => {
+    const { page } = browser;
+    await signIn(page, DEMO_CASHIER);
+    await page.goto('/shop/b/main/my-sales');
+    const caption = page.getByTestId('staff-sales-caption');
+    await expect.poll(() => caption.textContent(), { timeout: 30_000 }).toMatch(/^this month · \d+ bills? · ₹/);
+    await page.setViewportSize({ width: 720, height: 800 });
+    // The panel below the page's own tiles, from its tabs down.
+    await page.getByRole('tab', { name: 'Bills' }).evaluate((tab) => tab.scrollIntoView({ block: 'start' }));
+    await page.waitForTimeout(250);
+    await page.screenshot({ path: path.join(OUTPUT, 'my-sales-panel-720x800.png'), fullPage: false });
+    await page.setViewportSize(SIZES[0]);
   });
 
   it('with retail bills unlocked asks for the tax and the retail figures and shows the private space', async () => {
@@ -196,7 +227,7 @@ describe('notifications', () => {
     await page.goto('/notifications');
     const rows = page.getByTestId('notification-row');
     await rows.first().waitFor({ timeout: 30_000 });
-    await photograph(page, 'notifications');
+    await photograph(page, 'notifications', WITH_NARROW);
     const since = (await cloud.requests()).at(-1)?.seq ?? 0;
     await page.getByText('Low stock: Toor Dal 1 kg').click();
     await page.waitForURL(/\/inventory/, { timeout: 15_000 });
