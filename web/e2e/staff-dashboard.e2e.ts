@@ -69,6 +69,8 @@ describe("the owner's day", () => {
     await page.setViewportSize(SIZES[0]);
     await signIn(page);
     await page.goto('/dashboard');
+    // The owner of two branches works in all of them, and the header says so.
+    await page.getByText('Sales, staff performance, and recent invoices · All branches').waitFor({ timeout: 30_000 });
     await page.getByRole('button', { name: 'This month', exact: true }).click();
     const card = page.getByTestId('staff-card');
     await card.waitFor({ timeout: 30_000 });

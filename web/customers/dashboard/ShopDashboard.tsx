@@ -29,6 +29,7 @@ import { DashboardInvoiceFilters, InvoiceRow } from './DashboardInvoiceFilters';
 import { DashboardPeriodBar } from './DashboardPeriodBar';
 import { periodLabel, type DashboardPeriod } from './dashboardPeriod';
 import { useShopDashboard, type ShopDashboardSummary } from './dashboardQueries';
+import { dashboardHeaderBranch } from './headerBranch';
 import { EMPTY_INVOICE_FILTERS, filterSortInvoices, type InvoiceFilterState } from './invoiceFilters';
 import { SetupCard } from './SetupCard';
 import { billCountText, staffCard } from './staffRows';
@@ -114,7 +115,7 @@ export function ShopDashboard({ period, onPeriod }: { period: DashboardPeriod; o
   const staffOn = isModuleEnabled(modules, 'staff');
   const inventoryOn = isModuleEnabled(modules, 'shop_inventory');
   const label = periodLabel(period);
-  const branchName = branchId ? branches.data?.branches.find((b) => b.id === branchId)?.name : branches.data && branches.data.branches.length > 1 ? 'All branches' : null;
+  const branchName = dashboardHeaderBranch(branches.data, branchId);
   const data = tax.data;
   const card = data ? staffCard(data.salesByStaff, period.preset) : null;
   const scanLabel = scan.selfOnly ? 'My scan' : 'Scan staff';
