@@ -76,18 +76,22 @@ describe("the owner's day", () => {
     await card.waitFor({ timeout: 30_000 });
     await expect.poll(() => card.getByTestId('staff-row').count(), { timeout: 15_000 }).toBe(6);
     expect(await card.getByText('+2 more — tap to open full list').count()).toBe(1);
+    // The month's targets (Priya Verma ₹1,000, Arjun Singh ₹200) show as bars on their rows.
+    const shown = await card.getByTestId('staff-row').allInnerTexts();
+    const targeted = shown.filter((text) => /^(Priya Verma|Arjun Singh)/.test(text));
+    expect(await card.getByTestId('target-bar').count()).toBe(targeted.length);
+    for (const text of targeted) expect(text).toMatch(/\d+(\.\d)?% of ₹(1,000|200) target/);
     await photograph(page, 'dashboard-month');
+    await card.evaluate((el) => el.scrollIntoView({ block: 'center' }));
+    await photograph(page, 'dashboard-staff-card');
+    await page.evaluate(() => window.scrollTo(0, 0));
 
-    await card.getByTestId('staff-row').first().click();
+    // A tapped row opens that person's month; back from it, everyone's list.
+    const firstRow = card.getByTestId('staff-row').first();
+    const name = (await firstRow.locator('span.font-medium').first().textContent())!.trim();
+    await firstRow.click();
     const panel = page.getByRole('dialog');
-    await panel.getByRole('heading', { name: 'Sales by staff' }).or(panel.getByText('Sales by staff')).first().waitFor();
-    await photograph(page, 'dashboard-staff-panel');
-
-    // One person's month: every bill listed is theirs, and the items they sold add up.
-    const first = panel.getByRole('listitem').first().getByRole('button');
-    const name = (await first.locator('span > span').first().textContent())!.trim();
-    await first.click();
-    await panel.getByRole('heading', { name }).waitFor();
+    await panel.getByRole('heading', { name, exact: true }).waitFor();
     const caption = panel.getByTestId('staff-sales-caption');
     await expect.poll(() => caption.textContent(), { timeout: 15_000 }).toMatch(/^this month · \d+ bills? · ₹/);
     const bills = panel.getByTestId('dashboard-invoice');
@@ -97,6 +101,10 @@ describe("the owner's day", () => {
     await expect.poll(() => caption.textContent(), { timeout: 15_000 }).toMatch(/^this month · \d+ pcs · ₹/);
     expect(await panel.getByTestId('staff-item').count()).toBeGreaterThan(0);
     await photograph(page, 'dashboard-staff-person');
+    await panel.getByRole('button', { name: '← Back' }).click();
+    await panel.getByRole('textbox', { name: 'Search staff' }).waitFor();
+    expect(await panel.getByRole('listitem').count()).toBe(8);
+    await photograph(page, 'dashboard-staff-panel');
     await page.keyboard.press('Escape');
   });
 
