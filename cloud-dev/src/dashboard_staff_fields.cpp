@@ -45,6 +45,17 @@ std::optional<Seller> seller_of(const Json& bill, const StaffNames& names) {
     return std::nullopt;
 }
 
+// Each invoice row names who sold it: `staff` {name} for a staff member, and the sales person's
+// name as the bill carries it.
+void name_invoice_sellers(const std::map<std::string, Seller>& seller_by_bill, Json& rows) {
+    if (!rows.is_array()) return;
+    for (auto& row : rows) {
+        auto found = seller_by_bill.find(id_of(member(row, "id")));
+        row["staff"] = found != seller_by_bill.end() && !found->second.staff_id.empty() ? Json{{"name", found->second.name}} : Json(nullptr);
+        if (!row.contains("salesBoyName")) row["salesBoyName"] = nullptr;
+    }
+}
+
 bool table_exists(Database& db, const char* name) {
     return db.row("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {std::string(name)}).has_value();
 }
@@ -65,6 +76,14 @@ std::string period_of(Call& call) {
 }
 
 }  // namespace
+
+void add_invoice_sellers(Call& call, const std::string& org, const std::vector<Json>& bills, Json& rows) {
+    const StaffNames names = staff_names(call, org);
+    std::map<std::string, Seller> seller_by_bill;
+    for (const auto& bill : bills)
+        if (auto seller = seller_of(bill, names)) seller_by_bill[id_of(member(bill, "id"))] = *seller;
+    name_invoice_sellers(seller_by_bill, rows);
+}
 
 void add_dashboard_staff_fields(Call& call, const ShopCaller& caller, const std::vector<Json>& bills, Json& answer) {
     const StaffNames names = staff_names(call, caller.org.org_id);
@@ -103,13 +122,7 @@ void add_dashboard_staff_fields(Call& call, const ShopCaller& caller, const std:
     }
     answer["salesByStaff"] = rows;
 
-    Json& recent = answer["recentInvoices"];
-    if (recent.is_array())
-        for (auto& row : recent) {
-            auto found = seller_by_bill.find(id_of(member(row, "id")));
-            row["staff"] = found != seller_by_bill.end() && !found->second.staff_id.empty() ? Json{{"name", found->second.name}} : Json(nullptr);
-            if (!row.contains("salesBoyName")) row["salesBoyName"] = nullptr;
-        }
+    name_invoice_sellers(seller_by_bill, answer["recentInvoices"]);
 
     answer["totalProducts"] = live_docs(call, caller, "products", any);
     answer["totalCustomers"] = live_docs(call, caller, "customers", any);

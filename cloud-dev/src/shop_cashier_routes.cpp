@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "dashboard_staff_fields.hpp"
 #include "secrets.hpp"
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
@@ -420,7 +421,7 @@ Reply staff_invoices(Call& call) {
     }
     int64_t total = 0, count = 0;
     Json by_method = Json::object();
-    std::vector<Json> rows;
+    std::vector<Json> rows, sold;
     const int64_t now = call.service.now_ms();
     for (const auto& sale : docs(call.db(), caller.org.org_id, "sales")) {
         if (!sale_counts(sale) || !credited_to(sale, subject.staff_id, subject.user_id, subject.sales_name) || !sale_visible(call, caller, sale)) continue;
@@ -432,16 +433,19 @@ Reply staff_invoices(Call& call) {
         const std::string method = field_text(sale, "paymentMethod").value_or("OTHER");
         by_method[method] = std::to_string(std::stoll(by_method.value(method, std::string("0"))) + paise);
         rows.push_back(sale_list_row(sale, now));
+        sold.push_back(sale);
     }
     sort_newest_first(rows, "createdAt");
     if (rows.size() > 100) rows.resize(100);
+    Json invoices = std::move(rows);
+    add_invoice_sellers(call, caller.org.org_id, sold, invoices);
     return Reply::data({{"staffId", subject.staff_id},
                         {"from", ist_day_key(start)},
                         {"to", ist_day_key(end - 1)},
                         {"salesPaise", std::to_string(total)},
                         {"invoiceCount", count},
                         {"byPaymentMethod", by_method},
-                        {"invoices", rows}});
+                        {"invoices", invoices}});
 }
 
 // The plan on the staff record; the older per-shop table still holds a plan set before records

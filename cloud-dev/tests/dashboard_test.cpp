@@ -66,6 +66,13 @@ TEST_F(DashboardTest, APersonsBillsAndItemsByStaffOrByName) {
     ASSERT_EQ(bills.status, 200) << bills.body;
     EXPECT_EQ(bills.data()["invoiceCount"], 1);
     EXPECT_EQ(bills.data()["salesPaise"], "90000");
+    // A person's bills name who sold them as the dashboard's recent bills do.
+    EXPECT_TRUE(bills.data()["invoices"][0]["staff"].is_null());
+    EXPECT_EQ(bills.data()["invoices"][0]["salesBoyName"], "Raju");
+    const Answer priya = get(std::string("/api/v1/shop/dashboard/staff-invoices?staffId=") + kPriya + "&" + kMarch, as_owner);
+    ASSERT_EQ(priya.status, 200) << priya.body;
+    ASSERT_EQ(priya.data()["invoices"].size(), 2u) << priya.body;
+    for (const auto& row : priya.data()["invoices"]) EXPECT_EQ(row["staff"]["name"], "Priya Verma") << row.dump();
 
     const Answer items = get(std::string("/api/v1/shop/dashboard/staff-items?staffId=") + kPriya + "&" + kMarch, as_owner);
     ASSERT_EQ(items.status, 200) << items.body;

@@ -18,6 +18,8 @@ const SIZES = [
   { width: 1280, height: 800 },
   { width: 1024, height: 680 },
 ] as const;
+/** The pages an owner may also open on a narrow window are photographed there too. */
+const WITH_NARROW = [...SIZES, { width: 720, height: 800 }] as const;
 const SHOP_HEADERS = { 'Content-Type': 'application/json', 'X-Organization-Id': DEMO_SHOP.id, 'X-Branch-Id': DEMO_SHOP.mainBranchId };
 
 let cloud: CloudStandIn;
@@ -34,8 +36,8 @@ afterAll(async () => {
   await cloud?.stop();
 });
 
-async function photograph(page: Page, name: string): Promise<void> {
-  for (const size of SIZES) {
+async function photograph(page: Page, name: string, sizes: readonly { width: number; height: number }[] = SIZES): Promise<void> {
+  for (const size of sizes) {
     await page.setViewportSize(size);
     await page.waitForTimeout(250);
     await page.screenshot({ path: path.join(OUTPUT, `${name}-${size.width}x${size.height}.png`), fullPage: false });
@@ -67,18 +69,57 @@ describe("the owner's day", () => {
     await page.setViewportSize(SIZES[0]);
     await signIn(page);
     await page.goto('/dashboard');
+    // The owner of two branches works in all of them, and the header says so.
+    await page.getByText('Sales, staff performance, and recent invoices · All branches').waitFor({ timeout: 30_000 });
     await page.getByRole('button', { name: 'This month', exact: true }).click();
     const card = page.getByTestId('staff-card');
     await card.waitFor({ timeout: 30_000 });
     await expect.poll(() => card.getByTestId('staff-row').count(), { timeout: 15_000 }).toBe(6);
     expect(await card.getByText('+2 more — tap to open full list').count()).toBe(1);
+    // The month's targets (Priya Verma ₹1,000, Arjun Singh ₹200) show as bars on their rows.
+    const shown = await card.getByTestId('staff-row').allInnerTexts();
+    const targeted = shown.filter((text) => /^(Priya Verma|Arjun Singh)/.test(text));
+    expect(await card.getByTestId('target-bar').count()).toBe(targeted.length);
+    for (const text of targeted) expect(text).toMatch(/\d+(\.\d)?% of ₹(1,000|200) target/);
     await photograph(page, 'dashboard-month');
+    await card.evaluate((el) => el.scrollIntoView({ block: 'center' }));
+    await photograph(page, 'dashboard-staff-card');
+    await page.evaluate(() => window.scrollTo(0, 0));
 
-    await card.getByTestId('staff-row').first().click();
+    // A tapped row opens that person's month; back from it, everyone's list.
+    const firstRow = card.getByTestId('staff-row').first();
+    const name = (await firstRow.locator('span.font-medium').first().textContent())!.trim();
+    await firstRow.click();
     const panel = page.getByRole('dialog');
-    await panel.getByRole('heading', { name: 'Sales by staff' }).or(panel.getByText('Sales by staff')).first().waitFor();
+    await panel.getByRole('heading', { name, exact: true }).waitFor();
+    const caption = panel.getByTestId('staff-sales-caption');
+    await expect.poll(() => caption.textContent(), { timeout: 15_000 }).toMatch(/^this month · \d+ bills? · ₹/);
+    const bills = panel.getByTestId('dashboard-invoice');
+    expect(await bills.count()).toBeGreaterThan(0);
+    for (const text of await bills.allInnerTexts()) expect(text).toContain(`Sold by ${name}`);
+    await panel.getByRole('tab', { name: 'Items' }).click();
+    await expect.poll(() => caption.textContent(), { timeout: 15_000 }).toMatch(/^this month · \d+ pcs · ₹/);
+    expect(await panel.getByTestId('staff-item').count()).toBeGreaterThan(0);
+    await photograph(page, 'dashboard-staff-person');
+    await panel.getByRole('button', { name: '← Back' }).click();
+    await panel.getByRole('textbox', { name: 'Search staff' }).waitFor();
+    expect(await panel.getByRole('listitem').count()).toBe(8);
     await photograph(page, 'dashboard-staff-panel');
     await page.keyboard.press('Escape');
+  });
+
+  it("on a narrow window the cashier's own sales panel still reads whole", async () => {
+    const { page } = browser;
+    await signIn(page, DEMO_CASHIER);
+    await page.goto('/shop/b/main/my-sales');
+    const caption = page.getByTestId('staff-sales-caption');
+    await expect.poll(() => caption.textContent(), { timeout: 30_000 }).toMatch(/^this month · \d+ bills? · ₹/);
+    await page.setViewportSize({ width: 720, height: 800 });
+    // The panel below the page's own tiles, from its tabs down.
+    await page.getByRole('tab', { name: 'Bills' }).evaluate((tab) => tab.scrollIntoView({ block: 'start' }));
+    await page.waitForTimeout(250);
+    await page.screenshot({ path: path.join(OUTPUT, 'my-sales-panel-720x800.png'), fullPage: false });
+    await page.setViewportSize(SIZES[0]);
   });
 
   it('with retail bills unlocked asks for the tax and the retail figures and shows the private space', async () => {
@@ -196,7 +237,7 @@ describe('notifications', () => {
     await page.goto('/notifications');
     const rows = page.getByTestId('notification-row');
     await rows.first().waitFor({ timeout: 30_000 });
-    await photograph(page, 'notifications');
+    await photograph(page, 'notifications', WITH_NARROW);
     const since = (await cloud.requests()).at(-1)?.seq ?? 0;
     await page.getByText('Low stock: Toor Dal 1 kg').click();
     await page.waitForURL(/\/inventory/, { timeout: 15_000 });

@@ -9,6 +9,7 @@ import {
   useAuthStore,
   useLayoutExtensions,
   useShopPath,
+  WHOLESALE_SITE_URL,
 } from '@/foundation';
 import { holdsShopSales, resolveDashboardEntry } from './dashboardEntry';
 import type { DashboardPeriod } from './dashboardPeriod';
@@ -34,7 +35,7 @@ function useWideScreen(): boolean {
 export const WHOLESALE_NOTICE =
   'Party orders, warehouse and manufacturing run on our separate wholesale site. This application serves retail, architect and contractor organisations.';
 
-export function DashboardPage({ wholesaleSiteUrl }: { wholesaleSiteUrl?: string }) {
+export function DashboardPage({ wholesaleSiteUrl = WHOLESALE_SITE_URL }: { wholesaleSiteUrl?: string }) {
   const role = useAuthStore((s) => s.role);
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const businessType = useAuthStore((s) => s.activeBusinessType);

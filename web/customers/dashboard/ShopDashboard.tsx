@@ -28,7 +28,8 @@ import {
 import { DashboardInvoiceFilters, InvoiceRow } from './DashboardInvoiceFilters';
 import { DashboardPeriodBar } from './DashboardPeriodBar';
 import { periodLabel, type DashboardPeriod } from './dashboardPeriod';
-import { useShopDashboard, type ShopDashboardSummary } from './dashboardQueries';
+import { useShopDashboard, type ShopDashboardSummary, type StaffChoice } from './dashboardQueries';
+import { dashboardHeaderBranch } from './headerBranch';
 import { EMPTY_INVOICE_FILTERS, filterSortInvoices, type InvoiceFilterState } from './invoiceFilters';
 import { SetupCard } from './SetupCard';
 import { billCountText, staffCard } from './staffRows';
@@ -102,7 +103,8 @@ export function ShopDashboard({ period, onPeriod }: { period: DashboardPeriod; o
   const branches = useShopBranchConfig();
   const [filters, setFilters] = useState<InvoiceFilterState>(EMPTY_INVOICE_FILTERS);
   const [details, setDetails] = useState(false);
-  const [panelOpen, setPanelOpen] = useState(false);
+  // The staff panel: closed, everyone's list, or straight at the person whose row was tapped.
+  const [panel, setPanel] = useState<{ person: StaffChoice | null } | null>(null);
   const tax = useShopDashboard(period, 'TAX');
   const retailSummary = useShopDashboard(period, 'RETAIL', retail.unlocked);
   const shop = (path: string) => resolveShopHref(`/shop${path}`, branchKey);
@@ -114,7 +116,7 @@ export function ShopDashboard({ period, onPeriod }: { period: DashboardPeriod; o
   const staffOn = isModuleEnabled(modules, 'staff');
   const inventoryOn = isModuleEnabled(modules, 'shop_inventory');
   const label = periodLabel(period);
-  const branchName = branchId ? branches.data?.branches.find((b) => b.id === branchId)?.name : branches.data && branches.data.branches.length > 1 ? 'All branches' : null;
+  const branchName = dashboardHeaderBranch(branches.data, branchId);
   const data = tax.data;
   const card = data ? staffCard(data.salesByStaff, period.preset) : null;
   const scanLabel = scan.selfOnly ? 'My scan' : 'Scan staff';
@@ -179,13 +181,13 @@ export function ShopDashboard({ period, onPeriod }: { period: DashboardPeriod; o
           {card && canManageOrg(role) && staffOn && card.rows.length > 0 ? (
             <Card data-testid="staff-card">
               <CardContent className="flex flex-col gap-2 p-4">
-                <button type="button" className="text-left font-semibold hover:underline" onClick={() => setPanelOpen(true)}>
+                <button type="button" className="text-left font-semibold hover:underline" onClick={() => setPanel({ person: null })}>
                   Sales by staff
                 </button>
                 <ul className="flex flex-col gap-2">
                   {card.rows.map((row) => (
                     <li key={row.staffId ?? row.name} data-testid="staff-row">
-                      <button type="button" className="w-full text-left" onClick={() => setPanelOpen(true)}>
+                      <button type="button" className="w-full text-left" onClick={() => setPanel({ person: { staffId: row.staffId, name: row.name } })}>
                         <span className="flex justify-between text-sm">
                           <span className="font-medium">{row.name}</span>
                           <span className="tabular-nums">
@@ -210,7 +212,7 @@ export function ShopDashboard({ period, onPeriod }: { period: DashboardPeriod; o
                   ))}
                 </ul>
                 {card.moreText ? (
-                  <button type="button" className="text-left text-sm font-medium text-primary" onClick={() => setPanelOpen(true)}>
+                  <button type="button" className="text-left text-sm font-medium text-primary" onClick={() => setPanel({ person: null })}>
                     {card.moreText}
                   </button>
                 ) : null}
@@ -284,10 +286,17 @@ export function ShopDashboard({ period, onPeriod }: { period: DashboardPeriod; o
           </CardContent>
         </Card>
       </div>
-      <Sheet open={panelOpen} onOpenChange={setPanelOpen}>
+      <Sheet open={panel !== null} onOpenChange={(open) => (open ? undefined : setPanel(null))}>
         <SheetContent className="w-full overflow-y-auto sm:max-w-lg">
           <SheetTitle className="sr-only">Sales by staff</SheetTitle>
-          <StaffSalesView rows={data?.salesByStaff ?? []} initialPeriod={period} />
+          {panel ? (
+            <StaffSalesView
+              key={panel.person?.staffId ?? panel.person?.name ?? ''}
+              rows={data?.salesByStaff ?? []}
+              initialPeriod={period}
+              initialPerson={panel.person}
+            />
+          ) : null}
         </SheetContent>
       </Sheet>
     </div>

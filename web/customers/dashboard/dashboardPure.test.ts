@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { holdsShopSales, resolveDashboardEntry, type DashboardEntryInput } from './dashboardEntry';
 import { EMPTY_INVOICE_FILTERS, filterSortInvoices, type DashboardInvoice, type InvoiceSort } from './invoiceFilters';
+import { dashboardHeaderBranch } from './headerBranch';
 import { readSetupStatus, showsSetupCard } from './setupCard';
 import { staffCard, type StaffSalesRow } from './staffRows';
 
@@ -108,5 +109,23 @@ describe('setup card', () => {
     expect(readSetupStatus({ items: [{ id: 'p', label: 'Profile', complete: true, href: '/settings' }, { label: 'bad' }] })?.items).toEqual([
       { id: 'p', label: 'Profile', complete: true, optional: false, href: '/settings' },
     ]);
+  });
+});
+
+describe('the branch the header names', () => {
+  const branch = (id: string, name: string) => ({ id, code: id, name, isDefault: id === 'b1' });
+  const config = (branches: ReturnType<typeof branch>[]) =>
+    ({ branches, lockedBranchId: null, canViewAllBranches: true, settings: {} }) as unknown as Parameters<typeof dashboardHeaderBranch>[0];
+  const two = config([branch('b1', 'Main Bazaar'), branch('b2', 'Station Road')]);
+  it.each([
+    ['all branches chosen', two, 'all', 'All branches'],
+    ['none chosen in a shop of two', two, null, 'All branches'],
+    ['one chosen', two, 'b2', 'Station Road'],
+    ['the only branch, active', config([branch('b1', 'Main Bazaar')]), 'b1', 'Main Bazaar'],
+    ['the only branch, none chosen', config([branch('b1', 'Main Bazaar')]), null, null],
+    ['no branches', config([]), 'all', null],
+    ['not loaded yet', undefined, 'all', null],
+  ] as const)('%s → %s', (_, cfg, active, expected) => {
+    expect(dashboardHeaderBranch(cfg, active)).toBe(expected);
   });
 });

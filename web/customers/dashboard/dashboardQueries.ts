@@ -130,10 +130,12 @@ function staffQuery(person: StaffChoice, period: DashboardPeriod): URLSearchPara
   return query;
 }
 
+// A person's sales are counted in the active branch, as the summary is: each branch keeps its own.
 export function useStaffInvoices(person: StaffChoice | null, period: DashboardPeriod) {
   const orgId = useAuthStore((s) => s.activeOrganizationId) ?? '';
+  const { branchId } = useActiveBranch();
   return useQuery({
-    queryKey: [...queryKeys.dashboard(orgId), 'staff-invoices', person?.staffId ?? person?.name ?? '', ...periodKey(period)],
+    queryKey: [...queryKeys.dashboard(orgId), 'staff-invoices', branchId ?? 'all', person?.staffId ?? person?.name ?? '', ...periodKey(period)],
     queryFn: async () => {
       const a = (await apiFetch(`${SHOP_DASHBOARD_PATH}/staff-invoices?${staffQuery(person!, period).toString()}`)) as Record<string, unknown>;
       const invoices = Array.isArray(a?.invoices) ? a.invoices.map(readInvoice).filter((x): x is DashboardInvoice => x !== null) : [];
@@ -155,8 +157,9 @@ export interface StaffItem {
 export function useStaffItems(person: StaffChoice | null, period: DashboardPeriod, productQ: string, enabled: boolean) {
   const orgId = useAuthStore((s) => s.activeOrganizationId) ?? '';
   const filter = productQ.trim();
+  const { branchId } = useActiveBranch();
   return useQuery({
-    queryKey: [...queryKeys.dashboard(orgId), 'staff-items', person?.staffId ?? person?.name ?? '', filter, ...periodKey(period)],
+    queryKey: [...queryKeys.dashboard(orgId), 'staff-items', branchId ?? 'all', person?.staffId ?? person?.name ?? '', filter, ...periodKey(period)],
     queryFn: async () => {
       const query = staffQuery(person!, period);
       if (filter) query.set('productQ', filter);

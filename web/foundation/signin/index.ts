@@ -13,3 +13,4 @@ export { InvitationPageContent } from './InvitationPageContent';
 export { ProjectInvitePageContent } from './ProjectInvitePageContent';
 export { NativeGoogleDoneClient } from './NativeGoogleDoneClient';
 export { formatStaffJoinCode, normalizeStaffJoinCode, STAFF_JOIN_CODE_LENGTH } from './staffJoinCode';
+export { WHOLESALE_SIGN_IN_URL, WHOLESALE_SITE_URL } from './signInSettings';
