@@ -13,3 +13,4 @@ export {
 } from './ShopBarcodeLabelSettingsPopover';
 export { LabelSizeButtons, VariantLabelDialog, VARIANT_LABEL_TEXTS, type VariantLabelDialogProps } from './VariantLabelDialog';
 export { labelItemOfVariant, useDeviceLabelSettings, useLabelBranding, variantLabelData } from './useLabelSetup';
+export { InventoryLabelPage, LABEL_PAGE_TEXTS, LABEL_PAGE_PRINT_DELAY_MS, labelSheetCopiesText, readLabelPageQuery, type LabelPageQuery } from './InventoryLabelPage';

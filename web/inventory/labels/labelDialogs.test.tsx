@@ -294,3 +294,51 @@ describe('one variant\'s label', () => {
     expect(onGenerate).toHaveBeenCalled();
   });
 });
+
+describe('the label page', () => {
+  beforeEach(() => {
+    apiFetch.mockReset();
+    printer.printLabelSheet.mockReset();
+    localStorage.clear();
+    useAuthStore.setState({ activeOrganizationId: 'o1', role: 'OWNER', activeOrgSettings: ORG });
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+    window.history.replaceState(null, '', '/');
+  });
+
+  it.each([
+    ['', { size: 'small', copies: 1, print: false }],
+    ['?size=full&copies=900&print=1', { size: 'full', copies: 500, print: true }],
+    ['?size=tag&copies=abc&print=true', { size: 'small', copies: 1, print: false }],
+  ])('reads %j', async (search, want) => {
+    const { readLabelPageQuery } = await import('./InventoryLabelPage');
+    expect(readLabelPageQuery(search)).toEqual(want);
+  });
+
+  it('prints once, half a second after the label is ready, and says so when that fails', async () => {
+    const { InventoryLabelPage, LABEL_PAGE_PRINT_DELAY_MS } = await import('./InventoryLabelPage');
+    window.history.replaceState(null, '', '/shop/b/_/inventory/label/_?nativeId=cap&size=full&copies=3&print=1');
+    apiFetch.mockResolvedValue({ item: { id: 'cap', name: 'Cap', barcode: 'CAP01', sellPaise: '19900', unit: 'pcs' }, branding: BRANDING });
+    printer.printLabelSheet.mockRejectedValue(new Error('offline'));
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    wrap(<InventoryLabelPage />);
+    await screen.findByTestId('label-preview');
+    expect(apiFetch.mock.calls[0]?.[0]).toBe('/api/v1/shop/inventory/cap');
+    expect(screen.getByText('3 copies — one label per sticker sheet')).toBeTruthy();
+    expect(printer.printLabelSheet).not.toHaveBeenCalled();
+    await act(async () => vi.advanceTimersByTimeAsync(LABEL_PAGE_PRINT_DELAY_MS));
+    expect(printer.printLabelSheet).toHaveBeenCalledTimes(1);
+    expect(printer.printLabelSheet.mock.calls[0]?.slice(0, 1).concat(printer.printLabelSheet.mock.calls[0]?.[2])).toEqual(['full', 3]);
+    expect(await screen.findByText('Label print failed')).toBeTruthy();
+  });
+
+  it('says when the item has no barcode', async () => {
+    const { InventoryLabelPage } = await import('./InventoryLabelPage');
+    window.history.replaceState(null, '', '/shop/b/_/inventory/label/_?nativeId=dal');
+    apiFetch.mockResolvedValue({ item: { id: 'dal', name: 'Loose Dal', barcode: null }, branding: BRANDING });
+    wrap(<InventoryLabelPage />);
+    expect(await screen.findByText('Label not found or no barcode on this item.')).toBeTruthy();
+    expect(screen.getByText('Back to inventory')).toBeTruthy();
+  });
+});
