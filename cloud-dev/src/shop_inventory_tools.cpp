@@ -297,7 +297,7 @@ std::optional<double> sheet_number(const std::string& cell) {
 }
 
 // The bulk-update sheet pasted back: each row names its variant by Item ID and changes its
-// discount, GST rate, and its opening stock when none was recorded yet. Rows that cannot be
+// discount, GST rate, and its opening stock when none (or 0) was recorded yet. Rows that cannot be
 // read are listed as parse errors, rows naming no known item as errors; the rest apply together.
 Json bulk_update(Call& call, const ShopCaller& caller) {
     const Json& csv = member(call.body(), "csv");
@@ -370,7 +370,8 @@ Json bulk_update(Call& call, const ShopCaller& caller) {
             row["discountValue"] = *amount_n;
         }
         if (gst_n) row["gstRatePercent"] = *gst_n;
-        if (opening_n && member(row, "openingStockQty").is_null()) {
+        // A row made without stock carries an opening stock of 0: that counts as none recorded.
+        if (opening_n && field_number(row, "openingStockQty").value_or(0) <= 0) {
             row["openingStockQty"] = *opening_n;
             row["openingStockDate"] = date.empty() ? sync_iso_time(writer.now).substr(0, 10) : date.substr(0, 10);
         }

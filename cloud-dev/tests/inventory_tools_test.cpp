@@ -154,7 +154,7 @@ TEST_F(InventoryToolsTest, RepricesGivesBarcodesAndReceivesStock) {
 // The bulk-update sheet pasted back: discounts and GST by Item ID, opening stock only where none
 // was recorded, and each unreadable or unknown row named while the others apply.
 TEST_F(InventoryToolsTest, AppliesTheBulkUpdateSheetByItemId) {
-    ASSERT_EQ(import("name,qty\nBU Kurta,4\nBU Scarf,2\n").data()["created"], 2);
+    ASSERT_EQ(import("name\nBU Kurta\nBU Scarf\n").data()["created"], 2);
     const std::string kurta = rows_named("BU Kurta")[0]["id"];
     const std::string scarf = rows_named("BU Scarf")[0]["id"];
     const std::string sheet = "Item ID,Product Name,Barcode,Discount Percentage,Discount Amount,Opening Stock,Date,GST,Created At\n" +

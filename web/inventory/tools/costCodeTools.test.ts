@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import costCodeCases from '../barcodes/costCodeCases.json';
 import { resolveItemCostCode } from '../barcodes/costCode';
+import type { CostCodeTiers } from '@/counter/settings';
 import { readInventoryItem, type InventoryItem } from '../records/inventoryItem';
 import { chartRowsToTiers, chartSavedText, costCodeListRows, suggestedChartRows } from './costCodeTools';
 
@@ -13,7 +14,7 @@ function item(id: string, costPaise: string | null, costCodeLetter: string | nul
 describe('cost codes', () => {
   // The stand-in's "apply-cost-codes" reads the same table.
   it.each(costCodeCases.cases)('%j', ({ manualCode, costPaise, tiers, code }) => {
-    expect(resolveItemCostCode({ manualCode, costRupees: costPaise === null ? null : costPaise / 100, tiers })).toBe(code);
+    expect(resolveItemCostCode({ manualCode, costRupees: costPaise === null ? null : costPaise / 100, tiers: tiers as CostCodeTiers | null })).toBe(code);
   });
 
   it.each([
