@@ -170,7 +170,7 @@ export function BarcodePrintDialog({ branding, orgSettings, initialRows, cameraS
                   autoComplete="off"
                   placeholder={T.scanPlaceholder}
                   value={scan}
-                  className="uppercase"
+                  className="uppercase placeholder:normal-case"
                   onChange={(e) => {
                     setScan(e.target.value.toUpperCase());
                     setScanError(null);
@@ -212,7 +212,8 @@ export function BarcodePrintDialog({ branding, orgSettings, initialRows, cameraS
           <div className="space-y-2" data-testid="label-rows">
             {rows.map((row) => (
               <div key={row.key} className="grid items-start gap-2 rounded-md border p-2 sm:grid-cols-[1fr_6rem_auto]" data-testid="label-row">
-                <div className="min-w-0 space-y-1">
+                {/* The product button keeps room for its name beside the variant list. */}
+                <div className="min-w-0 space-y-1 [&>div>button]:w-52 [&>div>button]:shrink-0">
                   <ProductVariantPicker
                     productId={row.productId}
                     variantId={row.variant?.id ?? null}
