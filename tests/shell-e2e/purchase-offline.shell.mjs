@@ -192,6 +192,8 @@ test('a purchase posted with the cloud stopped shows in the list and voucher, an
     row.querySelector('a').click(); return true;`, [BILL]);
   await shows(shell, 'Purchase invoice', 'purchase-offline-failed');
   await shows(shell, 'Loose Sugar', 'purchase-offline-failed');
+  // Posted, though not yet numbered by the cloud.
+  assert.ok(!(await pageHas(shell, '· Draft')), 'the posted voucher is not shown as a draft');
   await photograph(shell, 'purchase-shell-voucher-offline');
   const waiting = (await deviceOutbox(shell)).rows.filter((r) => r.kind === 'purchase.create' && r.status !== 'DONE');
   assert.equal(waiting.length, 1, `one purchase waits on this PC: ${JSON.stringify(waiting)}`);

@@ -60,6 +60,7 @@ describe('toasts', () => {
     ]);
 
     const next = renderHook(() => useToast(), { wrapper });
+    act(() => vi.advanceTimersByTime(0));
     expect(screen.getByRole('status').textContent).toContain('Stock and ledger updated');
     expect(next.result.current.toasts.map((t) => t.title)).toEqual(['Purchase posted']);
     expect(sessionStorage.getItem(CARRIED_TOASTS_KEY)).toBeNull();
@@ -67,6 +68,7 @@ describe('toasts', () => {
     expect(screen.queryByText('Purchase posted')).toBeNull();
     next.unmount();
     renderHook(() => useToast(), { wrapper });
+    act(() => vi.advanceTimersByTime(0));
     expect(screen.queryByText('Purchase posted')).toBeNull();
   });
 });

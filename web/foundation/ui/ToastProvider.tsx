@@ -69,15 +69,14 @@ function newToastId(): string {
 export function ToastProvider({ children }: { children: ReactNode }) {
   const [toasts, setToasts] = useState<ToastItem[]>([]);
   const timers = useRef(new Map<string, ReturnType<typeof setTimeout>>());
-  const shownAt = useRef(new Map<string, number>());
-  const current = useRef<readonly ToastItem[]>([]);
-  current.current = toasts;
+  // What is on screen and since when, for the toasts carried to the next page.
+  const live = useRef(new Map<string, { input: ToastInput; at: number }>());
 
   const dismiss = useCallback((id: string) => {
     const timer = timers.current.get(id);
     if (timer !== undefined) clearTimeout(timer);
     timers.current.delete(id);
-    shownAt.current.delete(id);
+    live.current.delete(id);
     setToasts((list) => list.filter((t) => t.id !== id));
   }, []);
 
@@ -85,7 +84,7 @@ export function ToastProvider({ children }: { children: ReactNode }) {
     (input: ToastInput, durationMs: number) => {
       const id = newToastId();
       setToasts((list) => [...list, { ...input, id }]);
-      shownAt.current.set(id, Date.now() - (TOAST_DURATION_MS - durationMs));
+      live.current.set(id, { input, at: Date.now() - (TOAST_DURATION_MS - durationMs) });
       timers.current.set(
         id,
         setTimeout(() => dismiss(id), durationMs),
@@ -100,20 +99,28 @@ export function ToastProvider({ children }: { children: ReactNode }) {
   // before it ("Purchase posted", then the list): the texts on screen travel to the next page and
   // stay for the rest of their time.
   useEffect(() => {
-    for (const carried of takeCarriedToasts()) {
-      show({ title: carried.title, description: carried.description, variant: carried.variant }, Math.min(carried.leftMs, TOAST_DURATION_MS));
-    }
+    const arrived = takeCarriedToasts();
+    let shown = false;
+    const timer = setTimeout(() => {
+      shown = true;
+      for (const t of arrived) show({ title: t.title, description: t.description, variant: t.variant }, Math.min(t.leftMs, TOAST_DURATION_MS));
+    }, 0);
     const leave = () => {
       const now = Date.now();
-      const carried: CarriedToast[] = current.current.flatMap((t) => {
-        const leftMs = TOAST_DURATION_MS - (now - (shownAt.current.get(t.id) ?? now));
-        if (typeof t.title !== 'string' || leftMs <= 0) return [];
-        return [{ title: t.title, ...(typeof t.description === 'string' ? { description: t.description } : {}), ...(t.variant ? { variant: t.variant } : {}), leftMs }];
+      const carried: CarriedToast[] = [...live.current.values()].flatMap(({ input, at }) => {
+        const leftMs = TOAST_DURATION_MS - (now - at);
+        if (typeof input.title !== 'string' || leftMs <= 0) return [];
+        return [{ title: input.title, ...(typeof input.description === 'string' ? { description: input.description } : {}), ...(input.variant ? { variant: input.variant } : {}), leftMs }];
       });
       if (carried.length > 0) sessionStore()?.setItem(CARRIED_TOASTS_KEY, JSON.stringify(carried));
     };
     window.addEventListener('pagehide', leave);
-    return () => window.removeEventListener('pagehide', leave);
+    return () => {
+      clearTimeout(timer);
+      // Taken but not shown yet (the provider left at once): they wait for the next one.
+      if (!shown && arrived.length > 0) sessionStore()?.setItem(CARRIED_TOASTS_KEY, JSON.stringify(arrived));
+      window.removeEventListener('pagehide', leave);
+    };
   }, [show]);
 
   useEffect(() => {

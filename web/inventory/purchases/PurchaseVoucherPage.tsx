@@ -15,7 +15,7 @@ import { BarcodePrintDialog } from '../labels/BarcodePrintDialog';
 import { useLabelBranding } from '../labels/useLabelSetup';
 import { useCanManagePurchases } from '../suppliers/useSuppliers';
 import { clearPurchaseKey } from './purchaseKey';
-import { purchaseDateLabel, statusLabel } from './purchaseLabels';
+import { purchaseDateLabel, statusLabel, voucherNumberLabel } from './purchaseLabels';
 import { PurchaseLedgerSummary } from './PurchaseLedgerSummary';
 import { PurchasePostConfirmDialog, type DuplicateBill, type PostConfirmation } from './PurchasePostConfirmDialog';
 import { SUPPLIER_PAYMENT_METHODS } from './purchaseTerms';
@@ -220,7 +220,7 @@ function VoucherBody() {
             <div className="flex flex-wrap items-start justify-between gap-2">
               <div>
                 <h2 className="text-lg font-semibold">Purchase invoice</h2>
-                <p>{purchaseDateLabel(purchase.purchaseDate)} · {purchase.purchaseNumber ?? 'Draft'}</p>
+                <p>{purchaseDateLabel(purchase.purchaseDate)} · {voucherNumberLabel(purchase)}</p>
                 <p>Supplier bill: {purchase.billNumber ?? '—'}</p>
               </div>
               <div className="flex flex-wrap gap-1">
