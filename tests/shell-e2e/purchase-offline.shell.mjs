@@ -194,6 +194,8 @@ test('a purchase posted with the cloud stopped shows in the list and voucher, an
   await shows(shell, 'Loose Sugar', 'purchase-offline-failed');
   // Posted, though not yet numbered by the cloud.
   assert.ok(!(await pageHas(shell, '· Draft')), 'the posted voucher is not shown as a draft');
+  // A Maharashtra supplier's bill to a shop in another state, as the confirmation said.
+  await shows(shell, 'Inter-state (IGST)', 'purchase-offline-failed', 5000);
   await photograph(shell, 'purchase-shell-voucher-offline');
   const waiting = (await deviceOutbox(shell)).rows.filter((r) => r.kind === 'purchase.create' && r.status !== 'DONE');
   assert.equal(waiting.length, 1, `one purchase waits on this PC: ${JSON.stringify(waiting)}`);

@@ -1,6 +1,6 @@
 /** Purchases, the activity trail and the sync status, from the device's records. */
 import { rupeesToPaise } from '@/foundation/money';
-import { computePurchaseLineAmounts } from '@/foundation/tax';
+import { computePurchaseLineAmounts, splitGstPaise } from '@/foundation/tax';
 import { retailUnlocked, saleKindOf } from './salesRoutes';
 import { cursorPage, idOf, isRecord, limitParam, newestFirst, numberOf, param, textOf, timeOf, type LocalRecord, type LocalRequest } from './localRequest';
 
@@ -70,7 +70,8 @@ function purchaseFromRequest(purchase: LocalRecord): LocalRecord {
   const typed = nonNegativePaise(purchase.paidRupees);
   const paid = intent === 'full' ? total : intent === 'partial' ? (typed < total ? typed : total) : 0n;
   const supplier = isRecord(purchase.supplier) ? purchase.supplier : {};
-  const cgst = tax / 2n;
+  // Recorded when the purchase was made here, from the supplier's and the shop's GSTINs.
+  const split = splitGstPaise(tax, textOf(purchase.supplyType));
   return {
     id,
     purchaseNumber: nullableText(purchase.purchaseNumber),
@@ -100,10 +101,10 @@ function purchaseFromRequest(purchase: LocalRecord): LocalRecord {
     extraChargesPaise: paise(extra),
     totalPaise: paise(total),
     paidAmountPaise: paise(paid),
-    cgstPaise: paise(cgst),
-    sgstPaise: paise(tax - cgst),
-    igstPaise: '0',
-    supplyType: 'INTRA',
+    cgstPaise: paise(split.cgstPaise),
+    sgstPaise: paise(split.sgstPaise),
+    igstPaise: paise(split.igstPaise),
+    supplyType: split.supplyType,
     notes: nullableText(purchase.notes),
     payments: [],
     branchId: nullableText(purchase.branchId),

@@ -22,7 +22,7 @@ import { isLocalFirstWrite, shouldHandleLocally } from './localApiPaths';
 import { refusingWriters, type LocalWriters } from './localWriters';
 import { mergePendingLocalSalesIntoListPage } from './salesRoutes';
 import { mergePendingLocalPurchasesIntoListPage, tryLoadLocalPurchaseDetail } from './pendingPurchases';
-import { purchaseTotalPaise } from './bookkeepingRoutes';
+import { purchaseTotalPaise, shopPurchaseOf } from './bookkeepingRoutes';
 
 const ORG = 'org-1';
 
@@ -395,6 +395,16 @@ describe('attendance and purchases', () => {
     expect(recorded[0]?.supplier).toMatchObject({ id: 'sup-m', name: 'Mehta Foods' });
     const page = (await call('/api/v1/shop/purchases')) as { items: Record<string, unknown>[] };
     expect(page.items.find((row) => row.id === 'p-new')).toMatchObject({ supplier: { id: 'sup-m', name: 'Mehta Foods' }, totalPaise: '21000' });
+    expect(recorded[0]?.supplyType).toMatch(/^(INTRA|INTER)$/);
+  });
+
+  it.each([
+    ['INTER', { cgstPaise: '0', sgstPaise: '0', igstPaise: '1000', supplyType: 'INTER' }],
+    ['INTRA', { cgstPaise: '500', sgstPaise: '500', igstPaise: '0', supplyType: 'INTRA' }],
+    [undefined, { cgstPaise: '500', sgstPaise: '500', igstPaise: '0', supplyType: 'INTRA' }],
+  ])('splits the tax of a purchase recorded here as %s supply', (supplyType, split) => {
+    const purchase = { id: 'p', supplyType, lines: [{ productName: 'Sugar', quantity: 5, rateRupees: 40 }], taxRupees: 10, _pendingSync: true };
+    expect(shopPurchaseOf(purchase)).toMatchObject(split);
   });
 
   it('puts pending purchases on the cloud list\'s first page and opens them from the device', async () => {

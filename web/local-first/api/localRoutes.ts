@@ -5,6 +5,7 @@
  */
 import { NEEDS_INTERNET_MESSAGE } from '@/foundation/api';
 import { resolveLocalBooksStatus } from '@/books/fetchBooksStatus';
+import { resolvePlaceOfSupply } from '@/foundation/tax';
 import { fetchShopBranchConfig } from '@/foundation/branch/fetchShopBranchConfig';
 import { resolveOfflineCheckoutUpi } from './branchScope';
 import { billLookup, cashierSummary, saleStaffHistory, whatsappConfig, whatsappDelivery } from './billRoutes';
@@ -74,7 +75,14 @@ async function createPurchase(req: LocalRequest): Promise<unknown> {
   // The form sends the supplier by its identifier: the record keeps the supplier as known here, so
   // its list row and voucher name the supplier (and its GSTIN) before the cloud has answered.
   const known = isRecord(keyed.supplier) ? null : knownSuppliers(await req.rows('purchases')).find((s) => s.id === keyed.supplierId);
-  const request = known ? { ...keyed, supplier: { id: known.id, name: known.name, gstNumber: known.gstNumber, address: known.address, phone: known.phone } } : keyed;
+  const withSupplier = known ? { ...keyed, supplier: { id: known.id, name: known.name, gstNumber: known.gstNumber, address: known.address, phone: known.phone } } : keyed;
+  const supplier = isRecord(withSupplier.supplier) ? withSupplier.supplier : {};
+  const books = (await resolveLocalBooksStatus(req.orgId, { db: req.db }).catch(() => null)) as { gstin?: unknown } | null;
+  const supplyType = resolvePlaceOfSupply({
+    sellerGstin: typeof supplier.gstNumber === 'string' ? supplier.gstNumber : null,
+    buyerGstin: typeof books?.gstin === 'string' ? books.gstin : null,
+  }).supplyType;
+  const request: Record<string, unknown> = { ...withSupplier, supplyType };
   const priced = shopPurchaseOf({ ...request, id: 'new', _pendingSync: true });
   if ((priced.items as unknown[]).length === 0) throw new Error('Add at least one product.');
   if (request.intent !== 'draft' && priced.totalPaise === '0') throw new Error('Purchase total must be greater than zero.');
