@@ -1,5 +1,8 @@
 #include "inventory_csv.hpp"
 
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace kx::cloud::shop {
@@ -160,6 +163,69 @@ ImportRows csv_rows_to_import(const std::vector<std::vector<std::string>>& rows)
         const int number = static_cast<int>(r) + 1;
         if (!row.contains("name")) out.errors.push_back("Row " + std::to_string(number) + ": name is required");
         else out.rows.emplace_back(number, std::move(row));
+    }
+    return out;
+}
+
+namespace {
+
+// The capitals without I and O, which read like 1 and 0 on a label.
+constexpr const char* kCostCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+constexpr int64_t kCostCodeLetters = 24;
+
+std::string cost_code_chars(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if ((up >= 'A' && up <= 'Z') || (up >= '0' && up <= '9')) out += up;
+        if (out.size() == 4) break;
+    }
+    return out;
+}
+
+char letter_at(int64_t position) { return kCostCodeAlphabet[position % kCostCodeLetters]; }
+
+}  // namespace
+
+std::string resolve_item_cost_code(const std::optional<std::string>& manual, std::optional<int64_t> cost_paise,
+                                   const nlohmann::json& tiers) {
+    if (manual) {
+        const std::string code = cost_code_chars(*manual);
+        if (!code.empty()) return code;
+    }
+    if (!cost_paise || *cost_paise <= 0) return "X";
+    if (tiers.is_object()) {
+        std::optional<std::string> best;
+        int64_t best_distance = 0;
+        for (const auto& [code, rupees] : tiers.items()) {
+            if (!rupees.is_number()) continue;
+            const int64_t reference = static_cast<int64_t>(std::llround(rupees.get<double>() * 100));
+            const int64_t distance = std::llabs(*cost_paise - reference);
+            if (!best || distance < best_distance) {
+                best = code;
+                best_distance = distance;
+            }
+        }
+        if (best) return *best;
+    }
+    // Whole rupees, halves up; the divisors 26 and 676 against 24 letters are those of every
+    // label already printed.
+    const int64_t t = (*cost_paise + 50) / 100;
+    std::string code{letter_at(t), letter_at(t / 26), letter_at(t / 676)};
+    if (t >= 1000) code += letter_at(t / 100);
+    return code;
+}
+
+nlohmann::json normalize_cost_code_tiers(const nlohmann::json& tiers) {
+    nlohmann::json out = nlohmann::json::object();
+    if (!tiers.is_object()) return out;
+    for (const auto& [key, value] : tiers.items()) {
+        const std::string code = cost_code_chars(key);
+        if (code.empty() || out.contains(code) || !value.is_number()) continue;
+        const double rupees = value.get<double>();
+        if (!std::isfinite(rupees) || rupees <= 0) continue;
+        const int64_t whole = std::llround(rupees);
+        if (whole >= 1) out[code] = whole;
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,5 +21,14 @@ struct ImportRows {
     bool refused = false;             // no name column, or no rows at all
 };
 ImportRows csv_rows_to_import(const std::vector<std::vector<std::string>>& rows);
+
+// An item's cost code as the page works it out: the typed code (capitals and digits, at most
+// four), else "X" without a purchase cost, else the chart's code nearest the cost (the first
+// in code order on a tie), else the code written from the whole-rupee cost.
+std::string resolve_item_cost_code(const std::optional<std::string>& manual, std::optional<int64_t> cost_paise,
+                                   const nlohmann::json& tiers);
+// The chart as it is kept: codes cleaned, amounts rounded to whole rupees, at least 1; empty
+// when nothing usable is given.
+nlohmann::json normalize_cost_code_tiers(const nlohmann::json& tiers);
 
 }  // namespace kx::cloud::shop

@@ -1,7 +1,10 @@
 // The inventory page's bulk tools: spreadsheet import, barcodes for rows without one, price
-// changes, stock received, duplicate merges, and the bulk-update sheet's export.
+// changes, stock received, duplicate merges, the bulk-update sheet out and back in, and cost codes.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "inventory_csv.hpp"
@@ -266,6 +269,161 @@ Json bulk_update_export(Call& call, const ShopCaller& caller) {
     return {{"csv", csv}, {"rowCount", count}};
 }
 
+std::string lower_trim(std::string text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool iso_day(const std::string& text) {
+    if (text.size() < 10) return false;
+    for (size_t i = 0; i < 10; ++i)
+        if (i == 4 || i == 7 ? text[i] != '-' : !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
+// A typed amount: "1,250" reads as 1250; anything else but a finite number is refused.
+std::optional<double> sheet_number(const std::string& cell) {
+    std::string bare;
+    for (char c : cell)
+        if (c != ',' && c != ' ') bare += c;
+    if (bare.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double n = std::strtod(bare.c_str(), &end);
+    if (end == bare.c_str() || *end != '\0' || !std::isfinite(n)) return std::nullopt;
+    return n;
+}
+
+// The bulk-update sheet pasted back: each row names its variant by Item ID and changes its
+// discount, GST rate, and its opening stock when none (or 0) was recorded yet. Rows that cannot be
+// read are listed as parse errors, rows naming no known item as errors; the rest apply together.
+Json bulk_update(Call& call, const ShopCaller& caller) {
+    const Json& csv = member(call.body(), "csv");
+    if (!csv.is_string()) invalid("csv must be text");
+    if (csv.get<std::string>().size() > kMaxImportBytes) invalid("The file is too large to import");
+    if (csv.get<std::string>().find('\0') != std::string::npos) invalid("This file is not a CSV file");
+    const auto sheet = parse_csv_text(csv.get<std::string>());
+    if (sheet.size() < 2) invalid("No rows to update");
+    std::map<std::string, size_t> column;
+    for (size_t i = 0; i < sheet[0].size(); ++i) column.try_emplace(lower_trim(sheet[0][i]), i);
+    const auto index_of = [&](std::initializer_list<const char*> names) -> std::optional<size_t> {
+        for (const char* name : names)
+            if (auto it = column.find(name); it != column.end()) return it->second;
+        return std::nullopt;
+    };
+    const auto id_col = index_of({"item id", "itemid", "id"});
+    if (!id_col) invalid("The sheet needs an Item ID column");
+    const auto pct_col = index_of({"discount percentage", "discount %"});
+    const auto amount_col = index_of({"discount amount"});
+    const auto opening_col = index_of({"opening stock"});
+    const auto date_col = index_of({"date", "opening stock date"});
+    const auto gst_col = index_of({"gst", "gst %"});
+    if (sheet.size() - 1 > kMaxImportRows) invalid("Maximum 1000 rows per import");
+
+    Transaction tx(call.db());
+    std::map<std::string, size_t> at;
+    std::vector<Json> rows = rows_by_id(call, caller, at);
+    RowWriter writer(call, caller);
+    Json parse_errors = Json::array();
+    Json errors = Json::array();
+    std::set<std::string> touched;
+    for (size_t r = 1; r < sheet.size(); ++r) {
+        const auto& cells = sheet[r];
+        const std::string row_name = "Row " + std::to_string(r + 1) + ": ";
+        const auto cell = [&](const std::optional<size_t>& col) {
+            return col && *col < cells.size() ? cells[*col] : std::string();
+        };
+        if (std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); })) continue;
+        const std::string id = cell(id_col);
+        if (id.empty()) {
+            parse_errors.push_back(row_name + "Item ID is required");
+            continue;
+        }
+        const std::string pct = cell(pct_col), amount = cell(amount_col), opening = cell(opening_col), gst = cell(gst_col);
+        if (!pct.empty() && !amount.empty()) {
+            parse_errors.push_back(row_name + "use Discount Percentage or Discount Amount, not both");
+            continue;
+        }
+        const auto pct_n = sheet_number(pct), amount_n = sheet_number(amount), opening_n = sheet_number(opening), gst_n = sheet_number(gst);
+        if ((!pct.empty() && (!pct_n || *pct_n < 0 || *pct_n > 100)) || (!amount.empty() && (!amount_n || *amount_n < 0)) ||
+            (!opening.empty() && (!opening_n || *opening_n < 0)) || (!gst.empty() && (!gst_n || *gst_n < 0 || *gst_n > 100))) {
+            parse_errors.push_back(row_name + "a number is out of range or unreadable");
+            continue;
+        }
+        const std::string date = cell(date_col);
+        if (!date.empty() && !iso_day(date)) {
+            parse_errors.push_back(row_name + "Date must be YYYY-MM-DD");
+            continue;
+        }
+        if (!at.count(id)) {
+            errors.push_back(row_name + "no item with ID " + id);
+            continue;
+        }
+        Json& row = rows[at[id]];
+        if (pct_n) {
+            row["discountKind"] = "PERCENT";
+            row["discountValue"] = *pct_n;
+        } else if (amount_n) {
+            row["discountKind"] = "AMOUNT";
+            row["discountValue"] = *amount_n;
+        }
+        if (gst_n) row["gstRatePercent"] = *gst_n;
+        // A row made without stock carries an opening stock of 0: that counts as none recorded.
+        if (opening_n && field_number(row, "openingStockQty").value_or(0) <= 0) {
+            row["openingStockQty"] = *opening_n;
+            row["openingStockDate"] = date.empty() ? sync_iso_time(writer.now).substr(0, 10) : date.substr(0, 10);
+        }
+        touched.insert(id);
+    }
+    for (const auto& id : touched) writer.put(rows[at[id]]);
+    tx.commit();
+    return {{"updated", touched.size()}, {"parseErrors", parse_errors}, {"errors", errors}};
+}
+
+// The owner's price chart of cost codes, kept in the shop's settings; null or an empty chart
+// clears it, and items then get the codes written from their costs.
+Json save_cost_code_tiers(Call& call, const ShopCaller& caller) {
+    if (caller.org.role != "OWNER" && caller.org.role != "PARTNER")
+        throw ApiFailure{403, "FORBIDDEN", "Only the owner or a partner can edit the price chart"};
+    const Json& given = member(call.body(), "tiers");
+    if (!given.is_null() && !given.is_object()) invalid("tiers must be a chart of codes or null");
+    const Json tiers = normalize_cost_code_tiers(given);
+    Transaction tx(call.db());
+    Json settings = organization_settings(call, caller.org.org_id);
+    if (!settings["shop"].is_object()) settings["shop"] = Json::object();
+    if (tiers.empty()) settings["shop"].erase("costCodeTiers");
+    else settings["shop"]["costCodeTiers"] = tiers;
+    call.db().run("UPDATE organizations SET settings = ? WHERE id = ?", {settings.dump(), caller.org.org_id});
+    tx.commit();
+    return {{"tiers", tiers.empty() ? Json() : tiers}};
+}
+
+// Every variant's code from its purchase cost: the chart's nearest code, else the written one;
+// variants that already carry a code keep it when asked.
+Json apply_cost_codes(Call& call, const ShopCaller& caller) {
+    const bool skip_existing = member(call.body(), "skipExisting") != false;
+    const Json settings = organization_settings(call, caller.org.org_id);
+    const Json tiers = normalize_cost_code_tiers(member(member(settings, "shop"), "costCodeTiers"));
+    Transaction tx(call.db());
+    RowWriter writer(call, caller);
+    int updated = 0;
+    for (auto row : scoped_stock_rows(call, caller)) {
+        const std::string existing = field_text(row, "costCodeLetter").value_or("");
+        if (skip_existing && !existing.empty()) continue;
+        const auto cost = field_number(row, "costPaise");
+        const std::string code =
+            resolve_item_cost_code(std::nullopt, cost ? std::optional<int64_t>(std::llround(*cost)) : std::nullopt, tiers);
+        if (code == existing) continue;
+        row["costCodeLetter"] = code;
+        writer.put(row);
+        ++updated;
+    }
+    tx.commit();
+    return {{"updated", updated}};
+}
+
 Reply tools(Call& call) {
     const ShopCaller caller = require_manager(call);
     const auto action = field_text(call.body(), "action");
@@ -275,6 +433,9 @@ Reply tools(Call& call) {
     if (*action == "bulk-prices") return Reply::data(bulk_prices(call, caller));
     if (*action == "receive-stock") return Reply::data(receive_stock(call, caller));
     if (*action == "bulk-update-export") return Reply::data(bulk_update_export(call, caller));
+    if (*action == "bulk-update") return Reply::data(bulk_update(call, caller));
+    if (*action == "save-cost-code-tiers") return Reply::data(save_cost_code_tiers(call, caller));
+    if (*action == "apply-cost-codes") return Reply::data(apply_cost_codes(call, caller));
     if (*action == "bulk-barcodes") {
         Transaction tx(call.db());
         const int updated = generate_missing_barcodes(call, caller);

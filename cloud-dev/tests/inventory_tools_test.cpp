@@ -1,6 +1,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "inventory_csv.hpp"
 #include "service_fixture.hpp"
 
 namespace kx::cloud::testing {
@@ -148,6 +149,81 @@ TEST_F(InventoryToolsTest, RepricesGivesBarcodesAndReceivesStock) {
     ASSERT_EQ(sheet.status, 200) << sheet.body;
     EXPECT_EQ(std::string(sheet.data()["csv"]).rfind("Item ID,Product Name,Barcode,", 0), 0u);
     EXPECT_GE(sheet.data()["rowCount"], 2);
+}
+
+// The bulk-update sheet pasted back: discounts and GST by Item ID, opening stock only where none
+// was recorded, and each unreadable or unknown row named while the others apply.
+TEST_F(InventoryToolsTest, AppliesTheBulkUpdateSheetByItemId) {
+    ASSERT_EQ(import("name\nBU Kurta\nBU Scarf\n").data()["created"], 2);
+    const std::string kurta = rows_named("BU Kurta")[0]["id"];
+    const std::string scarf = rows_named("BU Scarf")[0]["id"];
+    const std::string sheet = "Item ID,Product Name,Barcode,Discount Percentage,Discount Amount,Opening Stock,Date,GST,Created At\n" +
+                              kurta + ",Kurta,,10,,50,2026-04-01,5,\n" + scarf + ",Scarf,,,\"1,250\",,,12,\n" +
+                              ",Sample product,8901234567890,10,,50,2026-04-01,5,\n" + scarf + ",Scarf,,5,20,,,,\n" +
+                              "missing-id,Ghost,,1,,,,,\n" + kurta + ",Kurta,,,,,1st April,,\n";
+    const Answer applied = tool({{"action", "bulk-update"}, {"csv", sheet}}, m_owner);
+    ASSERT_EQ(applied.status, 200) << applied.body;
+    EXPECT_EQ(applied.data()["updated"], 2);
+    EXPECT_EQ(applied.data()["parseErrors"],
+              nlohmann::json({"Row 4: Item ID is required", "Row 5: use Discount Percentage or Discount Amount, not both",
+                              "Row 7: Date must be YYYY-MM-DD"}));
+    EXPECT_EQ(applied.data()["errors"], nlohmann::json({"Row 6: no item with ID missing-id"}));
+    const auto k = rows_named("BU Kurta")[0];
+    EXPECT_EQ(k["discountKind"], "PERCENT");
+    EXPECT_EQ(k["discountValue"], 10);
+    EXPECT_EQ(k["gstRatePercent"], 5);
+    EXPECT_EQ(k["openingStockQty"], 50);
+    EXPECT_EQ(k["openingStockDate"], "2026-04-01");
+    const auto s = rows_named("BU Scarf")[0];
+    EXPECT_EQ(s["discountKind"], "AMOUNT");
+    EXPECT_EQ(s["discountValue"], 1250);
+    EXPECT_EQ(s["gstRatePercent"], 12);
+
+    // Opening stock once recorded stays.
+    const Answer again = tool({{"action", "bulk-update"}, {"csv", "Item ID,Opening Stock,Date\n" + kurta + ",9,2026-05-01\n"}}, m_owner);
+    ASSERT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(rows_named("BU Kurta")[0]["openingStockQty"], 50);
+    EXPECT_EQ(tool({{"action", "bulk-update"}, {"csv", "Product Name\nKurta\n"}}, m_owner).status, 400);
+}
+
+// The page's own table of cost codes, worked out here as the page does.
+TEST_F(InventoryToolsTest, WorksOutCostCodesAsThePageDoes) {
+    std::ifstream file(KX_COST_CODE_CASES_FILE);
+    ASSERT_TRUE(file) << KX_COST_CODE_CASES_FILE;
+    const auto table = nlohmann::json::parse(file);
+    ASSERT_GE(table["cases"].size(), 5u);
+    for (const auto& c : table["cases"]) {
+        const auto manual = c["manualCode"].is_string() ? std::optional<std::string>(c["manualCode"]) : std::nullopt;
+        const auto cost = c["costPaise"].is_number() ? std::optional<int64_t>(c["costPaise"].get<int64_t>()) : std::nullopt;
+        EXPECT_EQ(shop::resolve_item_cost_code(manual, cost, c["tiers"]), c["code"].get<std::string>()) << c.dump();
+    }
+}
+
+// The owner saves a chart (codes cleaned, amounts rounded, zero dropped) and applies it; a
+// cleared chart gives the written codes; items with a code keep it when asked.
+TEST_F(InventoryToolsTest, SavesTheChartAndAppliesCostCodes) {
+    ASSERT_EQ(import("name,qty,cost\nCC Low,1,140\nCC High,1,190\nCC None,1,\n").data()["created"], 3);
+    const Answer saved = tool({{"action", "save-cost-code-tiers"}, {"tiers", {{"a", 100.4}, {"B", 200}, {"C", 0}}}}, m_owner);
+    ASSERT_EQ(saved.status, 200) << saved.body;
+    EXPECT_EQ(saved.data()["tiers"], nlohmann::json({{"A", 100}, {"B", 200}}));
+    const Answer org = get("/api/v1/organizations", m_owner);
+    EXPECT_EQ(org.data()["settings"]["shop"]["costCodeTiers"], nlohmann::json({{"A", 100}, {"B", 200}}));
+
+    const Answer applied = tool({{"action", "apply-cost-codes"}, {"skipExisting", true}}, m_owner);
+    ASSERT_EQ(applied.status, 200) << applied.body;
+    EXPECT_GE(applied.data()["updated"], 3);
+    EXPECT_EQ(rows_named("CC Low")[0]["costCodeLetter"], "A");
+    EXPECT_EQ(rows_named("CC High")[0]["costCodeLetter"], "B");
+    EXPECT_EQ(rows_named("CC None")[0]["costCodeLetter"], "X");
+
+    const Answer cleared = tool({{"action", "save-cost-code-tiers"}, {"tiers", nullptr}}, m_owner);
+    ASSERT_EQ(cleared.status, 200) << cleared.body;
+    EXPECT_TRUE(cleared.data()["tiers"].is_null());
+    EXPECT_EQ(tool({{"action", "apply-cost-codes"}, {"skipExisting", true}}, m_owner).data()["updated"], 0);
+    ASSERT_EQ(tool({{"action", "apply-cost-codes"}, {"skipExisting", false}}, m_owner).status, 200);
+    // 140 rupees written in letters.
+    EXPECT_EQ(rows_named("CC Low")[0]["costCodeLetter"], shop::resolve_item_cost_code(std::nullopt, 14000, nullptr));
+    EXPECT_EQ(tool({{"action", "save-cost-code-tiers"}, {"tiers", {1, 2}}}, m_owner).status, 400);
 }
 
 }  // namespace

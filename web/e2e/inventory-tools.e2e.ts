@@ -90,4 +90,28 @@ describe('the inventory tools', () => {
     await photograph(page, 'inventory-tools-merged');
     expect((await stockNames(page)).filter((n) => n === 'Rice')).toHaveLength(1);
   });
+
+  it('downloads the bulk-update sheet, and saves a cost-code chart and applies it', async () => {
+    const { page } = browser;
+    await page.getByRole('tab', { name: 'Bulk update' }).click();
+    const download = page.waitForEvent('download');
+    await page.getByRole('button', { name: 'Download current inventory CSV' }).click();
+    expect((await download).suggestedFilename()).toBe('inventory-bulk-update.csv');
+    await page.getByText(/^Downloaded CSV for \d+ item\(s\)\. Edit and paste back below\.$/).waitFor({ timeout: 20_000 });
+    await photograph(page, 'inventory-tools-bulk-update');
+
+    await page.getByRole('tab', { name: 'Cost codes' }).click();
+    await page.getByText('No chart saved yet — codes will auto-generate until you add tiers.').waitFor();
+    await page.getByRole('button', { name: 'Load suggested' }).click();
+    expect(await page.getByTestId('cost-chart-row').count()).toBe(13);
+    await page.getByRole('button', { name: 'Save chart' }).click();
+    await page.getByText('Saved 13 cost code tier(s).').waitFor({ timeout: 20_000 });
+    await page.getByText('Your code list').waitFor();
+    await page.getByRole('button', { name: 'Apply codes to inventory' }).click();
+    await page.getByText(/^Updated cost codes on \d+ item\(s\)\.$/).waitFor({ timeout: 20_000 });
+    await photograph(page, 'inventory-tools-cost-codes');
+    const org = await pageFetch(page, '/api/v1/organizations', { headers: SHOP_HEADERS });
+    const tiers = ((org.ok ? org.json : null) as { data?: { settings?: { shop?: { costCodeTiers?: Record<string, number> } } } }).data?.settings?.shop?.costCodeTiers;
+    expect(Object.keys(tiers ?? {})).toHaveLength(13);
+  });
 });

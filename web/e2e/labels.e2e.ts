@@ -1,8 +1,11 @@
 // Printing from an ordinary browser through the Print Bridge: the bridge program on loopback
 // port 9101, the public setup page without sign-in, and Direct printers connecting to it and
 // sending the test receipt to a network printer (a listener of this test) whose bytes are read
-// back. The bridge is told that the listener's port is a printer port.
-import { spawn, type ChildProcess } from 'node:child_process';
+// back. The bridge is told that the listener's port is a printer port. Then price labels: the
+// inventory page's batch and one variant's label, and a purchase voucher's "Print barcodes", go
+// through the bridge to a raw "Labels" queue of the suite's private print scheduler, which hands
+// the TSPL to another listener of this test.
+import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { createServer, type AddressInfo, type Server } from 'node:net';
 import path from 'node:path';
@@ -10,9 +13,10 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { decodeEscPos } from '../printing/escpos/decodeEscPos.testkit';
+import { decodeTspl } from '../printing/labels/decodeLabels.testkit';
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
-import { DEMO_OWNER } from './harness/demo';
+import { DEMO_OWNER, DEMO_SHOP } from './harness/demo';
 import { pageFetch, postJson } from './harness/pageFetch';
 import { BUILD_DIR } from './harness/paths';
 
@@ -29,6 +33,9 @@ let browser: BrowserSession;
 let printer: Server;
 let printerPort = 0;
 let bridge: ChildProcess | null = null;
+let labelQueue: Server;
+let labelQueuePort = 0;
+const LABEL_QUEUE = 'Labels';
 
 async function photograph(page: Page, name: string): Promise<void> {
   for (const size of SIZES) {
@@ -81,9 +88,9 @@ async function stopBridge(): Promise<void> {
   });
 }
 
-function nextJob(): Promise<Buffer> {
+function nextJob(on: Server = printer): Promise<Buffer> {
   return new Promise((resolve) => {
-    printer.once('connection', (socket) => {
+    on.once('connection', (socket) => {
       const chunks: Buffer[] = [];
       socket.on('data', (chunk) => chunks.push(chunk));
       socket.on('end', () => resolve(Buffer.concat(chunks)));
@@ -96,6 +103,12 @@ beforeAll(async () => {
   printer = createServer();
   await new Promise<void>((resolve) => printer.listen(0, '127.0.0.1', resolve));
   printerPort = (printer.address() as AddressInfo).port;
+  labelQueue = createServer();
+  await new Promise<void>((resolve) => labelQueue.listen(0, '127.0.0.1', resolve));
+  labelQueuePort = (labelQueue.address() as AddressInfo).port;
+  // The suite's private scheduler (CUPS_SERVER): a raw queue handing its jobs to the listener.
+  if (!process.env.CUPS_SERVER) throw new Error('the browser suite starts a private print scheduler (CUPS_SERVER)');
+  execFileSync('lpadmin', ['-p', LABEL_QUEUE, '-E', '-v', `socket://127.0.0.1:${labelQueuePort}`, '-m', 'raw']);
   cloud = await CloudStandIn.start();
   browser = await openBrowser(cloud);
   await startBridge();
@@ -106,6 +119,8 @@ afterAll(async () => {
   await browser?.close();
   await cloud?.stop();
   printer?.close();
+  labelQueue?.close();
+  if (process.env.CUPS_SERVER) execFileSync('lpadmin', ['-x', LABEL_QUEUE]);
 });
 
 describe('printing from a browser through the Print Bridge', () => {
@@ -166,5 +181,137 @@ describe('printing from a browser through the Print Bridge', () => {
     await page.getByText('Test receipt sent').waitFor();
     await card.getByTestId('print-setup-panel').scrollIntoViewIfNeeded();
     await photograph(page, 'direct-printers-bridge-connected');
+  });
+});
+
+const SHOP_HEADERS = { 'Content-Type': 'application/json', 'X-Organization-Id': DEMO_SHOP.id, 'X-Branch-Id': DEMO_SHOP.mainBranchId };
+
+interface StockRow {
+  id: string;
+  name: string;
+  barcode: string | null;
+  sellPaise: string | null;
+}
+
+/** Stickers in a TSPL job: each block prints its stickers (one or two across) that many times. */
+function printedCodes(bytes: Buffer): string[] {
+  return decodeTspl(new Uint8Array(bytes)).flatMap((block) =>
+    Array.from({ length: block.prints }, () => block.barcodes.map((b) => b.value)).flat(),
+  );
+}
+
+function printedTexts(bytes: Buffer): string[] {
+  return decodeTspl(new Uint8Array(bytes)).flatMap((block) => block.texts.map((t) => t.text));
+}
+
+describe('price labels to the label queue', () => {
+  let stock: StockRow[] = [];
+  let a: StockRow;
+  let b: StockRow;
+
+  it('prints a batch from the inventory page: one code scanned three times, another twice', async () => {
+    const { page } = browser;
+    const answer = await pageFetch(page, '/api/v1/shop/inventory', { headers: SHOP_HEADERS });
+    expect(answer.ok && answer.status).toBe(200);
+    const data = (answer.ok ? answer.json : null) as { data: StockRow[] | { items: StockRow[] } };
+    stock = Array.isArray(data.data) ? data.data : data.data.items;
+    const labelled = stock.filter((row) => /^\d{13}$/.test(row.barcode ?? '') && Number(row.sellPaise) > 0);
+    [a, b] = labelled as [StockRow, StockRow];
+    expect(b).toBeTruthy();
+    await page.evaluate((queue) => localStorage.setItem('dravelle.print.devicePrinterIds', JSON.stringify({ label: queue })), LABEL_QUEUE);
+
+    await page.goto('/shop/b/_/inventory');
+    await page.getByTestId('product-row').first().waitFor({ timeout: 30_000 });
+    await page.getByRole('button', { name: 'Print barcodes' }).click();
+    const dialog = page.getByTestId('barcode-print-dialog');
+    await dialog.getByText('Pick a product, then choose the variant and label count.', { exact: false }).waitFor();
+    expect(await dialog.getByTestId('label-summary').textContent()).toBe('Add rows above');
+    await photograph(page, 'labels-batch-empty');
+
+    const scan = dialog.getByPlaceholder('Scan or type barcode');
+    for (const code of [a.barcode, a.barcode, a.barcode, b.barcode, b.barcode]) {
+      await scan.fill(code!);
+      await scan.press('Enter');
+      await expect.poll(() => scan.inputValue()).toBe('');
+    }
+    await expect.poll(() => dialog.getByTestId('label-summary').textContent()).toBe('5 label(s) across 2 item(s)');
+    expect(await dialog.getByRole('spinbutton', { name: 'Copies' }).evaluateAll((boxes) => boxes.map((x) => (x as HTMLInputElement).value))).toEqual(['3', '2']);
+    await scan.fill('0000000');
+    await scan.press('Enter');
+    await dialog.getByText('No product for this barcode').waitFor();
+    await scan.fill('');
+    await photograph(page, 'labels-batch-filled');
+
+    await dialog.getByTestId('label-fields-trigger').click();
+    await page.getByTestId('label-fields').getByTestId('label-preview').waitFor();
+    await photograph(page, 'labels-fields-popover');
+    await page.keyboard.press('Escape');
+
+    const job = nextJob(labelQueue);
+    await dialog.getByRole('button', { name: 'Print', exact: true }).click();
+    const bytes = await job;
+    expect(printedCodes(bytes).sort()).toEqual([a.barcode, a.barcode, a.barcode, b.barcode, b.barcode].sort());
+    const price = (paise: string | null) => `Rate Rs.${new Intl.NumberFormat('en-IN').format(Number(paise) / 100)}/-`;
+    if (Number(a.sellPaise) % 100 === 0) expect(printedTexts(bytes)).toContain(price(a.sellPaise));
+    expect(printedTexts(bytes)).toContain('Sharma Stores');
+    await page.getByText('5 labels across 2 items.').waitFor();
+    await dialog.waitFor({ state: 'detached' });
+  });
+
+  it('prints one variant\'s label from its row with the copies chosen', async () => {
+    const { page } = browser;
+    const row = page.getByTestId('variant-row').filter({ hasText: a.barcode! }).first();
+    const button = (await row.count()) > 0 ? row.getByRole('button', { name: 'Print label' }) : page.getByRole('button', { name: 'Print label' }).first();
+    await button.click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByRole('heading', { name: 'Print label' }).waitFor();
+    await dialog.getByTestId('label-preview').waitFor();
+    await photograph(page, 'labels-variant-small');
+    await dialog.getByRole('button', { name: 'Full label' }).click();
+    await dialog.getByRole('button', { name: '5', exact: true }).click();
+    await dialog.getByRole('button', { name: 'Print 5' }).waitFor();
+    await photograph(page, 'labels-variant-full');
+    const printed = (await dialog.getByTestId('label-preview').getAttribute('data-size')) === 'full';
+    expect(printed).toBe(true);
+    const job = nextJob(labelQueue);
+    await dialog.getByRole('button', { name: 'Print 5' }).click();
+    const codes = printedCodes(await job);
+    expect(codes).toHaveLength(5);
+    expect(new Set(codes).size).toBe(1);
+    await page.getByText('5 label(s) printing silently.').waitFor();
+  });
+
+  it('prints a purchase voucher\'s stock lines with their quantities as copies', async () => {
+    const { page } = browser;
+    const suppliers = await pageFetch(page, '/api/v1/shop/suppliers', { headers: SHOP_HEADERS });
+    const supplierList = (suppliers.ok ? suppliers.json : null) as { data: { id: string }[] | { items: { id: string }[] } };
+    const supplier = (Array.isArray(supplierList.data) ? supplierList.data : supplierList.data.items)[0]!;
+    const created = await pageFetch(page, '/api/v1/shop/purchases', {
+      method: 'POST',
+      headers: SHOP_HEADERS,
+      body: JSON.stringify({
+        intent: 'draft',
+        supplierId: supplier.id,
+        billNumber: 'LBL-77',
+        lines: [
+          { inventoryItemId: a.id, productName: a.name, quantity: 2, rateRupees: 10 },
+          { inventoryItemId: b.id, productName: b.name, quantity: 1.6, rateRupees: 10 },
+          { productName: 'Unlinked sample', quantity: 4, rateRupees: 5 },
+        ],
+      }),
+    });
+    expect(created.ok && created.status).toBe(201);
+    const purchase = (created.ok ? created.json : null) as { data?: { id: string }; id?: string };
+    const id = purchase.data?.id ?? purchase.id!;
+    await page.goto(`/shop/b/_/purchases/_?nativeId=${encodeURIComponent(id)}`);
+    await page.getByText('Purchase invoice').waitFor({ timeout: 30_000 });
+    await page.getByRole('button', { name: 'Print barcodes' }).click();
+    const dialog = page.getByTestId('barcode-print-dialog');
+    await expect.poll(() => dialog.getByTestId('label-summary').textContent(), { timeout: 20_000 }).toBe('4 label(s) across 2 item(s)');
+    await photograph(page, 'labels-voucher-batch');
+    const job = nextJob(labelQueue);
+    await dialog.getByRole('button', { name: 'Print', exact: true }).click();
+    expect(printedCodes(await job).sort()).toEqual([a.barcode, a.barcode, b.barcode, b.barcode].sort());
+    await page.getByText('4 labels across 2 items.').waitFor();
   });
 });

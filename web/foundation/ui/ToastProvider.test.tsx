@@ -1,10 +1,11 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, renderHook, screen } from '@testing-library/react';
 import type { ReactNode } from 'react';
-import { TOAST_DURATION_MS, ToastProvider, useToast } from './ToastProvider';
+import { CARRIED_TOASTS_KEY, TOAST_DURATION_MS, ToastProvider, useToast } from './ToastProvider';
 
 afterEach(() => {
   cleanup();
+  sessionStorage.clear();
   vi.useRealTimers();
 });
 
@@ -40,5 +41,34 @@ describe('toasts', () => {
     fireEvent.click(screen.getAllByRole('button', { name: 'Close' })[0]!);
     expect(screen.queryByRole('alert')).toBeNull();
     expect(result.current.toasts.map((t) => t.title)).toEqual(['Second']);
+  });
+
+  it('carries the texts on screen to the next page for the rest of their time, and only once', () => {
+    vi.useFakeTimers();
+    const first = renderHook(() => useToast(), { wrapper });
+    act(() => {
+      first.result.current.toast({ title: 'Purchase posted', description: 'Stock and ledger updated', variant: 'success' });
+      first.result.current.toast({ title: <b>Not text</b> });
+    });
+    act(() => vi.advanceTimersByTime(1000));
+    act(() => {
+      window.dispatchEvent(new Event('pagehide'));
+    });
+    first.unmount();
+    expect(JSON.parse(sessionStorage.getItem(CARRIED_TOASTS_KEY) ?? '[]')).toEqual([
+      { title: 'Purchase posted', description: 'Stock and ledger updated', variant: 'success', leftMs: TOAST_DURATION_MS - 1000 },
+    ]);
+
+    const next = renderHook(() => useToast(), { wrapper });
+    act(() => vi.advanceTimersByTime(0));
+    expect(screen.getByRole('status').textContent).toContain('Stock and ledger updated');
+    expect(next.result.current.toasts.map((t) => t.title)).toEqual(['Purchase posted']);
+    expect(sessionStorage.getItem(CARRIED_TOASTS_KEY)).toBeNull();
+    act(() => vi.advanceTimersByTime(TOAST_DURATION_MS - 1000));
+    expect(screen.queryByText('Purchase posted')).toBeNull();
+    next.unmount();
+    renderHook(() => useToast(), { wrapper });
+    act(() => vi.advanceTimersByTime(0));
+    expect(screen.queryByText('Purchase posted')).toBeNull();
   });
 });

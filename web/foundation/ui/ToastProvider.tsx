@@ -16,6 +16,40 @@ export interface ToastItem extends ToastInput {
   id: string;
 }
 
+/** Where toasts still on screen wait while the window loads its next page. */
+export const CARRIED_TOASTS_KEY = 'kx:carried-toasts';
+
+interface CarriedToast {
+  title: string;
+  description?: string;
+  variant?: ToastVariant;
+  leftMs: number;
+}
+
+function sessionStore(): Storage | null {
+  try {
+    return typeof window === 'undefined' ? null : window.sessionStorage;
+  } catch {
+    return null;
+  }
+}
+
+/** The toasts the last page left on screen, taken (once) from the session. Only texts travel. */
+function takeCarriedToasts(): CarriedToast[] {
+  const store = sessionStore();
+  const text = store?.getItem(CARRIED_TOASTS_KEY);
+  if (!store || !text) return [];
+  store.removeItem(CARRIED_TOASTS_KEY);
+  try {
+    const list: unknown = JSON.parse(text);
+    return Array.isArray(list)
+      ? list.filter((t): t is CarriedToast => typeof t === 'object' && t !== null && typeof t.title === 'string' && typeof t.leftMs === 'number' && t.leftMs > 0)
+      : [];
+  } catch {
+    return [];
+  }
+}
+
 /** How long a toast stays on screen. */
 export const TOAST_DURATION_MS = 4000;
 
@@ -35,26 +69,59 @@ function newToastId(): string {
 export function ToastProvider({ children }: { children: ReactNode }) {
   const [toasts, setToasts] = useState<ToastItem[]>([]);
   const timers = useRef(new Map<string, ReturnType<typeof setTimeout>>());
+  // What is on screen and since when, for the toasts carried to the next page.
+  const live = useRef(new Map<string, { input: ToastInput; at: number }>());
 
   const dismiss = useCallback((id: string) => {
     const timer = timers.current.get(id);
     if (timer !== undefined) clearTimeout(timer);
     timers.current.delete(id);
+    live.current.delete(id);
     setToasts((list) => list.filter((t) => t.id !== id));
   }, []);
 
-  const toast = useCallback(
-    (input: ToastInput) => {
+  const show = useCallback(
+    (input: ToastInput, durationMs: number) => {
       const id = newToastId();
       setToasts((list) => [...list, { ...input, id }]);
+      live.current.set(id, { input, at: Date.now() - (TOAST_DURATION_MS - durationMs) });
       timers.current.set(
         id,
-        setTimeout(() => dismiss(id), TOAST_DURATION_MS),
+        setTimeout(() => dismiss(id), durationMs),
       );
       return id;
     },
     [dismiss],
   );
+  const toast = useCallback((input: ToastInput) => show(input, TOAST_DURATION_MS), [show]);
+
+  // In the desktop shell a page change loads a new document, which would drop a toast shown just
+  // before it ("Purchase posted", then the list): the texts on screen travel to the next page and
+  // stay for the rest of their time.
+  useEffect(() => {
+    const arrived = takeCarriedToasts();
+    let shown = false;
+    const timer = setTimeout(() => {
+      shown = true;
+      for (const t of arrived) show({ title: t.title, description: t.description, variant: t.variant }, Math.min(t.leftMs, TOAST_DURATION_MS));
+    }, 0);
+    const leave = () => {
+      const now = Date.now();
+      const carried: CarriedToast[] = [...live.current.values()].flatMap(({ input, at }) => {
+        const leftMs = TOAST_DURATION_MS - (now - at);
+        if (typeof input.title !== 'string' || leftMs <= 0) return [];
+        return [{ title: input.title, ...(typeof input.description === 'string' ? { description: input.description } : {}), ...(input.variant ? { variant: input.variant } : {}), leftMs }];
+      });
+      if (carried.length > 0) sessionStore()?.setItem(CARRIED_TOASTS_KEY, JSON.stringify(carried));
+    };
+    window.addEventListener('pagehide', leave);
+    return () => {
+      clearTimeout(timer);
+      // Taken but not shown yet (the provider left at once): they wait for the next one.
+      if (!shown && arrived.length > 0) sessionStore()?.setItem(CARRIED_TOASTS_KEY, JSON.stringify(arrived));
+      window.removeEventListener('pagehide', leave);
+    };
+  }, [show]);
 
   useEffect(() => {
     const pending = timers.current;

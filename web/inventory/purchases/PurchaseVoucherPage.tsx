@@ -2,7 +2,7 @@
 
 import { useState } from 'react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { ArrowLeft } from 'lucide-react';
+import { ArrowLeft, Printer } from 'lucide-react';
 import { apiFetch, queryKeys } from '@/foundation/api';
 import { formatINR } from '@/foundation/format';
 import { paiseFromWire, paiseToRupeeText } from '@/foundation/money';
@@ -10,9 +10,12 @@ import { ModuleGate } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { useNativeRouteParam, useShopPath, useShopRouter } from '@/foundation/shell';
 import { Badge, Button, Card, CardContent, Input, Label, PageContainer, PageHeader, ShopNavLink, Textarea, useToast } from '@/foundation/ui';
+import { initialRowsFromLines } from '../labels/batchRows';
+import { BarcodePrintDialog } from '../labels/BarcodePrintDialog';
+import { useLabelBranding } from '../labels/useLabelSetup';
 import { useCanManagePurchases } from '../suppliers/useSuppliers';
 import { clearPurchaseKey } from './purchaseKey';
-import { purchaseDateLabel, statusLabel } from './purchaseLabels';
+import { purchaseDateLabel, statusLabel, voucherNumberLabel } from './purchaseLabels';
 import { PurchaseLedgerSummary } from './PurchaseLedgerSummary';
 import { PurchasePostConfirmDialog, type DuplicateBill, type PostConfirmation } from './PurchasePostConfirmDialog';
 import { SUPPLIER_PAYMENT_METHODS } from './purchaseTerms';
@@ -123,6 +126,8 @@ function VoucherBody() {
   const [notes, setNotes] = useState<string | null>(null);
   const [confirming, setConfirming] = useState<DuplicateBill | null | false>(false);
   const [busy, setBusy] = useState(false);
+  const [printing, setPrinting] = useState(false);
+  const { branding, orgSettings } = useLabelBranding();
   const purchase = query.data;
   const refresh = () => {
     void client.invalidateQueries({ queryKey: queryKeys.modules.shop.purchases(orgId) });
@@ -215,7 +220,7 @@ function VoucherBody() {
             <div className="flex flex-wrap items-start justify-between gap-2">
               <div>
                 <h2 className="text-lg font-semibold">Purchase invoice</h2>
-                <p>{purchaseDateLabel(purchase.purchaseDate)} · {purchase.purchaseNumber ?? 'Draft'}</p>
+                <p>{purchaseDateLabel(purchase.purchaseDate)} · {voucherNumberLabel(purchase)}</p>
                 <p>Supplier bill: {purchase.billNumber ?? '—'}</p>
               </div>
               <div className="flex flex-wrap gap-1">
@@ -286,7 +291,12 @@ function VoucherBody() {
             <CardContent className="space-y-2 p-4 text-sm">
               <h2 className="font-semibold">Inventory</h2>
               <p>Stock and weighted-average cost updated on save. Sell price updated when entered on purchase.</p>
-              {linked.length > 0 ? <p className="text-muted-foreground">{`${linked.length} line(s) linked to stock`}</p> : null}
+              {linked.length > 0 ? (
+                <Button size="sm" variant="outline" onClick={() => setPrinting(true)}>
+                  <Printer className="mr-1 h-4 w-4" />
+                  Print barcodes
+                </Button>
+              ) : null}
             </CardContent>
           </Card>
           {canManage && draft ? (
@@ -305,6 +315,7 @@ function VoucherBody() {
         </div>
       </div>
       <div className="mt-4"><PaymentHistory purchase={purchase} canManage={canManage} onChanged={replace} /></div>
+      {printing ? <BarcodePrintDialog branding={branding} orgSettings={orgSettings} initialRows={initialRowsFromLines(linked)} onClose={() => setPrinting(false)} /> : null}
       {confirming !== false ? (
         <PurchasePostConfirmDialog
           open

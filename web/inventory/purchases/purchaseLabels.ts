@@ -5,6 +5,15 @@ export function statusLabel(status: string | null | undefined): string {
   return status.replace('_', ' ');
 }
 
+/**
+ * The voucher's number beside its date: "Draft" for a draft; a posted bill recorded on this PC has
+ * its number only once the cloud has taken it, and shows "—" until then, as its list row does.
+ */
+export function voucherNumberLabel(purchase: { purchaseNumber?: string | null; status?: string | null }): string {
+  if (purchase.purchaseNumber) return purchase.purchaseNumber;
+  return purchase.status === 'DRAFT' ? 'Draft' : '—';
+}
+
 export const PAYMENT_STATUS_FILTERS = [
   { value: '', label: 'All payment status' },
   { value: 'PAID', label: 'Paid' },

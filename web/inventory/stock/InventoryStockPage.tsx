@@ -1,8 +1,8 @@
 'use client';
 
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { Plus, Wrench } from 'lucide-react';
-import { useCallback, useMemo, useState } from 'react';
+import { Plus, Printer, Wrench } from 'lucide-react';
+import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import { apiFetch } from '@/foundation/api';
 import { hasPermission, isWholesaleVertical } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
@@ -15,6 +15,9 @@ import type { InventoryItem } from '../records/inventoryItem';
 import { inventoryFieldsForSectors, variantsExpectedForSectors } from '../sectors/sectorCapabilities';
 import { addItemLabelForKind, defaultItemKindForSectors } from '../sectors/itemKinds';
 import { ProductFormDialog, productSavedText, viewExistingText } from '../products/ProductFormDialog';
+import { BarcodePrintDialog } from '../labels/BarcodePrintDialog';
+import { useLabelBranding } from '../labels/useLabelSetup';
+import { VariantLabelDialog } from '../labels/VariantLabelDialog';
 import { InventoryToolsDialog } from '../tools/InventoryToolsDialog';
 import { catalogFailureText, productsQueryKey, refreshCatalog, sendJson, sendStockStep } from './catalogApi';
 import { barcodeGeneratedText, MAINTENANCE_TEXTS } from './maintenance';
@@ -32,10 +35,17 @@ type Open =
   | { kind: 'delete-product'; product: CatalogProduct }
   | { kind: 'history'; item: InventoryItem }
   | { kind: 'tools' }
+  | { kind: 'print-barcodes' }
+  | { kind: 'label'; item: InventoryItem }
   | null;
 
 /** The inventory route: the stock list with "Add product" and the maintenance dialogs. */
-export function InventoryStockPage() {
+export interface InventoryStockPageProps {
+  /** The camera scanner for the label dialog's quick add, where the page has one. */
+  cameraScanner?: (onCode: (code: string) => void) => ReactNode;
+}
+
+export function InventoryStockPage({ cameraScanner }: InventoryStockPageProps = {}) {
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const role = useAuthStore((s) => s.role);
   const sector = useAuthStore((s) => s.activeShopSector);
@@ -47,6 +57,7 @@ export function InventoryStockPage() {
   const readOnly = !hasPermission(role, 'shop.inventory.manage');
   const sectors = useMemo(() => [sector ?? 'GENERAL'], [sector]);
   const wholesale = isWholesaleVertical(businessType);
+  const { branding, orgSettings } = useLabelBranding();
 
   const products = useQuery({
     queryKey: productsQueryKey(orgId ?? ''),
@@ -96,6 +107,12 @@ export function InventoryStockPage() {
   };
 
   const close = () => setOpen(null);
+  const generateBarcode = (item: InventoryItem) =>
+    void write(
+      () => sendJson('/api/v1/shop/inventory', 'PATCH', { itemId: item.id, generateBarcode: true }),
+      MAINTENANCE_TEXTS.barcodeFailed,
+      barcodeGeneratedText(item.displayName || item.name),
+    ).catch(() => undefined);
   const addLabel = addItemLabelForKind(defaultItemKindForSectors(sectors));
 
   return (
@@ -109,6 +126,12 @@ export function InventoryStockPage() {
               <Button variant="outline" onClick={() => router.push('inventory/report')}>
                 Stock report
               </Button>
+              {!wholesale && (
+                <Button variant="outline" onClick={() => setOpen({ kind: 'print-barcodes' })}>
+                  <Printer className="mr-1 h-4 w-4" />
+                  Print barcodes
+                </Button>
+              )}
               <Button variant="outline" onClick={() => setOpen({ kind: 'tools' })}>
                 <Wrench className="mr-1 h-4 w-4" />
                 Import &amp; tools
@@ -136,14 +159,8 @@ export function InventoryStockPage() {
         onEditVariant={(item, product) => setOpen({ kind: 'edit-variant', item, product })}
         onDeleteVariant={(item) => setOpen({ kind: 'delete-variant', item })}
         onHistory={(item) => setOpen({ kind: 'history', item })}
-        onPrintLabel={wholesale ? undefined : (item) => router.push(`inventory/label?itemId=${encodeURIComponent(item.id)}`)}
-        onSetUpBarcode={(item) =>
-          void write(
-            () => sendJson('/api/v1/shop/inventory', 'PATCH', { itemId: item.id, generateBarcode: true }),
-            MAINTENANCE_TEXTS.barcodeFailed,
-            barcodeGeneratedText(item.displayName || item.name),
-          ).catch(() => undefined)
-        }
+        onPrintLabel={wholesale ? undefined : (item) => setOpen({ kind: 'label', item })}
+        onSetUpBarcode={generateBarcode}
       />
       {open?.kind === 'add-product' && orgId && (
         <ProductFormDialog
@@ -223,6 +240,19 @@ export function InventoryStockPage() {
               MAINTENANCE_TEXTS.productDeleteFailed,
             )
           }
+        />
+      )}
+      {open?.kind === 'print-barcodes' && <BarcodePrintDialog branding={branding} orgSettings={orgSettings} cameraScanner={cameraScanner} onClose={close} />}
+      {open?.kind === 'label' && (
+        <VariantLabelDialog
+          item={open.item}
+          branding={branding}
+          orgSettings={orgSettings}
+          onGenerateBarcode={() => {
+            generateBarcode(open.item);
+            close();
+          }}
+          onClose={close}
         />
       )}
       {open?.kind === 'history' && <ItemHistorySheet item={open.item} onClose={close} />}

@@ -2,11 +2,39 @@
 
 import { useMemo, useRef, useState, type ReactNode } from 'react';
 import { Button, Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle, Input, Label, Tabs, TabsContent, TabsList, TabsTrigger, Textarea } from '@/foundation/ui';
-import { CSV_NOT_TEXT_MESSAGE, CSV_TEMPLATE_FILE_NAME, csvTemplateText, looksLikeBinaryFile, saveBlobFile } from '../importexport/csvImport';
+import { useAuthStore } from '@/foundation/session';
+import { findShopSettingsBlock, normalizeCostCodeTiers } from '@/counter/settings';
+import { filterCostCodeInput } from '../barcodes/costCode';
+import { CSV_NOT_TEXT_MESSAGE, CSV_TEMPLATE_FILE_NAME, csvTemplateText, looksLikeBinaryFile, saveBlobFile, wrapCsvForExcelDownload } from '../importexport/csvImport';
 import { BARCODE_EXPORT_FILE_NAME, barcodeExportCsv, duplicateNameGroups, mergeResultText, mergeRowOptionText, type ExportLabels } from '../importexport/inventoryExport';
 import type { InventoryItem } from '../records/inventoryItem';
 import { catalogFailureText, sendJson } from '../stock/catalogApi';
-import { checkImportText, importResultText, PRICE_MODES, readPriceValue, receiveLinesToSend, TOOL_TEXTS, type ReceiveLine } from './toolTexts';
+import {
+  BULK_UPDATE_EXPORT_FILE_NAME,
+  BULK_UPDATE_NOTE,
+  BULK_UPDATE_PLACEHOLDER,
+  BULK_UPDATE_TEMPLATE_CSV,
+  BULK_UPDATE_TEMPLATE_FILE_NAME,
+  bulkUpdateExportedText,
+  bulkUpdateResultText,
+  checkImportText,
+  importResultText,
+  PRICE_MODES,
+  readPriceValue,
+  receiveLinesToSend,
+  TOOL_TEXTS,
+  type ReceiveLine,
+} from './toolTexts';
+import {
+  chartRowsFromTiers,
+  chartRowsToTiers,
+  chartSavedText,
+  COST_CODE_TEXTS,
+  costCodeListRows,
+  costCodesAppliedText,
+  suggestedChartRows,
+  type ChartRow,
+} from './costCodeTools';
 import { downloadXlsxTemplate } from './xlsxTemplate';
 
 const TOOLS_PATH = '/api/v1/shop/inventory/tools';
@@ -49,6 +77,10 @@ function useToolRunner(onChanged: () => Promise<void>) {
   return { busy, message, setMessage, run };
 }
 
+function saveExcelCsv(text: string, fileName: string): void {
+  saveBlobFile(new Blob([wrapCsvForExcelDownload(text)], { type: 'text/csv;charset=utf-8' }), fileName);
+}
+
 function Note({ children }: { children: ReactNode }) {
   return <p className="text-sm text-muted-foreground">{children}</p>;
 }
@@ -56,6 +88,12 @@ function Note({ children }: { children: ReactNode }) {
 export function InventoryToolsDialog({ items, sectors, categories, labels, wholesale, canMerge, onChanged, onClose }: InventoryToolsDialogProps) {
   const { busy, message, setMessage, run } = useToolRunner(onChanged);
   const [csv, setCsv] = useState('');
+  const [updateCsv, setUpdateCsv] = useState('');
+  const orgSettings = useAuthStore((st) => st.activeOrgSettings);
+  const savedTiers = useMemo(() => normalizeCostCodeTiers(findShopSettingsBlock(orgSettings)?.costCodeTiers) ?? null, [orgSettings]);
+  const [chartRows, setChartRows] = useState<ChartRow[]>(() => chartRowsFromTiers(savedTiers));
+  const [skipExisting, setSkipExisting] = useState(true);
+  const codeRows = useMemo(() => costCodeListRows(items, savedTiers), [items, savedTiers]);
   const [preparing, setPreparing] = useState(false);
   const [mode, setMode] = useState<string>('increase_percent');
   const [value, setValue] = useState('5');
@@ -102,8 +140,10 @@ export function InventoryToolsDialog({ items, sectors, categories, labels, whole
         <Tabs defaultValue="upload" onValueChange={() => setMessage(null)}>
           <TabsList className="h-auto flex-wrap justify-start">
             <TabsTrigger value="upload">Upload</TabsTrigger>
+            <TabsTrigger value="bulk-update">Bulk update</TabsTrigger>
             {!wholesale && <TabsTrigger value="barcodes">Barcodes</TabsTrigger>}
             <TabsTrigger value="prices">Prices</TabsTrigger>
+            <TabsTrigger value="cost-codes">Cost codes</TabsTrigger>
             <TabsTrigger value="receive">Receive</TabsTrigger>
             <TabsTrigger value="export">Export</TabsTrigger>
             {canMerge && <TabsTrigger value="merge">Merge</TabsTrigger>}
@@ -113,6 +153,45 @@ export function InventoryToolsDialog({ items, sectors, categories, labels, whole
               {message.text}
             </p>
           )}
+
+          <TabsContent value="bulk-update" className="space-y-3">
+            <Note>{BULK_UPDATE_NOTE}</Note>
+            <div className="flex flex-wrap gap-2">
+              <Button variant="outline" onClick={() => saveExcelCsv(BULK_UPDATE_TEMPLATE_CSV, BULK_UPDATE_TEMPLATE_FILE_NAME)}>
+                Blank CSV template
+              </Button>
+              <Button
+                variant="outline"
+                disabled={busy}
+                onClick={() =>
+                  void run(
+                    () => sendJson<{ csv?: string; rowCount?: number }>(TOOLS_PATH, 'POST', { action: 'bulk-update-export' }),
+                    (a) => {
+                      saveExcelCsv(a.csv ?? '', BULK_UPDATE_EXPORT_FILE_NAME);
+                      return bulkUpdateExportedText(a.rowCount ?? 0);
+                    },
+                    TOOL_TEXTS.bulkUpdateExportFailed,
+                    false,
+                  )
+                }
+              >
+                Download current inventory CSV
+              </Button>
+            </div>
+            <Textarea aria-label="Bulk update CSV" rows={8} placeholder={BULK_UPDATE_PLACEHOLDER} value={updateCsv} onChange={(e) => setUpdateCsv(e.target.value)} />
+            <Button
+              disabled={busy || updateCsv.trim() === ''}
+              onClick={() =>
+                void run(
+                  () => sendJson<{ updated?: number; parseErrors?: string[]; errors?: string[] }>(TOOLS_PATH, 'POST', { action: 'bulk-update', csv: updateCsv }),
+                  (a) => bulkUpdateResultText(a.updated ?? 0, a.parseErrors, a.errors),
+                  TOOL_TEXTS.bulkUpdateFailed,
+                )
+              }
+            >
+              Apply bulk update
+            </Button>
+          </TabsContent>
 
           <TabsContent value="upload" className="space-y-3">
             <div className="flex flex-wrap gap-2">
@@ -164,6 +243,132 @@ export function InventoryToolsDialog({ items, sectors, categories, labels, whole
               </Button>
             </TabsContent>
           )}
+
+          <TabsContent value="cost-codes" className="space-y-3">
+            <Note>{COST_CODE_TEXTS.note}</Note>
+            {canMerge ? (
+              <div className="space-y-2 rounded-md border p-3">
+                <p className="text-sm font-medium">{COST_CODE_TEXTS.chart}</p>
+                {chartRows.length === 0 && <Note>{COST_CODE_TEXTS.noChart}</Note>}
+                {chartRows.map((row, index) => (
+                  <div key={index} className="flex gap-2" data-testid="cost-chart-row">
+                    <Input
+                      aria-label="Code"
+                      placeholder="Code"
+                      className="w-24 uppercase"
+                      value={row.code}
+                      onChange={(e) => setChartRows((rows) => rows.map((r, i) => (i === index ? { ...r, code: filterCostCodeInput(e.target.value) } : r)))}
+                    />
+                    <Input
+                      aria-label="Purchase ₹"
+                      placeholder="Purchase ₹"
+                      inputMode="numeric"
+                      className="w-32"
+                      value={row.amount}
+                      onChange={(e) => setChartRows((rows) => rows.map((r, i) => (i === index ? { ...r, amount: e.target.value } : r)))}
+                    />
+                    <Button variant="ghost" size="sm" onClick={() => setChartRows((rows) => rows.filter((_, i) => i !== index))}>
+                      Remove
+                    </Button>
+                  </div>
+                ))}
+                <div className="flex flex-wrap gap-2">
+                  <Button variant="outline" size="sm" onClick={() => setChartRows(suggestedChartRows())}>
+                    Load suggested
+                  </Button>
+                  <Button variant="outline" size="sm" onClick={() => setChartRows((rows) => [...rows, { code: '', amount: '' }])}>
+                    + Add row
+                  </Button>
+                  <Button
+                    size="sm"
+                    disabled={busy}
+                    onClick={() => {
+                      const tiers = chartRowsToTiers(chartRows);
+                      void run(
+                        () => sendJson<{ tiers?: Record<string, number> | null }>(TOOLS_PATH, 'POST', { action: 'save-cost-code-tiers', tiers }),
+                        (a) => {
+                          useAuthStore.getState().mergeActiveOrgShopSettings({ costCodeTiers: a.tiers ?? null });
+                          setChartRows(chartRowsFromTiers(a.tiers ?? null));
+                          return chartSavedText(a.tiers ?? null);
+                        },
+                        COST_CODE_TEXTS.saveFailed,
+                        false,
+                      );
+                    }}
+                  >
+                    Save chart
+                  </Button>
+                  <Button
+                    size="sm"
+                    variant="outline"
+                    disabled={busy}
+                    onClick={() =>
+                      void run(
+                        () => sendJson(TOOLS_PATH, 'POST', { action: 'save-cost-code-tiers', tiers: null }),
+                        () => {
+                          useAuthStore.getState().mergeActiveOrgShopSettings({ costCodeTiers: null });
+                          setChartRows([]);
+                          return chartSavedText(null);
+                        },
+                        COST_CODE_TEXTS.clearFailed,
+                        false,
+                      )
+                    }
+                  >
+                    Clear chart
+                  </Button>
+                </div>
+              </div>
+            ) : (
+              <Note>{COST_CODE_TEXTS.readOnly}</Note>
+            )}
+            <div className="space-y-1">
+              <p className="text-sm font-medium">{savedTiers ? COST_CODE_TEXTS.listWithChart : COST_CODE_TEXTS.listAuto}</p>
+              {codeRows.length === 0 ? (
+                <Note>{COST_CODE_TEXTS.noCodes}</Note>
+              ) : (
+                <table className="w-full text-sm" data-testid="cost-code-list">
+                  <thead className="border-b text-left">
+                    <tr>
+                      <th className="py-1">Code</th>
+                      <th className="py-1">{savedTiers ? 'Chart ₹' : 'Avg purchase ₹'}</th>
+                      <th className="py-1">Items</th>
+                      <th className="py-1">Type</th>
+                    </tr>
+                  </thead>
+                  <tbody>
+                    {codeRows.map((row) => (
+                      <tr key={row.code} className="border-b">
+                        <td className="py-1 font-mono">{row.code}</td>
+                        <td className="py-1 tabular-nums">{row.amount === null ? '—' : savedTiers ? String(row.amount) : row.amount.toFixed(2)}</td>
+                        <td className="py-1 tabular-nums">{row.count}</td>
+                        <td className="py-1">{row.type}</td>
+                      </tr>
+                    ))}
+                  </tbody>
+                </table>
+              )}
+            </div>
+            <div className="space-y-2 rounded-md border p-3">
+              <Note>{savedTiers ? COST_CODE_TEXTS.applyWithChart : COST_CODE_TEXTS.applyAuto}</Note>
+              <label className="flex items-center gap-2 text-sm">
+                <input type="checkbox" checked={skipExisting} onChange={(e) => setSkipExisting(e.target.checked)} />
+                {COST_CODE_TEXTS.skipExisting}
+              </label>
+              <Button
+                disabled={busy}
+                onClick={() =>
+                  void run(
+                    () => sendJson<{ updated?: number }>(TOOLS_PATH, 'POST', { action: 'apply-cost-codes', skipExisting }),
+                    (a) => costCodesAppliedText(a.updated ?? 0),
+                    COST_CODE_TEXTS.applyFailed,
+                  )
+                }
+              >
+                Apply codes to inventory
+              </Button>
+            </div>
+          </TabsContent>
 
           <TabsContent value="prices" className="grid gap-3 sm:grid-cols-3">
             <div className="space-y-1">

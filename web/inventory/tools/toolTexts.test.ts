@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { CSV_NOT_TEXT_MESSAGE } from '../importexport/csvImport';
-import { checkImportText, importResultText, readPriceValue, receiveLinesToSend } from './toolTexts';
+import { parseCsvText, wrapCsvForExcelDownload } from '../importexport/csvImport';
+import { BULK_UPDATE_TEMPLATE_CSV, bulkUpdateResultText, checkImportText, importResultText, readPriceValue, receiveLinesToSend } from './toolTexts';
 
 describe('what the tools send', () => {
   it.each([
@@ -29,5 +30,22 @@ describe('what the tools send', () => {
       { itemId: 'a', addQty: 3, costRupees: null },
       { itemId: 'c', addQty: 1, costRupees: 12.5 },
     ]);
+  });
+});
+
+describe('the bulk-update sheet', () => {
+  it('offers a template that reads back as its header and sample row, tab-separated for Excel', () => {
+    const rows = parseCsvText(wrapCsvForExcelDownload(BULK_UPDATE_TEMPLATE_CSV));
+    expect(rows).toEqual([
+      ['Item ID', 'Product Name', 'Barcode', 'Discount Percentage', 'Discount Amount', 'Opening Stock', 'Date', 'GST', 'Created At'],
+      ['', 'Sample product', '8901234567890', '10', '', '50', '2026-04-01', '5', ''],
+    ]);
+  });
+
+  it.each([
+    [[2, [], []], 'Updated 2 item(s).'],
+    [[1, ['Row 4: Item ID is required', 'Row 5: a'], ['Row 6: b', 'Row 7: c']], 'Updated 1 item(s). Row 4: Item ID is required Row 5: a Row 6: b'],
+  ] as const)('%j reads %j', ([updated, parseErrors, errors], text) => {
+    expect(bulkUpdateResultText(updated, parseErrors, errors)).toBe(text);
   });
 });

@@ -15,7 +15,26 @@ export const TOOL_TEXTS = {
   noDuplicates: 'No duplicate product names found.',
   mergeFailed: 'Merge failed',
   xlsxFailed: 'Could not build Excel template',
+  bulkUpdateExportFailed: 'Could not export bulk-update CSV',
+  bulkUpdateFailed: 'Bulk update failed',
 } as const;
+
+export const BULK_UPDATE_NOTE =
+  'Update existing variants by Item ID. Download CSV (tab-separated for Excel) or export current inventory, edit, then paste back. Use Discount Percentage or Discount Amount (not both). Opening stock and date apply only when opening stock was never set.';
+export const BULK_UPDATE_PLACEHOLDER = 'Paste CSV: Item ID, Product Name, Barcode, Discount %, Discount Amount, Opening Stock, Date, GST…';
+export const BULK_UPDATE_TEMPLATE_FILE_NAME = 'inventory-bulk-update-template.csv';
+export const BULK_UPDATE_EXPORT_FILE_NAME = 'inventory-bulk-update.csv';
+export const BULK_UPDATE_TEMPLATE_CSV =
+  'Item ID,Product Name,Barcode,Discount Percentage,Discount Amount,Opening Stock,Date,GST,Created At\n,Sample product,8901234567890,10,,50,2026-04-01,5,\n';
+
+export function bulkUpdateExportedText(rowCount: number): string {
+  return `Downloaded CSV for ${rowCount} item(s). Edit and paste back below.`;
+}
+
+/** "Updated <n> item(s)." and the first three problems, joined with spaces. */
+export function bulkUpdateResultText(updated: number, parseErrors: readonly string[] = [], errors: readonly string[] = []): string {
+  return [`Updated ${updated} item(s).`, ...[...parseErrors, ...errors].slice(0, 3)].join(' ');
+}
 
 export type ImportCheck = { send: true } | { send: false; message: string };
 

@@ -1,6 +1,6 @@
 /** Purchases, the activity trail and the sync status, from the device's records. */
 import { rupeesToPaise } from '@/foundation/money';
-import { computePurchaseLineAmounts } from '@/foundation/tax';
+import { computePurchaseLineAmounts, splitGstPaise } from '@/foundation/tax';
 import { retailUnlocked, saleKindOf } from './salesRoutes';
 import { cursorPage, idOf, isRecord, limitParam, newestFirst, numberOf, param, textOf, timeOf, type LocalRecord, type LocalRequest } from './localRequest';
 
@@ -70,7 +70,8 @@ function purchaseFromRequest(purchase: LocalRecord): LocalRecord {
   const typed = nonNegativePaise(purchase.paidRupees);
   const paid = intent === 'full' ? total : intent === 'partial' ? (typed < total ? typed : total) : 0n;
   const supplier = isRecord(purchase.supplier) ? purchase.supplier : {};
-  const cgst = tax / 2n;
+  // Recorded when the purchase was made here, from the supplier's and the shop's GSTINs.
+  const split = splitGstPaise(tax, textOf(purchase.supplyType));
   return {
     id,
     purchaseNumber: nullableText(purchase.purchaseNumber),
@@ -100,10 +101,10 @@ function purchaseFromRequest(purchase: LocalRecord): LocalRecord {
     extraChargesPaise: paise(extra),
     totalPaise: paise(total),
     paidAmountPaise: paise(paid),
-    cgstPaise: paise(cgst),
-    sgstPaise: paise(tax - cgst),
-    igstPaise: '0',
-    supplyType: 'INTRA',
+    cgstPaise: paise(split.cgstPaise),
+    sgstPaise: paise(split.sgstPaise),
+    igstPaise: paise(split.igstPaise),
+    supplyType: split.supplyType,
     notes: nullableText(purchase.notes),
     payments: [],
     branchId: nullableText(purchase.branchId),
@@ -157,6 +158,42 @@ export function purchaseRow(purchase: LocalRecord): LocalRecord {
 }
 
 const hiddenPurchase = (purchase: LocalRecord) => purchase.status === 'DISCARDED';
+
+/**
+ * The suppliers this device knows: those named on the purchases it holds (the newest record of
+ * each wins), by name, with their purchase count. Offline the purchase form can then still be
+ * entered for a supplier the shop buys from.
+ */
+export function knownSuppliers(purchases: readonly LocalRecord[]): LocalRecord[] {
+  const byId = new Map<string, { supplier: LocalRecord; count: number; at: string }>();
+  for (const purchase of purchases) {
+    if (hiddenPurchase(purchase) || !isRecord(purchase.supplier)) continue;
+    const supplier = purchase.supplier;
+    const id = textOf(supplier.id) ?? textOf(purchase.supplierId);
+    const name = textOf(supplier.name);
+    if (!id || !name) continue;
+    const at = purchaseDateOf(purchase);
+    const known = byId.get(id);
+    if (!known) byId.set(id, { supplier, count: 1, at });
+    else byId.set(id, { supplier: at >= known.at ? supplier : known.supplier, count: known.count + 1, at: at >= known.at ? at : known.at });
+  }
+  return [...byId.entries()]
+    .map(([id, { supplier, count }]) => ({
+      id,
+      name: textOf(supplier.name) ?? '',
+      phone: nullableText(supplier.phone),
+      email: nullableText(supplier.email),
+      gstNumber: nullableText(supplier.gstNumber),
+      address: nullableText(supplier.address),
+      notes: nullableText(supplier.notes),
+      _count: { purchases: count },
+    }))
+    .sort((a, b) => a.name.localeCompare(b.name));
+}
+
+export async function suppliersList(req: LocalRequest): Promise<unknown> {
+  return knownSuppliers(await req.rows('purchases'));
+}
 
 export async function purchaseDetail(req: LocalRequest): Promise<unknown> {
   const purchase = (await req.rows('purchases')).find((row) => idOf(row.id) === req.segments[0] && !hiddenPurchase(row));

@@ -22,7 +22,7 @@ import { isLocalFirstWrite, shouldHandleLocally } from './localApiPaths';
 import { refusingWriters, type LocalWriters } from './localWriters';
 import { mergePendingLocalSalesIntoListPage } from './salesRoutes';
 import { mergePendingLocalPurchasesIntoListPage, tryLoadLocalPurchaseDetail } from './pendingPurchases';
-import { purchaseTotalPaise } from './bookkeepingRoutes';
+import { purchaseTotalPaise, shopPurchaseOf } from './bookkeepingRoutes';
 
 const ORG = 'org-1';
 
@@ -368,6 +368,43 @@ describe('attendance and purchases', () => {
     await expect(
       call('/api/v1/shop/purchases', { method: 'POST', body: JSON.stringify({ ...body, lines: [{ productName: 'Free', quantity: 1, rateRupees: 0 }], taxRupees: 0 }) }),
     ).rejects.toThrow('Purchase total must be greater than zero.');
+  });
+
+  it('lists the suppliers of the purchases on this PC, and names the supplier on a purchase sent by its identifier', async () => {
+    const mehta = { id: 'sup-m', name: 'Mehta Foods', gstNumber: '27AAGCM5678L1ZR', address: 'Pune', phone: null };
+    await seed('purchases', [
+      { id: 'p1', purchaseDate: '2026-12-01', supplierId: 'sup-m', supplier: { ...mehta, address: 'Old address' }, lines: [] },
+      { id: 'p2', purchaseDate: '2026-12-10', supplierId: 'sup-m', supplier: mehta, lines: [] },
+      { id: 'p3', purchaseDate: '2026-12-05', supplierId: 'sup-g', supplier: { id: 'sup-g', name: 'Gupta Traders' }, lines: [] },
+      { id: 'p4', purchaseDate: '2026-12-06', supplierId: 'sup-x', supplier: { id: 'sup-x', name: 'Gone' }, status: 'DISCARDED', lines: [] },
+    ]);
+    const suppliers = (await call('/api/v1/shop/suppliers?withPurchaseCount=1')) as Record<string, unknown>[];
+    expect(suppliers).toEqual([
+      { id: 'sup-g', name: 'Gupta Traders', phone: null, email: null, gstNumber: null, address: null, notes: null, _count: { purchases: 1 } },
+      { id: 'sup-m', name: 'Mehta Foods', phone: null, email: null, gstNumber: '27AAGCM5678L1ZR', address: 'Pune', notes: null, _count: { purchases: 2 } },
+    ]);
+    const recorded: Record<string, unknown>[] = [];
+    writers.createPurchaseOffline = async (_org, body) => {
+      recorded.push(body);
+      await seed('purchases', [{ ...body, id: 'p-new', _pendingSync: true }]);
+      return 'p-new';
+    };
+    const body = { intent: 'post', supplierId: 'sup-m', idempotencyKey: 'purchase-2-abcdefgh', lines: [{ productName: 'Sugar', quantity: 5, rateRupees: 40 }], taxRupees: 10 };
+    const answer = (await call('/api/v1/shop/purchases', { method: 'POST', body: JSON.stringify(body) })) as Record<string, unknown>;
+    expect(answer.supplier).toMatchObject({ id: 'sup-m', name: 'Mehta Foods', gstNumber: '27AAGCM5678L1ZR' });
+    expect(recorded[0]?.supplier).toMatchObject({ id: 'sup-m', name: 'Mehta Foods' });
+    const page = (await call('/api/v1/shop/purchases')) as { items: Record<string, unknown>[] };
+    expect(page.items.find((row) => row.id === 'p-new')).toMatchObject({ supplier: { id: 'sup-m', name: 'Mehta Foods' }, totalPaise: '21000' });
+    expect(recorded[0]?.supplyType).toMatch(/^(INTRA|INTER)$/);
+  });
+
+  it.each([
+    ['INTER', { cgstPaise: '0', sgstPaise: '0', igstPaise: '1000', supplyType: 'INTER' }],
+    ['INTRA', { cgstPaise: '500', sgstPaise: '500', igstPaise: '0', supplyType: 'INTRA' }],
+    [undefined, { cgstPaise: '500', sgstPaise: '500', igstPaise: '0', supplyType: 'INTRA' }],
+  ])('splits the tax of a purchase recorded here as %s supply', (supplyType, split) => {
+    const purchase = { id: 'p', supplyType, lines: [{ productName: 'Sugar', quantity: 5, rateRupees: 40 }], taxRupees: 10, _pendingSync: true };
+    expect(shopPurchaseOf(purchase)).toMatchObject(split);
   });
 
   it('puts pending purchases on the cloud list\'s first page and opens them from the device', async () => {

@@ -5,10 +5,11 @@
  */
 import { NEEDS_INTERNET_MESSAGE } from '@/foundation/api';
 import { resolveLocalBooksStatus } from '@/books/fetchBooksStatus';
+import { resolvePlaceOfSupply } from '@/foundation/tax';
 import { fetchShopBranchConfig } from '@/foundation/branch/fetchShopBranchConfig';
 import { resolveOfflineCheckoutUpi } from './branchScope';
 import { billLookup, cashierSummary, saleStaffHistory, whatsappConfig, whatsappDelivery } from './billRoutes';
-import { activity, purchaseDetail, purchasesPage, shopPurchaseOf, syncStatus } from './bookkeepingRoutes';
+import { activity, knownSuppliers, purchaseDetail, purchasesPage, shopPurchaseOf, suppliersList, syncStatus } from './bookkeepingRoutes';
 import {
   customerDetail,
   customerEngagement,
@@ -70,7 +71,18 @@ function recorded(write: (req: LocalRequest, body: Record<string, unknown>) => P
 async function createPurchase(req: LocalRequest): Promise<unknown> {
   const body = bodyOf(req);
   const key = typeof body.idempotencyKey === 'string' && body.idempotencyKey.trim() !== '' ? body.idempotencyKey.trim() : null;
-  const request = key && typeof body.clientId !== 'string' ? { ...body, clientId: key } : body;
+  const keyed = key && typeof body.clientId !== 'string' ? { ...body, clientId: key } : body;
+  // The form sends the supplier by its identifier: the record keeps the supplier as known here, so
+  // its list row and voucher name the supplier (and its GSTIN) before the cloud has answered.
+  const known = isRecord(keyed.supplier) ? null : knownSuppliers(await req.rows('purchases')).find((s) => s.id === keyed.supplierId);
+  const withSupplier = known ? { ...keyed, supplier: { id: known.id, name: known.name, gstNumber: known.gstNumber, address: known.address, phone: known.phone } } : keyed;
+  const supplier = isRecord(withSupplier.supplier) ? withSupplier.supplier : {};
+  const books = (await resolveLocalBooksStatus(req.orgId, { db: req.db }).catch(() => null)) as { gstin?: unknown } | null;
+  const supplyType = resolvePlaceOfSupply({
+    sellerGstin: typeof supplier.gstNumber === 'string' ? supplier.gstNumber : null,
+    buyerGstin: typeof books?.gstin === 'string' ? books.gstin : null,
+  }).supplyType;
+  const request: Record<string, unknown> = { ...withSupplier, supplyType };
   const priced = shopPurchaseOf({ ...request, id: 'new', _pendingSync: true });
   if ((priced.items as unknown[]).length === 0) throw new Error('Add at least one product.');
   if (request.intent !== 'draft' && priced.totalPaise === '0') throw new Error('Purchase total must be greater than zero.');
@@ -155,6 +167,7 @@ export const LOCAL_ROUTES: readonly LocalRoute[] = [
   { method: 'GET', path: '/api/v1/staff', answer: staffList },
   { method: 'GET', path: re(`shop/purchases/${SEG}`), answer: purchaseDetail },
   { method: 'GET', path: '/api/v1/shop/purchases', answer: purchasesPage },
+  { method: 'GET', path: '/api/v1/shop/suppliers', answer: suppliersList },
   { method: 'GET', path: '/api/v1/shop/expenses', answer: expensesPage },
   { method: 'GET', path: '/api/v1/shop/expenses/categories', answer: expenseCategories },
   { method: 'GET', path: '/api/v1/sync/status', answer: syncStatus },

@@ -9,6 +9,8 @@ export interface BarcodeImageOptions {
   fontSize: number;
   /** Force Code 128 (badges); otherwise the printed-barcode rule picks. */
   code128?: boolean;
+  /** The number under the bars; shown unless turned off. */
+  displayValue?: boolean;
 }
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
@@ -24,7 +26,7 @@ function draw(value: string, format: 'EAN13' | 'CODE128', options: BarcodeImageO
       width: options.barWidth,
       margin: options.margin,
       fontSize: options.fontSize,
-      displayValue: true,
+      displayValue: options.displayValue !== false,
       background: '#ffffff',
       lineColor: '#000000',
       xmlDocument: document,

@@ -64,3 +64,4 @@ export {
   STAFF_BADGES_PDF_FILE_NAME,
 } from './staffBadge';
 export { printLabelSheet, printLabelBatch } from './printLabels';
+export { barcodeImageMarkup, type BarcodeImageOptions } from './barcodeImage';

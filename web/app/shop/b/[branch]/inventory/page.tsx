@@ -1,9 +1,9 @@
-import { InventoryStockPage } from '@/inventory';
+import { InventoryRoute } from './InventoryRoute';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
 export default function InventoryPage() {
-  return <InventoryStockPage />;
+  return <InventoryRoute />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { InventoryLabelPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_', id: '_' }];
 }
 
 export default function LabelPage() {
-  return <RoutePlaceholder title="Label" identifiers={['id']} />;
+  return <InventoryLabelPage />;
 }
