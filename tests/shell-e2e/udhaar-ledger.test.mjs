@@ -10,7 +10,7 @@ import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { LOCAL_ORIGIN, sleep, startShell } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
-import { click, DEMO_OWNER, element, type, until } from './signedInShell.mjs';
+import { DEMO_OWNER, element, type, until } from './signedInShell.mjs';
 import { MAIN_BRANCH, ORG, deviceOutbox, photograph, signInOnThisPc, windowFocused } from './counterShell.mjs';
 import { homeWithBrowser } from './desktopHome.mjs';
 
@@ -37,13 +37,13 @@ async function pageShows(shell, what, check, timeoutMs, failureShot) {
   });
 }
 
-/** Two clicks of the mouse on the element, 40 ms apart, as an impatient person gives them. */
-async function doubleClick(shell, selector) {
+/** `times` clicks of the mouse on the element, 40 ms apart (two: as an impatient person gives them). */
+async function mouseClick(shell, selector, times = 1) {
   const windowId = await windowFocused(shell);
   const [x, y] = await shell.execute(`const r = document.querySelector(arguments[0]).getBoundingClientRect();
     return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];`, [selector]);
   await run('xdotool', ['mousemove', '--window', windowId, '--sync', String(x), String(y)]);
-  await run('xdotool', ['click', '--repeat', '2', '--delay', '40', '1']);
+  await run('xdotool', ['click', '--repeat', String(times), '--delay', '40', '1']);
 }
 
 test('an udhaar payment made offline reaches the cloud once, and "Remind" opens the chat in the desktop browser', async (t) => {
@@ -67,7 +67,7 @@ test('an udhaar payment made offline reaches the cloud once, and "Remind" opens 
     return true;`), 45000);
   await pageShows(shell, 'the ledger of ₹1,250', (text) => text.includes('Outstanding') && text.includes('₹1,250'), 30000, 'udhaar-ledger-failed');
   const ledgerUrl = await shell.url();
-  assert.ok(ledgerUrl.includes(`/udhaar/${CREDIT}`), ledgerUrl);
+  assert.ok(ledgerUrl.includes(`nativeId=${CREDIT}`), ledgerUrl);
   await photograph(shell, 'udhaar-ledger-online');
 
   // The cloud stopped, its data kept: ₹250.50, two clicks on "Record payment".
@@ -75,7 +75,7 @@ test('an udhaar payment made offline reaches the cloud once, and "Remind" opens 
   await cloud.stop({ keepData: true });
   await type(shell, '#udhaar-payment', '250.50');
   const started = Date.now();
-  await doubleClick(shell, 'form button[type="submit"]');
+  await mouseClick(shell, 'form button[type="submit"]', 2);
   await until('the field cleared', () => shell.execute(`return document.querySelector('#udhaar-payment')?.value === '' || null;`), 10000);
   const answeredMs = Date.now() - started;
   t.diagnostic(`the payment was answered in ${answeredMs} ms`);
@@ -111,12 +111,11 @@ test('an udhaar payment made offline reaches the cloud once, and "Remind" opens 
   assert.match(await tiles(shell), /Outstanding\s*₹999\.5\b/);
   await photograph(shell, 'udhaar-ledger-synced');
 
-  // "Remind": the chat in the desktop browser, the window on the ledger.
-  await shell.wd('POST', `/session/${shell.sessionId}/timeouts`, { pageLoad: 3000 });
+  // "Remind", clicked with the mouse: the page asks the cloud for the text, then the chat opens
+  // in the desktop browser and the window stays on the ledger.
   await until('"Remind"', () => shell.execute(`const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim() === 'Remind' && !x.disabled);
     if (!b) return null; b.id = 'kx-remind'; return true;`), 15000);
-  await click(shell, '#kx-remind').catch(() => undefined);
-  await shell.wd('POST', `/session/${shell.sessionId}/timeouts`, { pageLoad: 300000 });
+  await mouseClick(shell, '#kx-remind');
   const chat = await until('the chat in the browser', () => desktop.openedAddresses()[0] ?? null, 30000);
   assert.ok(chat.startsWith('https://wa.me/919898012345?text='), chat);
   const message = new URL(chat).searchParams.get('text');
