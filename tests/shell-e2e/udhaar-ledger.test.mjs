@@ -4,6 +4,7 @@
 // the ledger still shown. The stand-in back (its first answer to the push lost on the way, so the
 // device sends it again), the account is lowered once, by 25050 paise, and the ledger reads it.
 // "Remind" hands the chat address to the desktop browser and the window stays on the ledger.
+// Run by scripts/suites/50-shell-e2e.sh.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
