@@ -101,6 +101,8 @@ test('an udhaar payment made offline reaches the cloud once, and "Remind" opens 
   });
   await until('nothing waiting on this PC', async () => ((await udhaarPayments(shell)).every((r) => r.status === 'DONE') ? true : null), 90000);
   await sleep(3000);
+  const rulesLeft = await cloudCall(cloud, 'GET', '/_test/rules');
+  assert.deepEqual(rulesLeft, [], 'a push was answered into the void, and the device sent it again');
   const after = await cloudLedger(cloud);
   assert.equal(after.credit.balancePaise, '99950', 'the account lowered once, by 25050 paise');
   const payments = after.entries.filter((e) => e.type === 'PAYMENT');
