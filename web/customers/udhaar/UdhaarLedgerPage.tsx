@@ -8,7 +8,7 @@ import { ModuleGate } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { useNativeRouteParam, useShopPath } from '@/foundation/shell';
 import { Button, Card, CardContent, CardHeader, CardTitle, Input, Label, PageContainer, PageHeader, ShopNavLink } from '@/foundation/ui';
-import { useSyncStore } from '@/local-first/sync';
+import { useSyncEnded, useSyncStore } from '@/local-first/sync';
 // The device's write module itself, as the expenses page reads its pending expenses.
 import { waitingUdhaarPayments } from '@/local-first/writes/recordUdhaarPaymentOffline';
 import { billDetailSubpath } from '@/counter';
@@ -67,16 +67,8 @@ function Ledger({ openChat }: { openChat: ChatOpener }) {
   };
 
   // A payment queued on the device reaches the ledger when the synchronisation it started ends.
-  const connection = useSyncStore((s) => s.connection);
   const pending = useSyncStore((s) => s.pending);
-  const wasSyncing = useRef(false);
-  useEffect(() => {
-    if (connection === 'syncing') wasSyncing.current = true;
-    else if (wasSyncing.current) {
-      wasSyncing.current = false;
-      void client.invalidateQueries({ queryKey: udhaarKey(orgId) });
-    }
-  }, [connection, pending, client, orgId]);
+  useSyncEnded(() => void client.invalidateQueries({ queryKey: udhaarKey(orgId) }));
   useEffect(() => {
     void client.invalidateQueries({ queryKey: [...udhaarKey(orgId), 'waiting'] });
   }, [pending, client, orgId]);
