@@ -1,5 +1,7 @@
 #include "inventory_events.hpp"
 
+#include <cmath>
+
 #include "secrets.hpp"
 #include "sync_service.hpp"
 
@@ -15,7 +17,16 @@ void ensure_events_table(Database& db) {
         "CREATE INDEX IF NOT EXISTS inventory_events_item ON inventory_events(org_id, item_id, seq);");
 }
 
-Arg number_arg(const std::optional<int64_t>& value) { return value ? Arg(*value) : Arg(std::nullopt); }
+// Bound as its shortest text, which the column's integer affinity keeps as a number.
+Arg number_arg(const std::optional<double>& value) { return value ? Arg(nlohmann::json(*value).dump()) : Arg(std::nullopt); }
+
+// A stored quantity as the history answers it: a whole number where it is one.
+nlohmann::json quantity_json(const Row& row, size_t i) {
+    if (row.is_null(i)) return nullptr;
+    const double value = std::stod(row.text(i));
+    if (value == std::floor(value) && std::fabs(value) < 9e15) return static_cast<int64_t>(value);
+    return value;
+}
 
 }  // namespace
 
@@ -40,10 +51,14 @@ nlohmann::json inventory_events(Database& db, const std::string& org_id, const s
              {org_id, item_id})) {
         nlohmann::json actor = nullptr;
         if (!row.is_null(3)) actor = {{"name", row.text(3)}, {"email", row.text(4)}};
-        const nlohmann::json before = row.is_null(5) ? nlohmann::json() : nlohmann::json(row.integer(5));
-        const nlohmann::json after = row.is_null(6) ? nlohmann::json() : nlohmann::json(row.integer(6));
+        const nlohmann::json before = quantity_json(row, 5);
+        const nlohmann::json after = quantity_json(row, 6);
         nlohmann::json delta = nullptr;
-        if (before.is_number() && after.is_number()) delta = after.get<int64_t>() - before.get<int64_t>();
+        if (before.is_number_integer() && after.is_number_integer())
+            delta = after.get<int64_t>() - before.get<int64_t>();
+        else if (before.is_number() && after.is_number())
+            // Counted in millionths, so 0.1 kg on 0.2 kg reads 0.1 and not 0.09999999999999998.
+            delta = static_cast<double>(std::llround(after.get<double>() * 1e6) - std::llround(before.get<double>() * 1e6)) / 1e6;
         out.push_back({{"id", row.text(0)},
                        {"kind", row.text(1)},
                        {"occurredAt", sync_iso_time(row.integer(2))},

@@ -17,8 +17,9 @@ struct InventoryEvent {
     std::string kind;  // "CREATED", "STOCK_RECEIVED", "STOCK_ADJUSTED", "FIELDS_UPDATED", …
     int64_t occurred_ms = 0;
     std::string actor_user_id;  // empty: not recorded
-    std::optional<int64_t> qty_before;
-    std::optional<int64_t> qty_after;
+    // Quantities as the row keeps them (a weighed row's 0.25 kg too).
+    std::optional<double> qty_before;
+    std::optional<double> qty_after;
     std::string notes;
 };
 

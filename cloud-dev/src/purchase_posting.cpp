@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "exact_numbers.hpp"
+#include "inventory_events.hpp"
 #include "reply.hpp"
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
@@ -282,8 +283,12 @@ Json record_from(SyncContext& ctx, const std::string& id, const Json& request, J
 
 // Stock row, product and cost for one line: a linked row takes in the quantity at the weighted
 // average; an unlinked line becomes a new row (and product, unless it adds a variant to one).
+// Each line that raises stock leaves an event in its row's history: "Stock added" on a row the
+// shop had, its creation on a new one.
 void post_line(SyncContext& ctx, const std::string& purchase_id, Json& item, int64_t stamp, std::set<std::string>& touched,
-               bool already_in_stock) {
+               bool already_in_stock, std::vector<InventoryEvent>& received) {
+    const std::string actor = ctx.creator.is_object() ? text(ctx.creator, "id") : std::string();
+    const auto quantity_of = [](int64_t units) { return static_cast<double>(units) / kQuantityScale; };
     const int64_t units = quantity_units(item["quantity"]);
     const int64_t taxable = paise_value(item["lineTotalPaise"]);
     const std::string linked = text(item, "inventoryItemId");
@@ -317,6 +322,7 @@ void post_line(SyncContext& ctx, const std::string& purchase_id, Json& item, int
         data["stockVersion"] = version;
         posting["stockVersionAfter"] = version;
         put_sync_doc(ctx.db, ctx.org_id, "inventory", linked, data, row->created_ms, stamp);
+        received.push_back({linked, "STOCK_RECEIVED", ctx.now_ms, actor, quantity_of(before_units), quantity_of(after_units), ""});
         touched.insert(linked);
         item["resolvedProductId"] = text_or_null(data, "productId");
     } else {
@@ -361,6 +367,8 @@ void post_line(SyncContext& ctx, const std::string& purchase_id, Json& item, int
                 branch = fallback->text(0);
         if (!branch.empty()) data["branchId"] = branch;
         put_sync_doc(ctx.db, ctx.org_id, "inventory", inventory_id, std::move(data), ctx.now_ms, stamp);
+        // A row the bill creates starts its history with the bill, as one made in the catalogue does.
+        received.push_back({inventory_id, "CREATED", ctx.now_ms, actor, std::nullopt, quantity_of(units), ""});
         touched.insert(inventory_id);
         posting["inventoryItemId"] = inventory_id;
         posting["created"] = true;
@@ -375,9 +383,16 @@ void post_record(SyncContext& ctx, const std::string& id, Json& record, int64_t 
                  bool already_in_stock = false) {
     const int64_t total = paise_value(record["totalPaise"]);
     if (total <= 0) throw ApiFailure{400, "VALIDATION_ERROR", "Purchase total must be greater than zero"};
-    for (auto& item : record["items"]) post_line(ctx, id, item, stamp, touched, already_in_stock);
+    std::vector<InventoryEvent> received;
+    for (auto& item : record["items"]) post_line(ctx, id, item, stamp, touched, already_in_stock, received);
     record["status"] = "ACTIVE";
     record["purchaseNumber"] = next_voucher_number(ctx);
+    std::string source = "Purchase " + text(record, "purchaseNumber");
+    if (record["goodsReceipt"].is_object()) source += " · Goods receipt " + text(record["goodsReceipt"], "receiptNumber");
+    for (auto& event : received) {
+        event.notes = source;
+        record_inventory_event(ctx.db, ctx.org_id, event);
+    }
     record["postedAt"] = sync_iso_time(ctx.now_ms);
     settle_documents(ctx, record, stamp);
     Json payments = Json::array();

@@ -139,6 +139,64 @@ TEST_F(PurchaseRoutesTest, AReceiptMovesNoStockAndItsBillRaisesStockOnce) {
     EXPECT_EQ(post(kPurchases, again, who).status, 201);
 }
 
+// Stock a bill brings in is told in the row's history as "Stock added", by whom and from which
+// bill (and receipt); a draft and a receipt not yet billed tell nothing, since they move nothing.
+TEST_F(PurchaseRoutesTest, StockABillBringsInIsInTheItemHistory) {
+    const auto who = owner();
+    const auto events = [&](const std::string& item) {
+        const Answer a = get("/api/v1/shop/inventory/" + item + "/history", who);
+        EXPECT_EQ(a.status, 200) << a.body;
+        return a.data()["events"];
+    };
+    const auto received = [&](const std::string& item) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& e : events(item))
+            if (e["kind"] == "STOCK_RECEIVED") out.push_back(e);
+        return out;
+    };
+    const double start = sugar(who)["quantity"].get<double>();
+    nlohmann::json draft = bill("purchase-7-gggggggg", 2);
+    draft["intent"] = "draft";
+    ASSERT_EQ(post(kPurchases, draft, who).status, 201);
+    const Answer posted = post(kPurchases, bill("purchase-8-hhhhhhhh", 0.3), who);
+    ASSERT_EQ(posted.status, 201) << posted.body;
+    ASSERT_EQ(post(kPurchases, bill("purchase-8-hhhhhhhh", 0.3), who).status, 201);  // sent again: one purchase
+    nlohmann::json steps = received(kSugar);
+    ASSERT_EQ(steps.size(), 1u) << steps.dump();
+    EXPECT_EQ(steps[0]["qtyBefore"], start);
+    EXPECT_DOUBLE_EQ(steps[0]["qtyAfter"].get<double>(), start + 0.3);
+    EXPECT_EQ(steps[0]["qtyDelta"], 0.3);
+    EXPECT_EQ(steps[0]["notes"], "Purchase " + posted.data()["purchaseNumber"].get<std::string>());
+    EXPECT_TRUE(steps[0]["actorUser"].is_object()) << steps[0].dump();
+
+    const Answer receipt = post("/api/v1/procurement/grn",
+                                {{"supplierId", "demo-sup-mehta-foods"},
+                                 {"lines", {{{"productName", "Loose Sugar"}, {"inventoryItemId", kSugar}, {"qtyReceived", 4}, {"ratePaise", "3601"}}}}},
+                                who);
+    ASSERT_EQ(receipt.status, 201) << receipt.body;
+    EXPECT_EQ(received(kSugar).size(), 1u);
+    nlohmann::json on_receipt = bill("purchase-9-iiiiiiii", 4);
+    on_receipt["goodsReceiptId"] = receipt.data()["id"];
+    const Answer billed = post(kPurchases, on_receipt, who);
+    ASSERT_EQ(billed.status, 201) << billed.body;
+    steps = received(kSugar);
+    ASSERT_EQ(steps.size(), 2u) << steps.dump();
+    EXPECT_EQ(steps[1]["qtyDelta"], 4);
+    EXPECT_EQ(steps[1]["notes"], "Purchase " + billed.data()["purchaseNumber"].get<std::string>() + " · Goods receipt " +
+                                     receipt.data()["receiptNumber"].get<std::string>());
+
+    // A line that makes a new product starts that row's history with the bill.
+    nlohmann::json fresh = bill("purchase-10-jjjjjjjj", 6);
+    fresh["lines"] = {{{"productName", "Jaggery Cubes 500g"}, {"quantity", 6}, {"rateRupees", 40}, {"resolveAction", "create_product"}}};
+    const Answer made = post(kPurchases, fresh, who);
+    ASSERT_EQ(made.status, 201) << made.body;
+    const nlohmann::json history = events(made.data()["items"][0]["inventoryItemId"]);
+    ASSERT_EQ(history.size(), 1u) << history.dump();
+    EXPECT_EQ(history[0]["kind"], "CREATED");
+    EXPECT_EQ(history[0]["qtyAfter"], 6);
+    EXPECT_EQ(history[0]["notes"], "Purchase " + made.data()["purchaseNumber"].get<std::string>());
+}
+
 TEST_F(PurchaseRoutesTest, WritesNeedTheManageRight) {
     const auto cashier = as(kCashierEmail, kCashierPassword);
     EXPECT_EQ(post(kPurchases, bill("purchase-2-bbbbbbbb", 1), cashier).status, 403);

@@ -77,12 +77,12 @@ export async function photograph(shell, name) {
   await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width: 1280, height: 800 });
 }
 
-/** Signs the demo cashier in on the sign-in page and waits until the shop (its store code and
- * catalogue) has come down to this PC; answers the device's record of the shop. */
-export async function signInCashier(shell) {
-  await until('the signed-in cashier', async () => {
+/** Signs an account of the demo shop in on the sign-in page and waits until the shop (its store
+ * code and catalogue) has come down to this PC; answers the device's record of the shop. */
+export async function signInOnThisPc(shell, account) {
+  await until(`${account.email} signed in`, async () => {
     if (!(await shell.url()).includes('/login')) return true;
-    await submitPassword(shell, CASHIER);
+    await submitPassword(shell, account);
     await sleep(3000);
     return !(await shell.url()).includes('/login') || null;
   }, 60000);
@@ -92,6 +92,9 @@ export async function signInCashier(shell) {
     return meta && meta.storeCode === 'SS' && meta.catalogSynced ? meta : null;
   }, 60000);
 }
+
+/** The demo cashier, signed in the same way. */
+export const signInCashier = (shell) => signInOnThisPc(shell, CASHIER);
 
 /** The same, from a freshly opened window's sign-in page. */
 export async function cashierOnCounter(shell) {

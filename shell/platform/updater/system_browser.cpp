@@ -12,12 +12,23 @@ namespace {
 
 struct BrowserGuard {
     const bundle::PermissionAuthority* authority;
+    // When the user last pressed a mouse button or a key in the window (monotonic microseconds).
+    int64_t last_input_us = 0;
 };
 
-// The page on show is one of the shell's own and the user asked for this.
+// The page on show is one of the shell's own and the user asked for this: WebKit still counts
+// the click or key, or the user gave one a moment ago (a page answering a click after a call).
 bool asked_by_user_on_local_page(WebKitWebView* view, WebKitNavigationAction* action, const BrowserGuard& guard) {
     const gchar* page = webkit_web_view_get_uri(view);
-    return page != nullptr && guard.authority->is_local(page) && webkit_navigation_action_is_user_gesture(action);
+    if (page == nullptr || !guard.authority->is_local(page)) return false;
+    return webkit_navigation_action_is_user_gesture(action) ||
+           within_user_activation(guard.last_input_us, g_get_monotonic_time());
+}
+
+// Only the window's own input events reach here: a page's script cannot make them.
+gboolean on_user_input(GtkWidget*, GdkEvent*, gpointer data) {
+    static_cast<BrowserGuard*>(data)->last_input_us = g_get_monotonic_time();
+    return FALSE;  // the page gets the event as before
 }
 
 // A link followed, or a script or form sending the window elsewhere because of the user's click
@@ -82,6 +93,10 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
 
 }  // namespace
 
+bool within_user_activation(int64_t input_us, int64_t now_us) {
+    return input_us > 0 && now_us >= input_us && now_us - input_us <= kUserActivationMicros;
+}
+
 bool is_system_browser_address(std::string_view address) {
     std::string text(address);
     GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
@@ -110,6 +125,9 @@ void send_new_windows_to_system_browser(WebKitWebView* view, const bundle::Permi
     webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view), TRUE);
     g_signal_connect(view, "create", G_CALLBACK(on_create), &guard);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &guard);
+    g_signal_connect(view, "button-press-event", G_CALLBACK(on_user_input), &guard);
+    g_signal_connect(view, "key-press-event", G_CALLBACK(on_user_input), &guard);
+    g_signal_connect(view, "touch-event", G_CALLBACK(on_user_input), &guard);
 }
 
 }  // namespace kx::platform

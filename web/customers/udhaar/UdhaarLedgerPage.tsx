@@ -3,12 +3,14 @@
 import { useEffect, useRef, useState } from 'react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { apiFetch, queryKeys } from '@/foundation/api';
-import { formatINR } from '@/foundation/format';
+import { formatINR, formatRupees } from '@/foundation/format';
 import { ModuleGate } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { useNativeRouteParam, useShopPath } from '@/foundation/shell';
 import { Button, Card, CardContent, CardHeader, CardTitle, Input, Label, PageContainer, PageHeader, ShopNavLink } from '@/foundation/ui';
-import { useSyncStore } from '@/local-first/sync';
+import { useSyncEnded, useSyncStore } from '@/local-first/sync';
+// The device's write module itself, as the expenses page reads its pending expenses.
+import { waitingUdhaarPayments } from '@/local-first/writes/recordUdhaarPaymentOffline';
 import { billDetailSubpath } from '@/counter';
 import { errorText, newClientId } from '../shared';
 import {
@@ -47,9 +49,17 @@ function Ledger({ openChat }: { openChat: ChatOpener }) {
     queryFn: ({ signal }) => apiFetch<CreditLedger | null>(`/api/v1/shop/udhaar/${encodeURIComponent(id)}/ledger`, { signal }),
     enabled: orgId !== '' && id !== '' && id !== '_',
   });
+  // Payments recorded on this PC that the cloud has not applied yet (none outside the shell).
+  const waiting = useQuery({
+    queryKey: [...udhaarKey(orgId), 'waiting', id],
+    queryFn: () => waitingUdhaarPayments(orgId, id).catch(() => []),
+    enabled: orgId !== '' && id !== '' && id !== '_',
+  });
   const [amount, setAmount] = useState('');
   const [problem, setProblem] = useState<string | null>(null);
   const [paying, setPaying] = useState(false);
+  // A second press before the page has drawn itself again sees the state of the first render.
+  const payingNow = useRef(false);
   const [reminding, setReminding] = useState(false);
   const refresh = () => {
     void client.invalidateQueries({ queryKey: udhaarKey(orgId) });
@@ -57,21 +67,17 @@ function Ledger({ openChat }: { openChat: ChatOpener }) {
   };
 
   // A payment queued on the device reaches the ledger when the synchronisation it started ends.
-  const connection = useSyncStore((s) => s.connection);
   const pending = useSyncStore((s) => s.pending);
-  const wasSyncing = useRef(false);
+  useSyncEnded(() => void client.invalidateQueries({ queryKey: udhaarKey(orgId) }));
   useEffect(() => {
-    if (connection === 'syncing') wasSyncing.current = true;
-    else if (wasSyncing.current) {
-      wasSyncing.current = false;
-      void client.invalidateQueries({ queryKey: udhaarKey(orgId) });
-    }
-  }, [connection, pending, client, orgId]);
+    void client.invalidateQueries({ queryKey: [...udhaarKey(orgId), 'waiting'] });
+  }, [pending, client, orgId]);
 
   const pay = async () => {
-    if (paying) return;
+    if (payingNow.current) return;
     const checked = paymentBody(id, amount, newClientId());
     if (!checked.ok) return setProblem(checked.problem);
+    payingNow.current = true;
     setPaying(true);
     setProblem(null);
     try {
@@ -85,6 +91,7 @@ function Ledger({ openChat }: { openChat: ChatOpener }) {
     } catch (error) {
       setProblem(errorText(error, UDHAAR_TEXTS.paymentFailed));
     } finally {
+      payingNow.current = false;
       setPaying(false);
     }
   };
@@ -107,7 +114,9 @@ function Ledger({ openChat }: { openChat: ChatOpener }) {
   };
 
   if (ledger.isLoading || id === '_') return <p className="p-6 text-sm text-muted-foreground">Loading ledger…</p>;
-  if (ledger.isError)
+  // A ledger already shown stays when a later read fails (the cloud out of reach after a payment
+  // recorded on this PC); the payment shows below as waiting.
+  if (ledger.isError && !ledger.data)
     return (
       <PageContainer className="py-6">
         <h1 className="text-lg font-semibold">{UDHAAR_TEXTS.ledgerFailed}</h1>
@@ -120,6 +129,7 @@ function Ledger({ openChat }: { openChat: ChatOpener }) {
   const data = ledger.data;
   if (!data) return <p className="p-6 text-sm">{UDHAAR_TEXTS.notFound}</p>;
   const { credit } = data;
+  const onTheWay = waiting.data ?? [];
   return (
     <PageContainer className="py-4">
       <PageHeader
@@ -190,10 +200,19 @@ function Ledger({ openChat }: { openChat: ChatOpener }) {
           <CardTitle>Payment history</CardTitle>
         </CardHeader>
         <CardContent>
-          {data.entries.length === 0 ? (
+          {data.entries.length === 0 && onTheWay.length === 0 ? (
             <p className="text-sm text-muted-foreground">{UDHAAR_TEXTS.noEntries}</p>
           ) : (
             <ul data-testid="udhaar-entries">
+              {onTheWay.map((payment) => (
+                <li key={payment.clientId} data-testid="udhaar-waiting" className="flex items-center justify-between gap-3 border-b py-2 text-sm last:border-b-0">
+                  <div>
+                    <div className="font-medium">PAYMENT</div>
+                    <div className="text-muted-foreground">{UDHAAR_TEXTS.waitingForCloud}</div>
+                  </div>
+                  <div className="text-right tabular-nums">{formatRupees(payment.amountRupees)}</div>
+                </li>
+              ))}
               {data.entries.map((entry) => (
                 <li key={entry.id} className="flex items-center justify-between gap-3 border-b py-2 text-sm last:border-b-0">
                   <div>

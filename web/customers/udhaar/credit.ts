@@ -66,6 +66,8 @@ export const UDHAAR_TEXTS = {
   notFound: 'Customer not found',
   ledgerFailed: 'Could not load ledger',
   noEntries: 'No ledger entries yet.',
+  /** A payment recorded on this PC that the cloud has not applied yet. */
+  waitingForCloud: 'Recorded on this PC · waiting to sync',
   remindersNote: 'Daily alerts list customers due for a reminder. You send WhatsApp messages manually from each ledger.',
 } as const;
 

@@ -4,6 +4,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { Plus, Printer, Wrench } from 'lucide-react';
 import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import { apiFetch } from '@/foundation/api';
+import { useSyncEnded } from '@/local-first/sync';
 import { hasPermission, isWholesaleVertical } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { useShopRouter } from '@/foundation/shell';
@@ -94,6 +95,9 @@ export function InventoryStockPage({ cameraScanner }: InventoryStockPageProps = 
     [toast],
   );
   const steps = useStockSteps(sendStockStep, refresh, failed);
+  // A step made while the cloud was away reaches it with the synchronisation; the list read in
+  // the meantime may hold the cloud's older figure.
+  useSyncEnded(() => void refresh());
 
   const write = async (run: () => Promise<unknown>, fallback: string, success?: string) => {
     try {

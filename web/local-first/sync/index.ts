@@ -4,6 +4,7 @@ export * from './syncErrorTexts';
 export * from './classifyPushError';
 export * from './formatByteSize';
 export * from './useSyncStore';
+export { useSyncEnded } from './useSyncEnded';
 export * from './syncHub';
 export * from './syncSession';
 export * from './syncWire';

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { LocalDataStore } from '../db/localStores';
 import { createExpenseOffline } from './createExpenseOffline';
 import { createPurchaseOffline } from './createPurchaseOffline';
-import { recordUdhaarPaymentOffline } from './recordUdhaarPaymentOffline';
+import { recordUdhaarPaymentOffline, waitingUdhaarPayments } from './recordUdhaarPaymentOffline';
 import { upsertCustomerOffline } from './upsertCustomerOffline';
 import { createTestDevice, releaseTestDevice, ORG, type TestDevice } from './writes.testkit';
 
@@ -51,5 +51,21 @@ describe('a credit payment', () => {
     const fresh = await recordUdhaarPaymentOffline(ORG, { customerId: 'cust-1', amountRupees: 100 });
     expect(fresh).not.toBe('pay-1');
     expect(await device.outbox()).toHaveLength(2);
+  });
+
+  it('waits for the cloud as its account’s payment only while its change is on the way', async () => {
+    for (const [clientId, creditId, amountRupees] of [['pay-a', 'credit-1', 250.5], ['pay-b', 'credit-2', 80], ['pay-c', 'credit-1', 40]] as const)
+      await recordUdhaarPaymentOffline(ORG, { clientId, creditId, amountRupees });
+    await createExpenseOffline(ORG, { clientId: 'exp-1', creditId: 'credit-1', amountRupees: 10 });
+    expect(await waitingUdhaarPayments(ORG, 'credit-1')).toEqual([
+      { clientId: 'pay-a', amountRupees: 250.5, createdAt: '2026-12-15T10:00:00.000Z' },
+      { clientId: 'pay-c', amountRupees: 40, createdAt: '2026-12-15T10:00:00.000Z' },
+    ]);
+    // Sent, retrying and applied, given up: only those still on their way are waiting.
+    for (const [status, waits] of [['SYNCING', true], ['ERROR', true], ['DONE', false], ['DEAD', false], ['DISMISSED', false]] as const) {
+      await device.db.markOutbox('pay-a', status);
+      const ids = (await waitingUdhaarPayments(ORG, 'credit-1')).map((p) => p.clientId);
+      expect(ids.includes('pay-a'), status).toBe(waits);
+    }
   });
 });

@@ -27,5 +27,23 @@ TEST(SystemBrowser, OnlyWebAddressesLeaveTheShell) {
     EXPECT_EQ(refused.error(), "Only web addresses open in the browser: file:///etc/passwd");
 }
 
+TEST(SystemBrowser, AClickCountsForAFewSecondsOnly) {
+    const int64_t click = 40'000'000;
+    struct Case {
+        int64_t input;
+        int64_t now;
+        bool counts;
+    };
+    const Case cases[] = {
+        {click, click, true},
+        {click, click + 1'200'000, true},  // the cloud answered the page's call
+        {click, click + kUserActivationMicros, true},
+        {click, click + kUserActivationMicros + 1, false},
+        {click, click - 1, false},  // a clock that went back is no click
+        {0, 5'000, false},          // nothing pressed since the window opened
+    };
+    for (const Case& c : cases) EXPECT_EQ(within_user_activation(c.input, c.now), c.counts) << c.input << " " << c.now;
+}
+
 }  // namespace
 }  // namespace kx::platform
