@@ -1,7 +1,7 @@
 'use client';
 
 import { Cloud, CloudOff, LoaderCircle, RefreshCw } from 'lucide-react';
-import { useSyncExternalStore } from 'react';
+import { useEffect, useSyncExternalStore } from 'react';
 import { BundledShellLink } from '@/foundation/shell/BundledShellLink';
 import { cn } from '@/foundation/ui/cn';
 import { getSyncEngine } from './syncEngine';
@@ -33,7 +33,25 @@ const activeOrg = () => getSyncSession().getSnapshot().activeOrganizationId;
 export function SyncStatusPill() {
   const state = useSyncStore();
   const orgId = useSyncExternalStore(subscribeSession, activeOrg, activeOrg);
-  if (!isLocalSyncHub()) return null;
+  const hub = isLocalSyncHub();
+  // Each page of the shell is a new document whose store starts at nothing waiting, and the
+  // scheduler's first look at the outbox comes seconds later: read the counts at once, so a
+  // page opened right after an offline write never reads "Synced" while the write waits.
+  useEffect(() => {
+    if (!hub || !orgId) return;
+    let live = true;
+    const { deps } = getSyncEngine();
+    Promise.resolve()
+      .then(() => deps.db().outboxSummary(orgId))
+      .then((summary) => {
+        if (live) deps.store.getState().setOutboxSummary(summary);
+      })
+      .catch(() => undefined);
+    return () => {
+      live = false;
+    };
+  }, [hub, orgId]);
+  if (!hub) return null;
   const pill = syncPill(state);
   return (
     <span className="inline-flex items-center gap-1.5">

@@ -35,6 +35,16 @@ describe('SyncStatusPill', () => {
     expect(runSync).toHaveBeenCalledWith('org-1', { force: true });
   });
 
+  it('reads the outbox counts as soon as it is shown, so a new page never says "Synced" while changes wait', async () => {
+    const engine = createSyncEngine();
+    const outboxSummary = vi.fn(async () => ({ pending: 1, error: 0, dead: 0, stuck: 0, syncing: 0 }));
+    vi.spyOn(engine.deps, 'db').mockReturnValue({ outboxSummary } as unknown as ReturnType<typeof engine.deps.db>);
+    setSyncEngine(engine);
+    render(<SyncStatusPill />);
+    expect(await screen.findByRole('button', { name: '1 waiting' })).toBeTruthy();
+    expect(outboxSummary).toHaveBeenCalledWith('org-1');
+  });
+
   it('adds the "Cloud full" chip linking to storage, and hides itself off a hub', () => {
     act(() => useSyncStore.setState({ quotaFull: true }));
     const { unmount } = render(<SyncStatusPill />);
