@@ -2,7 +2,7 @@
 
 import { useQuery } from '@tanstack/react-query';
 import { apiFetch } from '@/foundation/api';
-import { readInventoryItem, readInventoryItems, type InventoryItem } from '@/inventory';
+import { readInventoryItem, readInventoryItems, type InventoryItem } from '@/inventory/records';
 import type { BillingProduct } from '../cart/inventoryLine';
 
 function rowsOf(answer: unknown): { rows: unknown; searchMode: boolean } {

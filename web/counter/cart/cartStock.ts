@@ -1,4 +1,4 @@
-import { availableQtyForInventoryLine, isInfiniteStock, stockLimitMessage, type StockCheckItem } from '@/inventory/stock';
+import { availableQtyForInventoryLine, isInfiniteStock, stockLimitMessage, type StockCheckItem } from '@/inventory/stock/stockRules';
 import type { CartChange, CartLine } from './cartLine';
 import { isExchangeInLine, roundQty, sameLine } from './cartOps';
 import { exchangeLineReturnableQty, overReturnText } from './exchangeLineRules';

@@ -1,4 +1,4 @@
-import { stripEmbeddedCostCodePrefix } from '@/inventory';
+import { stripEmbeddedCostCodePrefix } from '@/inventory/barcodes';
 
 /** Scanned text as a code: trimmed, one trailing carriage return dropped, Code 39 stars removed. */
 export function normalizeScanInput(text: string | null | undefined): string {

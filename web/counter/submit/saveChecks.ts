@@ -2,7 +2,7 @@ import { indianLocalMobileDigits } from '@/foundation/fields';
 import { isBillLinkedExchangeLine, type CartLine } from '@/counter/cart';
 import { EXCHANGE_MISSING_BILL_REFERENCE } from '@/counter/returns/exchangePlan';
 import { isExchangeInCartLine, isProductCartLine } from '@/counter/pricing';
-import { validateCartStock, type StockCheckItem } from '@/inventory/stock';
+import { validateCartStock, type StockCheckItem } from '@/inventory/stock/stockRules';
 import { courierCheckError, type CourierState } from './courier';
 
 export const SAVE_CHECK_TEXTS = {

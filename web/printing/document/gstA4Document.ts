@@ -4,7 +4,7 @@ import type { InvoicePricing } from '@/counter/pricing';
 import type { ShopInvoice, ShopInvoiceItem } from '@/counter/invoice';
 import { isValidUpiVpa } from '@/counter/payment';
 import { DEFAULT_UPI_QR_LABEL, type ShopInvoiceTemplate } from '@/counter/settings';
-import { variantSubtitleForInvoice } from '@/inventory';
+import { variantSubtitleForInvoice } from '@/inventory/variants';
 import { invoiceUpiPayAmountRupees, receiptBillTotalRupees, receiptLinePayAmounts, reconciledReceiptPricing } from './billAmounts';
 import { buildUpiUri } from '@/counter/payment';
 import { ensureReceiptTermsIncludeEoe, rupeesInWords } from './receiptTexts';

@@ -13,7 +13,8 @@ import { DRAFT_BILL_NUMBER } from '@/counter/invoice';
 import { isValidUpiVpa } from '@/counter/payment';
 import { DEFAULT_UPI_QR_LABEL, parseShopOrgSettings, type ShopInvoiceTemplate } from '@/counter/settings';
 import { membershipDiscountTotalsLabel } from '@/customers/membership';
-import { formatOffHint, variantSubtitleForInvoice } from '@/inventory';
+import { formatOffHint } from '@/inventory/pricing';
+import { variantSubtitleForInvoice } from '@/inventory/variants';
 import {
   giftCardPaidRupees,
   receiptAmountDueRupees,
