@@ -207,7 +207,8 @@ export async function startShell({ home, env = {}, binary = SHELL_BINARY } = {})
     });
     const json = await res.json().catch(() => ({}));
     if (!res.ok) {
-      const err = new Error(`${method} ${route}: ${json?.value?.message ?? res.status}`);
+      // The driver's error name says more than its message, which WebKit's driver often leaves empty.
+      const err = new Error(`${method} ${route}: ${[json?.value?.error, json?.value?.message].filter(Boolean).join(': ') || res.status}`);
       err.webdriver = json?.value;
       throw err;
     }

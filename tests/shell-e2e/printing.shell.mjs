@@ -43,8 +43,13 @@ function optionTexts(shell, testId) {
   return shell.execute(`return [...document.querySelectorAll('[data-testid="${testId}"] option')].map((o) => o.textContent);`);
 }
 
+// Picking an option twice picks it once, so a pick the driver could not make while the card was
+// still drawing is made again until the list shows it.
 async function choose(shell, testId, value) {
-  await click(shell, `[data-testid="${testId}"] option[value="${value}"]`);
+  await until(`${value} chosen in ${testId}`, async () => {
+    await click(shell, `[data-testid="${testId}"] option[value="${value}"]`).catch(() => {});
+    return shell.execute(`return document.querySelector('[data-testid="${testId}"]')?.value === ${JSON.stringify(value)};`);
+  }, 20000);
 }
 
 test('direct printers: the scheduler queues, this PC\'s choice across a restart, and the printer IP check', async (t) => {

@@ -26,9 +26,22 @@ export async function type(shell, selector, text) {
   await shell.wd('POST', `/session/${shell.sessionId}/element/${id}/value`, { text });
 }
 
-export async function click(shell, selector) {
-  const id = await element(shell, selector);
-  await shell.wd('POST', `/session/${shell.sessionId}/element/${id}/click`, {});
+// A page that is still drawing can replace or cover an element between finding and clicking it;
+// such a click is tried again on the element found anew, for a few seconds, never once it landed.
+const CLICK_RETRIED = new Set(['stale element reference', 'element not interactable', 'element click intercepted']);
+
+export async function click(shell, selector, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const id = await element(shell, selector);
+    try {
+      await shell.wd('POST', `/session/${shell.sessionId}/element/${id}/click`, {});
+      return;
+    } catch (err) {
+      if (Date.now() > deadline || !CLICK_RETRIED.has(err.webdriver?.error)) throw err;
+      await sleep(250);
+    }
+  }
 }
 
 /** Types the account's email and password on the sign-in page and submits them. */
