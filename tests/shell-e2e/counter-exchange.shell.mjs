@@ -17,8 +17,8 @@ import { inPage, loadEngine } from './localFirstProbe.mjs';
 import { DEMO_OWNER, click, element, screenshot, type, until } from './signedInShell.mjs';
 import { bury, killNow } from './soakHarness.mjs';
 import {
-  ATTA, MAIN_BRANCH, ORG, TOOR_DAL, bannerText, cartLines, deviceOutbox, deviceSales, offersAnswered, openCounter, photograph,
-  savedBillNumber, signInCashier, wedgeScan, windowFocused,
+  ATTA, MAIN_BRANCH, ORG, TOOR_DAL, bannerText, cartLines, clickButton, deviceOutbox, deviceSales, offersAnswered, openCounter, photograph,
+  ownerCloudGet, savedBillNumber, signInCashier, wedgeScan, windowFocused,
 } from './counterShell.mjs';
 
 const run = promisify(execFile);
@@ -32,17 +32,11 @@ const SALT_ID = 'demo-item-07-iodised-salt';
 
 /** The cloud as the owner reads it: stock, what a bill can still take back, and the synchronised records. */
 async function ownerReads(cloud) {
-  const signedIn = await cloudCall(cloud, 'POST', '/api/v1/auth/login', { body: DEMO_OWNER, headers: { 'X-Kalvendrix-Client': 'native' } });
-  const headers = { Authorization: `Bearer ${signedIn.native.accessToken}`, 'X-Organization-Id': ORG, 'X-Branch-Id': MAIN_BRANCH };
-  const get = (urlPath) => cloudCall(cloud, 'GET', urlPath, { headers });
+  const get = await ownerCloudGet(cloud);
   return {
     get,
     async stock(id) {
-      const rows = await get('/api/v1/shop/inventory');
-      const list = Array.isArray(rows) ? rows : rows.rows ?? rows.items ?? [];
-      const row = list.find((r) => r.id === id);
-      assert.ok(row, `${id} in the cloud's stock`);
-      return row.quantity;
+      return (await cloudStockRow(get, id)).quantity;
     },
     async returnable(saleId, inventoryItemId) {
       const lines = await get(`/api/v1/shop/returns/returnable/${saleId}`);
@@ -57,13 +51,6 @@ async function ownerReads(cloud) {
     },
   };
 }
-
-const clickButton = (shell, scope, label) =>
-  until(`"${label}"`, () => shell.execute(`const scope = document.querySelector(arguments[0]) ?? document;
-    const button = [...scope.querySelectorAll('button')].find((b) => b.textContent.trim().startsWith(arguments[1]) && !b.disabled);
-    if (!button) return null;
-    button.click();
-    return true;`, [scope, label]), 15000);
 
 const dialogText = (shell) => shell.execute(`return [...document.querySelectorAll('[role="dialog"]')].map((d) => d.textContent).join(' | ');`);
 

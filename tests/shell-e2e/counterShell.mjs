@@ -4,7 +4,8 @@ import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { LOCAL_ORIGIN, sleep } from './lib.mjs';
 import { inPage, loadEngine } from './localFirstProbe.mjs';
-import { element, screenshot, submitPassword, until } from './signedInShell.mjs';
+import { cloudCall } from './cloud.mjs';
+import { DEMO_OWNER, element, screenshot, submitPassword, until } from './signedInShell.mjs';
 
 const run = promisify(execFile);
 export const ORG = 'fdc8fff4-f859-45dd-bf12-7c5d810a9820';
@@ -148,3 +149,26 @@ export async function deviceOutbox(shell) {
   await loadEngine(shell);
   return inPage(shell, deviceOutboxScript, [ORG]);
 }
+
+/** A reader of the cloud as the demo owner sees it at the main branch, signed in once. */
+export async function ownerCloudGet(cloud) {
+  const signedIn = await cloudCall(cloud, 'POST', '/api/v1/auth/login', { body: DEMO_OWNER, headers: { 'X-Kalvendrix-Client': 'native' } });
+  const headers = { Authorization: `Bearer ${signedIn.native.accessToken}`, 'X-Organization-Id': ORG, 'X-Branch-Id': MAIN_BRANCH };
+  return (urlPath) => cloudCall(cloud, 'GET', urlPath, { headers });
+}
+
+/** The cloud's stock row of an item, as the owner's reader lists it. */
+export async function cloudStockRow(get, id) {
+  const rows = await get('/api/v1/shop/inventory');
+  const row = (Array.isArray(rows) ? rows : rows.rows ?? rows.items ?? []).find((r) => r.id === id);
+  if (!row) throw new Error(`${id} is not in the cloud's stock`);
+  return row;
+}
+
+/** Clicks the first enabled button under `scope` whose text starts with `label`, once it shows. */
+export const clickButton = (shell, scope, label) =>
+  until(`"${label}"`, () => shell.execute(`const scope = document.querySelector(arguments[0]) ?? document;
+    const button = [...scope.querySelectorAll('button')].find((b) => b.textContent.trim().startsWith(arguments[1]) && !b.disabled);
+    if (!button) return null;
+    button.click();
+    return true;`, [scope, label]), 15000);

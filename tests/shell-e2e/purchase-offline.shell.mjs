@@ -8,10 +8,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeHome, removeHome, sleep, startShell, LOCAL_ORIGIN } from './lib.mjs';
-import { cloudCall, startCloud } from './cloud.mjs';
+import { startCloud } from './cloud.mjs';
 import { inPage, loadEngine } from './localFirstProbe.mjs';
 import { DEMO_OWNER, click, element, screenshot, settledAt, submitPassword, type, until } from './signedInShell.mjs';
-import { MAIN_BRANCH, ORG, deviceOutbox, photograph } from './counterShell.mjs';
+import { ORG, clickButton, cloudStockRow, deviceOutbox, ownerCloudGet, photograph } from './counterShell.mjs';
 
 const SUGAR = 'demo-item-04-loose-sugar';
 const BILL = 'MF-OFF-7731';
@@ -21,15 +21,10 @@ const TOTAL_PAISE = '21000';
 
 /** The cloud as the owner reads it: the sugar's stock and the purchases carrying the test's bill. */
 async function ownerReads(cloud) {
-  const signedIn = await cloudCall(cloud, 'POST', '/api/v1/auth/login', { body: DEMO_OWNER, headers: { 'X-Kalvendrix-Client': 'native' } });
-  const headers = { Authorization: `Bearer ${signedIn.native.accessToken}`, 'X-Organization-Id': ORG, 'X-Branch-Id': MAIN_BRANCH };
-  const get = (urlPath) => cloudCall(cloud, 'GET', urlPath, { headers });
+  const get = await ownerCloudGet(cloud);
   return {
     async stock() {
-      const rows = await get('/api/v1/shop/inventory');
-      const row = (Array.isArray(rows) ? rows : rows.rows ?? rows.items ?? []).find((r) => r.id === SUGAR);
-      assert.ok(row, 'the sugar in the cloud\'s stock');
-      return Number(row.quantity);
+      return Number((await cloudStockRow(get, SUGAR)).quantity);
     },
     async bills() {
       const page = await get('/api/v1/shop/purchases?limit=100');
@@ -49,13 +44,6 @@ async function shows(shell, text, failureShot, timeoutMs = 30000) {
     throw new Error(`${error.message}; the page read: ${(await pageText(shell)).slice(0, 800)}`);
   }
 }
-
-const clickButton = (shell, scope, label) =>
-  until(`"${label}"`, () => shell.execute(`const scope = document.querySelector(arguments[0]) ?? document;
-    const button = [...scope.querySelectorAll('button')].find((b) => b.textContent.trim().startsWith(arguments[1]) && !b.disabled);
-    if (!button) return null;
-    button.click();
-    return true;`, [scope, label]), 15000);
 
 /** Picks an option of a select by its text, as a change the page's own handler sees. */
 const choose = (shell, selector, label) =>
