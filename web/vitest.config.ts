@@ -16,7 +16,9 @@ export default defineConfig({
     // Components are tested in a simulated page; plain logic runs in Node, which starts a file in
     // a fraction of the time. A logic test that needs the page says so with `@vitest-environment jsdom`.
     projects: [
-      { extends: true, test: { name: 'components', environment: 'jsdom', include: ['**/*.test.tsx'] } },
+      // A component case that renders a whole page and saves through it takes a second alone and
+      // several on a busy two-processor machine; vitest's 5 s failed such cases now and then there.
+      { extends: true, test: { name: 'components', environment: 'jsdom', include: ['**/*.test.tsx'], testTimeout: 20_000 } },
       { extends: true, test: { name: 'logic', environment: 'node', include: ['**/*.test.ts'] } },
     ],
   },
