@@ -6,12 +6,17 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" node tests/shell-e2e/bench/startup.bench.mjs
 //
 // Bounded by default (one cold and one warm start per program); KX_FULL=1 takes the median of
-// five of each. Cold: a fresh profile; warm: the same profile started again.
+// five of each. Cold: a fresh profile; warm: the same profile started again. "Answers input" is
+// the first typed character shown in the sign-in page's email field, typed from the first paint on.
+// Then the shell signed in to the demo shop walks the owner's pages (40 page changes, KX_FULL=1
+// 500) and its tree's PSS is taken again, 10 s after coming back to the dashboard.
 import { execFileSync, spawn } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { BUILD_DIR, SHELL_BINARY, makeHome, removeHome, sleep } from '../lib.mjs';
+import { BUILD_DIR, LOCAL_ORIGIN, SHELL_BINARY, makeHome, removeHome, sleep } from '../lib.mjs';
 import { startCloud } from '../cloud.mjs';
+import { OWNER_PAGES, settledText } from '../ownerPages.mjs';
+import { signedInShell } from '../signedInShell.mjs';
 
 const FULL = process.env.KX_FULL === '1';
 const RUNS = Number(process.env.KX_BENCH_RUNS ?? (FULL ? 5 : 1));
@@ -21,11 +26,14 @@ const BARE = path.join(BUILD_DIR, 'bare-webview');
 const FIRST_PAINT = path.join(BUILD_DIR, 'first-paint');
 // Inside the sign-in page's "Log in" button at 1280 × 800: its colour means the page is painted.
 const PAINTED = ['760', '540', '1450D2'];
+// Inside the email field, left of where typed text starts.
+const EMAIL_FIELD = ['760', '381'];
+const PAGE_CHANGES = Number(process.env.KX_BENCH_PAGE_CHANGES ?? (FULL ? 500 : 40));
 
 function buildHelpers() {
   const webkit = execFileSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1', 'gtk+-3.0']).toString().trim().split(/\s+/);
   execFileSync('cc', ['-O2', '-o', BARE, path.join(HERE, 'bare-webview.c'), ...webkit]);
-  execFileSync('cc', ['-O2', '-o', FIRST_PAINT, path.join(HERE, 'first-paint.c'), '-lX11']);
+  execFileSync('cc', ['-O2', '-o', FIRST_PAINT, path.join(HERE, 'first-paint.c'), '-lX11', '-lXtst']);
 }
 
 function envFor(home, extra = {}) {
@@ -94,10 +102,13 @@ async function stop(child) {
 
 async function startOnce(start, home, { measureMemory }) {
   const painted = new Promise((resolve) => {
-    const probe = spawn(FIRST_PAINT, [...PAINTED, '60000'], { stdio: ['ignore', 'pipe', 'ignore'] });
+    const probe = spawn(FIRST_PAINT, [...PAINTED, '60000', ...EMAIL_FIELD], { stdio: ['ignore', 'pipe', 'ignore'] });
     let out = '';
     probe.stdout.on('data', (d) => { out += d; });
-    probe.on('exit', (code) => resolve(code === 0 ? Number(out) : NaN));
+    probe.on('exit', () => {
+      const [paint, input] = out.split('\n').filter(Boolean).map(Number);
+      resolve({ paint: paint ?? NaN, input: input ?? NaN });
+    });
   });
   const at = performance.now();
   const child = start(home);
@@ -108,14 +119,14 @@ async function startOnce(start, home, { measureMemory }) {
     if (performance.now() - at > 60000) break;
     await sleep(10);
   }
-  const paintedMs = await painted;
+  const { paint: paintedMs, input: inputMs } = await painted;
   let memory = null;
   if (measureMemory) {
     await sleep(Math.max(0, IDLE_MS - (performance.now() - at)));
     memory = pss(child.pid);
   }
   await stop(child);
-  return { mappedMs, paintedMs, memory };
+  return { mappedMs, paintedMs, inputMs, memory };
 }
 
 async function findWindowsOf(pid) {
@@ -160,7 +171,9 @@ async function main() {
       }
       results[name] = {
         coldMapped: median(cold.map((r) => r.mappedMs)), coldPainted: median(cold.map((r) => r.paintedMs)),
+        coldInput: median(cold.map((r) => r.inputMs)),
         warmMapped: median(warm.map((r) => r.mappedMs)), warmPainted: median(warm.map((r) => r.paintedMs)),
+        warmInput: median(warm.map((r) => r.inputMs)),
         memory,
       };
     }
@@ -174,12 +187,46 @@ async function main() {
   for (const [name, r] of Object.entries(results)) {
     const top = Object.entries(r.memory?.byName ?? {}).sort((a, b) => b[1] - a[1]).slice(0, 4)
       .map(([n, v]) => `${n} ${mb(v)}`).join(', ');
-    console.log(`  ${name.padEnd(16)} cold: mapped ${ms(r.coldMapped)}, painted ${ms(r.coldPainted)}; warm: mapped ${ms(r.warmMapped)}, painted ${ms(r.warmPainted)}; PSS ${mb(r.memory?.total ?? NaN)} (${top})`);
+    console.log(`  ${name.padEnd(16)} cold: mapped ${ms(r.coldMapped)}, painted ${ms(r.coldPainted)}, answers input ${ms(r.coldInput)}; warm: mapped ${ms(r.warmMapped)}, painted ${ms(r.warmPainted)}, answers input ${ms(r.warmInput)}; PSS ${mb(r.memory?.total ?? NaN)} (${top})`);
   }
   for (const name of ['chromium --app', 'bare web view']) {
     const r = results[name];
     if (!ours || !r?.memory) continue;
-    console.log(`  kalvendrix / ${name}: warm paint ${(ours.warmPainted / r.warmPainted).toFixed(2)}, cold paint ${(ours.coldPainted / r.coldPainted).toFixed(2)}, PSS ${(ours.memory.total / r.memory.total).toFixed(2)}`);
+    console.log(`  kalvendrix / ${name}: warm paint ${(ours.warmPainted / r.warmPainted).toFixed(2)}, cold paint ${(ours.coldPainted / r.coldPainted).toFixed(2)}, warm input ${(ours.warmInput / r.warmInput).toFixed(2)}, PSS ${(ours.memory.total / r.memory.total).toFixed(2)}`);
+  }
+  if (process.env.KX_BENCH_PEERS && !process.env.KX_BENCH_PEERS.split(',').includes('kalvendrix')) return;
+  const g = await growth(PAGE_CHANGES);
+  console.log(`Signed in, ${g.changes} page changes across ${OWNER_PAGES.length} owner pages (${Math.round(g.walkMs / g.changes)} ms a page): PSS ${mb(g.before.total)} → ${mb(g.after.total)}, growth ${(g.after.total / g.before.total).toFixed(2)} (after: ${Object.entries(g.after.byName).sort((a, b) => b[1] - a[1]).slice(0, 3).map(([n, v]) => `${n} ${mb(v)}`).join(', ')})`);
+}
+
+/** PSS of the shell's tree (the driver that started it left out). */
+function shellPss(driverPid) {
+  const all = pss(driverPid);
+  const driver = all.byName.WebKitWebDriver ?? 0;
+  delete all.byName.WebKitWebDriver;
+  return { total: all.total - driver, byName: all.byName };
+}
+
+/** The signed-in shell's memory at rest on the dashboard, before and after walking the pages. */
+async function growth(changes) {
+  const cleanups = [];
+  try {
+    const { shell } = await signedInShell({ after: (fn) => cleanups.push(fn) });
+    await sleep(IDLE_MS);
+    const before = shellPss(shell.driverPid);
+    const began = performance.now();
+    for (let i = 0; i < changes; i += 1) {
+      const [route] = OWNER_PAGES[(i + 1) % OWNER_PAGES.length];
+      await shell.navigate(`${LOCAL_ORIGIN}${route}`);
+      await settledText(shell, route);
+    }
+    const walkMs = performance.now() - began;
+    await shell.navigate(`${LOCAL_ORIGIN}/dashboard/`);
+    await settledText(shell, '/dashboard/');
+    await sleep(IDLE_MS);
+    return { changes, walkMs, before, after: shellPss(shell.driverPid) };
+  } finally {
+    for (const fn of cleanups.reverse()) await fn();
   }
 }
 

@@ -41,8 +41,10 @@ describe('the page set', () => {
     expect([...pageRoutes()].sort()).toEqual([...APP_ROUTES].sort());
   });
 
-  // Loading the pages pulls in the whole foundation once, which takes a while on a busy machine.
-  it('exports every variable segment once as "_"', { timeout: 60_000 }, async () => {
+  // Loading the pages pulls in the whole foundation once: 13 s on an idle machine, over a minute
+  // on a busy one. A module loop across the subsystems stalls the loading for good, which the
+  // time-out still catches.
+  it('exports every variable segment once as "_"', { timeout: 150_000 }, async () => {
     const dynamicRoutes = APP_ROUTES.filter((r) => params(r).length > 0);
     const pages = await Promise.all(
       dynamicRoutes.map((route) => import(/* @vite-ignore */ path.join(APP_DIR, route, 'page.tsx'))),
