@@ -324,3 +324,37 @@ TEST_F(OrgProfileTest, OnlyTheOwnerMayExport) {
 
 }  // namespace
 }  // namespace kx::cloud::testing
+
+namespace kx::cloud::testing {
+namespace {
+
+// The ZIP holds the records of the organisation the owner works in and nothing of any other: an
+// owner of another business naming this shop is refused, and the owner's second, new shop exports
+// empty lists rather than Sharma Stores' stock and customers.
+TEST_F(OrgProfileTest, TheExportHoldsOnlyTheCallersOwnOrganisation) {
+    httplib::Headers stranger = bearer(sign_in_native("vikram@kapoorconstructions.example", "Kapoor@2025")["accessToken"]);
+    stranger.emplace("X-Organization-Id", kShopId);
+    const Answer refused = post("/api/v1/user/data-export", nlohmann::json::object(), stranger);
+    EXPECT_EQ(refused.status, 403) << refused.body;
+    EXPECT_EQ(refused.error()["message"], "Not a member of this organization");
+
+    httplib::Headers in_new = owner();
+    const Answer created = post("/api/v1/organizations", shop_body(), in_new);
+    ASSERT_EQ(created.status, 201) << created.body;
+    const std::string id = created.data()["id"];
+    in_new.erase("X-Organization-Id");
+    in_new.emplace("X-Organization-Id", id);
+    const Answer a = post("/api/v1/user/data-export", nlohmann::json::object(), in_new);
+    ASSERT_EQ(a.status, 200) << a.body;
+    const auto files = unzip(a.body);
+    ASSERT_TRUE(files.count("manifest.json"));
+    const auto manifest = nlohmann::json::parse(files.at("manifest.json"));
+    EXPECT_EQ(manifest["organizationId"], id);
+    EXPECT_EQ(manifest["organizationName"], "Gupta Traders");
+    EXPECT_TRUE(nlohmann::json::parse(files.at("inventory.json"))["inventory"].empty());
+    EXPECT_TRUE(nlohmann::json::parse(files.at("customers.json"))["customers"].empty());
+    EXPECT_TRUE(nlohmann::json::parse(files.at("sales.json"))["sales"].empty());
+}
+
+}  // namespace
+}  // namespace kx::cloud::testing

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { readdirSync } from 'node:fs';
 import path from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { promisify } from 'node:util';
 import { LOCAL_ORIGIN, removeHome, startShell } from './lib.mjs';
 import { homeWithBrowser } from './desktopHome.mjs';
@@ -35,12 +36,22 @@ test("the owner's data export lands in the download folder, and a changed passwo
   // The settings frame names the installed version.
   await until('the version badge', () => shell.execute(
     `return [...document.querySelectorAll('[title="Installed app version"]')].some((b) => /^v\\d/.test(b.innerText.trim())) || null;`), 15000);
+  // The software painter can put the page on the screen a few seconds after its text is in place.
+  await sleep(3000);
   await screenshot(shell, 'profile-1280');
   // The button is found by its text: the page has several outline buttons.
   await shell.execute(`[...document.querySelectorAll('button')].find((b) => b.innerText.trim() === 'Download my data').click();`);
   const zipName = `dravelle-data-export-${new Date().toISOString().slice(0, 10)}.zip`;
   await until('the ZIP in the downloads', () => (readdirSync(downloads).includes(zipName) ? true : null), 30000);
   await until('the notice', () => pageSays(shell, 'Data export downloaded'), 15000);
+  // The moment of the export at both window sizes: the section with its button and the notice.
+  await shell.execute(`[...document.querySelectorAll('h2,h3')].find((h) => h.innerText.trim() === 'Data & privacy').scrollIntoView({ block: 'start' });`);
+  for (const [width, height] of [[1280, 800], [1024, 680]]) {
+    await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width, height });
+    await sleep(1500);
+    await screenshot(shell, `profile-export-${width}x${height}`);
+  }
+  await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width: 1280, height: 800 });
   const listed = (await run('unzip', ['-l', path.join(downloads, zipName)])).stdout;
   for (const name of ['manifest.json', 'inventory.json', 'sales.json', 'customers.json', 'books.json']) assert.match(listed, new RegExp(name.replace('.', '\\.')));
 

@@ -69,9 +69,16 @@ async function organization(page: Page, orgId: string): Promise<{ name: string; 
   return (answer.json as { data: { name: string; settings: OrgSettings } }).data;
 }
 
+// A 32 × 32 orange badge; a picture reader stops at its end, so zeros after it make a file of any
+// size that still shows as a logo in the photos.
+const BADGE_PNG = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAACAAAAAgCAIAAAD8GO2jAAAAcklEQVR42u2WywnAUAgEt4AUmP6PaSK5hnyMyDoQUN7xOXMRXe3Npc8f27oEry6IuXmTLPTAIRf9zSEj/dEhL/3ukJ1+caiDfnZkBYVZAAW1+Ut2jWAEI4AE/99FxLpuPzjEySSOPhFbiOBFREci/LrqAJTso/pISMgwAAAAAElFTkSuQmCC',
+  'base64',
+);
+
 function pngOfSize(bytes: number): Buffer {
   const file = Buffer.alloc(bytes);
-  Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]).copy(file);
+  BADGE_PNG.copy(file);
   return file;
 }
 

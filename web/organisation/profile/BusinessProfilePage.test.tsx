@@ -3,6 +3,7 @@ import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ToastProvider, useAuthStore } from '@/foundation';
 import { BusinessProfilePage } from './BusinessProfilePage';
+import { formatDeletionTime } from './OrganizationDeletion';
 
 vi.mock('next/navigation', () => ({
   useRouter: () => ({ push: vi.fn(), replace: vi.fn() }),
@@ -10,12 +11,16 @@ vi.mock('next/navigation', () => ({
   useSearchParams: () => new URLSearchParams(),
 }));
 
-const cloud = vi.hoisted(() => ({ org: {} as Record<string, unknown>, patches: [] as Record<string, unknown>[] }));
+const cloud = vi.hoisted(() => ({
+  org: {} as Record<string, unknown>,
+  entry: {} as Record<string, unknown>,
+  patches: [] as Record<string, unknown>[],
+}));
 vi.mock('@/foundation/api/apiFetch', () => ({
   apiFetch: async (path: string, init: { method?: string; body?: string } = {}) => {
     const method = init.method ?? 'GET';
     if (path === '/api/v1/organizations' && method === 'GET') return cloud.org;
-    if (path === '/api/v1/organizations/list') return { organizations: [{ id: 'org-k', canDelete: false }] };
+    if (path === '/api/v1/organizations/list') return { organizations: [{ id: 'org-k', canDelete: false, ...cloud.entry }] };
     if (path === '/api/v1/organizations' && method === 'PATCH') {
       const body = JSON.parse(init.body ?? '{}') as Record<string, unknown>;
       cloud.patches.push(body);
@@ -38,6 +43,7 @@ function mount(role: string) {
 
 beforeEach(() => {
   cloud.patches = [];
+  cloud.entry = {};
   cloud.org = { id: 'org-k', name: 'Kapoor Constructions', businessType: 'CONTRACTOR', defaultCompletionDays: 30, settings: {} };
 });
 
@@ -65,5 +71,27 @@ describe('business profile page', () => {
     expect(body.shopSector).toBeNull();
     expect(body.settings).not.toHaveProperty('shop');
     await waitFor(() => expect(screen.queryByTestId('profile-save-bar')).toBeNull());
+  });
+
+  const DUE = '2026-12-18T15:30:00.000Z';
+  it.each([
+    ['the list entry', { scheduledDeletionAt: DUE, canCancelScheduledDeletion: true }, {}],
+    ['the organisation itself', { canCancelScheduledDeletion: true }, { scheduledDeletionAt: DUE }],
+  ])("an owner whose organisation is going reads its deadline from %s", async (_from, entry, org) => {
+    cloud.entry = entry;
+    cloud.org = { ...cloud.org, ...org };
+    mount('OWNER');
+    await screen.findByText('Deletion scheduled');
+    expect(screen.getByText(`All data for this organization will be permanently removed on ${formatDeletionTime(DUE)} (about 24 hours`, { exact: false })).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Cancel deletion' })).toBeTruthy();
+    expect(screen.queryByRole('button', { name: 'Delete…' })).toBeNull();
+  });
+
+  it('an organisation without a deadline shows no notice', async () => {
+    cloud.entry = { scheduledDeletionAt: null, canDelete: true };
+    mount('OWNER');
+    await screen.findByLabelText('Business name');
+    expect(screen.queryByText('Deletion scheduled')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Delete…' })).toBeTruthy();
   });
 });
