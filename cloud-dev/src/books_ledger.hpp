@@ -38,6 +38,22 @@ std::pair<int64_t, int64_t> books_month_bounds(const std::string& period_key);
 // Midnight in India at the start of a YYYY-MM-DD day.
 std::optional<int64_t> books_day_ms(const std::string& day);
 
+// A statement as the reports answer it: "trial-balance", "pnl", "balance-sheet", "day-book",
+// "party-ageing" or "ledger" (of `code`), over [from, to).
+nlohmann::json books_statement(Database& db, const std::string& org, const std::string& report,
+                               std::optional<int64_t> from, int64_t to, const std::string& code = "");
+// A system account's name ("" for an unknown code).
+std::string books_account_name(const std::string& code);
+// The monthly close's readiness for [from, to): {readyForReview, steps}.
+nlohmann::json books_close_state(Database& db, const std::string& org, int64_t from, int64_t to);
+// "OPEN", "SOFT_LOCKED" or "HARD_LOCKED" for a YYYY-MM month.
+std::string books_period_status(Database& db, const std::string& org, const std::string& key);
+// "1234.50" for 123450 paise.
+std::string books_money_text(int64_t paise);
+
+// Export jobs, the day-book CSV, the monthly close and its pack for the accountant.
+void add_books_export_routes(Router& router);
+
 // GST by head (IGST, CGST, SGST) in paise.
 struct GstHeads {
     int64_t igst = 0, cgst = 0, sgst = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <regex>
 
 namespace kx::cloud::shop {
 
@@ -228,6 +229,17 @@ nlohmann::json normalize_cost_code_tiers(const nlohmann::json& tiers) {
         if (whole >= 1) out[code] = whole;
     }
     return out;
+}
+
+std::string spreadsheet_cell(const std::string& text) {
+    static const std::regex number("^[-+]?\\d[\\d,]*(\\.\\d+)?$");
+    std::string value = text;
+    if (!value.empty() && std::string("=+-@").find(value[0]) != std::string::npos && !std::regex_match(value, number))
+        value = "'" + value;
+    if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
+    std::string quoted = "\"";
+    for (char c : value) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
 }
 
 }  // namespace kx::cloud::shop

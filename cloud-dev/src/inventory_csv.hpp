@@ -20,6 +20,12 @@ struct ImportRows {
     std::vector<std::string> errors;  // "Row <n>: name is required", or what is wrong with the file
     bool refused = false;             // no name column, or no rows at all
 };
+// One cell of a CSV the shop hands to a spreadsheet: quoted when it holds a comma, a quote or a
+// line break; a text beginning "=", "+", "-" or "@" that is no number gets a leading "'" so a
+// spreadsheet keeps it as text (a party called "=HYPERLINK(…)" never runs), while amounts such
+// as "-2500.00" stay numbers.
+std::string spreadsheet_cell(const std::string& text);
+
 ImportRows csv_rows_to_import(const std::vector<std::vector<std::string>>& rows);
 
 // An item's cost code as the page works it out: the typed code (capitals and digits, at most

@@ -47,6 +47,7 @@ Rule rule_of(Need need) {
         case Need::BooksView: return {kBackOffice, ""};
         case Need::BooksPost: return {{"OWNER", "ACCOUNTANT"}, ""};
         case Need::BooksLock: return {{"OWNER"}, ""};
+        case Need::ReportExport: return {kBackOffice, ""};
         case Need::PayrollManage: return {{"OWNER", "ACCOUNTANT"}, ""};
     }
     return {};

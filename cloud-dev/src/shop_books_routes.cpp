@@ -666,6 +666,20 @@ Json day_book(Database& db, const std::string& org, int64_t from, int64_t to) {
     return out;
 }
 
+Json party_ageing(Database& db, const std::string& org) {
+    Json items = Json::array();
+    for (const auto& row : db.rows("SELECT code, party, SUM(debit_paise - credit_paise) FROM books_lines WHERE org_id = ? "
+                                   "AND code IN ('AR','AP') AND party IS NOT NULL GROUP BY code, party ORDER BY party",
+                                   {org})) {
+        const bool receivable = row.text(0) == "AR";
+        const int64_t open = receivable ? row.integer(2) : -row.integer(2);
+        if (open <= 0) continue;
+        items.push_back({{"partyName", row.text(1)}, {"itemType", receivable ? "RECEIVABLE" : "PAYABLE"},
+                         {"current", paise(open)}, {"d30", paise(0)}, {"total", paise(open)}});
+    }
+    return items;
+}
+
 // ---- routes ----
 
 Reply reports(Call& call) {
@@ -723,19 +737,7 @@ Reply accounting_reports(Call& call) {
         if (prior != 0) answer["variancePercent"] = std::llround(static_cast<double>(current - prior) * 10000.0 / std::llabs(prior)) / 100.0;
         return Reply::data(answer);
     }
-    if (report == "party-ageing") {
-        Json items = Json::array();
-        for (const auto& row : db.rows("SELECT code, party, SUM(debit_paise - credit_paise) FROM books_lines WHERE org_id = ? "
-                                       "AND code IN ('AR','AP') AND party IS NOT NULL GROUP BY code, party ORDER BY party",
-                                       {org})) {
-            const bool receivable = row.text(0) == "AR";
-            const int64_t open = receivable ? row.integer(2) : -row.integer(2);
-            if (open <= 0) continue;
-            items.push_back({{"partyName", row.text(1)}, {"itemType", receivable ? "RECEIVABLE" : "PAYABLE"},
-                             {"current", paise(open)}, {"d30", paise(0)}, {"total", paise(open)}});
-        }
-        return Reply::data(items);
-    }
+    if (report == "party-ageing") return Reply::data(party_ageing(db, org));
     throw ApiFailure{400, "VALIDATION_ERROR", "Unknown report"};
 }
 
@@ -892,11 +894,7 @@ Reply fix_queue(Call& call) {
     return Reply::data({{"items", items}, {"count", items.size()}});
 }
 
-Reply monthly_close(Call& call) {
-    const ShopCaller caller = books_caller(call, Need::BooksView);
-    auto [from, to] = gst_period_bounds(call, "period");
-    Database& db = call.db();
-    const std::string& org = caller.org.org_id;
+Json close_state(Database& db, const std::string& org, int64_t from, int64_t to) {
     const int64_t failed = db.row("SELECT COUNT(*) FROM books_failed WHERE org_id = ? AND dismissed = 0", {org})->integer(0);
     const int64_t waiting = db.row("SELECT COUNT(*) FROM sync_pushed WHERE org_id = ? AND posted = 0", {org})->integer(0);
     const bool balanced = trial_balance(db, org, from, to)["balanced"].get<bool>();
@@ -909,7 +907,13 @@ Reply monthly_close(Call& call) {
              waiting == 0 ? "Every bill is in the ledger" : std::to_string(waiting) + " document(s) waiting"),
         step("check", "Books check", balanced, balanced ? "Debits equal credits" : "Trial balance out of balance"),
     });
-    return Reply::data({{"readyForReview", failed == 0 && waiting == 0 && balanced}, {"steps", steps}});
+    return {{"readyForReview", failed == 0 && waiting == 0 && balanced}, {"steps", steps}};
+}
+
+Reply monthly_close(Call& call) {
+    const ShopCaller caller = books_caller(call, Need::BooksView);
+    auto [from, to] = gst_period_bounds(call, "period");
+    return Reply::data(close_state(call.db(), caller.org.org_id, from, to));
 }
 
 }  // namespace
@@ -950,6 +954,36 @@ std::pair<int64_t, int64_t> books_month_bounds(const std::string& period_key) {
 std::optional<int64_t> books_day_ms(const std::string& day) { return ist_day_ms(day); }
 
 void post_books_documents(Database& db, const std::string& org_id, int64_t now_ms) { post_documents(db, org_id, now_ms); }
+
+Json books_statement(Database& db, const std::string& org, const std::string& report, std::optional<int64_t> from,
+                     int64_t to, const std::string& code) {
+    if (report == "trial-balance") return trial_balance(db, org, from, to);
+    if (report == "pnl") return pnl(db, org, from, to);
+    if (report == "balance-sheet") return balance_sheet(db, org, to);
+    if (report == "day-book") return day_book(db, org, from.value_or(INT64_MIN), to);
+    if (report == "party-ageing") return party_ageing(db, org);
+    if (report == "ledger") {
+        if (!account_of(code)) throw ApiFailure{400, "VALIDATION_ERROR", "Unknown account code"};
+        return ledger_lines(db, org, code, from, to);
+    }
+    throw ApiFailure{400, "VALIDATION_ERROR", "Unknown report"};
+}
+
+std::string books_account_name(const std::string& code) {
+    const Account* a = account_of(code);
+    return a ? a->name : "";
+}
+
+Json books_close_state(Database& db, const std::string& org, int64_t from, int64_t to) {
+    return close_state(db, org, from, to);
+}
+
+std::string books_period_status(Database& db, const std::string& org, const std::string& key) {
+    ensure_books_schema(db);
+    return period_status(db, org, key);
+}
+
+std::string books_money_text(int64_t paise) { return money_text(paise); }
 
 void add_shop_books_routes(Router& router) {
     router.add("GET", "/api/v1/books/reports", reports);

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "checkout_benefits.hpp"
+#include "inventory_csv.hpp"
 #include "secrets.hpp"
 #include "shop_credit.hpp"
 #include "shop_records.hpp"
@@ -489,16 +490,6 @@ Reply customers_top(Call& call) {
     return Reply::data({{"customers", out}});
 }
 
-std::string csv_cell(const std::string& text) {
-    // A cell a spreadsheet would run as a formula is written as text.
-    std::string value = text;
-    if (!value.empty() && (value[0] == '=' || value[0] == '+' || value[0] == '-' || value[0] == '@')) value = "'" + value;
-    if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
-    std::string quoted = "\"";
-    for (char c : value) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
 Reply customers_export(Call& call) {
     const ShopCaller caller = require_shop(call, Need::OrgManage);
     Database& db = call.db();
@@ -514,8 +505,8 @@ Reply customers_export(Call& call) {
         const auto& entry = stats[id_of(member(customer, "id"))];
         const std::string amount = std::to_string(entry.second / 100) + "." + (entry.second % 100 < 10 ? "0" : "") +
                                    std::to_string(entry.second % 100);
-        csv += csv_cell(field_text(customer, "name").value_or("")) + "," + csv_cell(field_text(customer, "phone").value_or("")) +
-               "," + csv_cell(field_text(customer, "gstin").value_or("")) + "," + std::to_string(entry.first) + "," + amount +
+        csv += spreadsheet_cell(field_text(customer, "name").value_or("")) + "," + spreadsheet_cell(field_text(customer, "phone").value_or("")) +
+               "," + spreadsheet_cell(field_text(customer, "gstin").value_or("")) + "," + std::to_string(entry.first) + "," + amount +
                "\r\n";
     }
     Reply reply;

@@ -49,6 +49,7 @@ enum class Need {
     BooksView,        // the ledger, its reports and queues (accounts.view)
     BooksPost,        // journals and posting shop bills (accounts.journal)
     BooksLock,        // period locks (accounts.period_lock)
+    ReportExport,     // export jobs, the day-book file, the monthly close and its pack (report.export)
     PayrollManage,    // payroll runs, advances and payslips (payroll.manage)
 };
 

@@ -195,7 +195,11 @@ nlohmann::json books_status(SyncContext& ctx) {
     const std::string gstin = purchases::shop_gstin(ctx.db, ctx.org_id);
     static const std::regex gstin_form("^[0-9]{2}[A-Z]{5}[0-9]{4}[A-Z][1-9A-Z]Z[0-9A-Z]$");
     const std::string month = sync_iso_time(ctx.now_ms + 19'800'000);
-    return {{"currentPeriod", month.substr(5, 2) + month.substr(0, 4)},
+    nlohmann::json backfill;
+    if (auto last = ctx.db.row("SELECT sales, purchases, expenses, at_ms FROM sync_books_backfill WHERE org_id = ?", {ctx.org_id}))
+        backfill = {{"salesPosted", last->integer(0)}, {"purchasesPosted", last->integer(1)},
+                    {"expensesPosted", last->integer(2)}, {"at", sync_iso_time(last->integer(3))}};
+    nlohmann::json status = {{"currentPeriod", month.substr(5, 2) + month.substr(0, 4)},
             {"gstin", gstin},
             {"gstinConfigured", std::regex_match(gstin, gstin_form)},
             {"unpostedBooks", {{"unpostedSales", sales}, {"unpostedPurchases", purchases}, {"unpostedExpenses", expenses}}},
@@ -207,6 +211,8 @@ nlohmann::json books_status(SyncContext& ctx) {
             {"booksHealth", {{"unpostedTotal", sales + purchases + expenses}}},
             {"certification", {{"status", "PASS"}, {"rolloutStage", "PRODUCTION"}}},
             {"fixQueueCount", 0}};
+    if (!backfill.is_null()) status["booksBackfill"] = std::move(backfill);
+    return status;
 }
 
 }  // namespace kx::cloud

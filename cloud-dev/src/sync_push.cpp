@@ -477,6 +477,18 @@ nlohmann::json sync_push(SyncContext& ctx, const nlohmann::json& body) {
 
 nlohmann::json sync_drain(SyncContext& ctx) {
     ensure_sync_schema(ctx.db);
+    // What this drain brings into the ledger, told by the books status as its last import.
+    const std::string in_branch = ctx.held_branch ? " AND (branch_id IS NULL OR branch_id = ?)" : "";
+    const auto waiting = [&](const char* kind) {
+        std::vector<Arg> args = {ctx.org_id, kind};
+        if (ctx.held_branch) args.emplace_back(*ctx.held_branch);
+        return ctx.db.row("SELECT COUNT(*) FROM sync_pushed WHERE org_id = ? AND posted = 0 AND kind = ?" + in_branch, args)
+            ->integer(0);
+    };
+    const int64_t sales = waiting("sale.create"), purchases = waiting("purchase.create"), expenses = waiting("expense.create");
+    if (sales + purchases + expenses > 0)
+        ctx.db.run("INSERT OR REPLACE INTO sync_books_backfill(org_id, sales, purchases, expenses, at_ms) VALUES(?,?,?,?,?)",
+                   {ctx.org_id, sales, purchases, expenses, ctx.now_ms});
     // A member held to one branch posts its branch's changes (and the whole shop's), no other's.
     const int drained =
         ctx.held_branch

@@ -27,6 +27,9 @@ CREATE UNIQUE INDEX IF NOT EXISTS sync_pushed_by_client ON sync_pushed(org_id, c
 CREATE TABLE IF NOT EXISTS sync_bill_counters(
   org_id TEXT NOT NULL, series TEXT NOT NULL, fiscal_year TEXT NOT NULL, last_seq INTEGER NOT NULL,
   PRIMARY KEY(org_id, series, fiscal_year));
+CREATE TABLE IF NOT EXISTS sync_books_backfill(
+  org_id TEXT PRIMARY KEY, sales INTEGER NOT NULL, purchases INTEGER NOT NULL, expenses INTEGER NOT NULL,
+  at_ms INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS sync_faults(
   id INTEGER PRIMARY KEY AUTOINCREMENT, client_id TEXT, kind TEXT, outcome TEXT NOT NULL,
   code TEXT, message TEXT, applied INTEGER NOT NULL DEFAULT 1, remaining INTEGER NOT NULL);

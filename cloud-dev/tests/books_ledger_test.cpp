@@ -202,5 +202,25 @@ TEST_F(BooksLedgerTest, PushedBillsWaitUntilImportedOnce) {
     EXPECT_EQ(get("/api/v1/books/status", who).data()["unpostedBooks"]["unpostedSales"], 0);
 }
 
+TEST_F(BooksLedgerTest, TheStatusTellsTheLastDrainThatPostedBills) {
+    const auto who = owner();
+    const auto push = [&](const std::string& id) {
+        json bill = {{"clientId", id}, {"invoiceKind", "TAX"}, {"paymentMethod", "CASH"}, {"totalRupees", 40},
+                     {"gstRupees", 0}, {"items", json::array({{{"name", "Toor Dal"}, {"qty", 1}, {"priceRupees", 40}}})}};
+        ASSERT_EQ(post("/api/v1/sync/push", {{"items", {{{"id", id}, {"kind", "sale.create"}, {"payload", bill}}}}}, who).status, 200);
+    };
+    push("drain-1");
+    push("drain-2");
+    ASSERT_EQ(post("/api/v1/sync/outbox/drain", json::object(), who).status, 200);
+    const json first = get("/api/v1/books/status", who).data()["booksBackfill"];
+    EXPECT_EQ(first["salesPosted"], 2) << first.dump();
+    // A drain with nothing waiting leaves the last import as it was.
+    ASSERT_EQ(post("/api/v1/sync/outbox/drain", json::object(), who).status, 200);
+    EXPECT_EQ(get("/api/v1/books/status", who).data()["booksBackfill"], first);
+    push("drain-3");
+    ASSERT_EQ(post("/api/v1/sync/outbox/drain", json::object(), who).status, 200);
+    EXPECT_EQ(get("/api/v1/books/status", who).data()["booksBackfill"]["salesPosted"], 1);
+}
+
 }  // namespace
 }  // namespace kx::cloud::testing

@@ -2,8 +2,13 @@
 // month's overview; four bills pushed by a device wait outside the ledger until "Import to money
 // book" posts them; the trial balance then balances with the sales and output tax the bills add
 // up to; a journal of 0.10 + 0.20 against 0.30 posts, and Dr 100 / Cr 50 sent straight to the
-// stand-in is refused with its totals. Photographed at both window sizes (e2e/output/).
-import { mkdirSync } from 'node:fs';
+// stand-in is refused with its totals. Then the files for the accountant: the day-book CSV, the
+// trial balance as a spreadsheet and a PDF, and the monthly close whose pack ZIP holds each
+// job's file under the SHA-256 the cloud lists. Photographed at both window sizes (e2e/output/).
+import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -177,5 +182,66 @@ describe('books', () => {
     await page.goto(`/books?area=fix&period=${period}`);
     await waitForText(page, 'Problems to fix', 'fix');
     await photograph(page, 'books-fix');
+  });
+
+  it('downloads the day book and the trial balance, then closes the month into the accountant\'s pack', async () => {
+    const { page } = browser;
+    const period = thisPeriod();
+    const key = `${period.slice(2)}-${period.slice(0, 2)}`;
+    const save = async (click: () => Promise<void>) => {
+      const download = page.waitForEvent('download');
+      await click();
+      const file = await download;
+      const where = path.join(OUTPUT, `books-${file.suggestedFilename()}`);
+      await file.saveAs(where);
+      return { name: file.suggestedFilename(), bytes: readFileSync(where) };
+    };
+
+    await page.goto(`/books?area=accounts&section=reports&period=${period}`);
+    await waitForText(page, 'Paisa check', 'reports-day-book');
+    const dayBook = await save(() => page.getByRole('button', { name: 'Download CSV' }).click());
+    expect(dayBook.name).toBe(`day-book-${key}.csv`);
+    const dayBookText = dayBook.bytes.toString('utf8');
+    expect(dayBookText).toContain('Date,Voucher,Source,Narration,Account,Account name,Party,Debit,Credit\r\n');
+    expect(dayBookText).toMatch(/,MANUAL,Paisa check,BANK,Bank,,0\.20,0\.00\r\n/);
+
+    await page.goto(`/books?area=accounts&section=trial-balance&period=${period}`);
+    await waitForText(page, 'Trial balance · balanced', 'trial-balance-files');
+    const sheet = await save(() => page.getByRole('button', { name: 'Excel (groups)' }).click());
+    expect(sheet.name).toBe(`group-summary-${key}.xls`);
+    expect(sheet.bytes.toString('utf8')).toContain('<th>Group / Ledger</th>');
+    await waitForText(page, 'Trial balance export downloaded.', 'sheet-saved');
+    const pdf = await save(() => page.getByRole('button', { name: 'PDF (ledgers)' }).click());
+    expect(pdf.name).toBe(`trial-balance-${key}.pdf`);
+    expect(pdf.bytes.subarray(0, 5).toString()).toBe('%PDF-');
+    const pdfText = execFileSync('pdftotext', ['-layout', path.join(OUTPUT, `books-${pdf.name}`), '-']).toString();
+    expect(pdfText).toContain('Sharma Stores — Trial balance · ' + key);
+    expect(pdfText).toMatch(/SALES\s+Sales\s+INCOME/);
+
+    await page.goto(`/books?area=overview&section=trial-balance&period=${period}`);
+    await waitForText(page, 'Ready for CA review', 'close-ready');
+    await page.getByRole('button', { name: 'Close this month & download CA pack' }).click();
+    await waitForText(page, 'CA pack ready — download all 10 files as ZIP or open Export jobs.', 'closed');
+    await photograph(page, 'books-overview-closed');
+    const pack = await save(() => page.getByRole('button', { name: 'Download all 10 (ZIP)' }).click());
+    expect(pack.name).toBe(`ca-pack-${period}.zip`);
+
+    // Each file in the pack is the one the cloud made, by the SHA-256 its export job lists.
+    const dir = mkdtempSync(path.join(os.tmpdir(), 'kx-ca-pack-'));
+    execFileSync('unzip', ['-q', path.join(OUTPUT, `books-${pack.name}`), '-d', dir]);
+    const jobs = (await shopFetch(page, '/api/v1/exports')).json.data as { fileName: string; checksum: string; templateId: string }[];
+    const packJobs = jobs.filter((j) => j.templateId === 'CA_PACKAGE');
+    expect(packJobs).toHaveLength(10);
+    expect(readdirSync(dir).sort()).toEqual([...packJobs.map((j) => j.fileName), 'SHA256SUMS', 'manifest.json'].sort());
+    for (const job of packJobs) {
+      expect(createHash('sha256').update(readFileSync(path.join(dir, job.fileName))).digest('hex')).toBe(job.checksum);
+    }
+
+    // Closed books take no more manual journals.
+    await page.goto(`/books?area=setup&section=periods&period=${period}`);
+    const closedRow = page.locator('tr', { has: page.getByText(key, { exact: true }) });
+    await closedRow.getByText('SOFT_LOCKED').waitFor({ timeout: 30_000 });
+    await closedRow.scrollIntoViewIfNeeded();
+    await photograph(page, 'books-periods-closed');
   });
 });

@@ -9,6 +9,7 @@ import { useShopPath } from '@/foundation/shell';
 import { Button, PageContainer, cn } from '@/foundation/ui';
 import { isGstinSetupMissing } from '../booksStatus';
 import { useBooksStatus } from '../useBooksStatus';
+import { useBackfillRefresh } from './useBackfillRefresh';
 import { BooksFeedback, BooksFeedbackProvider, NoticeBox } from './BooksShared';
 import { BooksWorkspaceContext, type BooksWorkspace } from './booksContext';
 import { BOOKS_AREAS, booksHref, resolveBooksNav, visibleSectionsForArea, type BooksNav } from './booksNav';
@@ -67,6 +68,7 @@ function BooksBody() {
   const { shopPath } = useShopPath();
   const statusQuery = useBooksStatus(orgId);
   const status = statusQuery.data;
+  useBackfillRefresh(orgId, status);
 
   const query = { area: params.get('area'), section: params.get('section'), tab: params.get('tab') };
   const nav: BooksNav = status ? resolveBooksNav(query, status) : resolveBooksNav(query, null);

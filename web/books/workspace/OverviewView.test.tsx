@@ -1,25 +1,39 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, render, screen, waitFor } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import type { BooksStatus } from '../booksStatus';
-import { BooksFeedbackProvider } from './BooksShared';
+import { BooksFeedback, BooksFeedbackProvider } from './BooksShared';
 import { BooksWorkspaceContext, type BooksWorkspace } from './booksContext';
 import { OverviewView } from './OverviewView';
 
 const answers = new Map<string, unknown>();
+const sent: { method: string; path: string; body?: unknown }[] = [];
+const closeAnswer = vi.fn<() => unknown>();
+const saved: string[] = [];
 
 vi.mock('@/foundation/api', async (original) => ({
   ...(await original<typeof import('@/foundation/api')>()),
-  apiFetch: vi.fn(async (path: string) => {
+  apiFetch: vi.fn(async (path: string, init?: RequestInit) => {
+    const method = init?.method ?? 'GET';
+    sent.push({ method, path, body: init?.body ? JSON.parse(String(init.body)) : undefined });
+    if (method === 'POST' && path === '/api/v1/books/monthly-close') return closeAnswer();
     const key = [...answers.keys()].find((prefix) => path.startsWith(prefix));
     if (key === undefined) throw new Error('Not found');
     return answers.get(key);
   }),
+  apiFetchBlob: vi.fn(async (path: string) => {
+    sent.push({ method: 'GET', path });
+    return new Blob(['PK']);
+  }),
 }));
+vi.mock('@/customers/reports/downloadBlob', () => ({ downloadBlob: (_blob: Blob, name: string) => saved.push(name) }));
 
 afterEach(() => {
   cleanup();
   answers.clear();
+  sent.length = 0;
+  saved.length = 0;
+  closeAnswer.mockReset();
 });
 
 function renderOverview(status: BooksStatus) {
@@ -37,6 +51,7 @@ function renderOverview(status: BooksStatus) {
     <QueryClientProvider client={client}>
       <BooksFeedbackProvider>
         <BooksWorkspaceContext.Provider value={workspace}>
+          <BooksFeedback />
           <OverviewView />
         </BooksWorkspaceContext.Provider>
       </BooksFeedbackProvider>
@@ -55,6 +70,33 @@ describe('OverviewView', () => {
     renderOverview(ready);
     const button = await screen.findByRole('button', { name: 'Close this month & download CA pack' });
     expect((button as HTMLButtonElement).disabled).toBe(disabled);
+  });
+
+  it('closes the month once, then downloads the pack of the jobs it made', async () => {
+    answers.set('/api/v1/books/monthly-close', { readyForReview: true, steps: [] });
+    closeAnswer.mockReturnValue({ exportJobIds: ['j-1', 'j-2', 'j-3'] });
+    renderOverview(ready);
+    fireEvent.click(await screen.findByRole('button', { name: 'Close this month & download CA pack' }));
+    await screen.findByText('CA pack ready — download all 3 files as ZIP or open Export jobs.');
+    expect(sent.filter((s) => s.method === 'POST')).toEqual([
+      { method: 'POST', path: '/api/v1/books/monthly-close', body: { gstPeriod: '042025', freezeGst: true } },
+    ]);
+    // The close steps are read again after closing.
+    await waitFor(() => expect(sent.filter((s) => s.path === '/api/v1/books/monthly-close?period=042025')).toHaveLength(2));
+    fireEvent.click(screen.getByRole('button', { name: 'Download all 3 (ZIP)' }));
+    await waitFor(() => expect(saved).toEqual(['ca-pack-042025.zip']));
+    expect(sent.some((s) => s.path === '/api/v1/books/ca-pack-zip?jobs=j-1,j-2,j-3')).toBe(true);
+  });
+
+  it('shows the cloud\'s reason when the month cannot close', async () => {
+    answers.set('/api/v1/books/monthly-close', { readyForReview: true, steps: [] });
+    closeAnswer.mockImplementation(() => {
+      throw new Error('This month is not ready to close: 1 item(s) to fix');
+    });
+    renderOverview(ready);
+    fireEvent.click(await screen.findByRole('button', { name: 'Close this month & download CA pack' }));
+    await screen.findByText(/This month is not ready to close: 1 item\(s\) to fix/);
+    expect(screen.queryByRole('button', { name: /Download all/ })).toBeNull();
   });
 
   it('counts the actions, lists the failed reads and shows the net loss tile', async () => {

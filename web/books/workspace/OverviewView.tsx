@@ -9,6 +9,7 @@ import { Badge, Button } from '@/foundation/ui';
 import { NoticeBox, SectionCard, StatusTiles, errorText, money, paiseBig, useBooksFeedback, type StatusTile } from './BooksShared';
 import { periodKeyOf, useBooksCan, useBooksLink, useBooksRead, useBooksReport, useBooksWorkspace } from './booksContext';
 import { booksPeriodLabel } from './booksPeriod';
+import { useBooksRefresh } from './useBooksRefresh';
 import { actionBadgeText, buildActionQueue, unpostedCounts, type ActionItem } from './workQueues';
 import { formatBooksDate, formatBooksTime, type DayBookEntry } from './dayBook';
 
@@ -42,6 +43,7 @@ function MonthlyCloseCard({ close }: { close: MonthlyClose }) {
   const link = useBooksLink();
   const canExport = useBooksCan('report.export');
   const { succeed, fail } = useBooksFeedback();
+  const refresh = useBooksRefresh();
   const [jobs, setJobs] = useState<string[] | null>(null);
   const closeMonth = useMutation({
     mutationFn: () =>
@@ -53,6 +55,8 @@ function MonthlyCloseCard({ close }: { close: MonthlyClose }) {
       const ids = answer.exportJobIds ?? [];
       setJobs(ids);
       succeed(`CA pack ready — download all ${ids.length} files as ZIP or open Export jobs.`);
+      // The month is now locked for manual journals and its close steps read anew.
+      void refresh();
     },
     onError: (error) => fail(errorText(error, 'Could not close this month')),
   });

@@ -2,11 +2,11 @@
 
 import { useState } from 'react';
 import { useMutation } from '@tanstack/react-query';
-import { apiFetch, apiFetchBlob } from '@/foundation/api';
-import { downloadBlob } from '@/customers/reports/downloadBlob';
+import { apiFetch } from '@/foundation/api';
 import { Button, Input, Label, Textarea } from '@/foundation/ui';
 import { SectionCard, SimpleTable, errorText, useBooksFeedback } from './BooksShared';
 import { periodKeyOf, useBooksCan, useBooksRead, useBooksWorkspace } from './booksContext';
+import { saveDayBookCsv } from './booksFiles';
 import { parseTrialBalanceCsv } from './trialBalanceCsv';
 import { useBooksRefresh } from './useBooksRefresh';
 import { periodLockable } from './workQueues';
@@ -155,8 +155,7 @@ function DayBookDownload() {
   const key = periodKeyOf(period);
   const download = async () => {
     try {
-      const blob = await apiFetchBlob(`/api/v1/books/day-book-export?periodKey=${key}`);
-      downloadBlob(blob, `day-book-${key}.csv`);
+      await saveDayBookCsv(key);
     } catch (error) {
       fail(errorText(error, 'Export failed'));
     }

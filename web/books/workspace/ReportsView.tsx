@@ -1,11 +1,10 @@
 'use client';
 
 import Link from 'next/link';
-import { apiFetchBlob } from '@/foundation/api';
-import { downloadBlob } from '@/customers/reports/downloadBlob';
 import { Button } from '@/foundation/ui';
 import { SectionCard, SimpleTable, errorText, money, useBooksFeedback } from './BooksShared';
 import { periodKeyOf, useBooksCan, useBooksLink, useBooksRead, useBooksWorkspace } from './booksContext';
+import { saveDayBookCsv } from './booksFiles';
 import type { DayBookEntry } from './dayBook';
 import { DayBookList } from './JournalsView';
 
@@ -49,7 +48,7 @@ export function ReportsView() {
   const key = periodKeyOf(period);
   const downloadDayBook = async () => {
     try {
-      downloadBlob(await apiFetchBlob(`/api/v1/books/day-book-export?periodKey=${key}`), `day-book-${key}.csv`);
+      await saveDayBookCsv(key);
     } catch (error) {
       fail(errorText(error, 'Export failed'));
     }

@@ -7,6 +7,11 @@ export function saveCsv(fileName: string, rows: readonly (readonly CsvCell[])[])
   downloadBlob(new Blob([buildCsv(rows)], { type: CSV_MIME }), fileName);
 }
 
+/** The month's posted journals as the cloud writes them for the accountant. */
+export async function saveDayBookCsv(periodKey: string): Promise<void> {
+  downloadBlob(await apiFetchBlob(`/api/v1/books/day-book-export?periodKey=${periodKey}`), `day-book-${periodKey}.csv`);
+}
+
 export interface ReportExportRequest {
   exportType: string;
   format: string;
