@@ -4,6 +4,8 @@ import { useQuery } from '@tanstack/react-query';
 import { Trash2 } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { apiFetch, isApiClientError, queryKeys } from '@/foundation/api';
+import { useAuthStore } from '@/foundation/session';
+import { findShopSettingsBlock, isCostCodeOnLabelEnabled, normalizeCostCodeTiers } from '@/counter/settings';
 import { formatINR, useDebouncedValue } from '@/foundation/format';
 import {
   Button,
@@ -32,19 +34,27 @@ import { productFormExamplesForSectors } from '../sectors/productFormExamples';
 import { defaultVariantAxisForSectors, usesSizeColorMatrix } from '../sectors/sectorCapabilities';
 import { sizePresetsForSectors } from '../sectors/sizePresets';
 import { variantAxisLabel } from '../sectors/variantAxis';
+import { attributeLabel } from '../variants/attributeLabel';
 import { CatalogPricingFields } from './CatalogPricingFields';
 import {
   blankRow,
+  costCodeInput,
+  extraDetailFields,
+  generatedRowCostCode,
   initialProductForm,
   keptRows,
   PRODUCT_FORM_TEXTS,
   productCreationRequest,
   readSimilarProducts,
   saveButtonText,
+  shownRowNet,
   SIMILAR_CHECK_DELAY_MS,
   SIMILAR_STALE_MS,
   similarSummary,
   validateProductForm,
+  withRowDiscount,
+  withRowMrp,
+  withRowNet,
   type ProductFormState,
   type SimilarProduct,
   type VariantRow,
@@ -95,6 +105,11 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
   const [pending, setPending] = useState(false);
   const [confirming, setConfirming] = useState<SimilarProduct[] | null>(null);
   const sizeColour = !props.wholesale && usesSizeColorMatrix(sectors);
+  const orgSettings = useAuthStore((st) => st.activeOrgSettings);
+  const showCodes = isCostCodeOnLabelEnabled(orgSettings);
+  const tiers = normalizeCostCodeTiers(findShopSettingsBlock(orgSettings)?.costCodeTiers) ?? null;
+  const extraFields = extraDetailFields(props.attributeFields);
+  const hasExpiry = props.attributeFields.includes('expiryDate');
   const nonStock = isNonStockItemKind(form.itemKind);
 
   const typedName = useDebouncedValue(form.name.trim(), SIMILAR_CHECK_DELAY_MS);
@@ -107,8 +122,11 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
   const matches = typedName.length >= 2 ? (similar.data ?? []) : [];
 
   const set = <K extends keyof ProductFormState>(key: K, value: ProductFormState[K]) => setForm((f) => ({ ...f, [key]: value }));
-  const setRow = (rowId: string, patch: Partial<VariantRow>) =>
-    setForm((f) => ({ ...f, rows: f.rows.map((r) => (r.rowId === rowId ? { ...r, ...patch } : r)) }));
+  const setRow = (rowId: string, patch: Partial<VariantRow> | ((row: VariantRow, form: ProductFormState) => VariantRow)) =>
+    setForm((f) => ({
+      ...f,
+      rows: f.rows.map((r) => (r.rowId !== rowId ? r : typeof patch === 'function' ? patch(r, f) : { ...r, ...patch })),
+    }));
   const removeRow = (rowId: string) =>
     setForm((f) => {
       const rows = f.rows.filter((r) => r.rowId !== rowId);
@@ -132,7 +150,7 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
     setPending(true);
     setWarning(null);
     try {
-      const body = productCreationRequest(form, categories[0]?.key ?? null);
+      const body = productCreationRequest(form, categories[0]?.key ?? null, props.attributeFields);
       const answer = await apiFetch<{ variants?: unknown[] }>('/api/v1/shop/products', {
         method: 'POST',
         body: JSON.stringify(body),
@@ -170,7 +188,7 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
   return (
     <>
       <Dialog open={props.open && confirming === null} onOpenChange={(open) => !open && close()}>
-        <DialogContent className="max-h-[92vh] max-w-3xl overflow-y-auto">
+        <DialogContent className="max-h-[92vh] max-w-4xl overflow-y-auto">
           <DialogHeader>
             <DialogTitle>{addItemLabelForKind(form.itemKind)}</DialogTitle>
             <DialogDescription>{nonStock ? PRODUCT_FORM_TEXTS.nonStockDescription : PRODUCT_FORM_TEXTS.description}</DialogDescription>
@@ -263,7 +281,9 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
                     {!nonStock && <th className="p-1">Stock</th>}
                     <th className="p-1">MRP ₹</th>
                     <th className="p-1">Disc %</th>
+                    <th className="p-1">Net ₹</th>
                     <th className="p-1">Cost ₹</th>
+                    {showCodes && <th className="p-1">Code</th>}
                     <th className="p-1">Barcode</th>
                     <th />
                   </tr>
@@ -285,14 +305,67 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
                         </td>
                       )}
                       <td className="w-24 p-1">
-                        <Input aria-label={`MRP ${i + 1}`} inputMode="decimal" value={r.sellRupees} onChange={(e) => setRow(r.rowId, { sellRupees: e.target.value })} />
+                        <Input
+                          aria-label={`MRP ${i + 1}`}
+                          inputMode="decimal"
+                          value={r.sellRupees}
+                          onChange={(e) => {
+                            const text = e.target.value;
+                            setRow(r.rowId, (row) => withRowMrp(row, text));
+                          }}
+                        />
                       </td>
                       <td className="w-20 p-1">
-                        <Input aria-label={`Disc ${i + 1}`} inputMode="decimal" value={r.discountValue} onChange={(e) => setRow(r.rowId, { discountValue: e.target.value })} />
+                        <Input
+                          aria-label={`Disc ${i + 1}`}
+                          type="number"
+                          min={0}
+                          max={100}
+                          step={0.01}
+                          value={r.discountValue}
+                          onChange={(e) => {
+                            const text = e.target.value;
+                            setRow(r.rowId, (row) => withRowDiscount(row, text));
+                          }}
+                        />
+                      </td>
+                      <td className="w-24 p-1">
+                        <Input
+                          aria-label={`Net ${i + 1}`}
+                          inputMode="decimal"
+                          value={shownRowNet(r, form.sellRupees, form.pricing)}
+                          onChange={(e) => {
+                            const text = e.target.value;
+                            setRow(r.rowId, (row, f) => withRowNet(row, text, f.sellRupees));
+                          }}
+                        />
                       </td>
                       <td className="w-24 p-1">
                         <Input aria-label={`Cost ${i + 1}`} inputMode="decimal" value={r.costRupees} onChange={(e) => setRow(r.rowId, { costRupees: e.target.value })} />
                       </td>
+                      {showCodes && (
+                        <td className="p-1">
+                          <span className="flex items-center gap-1">
+                            <Input
+                              aria-label={`Code ${i + 1}`}
+                              className="w-16"
+                              maxLength={4}
+                              placeholder={PRODUCT_FORM_TEXTS.codePlaceholder}
+                              value={r.costCodeLetter}
+                              onChange={(e) => setRow(r.rowId, { costCodeLetter: costCodeInput(e.target.value) })}
+                            />
+                            <Button
+                              type="button"
+                              size="sm"
+                              variant="outline"
+                              aria-label={`Gen ${i + 1}`}
+                              onClick={() => setRow(r.rowId, (row, f) => ({ ...row, costCodeLetter: generatedRowCostCode(row, f.costRupees, tiers) }))}
+                            >
+                              {PRODUCT_FORM_TEXTS.gen}
+                            </Button>
+                          </span>
+                        </td>
+                      )}
                       <td className="p-1">
                         <Input aria-label={`Barcode ${i + 1}`} maxLength={64} placeholder="Auto" value={r.barcode} onChange={(e) => setRow(r.rowId, { barcode: e.target.value })} />
                       </td>
@@ -345,6 +418,24 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
             </Field>
           </div>
           <CatalogPricingFields value={form.pricing} onChange={(v) => set('pricing', v)} sellRupees={form.sellRupees} />
+
+          {(extraFields.length > 0 || hasExpiry) && (
+            <fieldset className="flex flex-col gap-2 rounded-md border p-3">
+              <legend className="px-1 text-sm font-medium">{PRODUCT_FORM_TEXTS.extraDetails}</legend>
+              <div className="grid grid-cols-2 gap-3">
+                {extraFields.map((key) => (
+                  <Field key={key} label={attributeLabel(key)}>
+                    <Input value={form.extra[key] ?? ''} onChange={(e) => set('extra', { ...form.extra, [key]: e.target.value })} />
+                  </Field>
+                ))}
+                {hasExpiry && (
+                  <Field label={PRODUCT_FORM_TEXTS.expiryDate}>
+                    <Input type="date" value={form.expiryDate} onChange={(e) => set('expiryDate', e.target.value)} />
+                  </Field>
+                )}
+              </div>
+            </fieldset>
+          )}
 
           <div className="grid grid-cols-2 gap-3">
             <Field label="Supplier (optional)">

@@ -1,4 +1,10 @@
+import { round2, subtractAmount, toDecimal } from '@/foundation/money';
+import { filterCostCodeInput, resolveItemCostCode } from '../barcodes/costCode';
 import { normalizeShopBarcodeInput } from '../barcodes/shopBarcode';
+import { computeCatalogDiscountRupees, percentDiscountFromMrpAndNet } from '../pricing/catalogDiscountAmount';
+import { formatCatalogPercentValue } from '../pricing/catalogFormat';
+import { readCatalogNumber } from '../pricing/readNumber';
+import type { CostCodeTiers } from '@/counter/settings';
 import { isNonStockItemKind, type ItemKind } from '../sectors/itemKinds';
 import { variantAxisLabel } from '../sectors/variantAxis';
 import type { CatalogPricingValue } from './CatalogPricingFields';
@@ -15,6 +21,10 @@ export const PRODUCT_FORM_TEXTS = {
   saveFailed: 'Could not save the product',
   variantsQuestion: 'Does this product have multiple variants?',
   variantsHint: 'One product, one row in the list — each variant gets its own barcode and stock.',
+  extraDetails: 'Extra details',
+  expiryDate: 'Expiry date',
+  codePlaceholder: 'auto',
+  gen: 'Gen',
   pricingNote:
     'Product discount and GST apply to every size that leaves Disc % empty. Fill Disc % or Net ₹ on a size only when that size is different. MRP is never copied between sizes.',
 } as const;
@@ -31,7 +41,11 @@ export interface VariantRow {
   quantity: string;
   sellRupees: string;
   costRupees: string;
+  /** Manual cost code; blank lets the label work it out. */
+  costCodeLetter: string;
   discountValue: string;
+  /** "Net ₹" as typed instead of a percentage; blank shows the net the percentage gives. */
+  netRupees: string;
 }
 
 export function newRowId(now = Date.now()): string {
@@ -39,8 +53,83 @@ export function newRowId(now = Date.now()): string {
 }
 
 export function blankRow(size = ''): VariantRow {
-  return { rowId: newRowId(), size, color: '', barcode: '', quantity: '0', sellRupees: '', costRupees: '', discountValue: '' };
+  return {
+    rowId: newRowId(),
+    size,
+    color: '',
+    barcode: '',
+    quantity: '0',
+    sellRupees: '',
+    costRupees: '',
+    costCodeLetter: '',
+    discountValue: '',
+    netRupees: '',
+  };
 }
+
+/** A price for an input: at most two decimals, none when whole ("225", "224.5"). */
+function rupeesText(rupees: number): string {
+  const r = round2(rupees);
+  return Number.isInteger(r) ? String(r) : toDecimal(r).toFixed(2).replace(/0+$/, '');
+}
+
+const positive = (text: string): number | null => {
+  const n = readCatalogNumber(text.trim());
+  return n !== null && n > 0 ? n : null;
+};
+
+/** The row's MRP, else the product's "Sell price ₹"; null when neither is above 0. */
+function rowMrp(row: VariantRow, productSellRupees: string): number | null {
+  return positive(row.sellRupees) ?? positive(productSellRupees);
+}
+
+/** MRP typed: with a net already typed the percentage follows the two, else the net is dropped. */
+export function withRowMrp(row: VariantRow, sellRupees: string): VariantRow {
+  const mrp = positive(sellRupees);
+  if (row.netRupees.trim() !== '' && mrp !== null) {
+    return { ...row, sellRupees, discountValue: formatCatalogPercentValue(percentDiscountFromMrpAndNet(mrp, row.netRupees)) };
+  }
+  return { ...row, sellRupees, netRupees: '' };
+}
+
+/** "Disc %" typed: the percentage rules and a typed net goes. */
+export function withRowDiscount(row: VariantRow, discountValue: string): VariantRow {
+  return { ...row, discountValue, netRupees: '' };
+}
+
+/**
+ * "Net ₹" typed: with a known MRP the percentage becomes what takes the MRP down to it; without
+ * one the net is kept as typed and the percentage stays; clearing the net keeps the percentage.
+ */
+export function withRowNet(row: VariantRow, netRupees: string, productSellRupees: string): VariantRow {
+  const mrp = rowMrp(row, productSellRupees);
+  if (netRupees.trim() === '' || mrp === null) return { ...row, netRupees };
+  return { ...row, netRupees, discountValue: formatCatalogPercentValue(percentDiscountFromMrpAndNet(mrp, netRupees)) };
+}
+
+/**
+ * What "Net ₹" shows: the typed net, else one unit at the MRP less the row's percentage (the
+ * product's discount where the row leaves it empty), never below 0; blank without an MRP.
+ */
+export function shownRowNet(row: VariantRow, productSellRupees: string, product: CatalogPricingValue): string {
+  if (row.netRupees.trim() !== '') return row.netRupees;
+  const mrp = rowMrp(row, productSellRupees);
+  if (mrp === null) return '';
+  const own = row.discountValue.trim() !== '';
+  const off = own
+    ? computeCatalogDiscountRupees(1, mrp, 'PERCENT', row.discountValue)
+    : computeCatalogDiscountRupees(1, mrp, product.discountKind, product.discountValue);
+  return rupeesText(Math.max(0, subtractAmount(mrp, off).toNumber()));
+}
+
+/** "Gen": the code the row's cost (else the product's) reads as on the shop's chart, else the automatic one. */
+export function generatedRowCostCode(row: VariantRow, productCostRupees: string, tiers: CostCodeTiers | null | undefined): string {
+  const cost = row.costRupees.trim() !== '' ? row.costRupees : productCostRupees;
+  return resolveItemCostCode({ manualCode: null, costRupees: cost.trim(), tiers: tiers ?? null });
+}
+
+/** A cost-code input keeps capitals and digits, at most four. */
+export const costCodeInput = filterCostCodeInput;
 
 export interface ProductFormState {
   name: string;
@@ -63,6 +152,17 @@ export interface ProductFormState {
   batchNo: string;
   manufacturingDate: string;
   hsnSac: string;
+  /** The sectors' extra fields under "Extra details", by attribute key. */
+  extra: Record<string, string>;
+  /** "Expiry date" (YYYY-MM-DD), sent on every variant. */
+  expiryDate: string;
+}
+
+/** The extra fields that get their own input under "Extra details"; the others have a place of their own. */
+const OWN_PLACE = new Set(['expiryDate', 'size', 'color', 'brand', 'partNumber']);
+
+export function extraDetailFields(attributeFields: readonly string[]): string[] {
+  return attributeFields.filter((key) => !OWN_PLACE.has(key));
 }
 
 export function initialProductForm(start: { hasVariants: boolean; axis: string; unit: string; itemKind: ItemKind }): ProductFormState {
@@ -87,6 +187,8 @@ export function initialProductForm(start: { hasVariants: boolean; axis: string; 
     batchNo: '',
     manufacturingDate: '',
     hsnSac: '',
+    extra: {},
+    expiryDate: '',
   };
 }
 
@@ -131,7 +233,13 @@ export function validateProductForm(form: ProductFormState, sizeColour: boolean)
 }
 
 /** The creation request (POST /api/v1/shop/products), amounts in rupees as typed. */
-export function productCreationRequest(form: ProductFormState, fallbackCategory: string | null): Record<string, unknown> {
+export function productCreationRequest(
+  form: ProductFormState,
+  fallbackCategory: string | null,
+  attributeFields: readonly string[] = [],
+): Record<string, unknown> {
+  const expiryDate = attributeFields.includes('expiryDate') && !blank(form.expiryDate) ? form.expiryDate.trim() : null;
+  const withExpiry = <T extends object>(v: T) => (expiryDate ? { ...v, expiryDate } : v);
   const nonStock = isNonStockItemKind(form.itemKind);
   const reorder = nonStock ? 0 : wholeOr(form.reorderLevel, 0);
   const sizeAxis = form.variantAxis.trim().toLowerCase() === 'size';
@@ -147,20 +255,24 @@ export function productCreationRequest(form: ProductFormState, fallbackCategory:
         reorderLevel: reorder,
         sellRupees: orNull(r.sellRupees) ?? orNull(form.sellRupees),
         costRupees: orNull(r.costRupees) ?? orNull(form.costRupees),
-        costCodeLetter: null,
+        costCodeLetter: orNull(filterCostCodeInput(r.costCodeLetter)),
         discountKind: blank(r.discountValue) ? null : 'PERCENT',
         discountValue: blank(r.discountValue) ? null : Number(r.discountValue) || 0,
-      }))
+      })).map(withExpiry)
     : [
-        {
+        withExpiry({
           barcode: orNull(normalizeShopBarcodeInput(form.barcode)),
           quantity: nonStock ? 9999 : wholeOr(form.stockQuantity, 0),
           reorderLevel: reorder,
           sellRupees: orNull(form.sellRupees),
           costRupees: orNull(form.costRupees),
-        },
+        }),
       ];
   const attributes: Record<string, string> = {};
+  for (const key of extraDetailFields(attributeFields)) {
+    const value = form.extra[key]?.trim();
+    if (value) attributes[key] = value;
+  }
   if (!blank(form.manufacturingDate)) attributes.manufacturingDate = form.manufacturingDate.trim();
   return {
     name: form.name.trim(),

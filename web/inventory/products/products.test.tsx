@@ -8,7 +8,19 @@ import {
   partNumberForVariant,
   splitPartNumberFieldInput,
 } from './partNumbers';
-import { blankRow, initialProductForm, productCreationRequest, validateProductForm, type ProductFormState } from './productForm';
+import { useAuthStore } from '@/foundation/session';
+import {
+  blankRow,
+  generatedRowCostCode,
+  initialProductForm,
+  productCreationRequest,
+  shownRowNet,
+  validateProductForm,
+  withRowDiscount,
+  withRowMrp,
+  withRowNet,
+  type ProductFormState,
+} from './productForm';
 
 const apiFetch = vi.hoisted(() => vi.fn());
 vi.mock('@/foundation/api', async (original) => ({ ...(await original<typeof import('@/foundation/api')>()), apiFetch }));
@@ -59,24 +71,117 @@ describe('product form checks and request', () => {
   });
 });
 
+describe('"Net ₹", "Disc %" and "Code" of a variant row', () => {
+  const none = { discountKind: null, discountValue: '', gstRatePercent: null };
+  const row = { ...blankRow('M'), sellRupees: '250' };
+
+  it('keeps the percentage and the net in step with the MRP', () => {
+    // A net typed against a known MRP sets the percentage; the shown net is the typed one.
+    const netted = withRowNet(row, '200', '');
+    expect(netted).toMatchObject({ discountValue: '20', netRupees: '200' });
+    expect(shownRowNet(netted, '', none)).toBe('200');
+    // A new MRP with a net typed recomputes the percentage; "Disc %" typed drops the net.
+    expect(withRowMrp(netted, '400')).toMatchObject({ sellRupees: '400', discountValue: '50', netRupees: '200' });
+    const byPercent = withRowDiscount(netted, '12.5');
+    expect(byPercent).toMatchObject({ discountValue: '12.5', netRupees: '' });
+    expect(shownRowNet(byPercent, '', none)).toBe('218.75');
+    // Clearing the net keeps the percentage; an MRP typed without a net leaves no net.
+    expect(withRowNet(netted, '', '')).toMatchObject({ discountValue: '20', netRupees: '' });
+    expect(withRowMrp({ ...row, netRupees: '' }, '300')).toMatchObject({ netRupees: '', discountValue: '' });
+  });
+
+  it.each([
+    ['no MRP anywhere: the net is kept, the percentage stays', { ...blankRow('M'), discountValue: '5' }, '', '90', { netRupees: '90', discountValue: '5' }],
+    ['the product\'s sell price stands in for a blank MRP', blankRow('M'), '100', '90', { netRupees: '90', discountValue: '10' }],
+    ['a net above the MRP is no discount', row, '', '300', { discountValue: '0' }],
+  ])('%s', (_name, start, productSell, net, expected) => {
+    expect(withRowNet(start, net, productSell)).toMatchObject(expected);
+  });
+
+  it('shows the net of the product discount where the row has none, and nothing without an MRP', () => {
+    expect(shownRowNet(row, '', { discountKind: 'FIXED', discountValue: '30', gstRatePercent: null })).toBe('220');
+    expect(shownRowNet(blankRow('M'), '', none)).toBe('');
+    expect(shownRowNet({ ...row, discountValue: '150' }, '', none)).toBe('0');
+  });
+
+  it('"Gen" reads the row cost, else the product cost, on the chart when set, else the automatic code', () => {
+    expect(generatedRowCostCode({ ...row, costRupees: '98' }, '', { A: 50, B: 100 })).toBe('B');
+    expect(generatedRowCostCode(row, '55', { A: 50, B: 100 })).toBe('A');
+    expect(generatedRowCostCode(row, '', null)).toBe('X');
+    expect(generatedRowCostCode({ ...row, costRupees: '100' }, '', null)).toMatch(/^[A-Z]{3}$/);
+  });
+
+  it('sends each row\'s code, the extra details as attributes and the expiry date on every variant', () => {
+    const state = form({
+      rows: [{ ...row, costCodeLetter: 'ab' }, { ...blankRow('L'), sellRupees: '300' }],
+      extra: { weight: ' 500 g ', batch: '', expiryDate: '2027-01-01' },
+      expiryDate: '2027-03-31',
+    });
+    const request = productCreationRequest(state, null, ['weight', 'batch', 'expiryDate']);
+    expect(request.attributes).toEqual({ weight: '500 g' });
+    expect(request.variants).toEqual([
+      expect.objectContaining({ size: 'M', costCodeLetter: 'AB', expiryDate: '2027-03-31' }),
+      expect.objectContaining({ size: 'L', costCodeLetter: null, expiryDate: '2027-03-31' }),
+    ]);
+    // Sectors without an expiry field send none, whatever the form holds.
+    const plain = productCreationRequest({ ...state, hasVariants: false }, null, ['weight']);
+    expect(plain.variants).toEqual([expect.not.objectContaining({ expiryDate: expect.anything() })]);
+  });
+});
+
 describe('ProductFormDialog', () => {
   beforeEach(() => {
     vi.useFakeTimers({ shouldAdvanceTime: false });
     apiFetch.mockReset();
   });
-  afterEach(() => vi.useRealTimers());
+  afterEach(() => {
+    vi.useRealTimers();
+    useAuthStore.setState({ activeOrgSettings: null });
+  });
 
-  function open() {
+  function open(opts: { variants?: boolean; attributeFields?: string[] } = {}) {
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
     const onCreated = vi.fn();
     const onClose = vi.fn();
     render(
       <QueryClientProvider client={client}>
-        <ProductFormDialog open orgId="o1" categories={[]} attributeFields={[]} variantsExpected={false} onClose={onClose} onCreated={onCreated} onViewExisting={() => {}} />
+        <ProductFormDialog
+          open
+          orgId="o1"
+          categories={[]}
+          attributeFields={opts.attributeFields ?? []}
+          variantsExpected={opts.variants ?? false}
+          onClose={onClose}
+          onCreated={onCreated}
+          onViewExisting={() => {}}
+        />
       </QueryClientProvider>,
     );
     return { onCreated, onClose };
   }
+
+  it('shows "Code" with "Gen" only while cost codes print on labels, and "Extra details" for the sectors\' fields', async () => {
+    useAuthStore.setState({ activeOrgSettings: { shop: { showCostCodeOnLabel: true, costCodeTiers: { K: 80 } } } });
+    open({ variants: true, attributeFields: ['weight', 'expiryDate', 'brand'] });
+    expect(screen.getAllByRole('columnheader').map((h) => h.textContent)).toEqual(['Variant', 'Stock', 'MRP ₹', 'Disc %', 'Net ₹', 'Cost ₹', 'Code', 'Barcode', '']);
+    fireEvent.change(screen.getByLabelText('MRP 1'), { target: { value: '100' } });
+    fireEvent.change(screen.getByLabelText('Net 1'), { target: { value: '90' } });
+    expect((screen.getByLabelText('Disc 1') as HTMLInputElement).value).toBe('10');
+    fireEvent.change(screen.getByLabelText('Cost 1'), { target: { value: '78' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Gen 1' }));
+    expect((screen.getByLabelText('Code 1') as HTMLInputElement).value).toBe('K');
+    expect(screen.getByText('Extra details')).toBeTruthy();
+    expect(screen.getByText('Weight')).toBeTruthy();
+    expect(screen.getByText('Expiry date')).toBeTruthy();
+    expect(screen.queryByText('Brand')).toBeNull();
+  });
+
+  it('leaves "Code" out when the shop prints no cost codes', () => {
+    useAuthStore.setState({ activeOrgSettings: { shop: {} } });
+    open({ variants: true });
+    expect(screen.queryByRole('columnheader', { name: 'Code' })).toBeNull();
+    expect(screen.queryByText('Extra details')).toBeNull();
+  });
 
   it('asks for similar names once, 400 ms after the last key, and confirms at every save', { timeout: 20_000 }, async () => {
     apiFetch.mockImplementation(async (path: string) =>

@@ -1,7 +1,9 @@
-import { render, screen } from '@testing-library/react';
-import { describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { useAuthStore } from '@/foundation/session';
 import { readCatalogProduct, type CatalogProduct } from '../records/catalogProduct';
 import { ProductStockList } from './ProductStockList';
+import { EditVariantDialog } from './StockDialogs';
 
 // jsdom lays nothing out, so the list draws every row.
 vi.mock('@tanstack/react-virtual', () => ({
@@ -42,5 +44,28 @@ describe('low stock on the stock list', () => {
     rerender(<ProductStockList products={[saltAnswer()]} categories={[]} labels={labels} onStep={() => {}} quantityOf={() => 7} />);
     expect(screen.getByTestId('stock-quantity').textContent).toBe('7 pcs');
     expect(lowMarks()).toEqual({ badge: null, counter: '0 low stock' });
+  });
+});
+
+/** The input under a field's label. */
+const fieldInput = (label: string) => screen.getByText(label).parentElement?.querySelector('input') as HTMLInputElement;
+
+describe('the cost code of "Edit variant"', () => {
+  afterEach(() => useAuthStore.setState({ activeOrgSettings: null }));
+
+  it.each([
+    ['the chart', { shop: { costCodeTiers: { P: 20, Q: 60 } } }, '55', 'Q'],
+    ['no chart', { shop: {} }, '', 'X'],
+  ])('"Gen" fills the code from the purchase price typed there and %s', async (_name, settings, cost, code) => {
+    useAuthStore.setState({ activeOrgSettings: settings });
+    const onSubmit = vi.fn(() => Promise.resolve());
+    const product = saltAnswer();
+    render(<EditVariantDialog item={product.variants[0]!} product={product} onSubmit={onSubmit} onClose={() => {}} failureText={(_e, f) => f} />);
+    fireEvent.change(fieldInput('Purchase price ₹'), { target: { value: cost } });
+    fireEvent.change(screen.getByLabelText('Cost code'), { target: { value: 'zz' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Gen' }));
+    expect((screen.getByLabelText('Cost code') as HTMLInputElement).value).toBe(code);
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Save variant' })));
+    expect(onSubmit).toHaveBeenCalledWith(expect.objectContaining({ costCodeLetter: code }));
   });
 });
