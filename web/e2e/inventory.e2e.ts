@@ -123,4 +123,67 @@ describe('the stock list', () => {
     expect(await page.getByText(`Stock: ${before} → ${before + 1} (+1)`).count()).toBe(1);
     await photograph(page, 'item-history');
   });
+
+  it('judges low stock at the figure a step shows, and fills "Net ₹", "Code" with "Gen" and "Extra details" in the form', async () => {
+    const { page } = browser;
+    // Cost codes print on this shop's labels, from a chart of two tiers; signing in again reads them.
+    const settings = await pageFetch(page, '/api/v1/organizations', {
+      method: 'PATCH',
+      headers: SHOP_HEADERS,
+      body: JSON.stringify({ settings: { shop: { showCostCodeOnLabel: true, costCodeTiers: { K: 80, M: 150 } } } }),
+    });
+    expect(settings.ok && settings.status).toBe(200);
+    const atFive = await pageFetch(page, `/api/v1/shop/inventory/${SALT}`, { method: 'PATCH', headers: SHOP_HEADERS, body: JSON.stringify({ quantity: 5 }) });
+    expect(atFive.ok && atFive.status).toBe(200);
+    const signIn = await postJson(page, '/api/v1/auth/login', { email: DEMO_OWNER.email, password: DEMO_OWNER.password });
+    expect(signIn.ok && signIn.status).toBe(200);
+
+    await page.goto('/shop/b/_/inventory');
+    await page.getByTestId('product-row').first().waitFor({ timeout: 30_000 });
+    await page.getByPlaceholder('Search name, size, barcode, SKU, brand…').fill('iodised');
+    const salt = page.getByTestId('product-row').filter({ hasText: 'Iodised Salt' });
+    await salt.getByText('5 pcs').waitFor({ timeout: 15_000 });
+    expect(await salt.getByText('1 low').count()).toBe(1);
+    await salt.getByRole('button', { name: '+', exact: true }).click();
+    await salt.getByRole('button', { name: '+', exact: true }).click();
+    // At 7 the salt is above its reorder level of 5 at once, before the list is read again.
+    await salt.getByText('7 pcs').waitFor({ timeout: 5_000 });
+    expect(await salt.getByText('1 low').count()).toBe(0);
+    await photograph(page, 'inventory-stepped-above-reorder');
+    await expect.poll(() => quantityOf(page, '89012345'), { timeout: 15_000 }).toBe(7);
+    expect(await salt.getByText('1 low').count()).toBe(0);
+
+    await page.getByRole('button', { name: 'Add product' }).click();
+    await page.getByPlaceholder(/^e\.g\. /).first().fill('Sabudana');
+    const variants = page.getByRole('switch', { name: 'Does this product have multiple variants?' });
+    if ((await variants.getAttribute('aria-checked')) !== 'true') await variants.click();
+    const axis = (await page.getByRole('textbox', { name: /^[A-Z][a-z]+ 1$/ }).first().getAttribute('aria-label'))!.replace(/ 1$/, '');
+    await page.getByLabel(`${axis} 1`, { exact: true }).fill('500g');
+    await page.getByLabel('MRP 1', { exact: true }).fill('100');
+    await page.getByLabel('Net 1', { exact: true }).fill('90');
+    expect(await page.getByLabel('Disc 1', { exact: true }).inputValue()).toBe('10');
+    await page.getByLabel('Cost 1', { exact: true }).fill('78');
+    await page.getByRole('button', { name: 'Gen 1' }).click();
+    expect(await page.getByLabel('Code 1', { exact: true }).inputValue()).toBe('K');
+    const dialog = page.getByRole('dialog');
+    await dialog.getByText('Extra details').waitFor();
+    await dialog.locator('input[type="date"]').last().fill('2027-03-31');
+    await dialog.getByText('Weight', { exact: true }).locator('..').locator('input').fill('500 g');
+    await page.getByLabel('MRP 1', { exact: true }).scrollIntoViewIfNeeded();
+    await photograph(page, 'product-form-net-code');
+    await dialog.getByText('Extra details').scrollIntoViewIfNeeded();
+    await photograph(page, 'product-form-extra-details');
+    await page.getByRole('button', { name: 'Save product with 1 variant(s)' }).click();
+    const confirm = page.getByRole('button', { name: 'Continue and save' });
+    const saved = page.getByText('Saved "Sabudana" with 1 variant — barcodes are ready to print.');
+    await Promise.race([confirm.waitFor({ timeout: 15_000 }), saved.waitFor({ timeout: 15_000 })]);
+    if (await confirm.isVisible()) await confirm.click();
+    await saved.waitFor({ timeout: 15_000 });
+
+    const products = (await shopGet(page, '/api/v1/shop/products')).json.data as { name: string; variants: Record<string, unknown>[] }[];
+    const sabudana = products.find((p) => p.name === 'Sabudana');
+    expect(sabudana?.variants).toEqual([
+      expect.objectContaining({ sellPaise: '10000', costPaise: '7800', costCodeLetter: 'K', expiryDate: '2027-03-31', discountKind: 'PERCENT', discountValue: 10 }),
+    ]);
+  });
 });
