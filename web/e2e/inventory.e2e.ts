@@ -167,7 +167,7 @@ describe('the stock list', () => {
     expect(await page.getByLabel('Code 1', { exact: true }).inputValue()).toBe('K');
     const dialog = page.getByRole('dialog');
     await dialog.getByText('Extra details').waitFor();
-    await dialog.locator('input[type="date"]').last().fill('2027-03-31');
+    await dialog.getByText('Expiry date', { exact: true }).locator('..').locator('input').fill('2027-03-31');
     await dialog.getByText('Weight', { exact: true }).locator('..').locator('input').fill('500 g');
     await page.getByLabel('MRP 1', { exact: true }).scrollIntoViewIfNeeded();
     await photograph(page, 'product-form-net-code');
