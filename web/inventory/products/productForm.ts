@@ -1,9 +1,10 @@
-import { round2, subtractAmount, toDecimal } from '@/foundation/money';
+import { multiplyAmount, round2, rupeesToPaise, subtractAmount, toDecimal } from '@/foundation/money';
 import { filterCostCodeInput, resolveItemCostCode } from '../barcodes/costCode';
 import { normalizeShopBarcodeInput } from '../barcodes/shopBarcode';
 import { computeCatalogDiscountRupees, percentDiscountFromMrpAndNet } from '../pricing/catalogDiscountAmount';
 import { formatCatalogPercentValue } from '../pricing/catalogFormat';
 import { readCatalogNumber } from '../pricing/readNumber';
+import { cartonCodeFromPartAndPack, normalizePartNumberInput, partNumberForVariant } from './partNumbers';
 import type { CostCodeTiers } from '@/counter/settings';
 import { isNonStockItemKind, type ItemKind } from '../sectors/itemKinds';
 import { variantAxisLabel } from '../sectors/variantAxis';
@@ -11,6 +12,10 @@ import type { CatalogPricingValue } from './CatalogPricingFields';
 
 export const PRODUCT_FORM_TEXTS = {
   description: 'One product, one row in your stock list. If it comes in several sizes, each size gets its own barcode and stock count.',
+  wholesaleDescription: 'One product name; each variant can have its own part suffix, pack size, stock, and carton scan code.',
+  basePartHint: 'Default for all variants. Add a suffix per variant (AW, A…) for a different part / carton code.',
+  wholesaleRowsNote:
+    'Each row: variant name, part suffix, pack size, stock (pieces or cartons), MRP per piece. Same part + same pack cannot repeat twice.',
   nonStockDescription: 'Bill by service or menu item — stock tracking is optional and unlimited by default.',
   nameRequired: 'Product name is required',
   similarTitle: 'A similar product already exists',
@@ -46,7 +51,15 @@ export interface VariantRow {
   discountValue: string;
   /** "Net ₹" as typed instead of a percentage; blank shows the net the percentage gives. */
   netRupees: string;
+  /** Wholesale: pieces per carton of this pack. */
+  packPcs: string;
+  /** Wholesale: the stock typed as pieces or as cartons of the pack. */
+  stockReceiveMode: StockReceiveMode;
+  cartonCount: string;
+  partNumberSuffix: string;
 }
+
+export type StockReceiveMode = 'pieces' | 'cartons';
 
 export function newRowId(now = Date.now()): string {
   return `${now}-${Math.random().toString(36).slice(2, 8).padEnd(6, '0')}`;
@@ -64,7 +77,22 @@ export function blankRow(size = ''): VariantRow {
     costCodeLetter: '',
     discountValue: '',
     netRupees: '',
+    packPcs: '10',
+    stockReceiveMode: 'pieces',
+    cartonCount: '',
+    partNumberSuffix: '',
   };
+}
+
+/** A pack's MRP in paise: the MRP per piece times the pack, rounded; null without an MRP. */
+export function packMrpPaise(mrpText: string, pack: number): bigint | null {
+  const mrp = positive(mrpText);
+  return mrp === null || pack < 1 ? null : rupeesToPaise(multiplyAmount(mrp, pack).toString());
+}
+
+/** The part suffix input: capitals, digits and hyphens, at most 24. */
+export function partSuffixInput(text: string): string {
+  return text.toUpperCase().replace(/[^A-Z0-9-]/g, '').slice(0, 24);
 }
 
 /** A price for an input: at most two decimals, none when whole ("225", "224.5"). */
@@ -156,6 +184,14 @@ export interface ProductFormState {
   extra: Record<string, string>;
   /** "Expiry date" (YYYY-MM-DD), sent on every variant. */
   expiryDate: string;
+  /** Wholesale mode: part numbers, packs, cartons and carton codes. */
+  wholesale: boolean;
+  /** The base part number, normalised as typed. */
+  basePart: string;
+  /** Pieces per carton: the default pack. */
+  packPcs: string;
+  /** Without variants: "Total pieces" typed as pieces or as cartons. */
+  totalMode: StockReceiveMode;
 }
 
 /** The extra fields that get their own input under "Extra details"; the others have a place of their own. */
@@ -165,7 +201,14 @@ export function extraDetailFields(attributeFields: readonly string[]): string[] 
   return attributeFields.filter((key) => !OWN_PLACE.has(key));
 }
 
-export function initialProductForm(start: { hasVariants: boolean; axis: string; unit: string; itemKind: ItemKind }): ProductFormState {
+export function initialProductForm(start: {
+  hasVariants: boolean;
+  axis: string;
+  unit: string;
+  itemKind: ItemKind;
+  wholesale?: boolean;
+}): ProductFormState {
+  const wholesale = start.wholesale === true;
   return {
     name: '',
     brand: '',
@@ -173,8 +216,9 @@ export function initialProductForm(start: { hasVariants: boolean; axis: string; 
     categoryKey: '',
     subCategoryKey: '',
     description: '',
-    hasVariants: start.hasVariants,
-    variantAxis: start.axis,
+    // A wholesale product always comes in packs: the switch on, the rows named as variants.
+    hasVariants: wholesale || start.hasVariants,
+    variantAxis: wholesale ? 'Variant' : start.axis,
     rows: [blankRow()],
     stockQuantity: '0',
     barcode: '',
@@ -189,7 +233,61 @@ export function initialProductForm(start: { hasVariants: boolean; axis: string; 
     hsnSac: '',
     extra: {},
     expiryDate: '',
+    wholesale,
+    basePart: '',
+    packPcs: '10',
+    totalMode: 'pieces',
   };
+}
+
+const packOf = (t: string): number | null => {
+  const n = readCatalogNumber(t.trim());
+  return n !== null && n >= 1 ? Math.round(n) : null;
+};
+
+/** A row's pack: its own, else the pieces per carton, else 10. */
+export function rowPackPcs(row: VariantRow, form: ProductFormState): number {
+  return packOf(row.packPcs) ?? packOf(form.packPcs) ?? 10;
+}
+
+export function rowEffectivePart(row: VariantRow, form: ProductFormState): string {
+  return partNumberForVariant(form.basePart, row.partNumberSuffix);
+}
+
+/** Pieces of a row: cartons of its pack, or the quantity as typed. */
+export function rowPieces(row: VariantRow, form: ProductFormState): number {
+  const whole = (t: string) => Math.max(0, Math.round(Number(t.trim()) || 0));
+  return form.wholesale && row.stockReceiveMode === 'cartons' ? whole(row.cartonCount) * rowPackPcs(row, form) : whole(row.quantity);
+}
+
+/** While a base part is set, every row's barcode is its carton code; null when none can be made. */
+export function rowCartonCode(row: VariantRow, form: ProductFormState): string | null {
+  if (!form.wholesale || normalizePartNumberInput(form.basePart) === '') return null;
+  const code = cartonCodeFromPartAndPack(rowEffectivePart(row, form), rowPackPcs(row, form));
+  return code === null ? null : normalizeShopBarcodeInput(code);
+}
+
+/** Without variants: the carton code of the base part and the pieces per carton. */
+export function singleCartonCode(form: ProductFormState): string | null {
+  if (!form.wholesale || normalizePartNumberInput(form.basePart) === '') return null;
+  const code = cartonCodeFromPartAndPack(form.basePart, packOf(form.packPcs) ?? 10);
+  return code === null ? null : normalizeShopBarcodeInput(code);
+}
+
+/** The barcode a row goes out with: its carton code while a base part is set, else as typed. */
+function rowBarcode(row: VariantRow, form: ProductFormState): string {
+  return rowCartonCode(row, form) ?? normalizeShopBarcodeInput(row.barcode);
+}
+
+/** A wholesale row's name: as typed, else "<pack> pcs pack". */
+export function wholesaleRowLabel(row: VariantRow, form: ProductFormState): string {
+  return row.size.trim() || `${rowPackPcs(row, form)} pcs pack`;
+}
+
+/** Without variants: the stock in pieces ("Total pieces" in wholesale, as cartons or pieces). */
+export function singlePieces(form: ProductFormState): number {
+  const whole = Math.max(0, Math.round(Number(form.stockQuantity.trim()) || 0));
+  return form.wholesale && form.totalMode === 'cartons' ? whole * (packOf(form.packPcs) ?? 10) : whole;
 }
 
 const blank = (t: string) => t.trim() === '';
@@ -200,7 +298,9 @@ const wholeOr = (t: string, fallback: number) => {
 };
 
 export function keptRows(form: ProductFormState): VariantRow[] {
-  return form.rows.filter((r) => !blank(r.size) || !blank(r.color) || !blank(r.sellRupees) || !blank(r.costRupees));
+  return form.rows.filter(
+    (r) => !blank(r.size) || !blank(r.color) || (form.wholesale && !blank(r.packPcs)) || !blank(r.sellRupees) || !blank(r.costRupees),
+  );
 }
 
 /** The first reason the form cannot be sent, or null. */
@@ -209,12 +309,14 @@ export function validateProductForm(form: ProductFormState, sizeColour: boolean)
   if (!form.hasVariants) return null;
   const rows = keptRows(form);
   if (rows.length === 0) {
-    const axis = variantAxisLabel(form.variantAxis).toLowerCase();
+    const axis = (form.wholesale ? 'Variant' : variantAxisLabel(form.variantAxis)).toLowerCase();
     return `Add at least one ${axis}${sizeColour ? ', colour' : ''}, sell price, or purchase cost — or turn off multiple variants`;
   }
   const seen = new Map<string, VariantRow>();
   for (const r of rows) {
-    const key = [r.size.trim().toLowerCase(), r.color.trim().toLowerCase(), r.sellRupees.trim(), r.costRupees.trim()].join('|');
+    // Two packs of different parts are two products of the catalogue, whatever their names.
+    const pack = form.wholesale ? `${rowEffectivePart(r, form)}|${rowPackPcs(r, form)}` : '';
+    const key = [r.size.trim().toLowerCase(), r.color.trim().toLowerCase(), pack, r.sellRupees.trim(), r.costRupees.trim()].join('|');
     const first = seen.get(key);
     if (first) {
       const label = [first.color.trim(), first.size.trim()].filter(Boolean).join(' ') || 'variant';
@@ -224,10 +326,20 @@ export function validateProductForm(form: ProductFormState, sizeColour: boolean)
   }
   const codes = new Set<string>();
   for (const r of rows) {
-    const code = normalizeShopBarcodeInput(r.barcode);
+    const code = rowBarcode(r, form);
     if (code === '') continue;
     if (codes.has(code)) return `Carton code ${code} is used more than once — each pack size needs a unique part number or a different pcs per carton`;
     codes.add(code);
+  }
+  if (form.wholesale) {
+    const parts = new Set<string>();
+    for (const r of rows) {
+      const part = rowEffectivePart(r, form);
+      if (part === '') continue;
+      const key = `${part}|${rowPackPcs(r, form)}`;
+      if (parts.has(key)) return `Part ${part} with ${rowPackPcs(r, form)} pcs pack is listed twice — change the suffix or pack size.`;
+      parts.add(key);
+    }
   }
   return null;
 }
@@ -242,16 +354,24 @@ export function productCreationRequest(
   const withExpiry = <T extends object>(v: T) => (expiryDate ? { ...v, expiryDate } : v);
   const nonStock = isNonStockItemKind(form.itemKind);
   const reorder = nonStock ? 0 : wholeOr(form.reorderLevel, 0);
-  const sizeAxis = form.variantAxis.trim().toLowerCase() === 'size';
+  const sizeAxis = !form.wholesale && form.variantAxis.trim().toLowerCase() === 'size';
+  const base = form.wholesale ? normalizePartNumberInput(form.basePart) : '';
+  const wholesaleAttributes = (r: VariantRow) => {
+    const suffix = normalizePartNumberInput(r.partNumberSuffix);
+    const out: Record<string, string> = { packPcs: String(rowPackPcs(r, form)), partNumber: rowEffectivePart(r, form) };
+    if (suffix) out.partNumberSuffix = suffix;
+    return out;
+  };
   const discountValue = form.pricing.discountKind && !blank(form.pricing.discountValue) ? Math.max(0, Number(form.pricing.discountValue) || 0) : null;
   const variants = form.hasVariants
     ? keptRows(form).map((r) => ({
         size: sizeAxis ? orNull(r.size) : null,
-        variantLabel: sizeAxis ? null : orNull(r.size),
-        color: orNull(r.color),
-        barcode: orNull(normalizeShopBarcodeInput(r.barcode)),
+        variantLabel: form.wholesale ? wholesaleRowLabel(r, form) : sizeAxis ? null : orNull(r.size),
+        color: form.wholesale ? null : orNull(r.color),
+        barcode: orNull(rowBarcode(r, form)),
         sku: null,
-        quantity: nonStock ? 9999 : wholeOr(r.quantity, 0),
+        quantity: nonStock ? 9999 : form.wholesale ? rowPieces(r, form) : wholeOr(r.quantity, 0),
+        ...(form.wholesale ? { attributes: wholesaleAttributes(r) } : {}),
         reorderLevel: reorder,
         sellRupees: orNull(r.sellRupees) ?? orNull(form.sellRupees),
         costRupees: orNull(r.costRupees) ?? orNull(form.costRupees),
@@ -261,8 +381,8 @@ export function productCreationRequest(
       })).map(withExpiry)
     : [
         withExpiry({
-          barcode: orNull(normalizeShopBarcodeInput(form.barcode)),
-          quantity: nonStock ? 9999 : wholeOr(form.stockQuantity, 0),
+          barcode: orNull(singleCartonCode(form) ?? normalizeShopBarcodeInput(form.barcode)),
+          quantity: nonStock ? 9999 : form.wholesale ? singlePieces(form) : wholeOr(form.stockQuantity, 0),
           reorderLevel: reorder,
           sellRupees: orNull(form.sellRupees),
           costRupees: orNull(form.costRupees),
@@ -274,6 +394,12 @@ export function productCreationRequest(
     if (value) attributes[key] = value;
   }
   if (!blank(form.manufacturingDate)) attributes.manufacturingDate = form.manufacturingDate.trim();
+  if (base) {
+    attributes.partNumber = base;
+    attributes.defaultPackPcs = blank(form.packPcs) ? '10' : form.packPcs.trim();
+    const total = form.hasVariants ? keptRows(form).reduce((n, r) => n + rowPieces(r, form), 0) : singlePieces(form);
+    if (total > 0) attributes.totalPieces = String(total);
+  }
   return {
     name: form.name.trim(),
     itemKind: form.itemKind,
@@ -296,7 +422,8 @@ export function productCreationRequest(
     discountValue: form.pricing.discountKind ? discountValue : null,
     defaultGstRatePercent: form.pricing.gstRatePercent,
     variants,
-    autoBarcode: true,
+    // The carton codes are the barcodes of a wholesale product with a base part.
+    autoBarcode: !base,
     autoSku: true,
   };
 }

@@ -13,6 +13,7 @@ import {
   blankRow,
   generatedRowCostCode,
   initialProductForm,
+  packMrpPaise,
   productCreationRequest,
   shownRowNet,
   validateProductForm,
@@ -129,6 +130,53 @@ describe('"Net ₹", "Disc %" and "Code" of a variant row', () => {
   });
 });
 
+describe('wholesale mode', () => {
+  function wholesale(patch: Partial<ProductFormState>): ProductFormState {
+    return { ...initialProductForm({ hasVariants: false, axis: 'size', unit: 'pcs', itemKind: 'PRODUCT', wholesale: true }), name: 'Brake pad', ...patch };
+  }
+
+  it('starts with variants named as such, and sends carton codes, packs, parts and pieces', () => {
+    const start = wholesale({});
+    expect(start).toMatchObject({ hasVariants: true, variantAxis: 'Variant', packPcs: '10' });
+    const request = productCreationRequest(
+      wholesale({
+        basePart: 'BRK',
+        rows: [
+          { ...blankRow('Front'), partNumberSuffix: 'f', packPcs: '12', stockReceiveMode: 'cartons', cartonCount: '3', sellRupees: '40' },
+          { ...blankRow(), packPcs: '', quantity: '7', sellRupees: '45' },
+        ],
+      }),
+      null,
+    );
+    expect(request).toMatchObject({ autoBarcode: false, attributes: { partNumber: 'BRK', defaultPackPcs: '10', totalPieces: '43' } });
+    expect(request.variants).toEqual([
+      expect.objectContaining({ size: null, color: null, variantLabel: 'Front', barcode: 'BRK-F-12', quantity: 36, attributes: { packPcs: '12', partNumber: 'BRK-F', partNumberSuffix: 'F' } }),
+      expect.objectContaining({ variantLabel: '10 pcs pack', barcode: 'BRK-10', quantity: 7, attributes: { packPcs: '10', partNumber: 'BRK' } }),
+    ]);
+    // Without variants: the carton code of the base and the pieces per carton, stock typed as cartons.
+    const single = productCreationRequest(wholesale({ hasVariants: false, basePart: 'BRK', packPcs: '24', totalMode: 'cartons', stockQuantity: '2' }), null);
+    expect(single.variants).toEqual([expect.objectContaining({ barcode: 'BRK-24', quantity: 48 })]);
+  });
+
+  it.each([
+    [[{ partNumberSuffix: 'A', packPcs: '12' }, { partNumberSuffix: 'A', packPcs: '12', sellRupees: '9' }], 'Carton code BRK-A-12 is used more than once — each pack size needs a unique part number or a different pcs per carton'],
+    [[{ partNumberSuffix: 'A', packPcs: '6' }, { partNumberSuffix: 'B', packPcs: '6' }], null],
+  ])('%#', (rows, message) => {
+    expect(validateProductForm(wholesale({ basePart: 'BRK', rows: rows.map((r) => ({ ...blankRow(), ...r })) }), false)).toBe(message);
+  });
+
+  it('refuses one part in one pack twice when no carton codes are made, and lets packs without a part be', () => {
+    const rows = [{ ...blankRow('a'), partNumberSuffix: 'X', packPcs: '6' }, { ...blankRow('b'), partNumberSuffix: 'X', packPcs: '6' }];
+    expect(validateProductForm(wholesale({ rows }), false)).toBe('Part X with 6 pcs pack is listed twice — change the suffix or pack size.');
+    const unnamed = [{ ...blankRow('a'), packPcs: '6' }, { ...blankRow('b'), packPcs: '6' }];
+    expect(validateProductForm(wholesale({ rows: unnamed }), false)).toBeNull();
+  });
+
+  it('prices a pack from the MRP per piece', () => {
+    expect([packMrpPaise('12.345', 12), packMrpPaise('', 12)]).toEqual([14814n, null]);
+  });
+});
+
 describe('ProductFormDialog', () => {
   beforeEach(() => {
     vi.useFakeTimers({ shouldAdvanceTime: false });
@@ -174,6 +222,22 @@ describe('ProductFormDialog', () => {
     expect(screen.getByText('Weight')).toBeTruthy();
     expect(screen.getByText('Expiry date')).toBeTruthy();
     expect(screen.queryByText('Brand')).toBeNull();
+  });
+
+  it('opens in wholesale mode for part-numbered trades: a base typed with "-24" sets the pack, and rows show their carton codes', () => {
+    useAuthStore.setState({ activeOrgSettings: { shop: {} } });
+    open({ attributeFields: ['brand', 'partNumber', 'size'] });
+    expect(screen.getByText('One product name; each variant can have its own part suffix, pack size, stock, and carton scan code.')).toBeTruthy();
+    fireEvent.change(screen.getByText('Base part number').parentElement!.querySelector('input')!, { target: { value: 'brk-24' } });
+    expect((screen.getByLabelText('Pack 1') as HTMLInputElement).value).toBe('24');
+    fireEvent.change(screen.getByLabelText('Part suffix 1'), { target: { value: 'f!' } });
+    fireEvent.change(screen.getByLabelText('Stock 1 as'), { target: { value: 'cartons' } });
+    fireEvent.change(screen.getByLabelText('Stock 1'), { target: { value: '2' } });
+    expect((screen.getByLabelText('Carton code 1') as HTMLInputElement).value).toBe('BRK-F-24');
+    expect(screen.getByTestId('carton-code-preview').textContent).toBe('BRK-F-24BRK-F24 pcs pack2 carton(s) (48 pcs)');
+    fireEvent.click(screen.getByRole('button', { name: '12 pcs' }));
+    expect(screen.getAllByTestId('wholesale-variant-card')).toHaveLength(2);
+    expect(screen.getByText('2 variant(s) · 48 pcs total · carton codes from part + pack size', { exact: false })).toBeTruthy();
   });
 
   it('leaves "Code" out when the shop prints no cost codes', () => {

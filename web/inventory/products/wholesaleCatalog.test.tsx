@@ -76,7 +76,7 @@ describe('WholesaleCatalogDialog', () => {
     apiFetch.mockResolvedValue({ variants: [{}, {}] });
     const onSaved = vi.fn();
     const onClose = vi.fn();
-    render(<WholesaleCatalogDialog categories={[{ key: 'brakes', label: 'Brakes', subcategories: [] }]} sectors={['AUTOMOTIVE']} onClose={onClose} onSaved={onSaved} />);
+    render(<WholesaleCatalogDialog categories={[{ key: 'brakes', label: 'Brakes', subcategories: [], isCustom: false }]} sectors={['AUTOMOTIVE']} onClose={onClose} onSaved={onSaved} />);
     fireEvent.change(screen.getByPlaceholderText(/^e\.g\. /), { target: { value: 'Brake shoe' } });
     fireEvent.change(screen.getByLabelText('Colour / variant 1'), { target: { value: 'Black' } });
     fireEvent.change(screen.getByLabelText('Part no. 1'), { target: { value: 'brk-bk!' } });
