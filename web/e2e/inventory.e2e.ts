@@ -186,4 +186,60 @@ describe('the stock list', () => {
       expect.objectContaining({ sellPaise: '10000', costPaise: '7800', costCodeLetter: 'K', expiryDate: '2027-03-31', discountKind: 'PERCENT', discountValue: 10 }),
     ]);
   });
+
+  it('adds a part-numbered product in two packs, each scanned by its carton code', async () => {
+    const { page } = browser;
+    // For this case the shop trades in vehicle parts, whose items carry part numbers.
+    const sector = (types: string[]) =>
+      pageFetch(page, '/api/v1/organizations', { method: 'PATCH', headers: SHOP_HEADERS, body: JSON.stringify({ shopBusinessTypes: types, settings: {} }) });
+    await page.goto('/login');
+    const owner = await postJson(page, '/api/v1/auth/login', { email: DEMO_OWNER.email, password: DEMO_OWNER.password });
+    expect(owner.ok && owner.status).toBe(200);
+    const switched = await sector(['AUTOMOTIVE']);
+    expect(switched, JSON.stringify(switched)).toMatchObject({ ok: true, status: 200 });
+    try {
+      const signIn = await postJson(page, '/api/v1/auth/login', { email: DEMO_OWNER.email, password: DEMO_OWNER.password });
+      expect(signIn.ok && signIn.status).toBe(200);
+      await page.goto('/shop/b/_/inventory');
+      await page.getByTestId('product-row').first().waitFor({ timeout: 30_000 });
+      await page.getByRole('button', { name: /^Add / }).click();
+      const dialog = page.getByRole('dialog');
+      await dialog.getByText('One product name; each variant can have its own part suffix, pack size, stock, and carton scan code.').waitFor();
+      await page.getByPlaceholder(/^e\.g\. /).first().fill('Brake shoe set');
+      await dialog.getByText('Base part number', { exact: true }).locator('..').locator('input').fill('bs-12');
+      expect(await page.getByLabel('Pack 1', { exact: true }).inputValue()).toBe('12');
+      await page.getByLabel('Variant name 1', { exact: true }).fill('Front');
+      await page.getByLabel('Part suffix 1', { exact: true }).fill('f');
+      await page.getByLabel('Stock 1 as', { exact: true }).selectOption('cartons');
+      await page.getByLabel('Stock 1', { exact: true }).fill('3');
+      await page.getByLabel('MRP 1', { exact: true }).fill('450');
+      await dialog.getByRole('button', { name: '24 pcs' }).click();
+      await page.getByLabel('Variant name 2', { exact: true }).fill('Rear');
+      await page.getByLabel('Stock 2', { exact: true }).fill('24');
+      await page.getByLabel('MRP 2', { exact: true }).fill('380');
+      expect(await page.getByLabel('Carton code 1', { exact: true }).inputValue()).toBe('BS-F-12');
+      expect(await page.getByLabel('Carton code 2', { exact: true }).inputValue()).toBe('BS-24');
+      await page.getByLabel('Variant name 1', { exact: true }).scrollIntoViewIfNeeded();
+      await photograph(page, 'product-form-wholesale');
+      await page.getByTestId('carton-code-preview').scrollIntoViewIfNeeded();
+      await photograph(page, 'product-form-wholesale-preview');
+      await page.getByRole('button', { name: 'Save product with 2 variant(s)' }).click();
+      const confirm = page.getByRole('button', { name: 'Continue and save' });
+      const saved = page.getByText('Saved "Brake shoe set" with 2 variants — barcodes are ready to print.');
+      await Promise.race([confirm.waitFor({ timeout: 15_000 }), saved.waitFor({ timeout: 15_000 })]);
+      if (await confirm.isVisible()) await confirm.click();
+      await saved.waitFor({ timeout: 15_000 });
+
+      const products = (await shopGet(page, '/api/v1/shop/products')).json.data as { name: string; variants: Record<string, unknown>[] }[];
+      const set = products.find((p) => p.name === 'Brake shoe set');
+      expect(set?.variants.map((v) => [v.variantLabel, v.barcode, v.quantity, (v.attributes as Record<string, string>).partNumber])).toEqual([
+        ['Rear', 'BS-24', 24, 'BS'],
+        ['Front', 'BS-F-12', 36, 'BS-F'],
+      ]);
+      const scanned = (await shopGet(page, '/api/v1/shop/inventory/lookup?barcode=BS-F-12')).json.data as { variantLabel: string };
+      expect(scanned.variantLabel).toBe('Front');
+    } finally {
+      expect(await sector(['GROCERY'])).toMatchObject({ ok: true, status: 200 });
+    }
+  });
 });
