@@ -31,14 +31,18 @@ import {
   type ItemKind,
 } from '../sectors/itemKinds';
 import { productFormExamplesForSectors } from '../sectors/productFormExamples';
-import { defaultVariantAxisForSectors, usesSizeColorMatrix } from '../sectors/sectorCapabilities';
+import { defaultVariantAxisForSectors, hasRecipeConsumption, usesSizeColorMatrix } from '../sectors/sectorCapabilities';
+import { VariantSelect } from '../pickers/VariantSelect';
+import { readInventoryItems } from '../records/inventoryItem';
 import { sizePresetsForSectors } from '../sectors/sizePresets';
 import { variantAxisLabel } from '../sectors/variantAxis';
 import { attributeLabel } from '../variants/attributeLabel';
 import { CatalogPricingFields } from './CatalogPricingFields';
 import { normalizePartNumberInput, splitPartNumberFieldInput, WHOLESALE_PACK_PRESETS, cartonsFromPieces } from './partNumbers';
 import {
+  blankRecipeRow,
   blankRow,
+  recipeIngredientOptions,
   costCodeInput,
   extraDetailFields,
   packMrpPaise,
@@ -144,6 +148,17 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
   const tiers = normalizeCostCodeTiers(findShopSettingsBlock(orgSettings)?.costCodeTiers) ?? null;
   const extraFields = extraDetailFields(props.attributeFields);
   const hasExpiry = props.attributeFields.includes('expiryDate');
+  const withRecipe = form.itemKind === 'MENU_ITEM' && hasRecipeConsumption(sectors);
+  const ingredients = useQuery({
+    queryKey: [...queryKeys.modules.shop.all(orgId), 'inventory', 'recipe-ingredients'],
+    queryFn: async () => {
+      const answer = await apiFetch<unknown>('/api/v1/shop/inventory');
+      return recipeIngredientOptions(readInventoryItems(Array.isArray(answer) ? answer : (answer as { data?: unknown } | null)?.data));
+    },
+    enabled: props.open && withRecipe,
+  });
+  const setRecipeRow = (rowId: string, patch: Partial<ProductFormState['recipe'][number]>) =>
+    setForm((f) => ({ ...f, recipe: f.recipe.map((r) => (r.rowId === rowId ? { ...r, ...patch } : r)) }));
   const nonStock = isNonStockItemKind(form.itemKind);
 
   const typedName = useDebouncedValue(form.name.trim(), SIMILAR_CHECK_DELAY_MS);
@@ -610,6 +625,43 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
             </Field>
           </div>
           <CatalogPricingFields value={form.pricing} onChange={(v) => set('pricing', v)} sellRupees={form.sellRupees} />
+
+          {withRecipe && (
+            <fieldset className="flex flex-col gap-2 rounded-md border p-3" data-testid="recipe-section">
+              <legend className="px-1 text-sm font-medium">{PRODUCT_FORM_TEXTS.recipeTitle}</legend>
+              <p className="text-xs text-muted-foreground">{PRODUCT_FORM_TEXTS.recipeHint}</p>
+              {form.recipe.map((r, i) => (
+                <div key={r.rowId} className="flex items-end gap-2">
+                  <div className="min-w-0 flex-1">
+                    <VariantSelect
+                      aria-label={`Ingredient ${i + 1}`}
+                      options={ingredients.data ?? []}
+                      value={r.inventoryItemId}
+                      showStock
+                      onChange={(id, option) => setRecipeRow(r.rowId, { inventoryItemId: id, name: option?.name ?? null })}
+                    />
+                  </div>
+                  <Field label="Qty / serve" className="flex w-28 flex-col gap-1">
+                    <Input aria-label={`Qty / serve ${i + 1}`} inputMode="decimal" value={r.qtyPerServe} onChange={(e) => setRecipeRow(r.rowId, { qtyPerServe: e.target.value })} />
+                  </Field>
+                  <Button
+                    type="button"
+                    size="icon"
+                    variant="ghost"
+                    aria-label={`Remove ingredient ${i + 1}`}
+                    onClick={() => set('recipe', form.recipe.filter((x) => x.rowId !== r.rowId))}
+                  >
+                    <Trash2 className="h-4 w-4" />
+                  </Button>
+                </div>
+              ))}
+              <div>
+                <Button type="button" size="sm" variant="outline" onClick={() => set('recipe', [...form.recipe, blankRecipeRow()])}>
+                  Add ingredient
+                </Button>
+              </div>
+            </fieldset>
+          )}
 
           {(extraFields.length > 0 || hasExpiry) && (
             <fieldset className="flex flex-col gap-2 rounded-md border p-3">

@@ -6,6 +6,7 @@ import { formatCatalogPercentValue } from '../pricing/catalogFormat';
 import { readCatalogNumber } from '../pricing/readNumber';
 import { cartonCodeFromPartAndPack, normalizePartNumberInput, partNumberForVariant } from './partNumbers';
 import type { CostCodeTiers } from '@/counter/settings';
+import type { InventoryItem } from '../records/inventoryItem';
 import { isNonStockItemKind, type ItemKind } from '../sectors/itemKinds';
 import { variantAxisLabel } from '../sectors/variantAxis';
 import type { CatalogPricingValue } from './CatalogPricingFields';
@@ -27,6 +28,8 @@ export const PRODUCT_FORM_TEXTS = {
   variantsQuestion: 'Does this product have multiple variants?',
   variantsHint: 'One product, one row in the list — each variant gets its own barcode and stock.',
   extraDetails: 'Extra details',
+  recipeTitle: 'Recipe (per serve)',
+  recipeHint: 'Raw ingredients deducted from stock when this menu item is sold.',
   expiryDate: 'Expiry date',
   codePlaceholder: 'auto',
   gen: 'Gen',
@@ -192,6 +195,35 @@ export interface ProductFormState {
   packPcs: string;
   /** Without variants: "Total pieces" typed as pieces or as cartons. */
   totalMode: StockReceiveMode;
+  /** A menu item's ingredients, each with its quantity per serve. */
+  recipe: RecipeRow[];
+}
+
+export interface RecipeRow {
+  rowId: string;
+  inventoryItemId: string | null;
+  name: string | null;
+  /** "Qty / serve", 1 to start with. */
+  qtyPerServe: string;
+}
+
+export function blankRecipeRow(): RecipeRow {
+  return { rowId: newRowId(), inventoryItemId: null, name: null, qtyPerServe: '1' };
+}
+
+/** What a recipe may use: stocked goods and anything kept under "raw". */
+export function recipeIngredientOptions(items: readonly InventoryItem[]): InventoryItem[] {
+  return items.filter((i) => i.product?.itemKind === 'PRODUCT' || i.product?.categoryKey === 'raw' || i.sectorMeta?.category === 'raw');
+}
+
+/** The "recipeJson" text of the rows that name an item and a quantity above 0; null when none does. */
+export function recipeJsonOf(rows: readonly RecipeRow[]): string | null {
+  const kept = rows.flatMap((r) => {
+    const qty = readCatalogNumber(r.qtyPerServe.trim());
+    if (!r.inventoryItemId || qty === null || qty <= 0) return [];
+    return [{ inventoryItemId: r.inventoryItemId, qtyPerServe: qty, ...(r.name ? { name: r.name } : {}) }];
+  });
+  return kept.length > 0 ? JSON.stringify(kept) : null;
 }
 
 /** The extra fields that get their own input under "Extra details"; the others have a place of their own. */
@@ -237,6 +269,7 @@ export function initialProductForm(start: {
     basePart: '',
     packPcs: '10',
     totalMode: 'pieces',
+    recipe: [],
   };
 }
 
@@ -394,6 +427,8 @@ export function productCreationRequest(
     if (value) attributes[key] = value;
   }
   if (!blank(form.manufacturingDate)) attributes.manufacturingDate = form.manufacturingDate.trim();
+  const recipe = form.itemKind === 'MENU_ITEM' ? recipeJsonOf(form.recipe) : null;
+  if (recipe) attributes.recipeJson = recipe;
   if (base) {
     attributes.partNumber = base;
     attributes.defaultPackPcs = blank(form.packPcs) ? '10' : form.packPcs.trim();

@@ -9,12 +9,14 @@ import {
   splitPartNumberFieldInput,
 } from './partNumbers';
 import { useAuthStore } from '@/foundation/session';
+import { readInventoryItems } from '../records/inventoryItem';
 import {
   blankRow,
   generatedRowCostCode,
   initialProductForm,
   packMrpPaise,
   productCreationRequest,
+  recipeIngredientOptions,
   shownRowNet,
   validateProductForm,
   withRowDiscount,
@@ -130,6 +132,31 @@ describe('"Net ₹", "Disc %" and "Code" of a variant row', () => {
   });
 });
 
+describe('recipe of a menu item', () => {
+  it('keeps the rows naming an item and a quantity above 0, and only for a menu item', () => {
+    const recipe = [
+      { rowId: 'a', inventoryItemId: 'rice', name: 'Basmati rice', qtyPerServe: '0.25' },
+      { rowId: 'b', inventoryItemId: null, name: null, qtyPerServe: '1' },
+      { rowId: 'c', inventoryItemId: 'ghee', name: null, qtyPerServe: '0' },
+    ];
+    const menu = productCreationRequest(form({ itemKind: 'MENU_ITEM', hasVariants: false, recipe }), null);
+    expect(JSON.parse((menu.attributes as { recipeJson: string }).recipeJson)).toEqual([{ inventoryItemId: 'rice', qtyPerServe: 0.25, name: 'Basmati rice' }]);
+    const none = productCreationRequest(form({ itemKind: 'MENU_ITEM', hasVariants: false, recipe: [recipe[1]!] }), null);
+    expect(none.attributes).toEqual({});
+    const product = productCreationRequest(form({ itemKind: 'PRODUCT', hasVariants: false, recipe }), null);
+    expect(product.attributes).toEqual({});
+  });
+
+  it('offers stocked goods and raw items as ingredients, not other dishes', () => {
+    const items = readInventoryItems([
+      { id: 'rice', name: 'Rice', product: { id: 'p1', name: 'Rice', itemKind: 'PRODUCT' } },
+      { id: 'paneer', name: 'Paneer', product: { id: 'p2', name: 'Paneer', itemKind: 'MENU_ITEM', categoryKey: 'raw' } },
+      { id: 'thali', name: 'Thali', product: { id: 'p3', name: 'Thali', itemKind: 'MENU_ITEM', categoryKey: 'mains' } },
+    ]);
+    expect(recipeIngredientOptions(items).map((i) => i.id)).toEqual(['rice', 'paneer']);
+  });
+});
+
 describe('wholesale mode', () => {
   function wholesale(patch: Partial<ProductFormState>): ProductFormState {
     return { ...initialProductForm({ hasVariants: false, axis: 'size', unit: 'pcs', itemKind: 'PRODUCT', wholesale: true }), name: 'Brake pad', ...patch };
@@ -187,7 +214,7 @@ describe('ProductFormDialog', () => {
     useAuthStore.setState({ activeOrgSettings: null });
   });
 
-  function open(opts: { variants?: boolean; attributeFields?: string[] } = {}) {
+  function open(opts: { variants?: boolean; attributeFields?: string[]; sectors?: string[] } = {}) {
     const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
     const onCreated = vi.fn();
     const onClose = vi.fn();
@@ -198,6 +225,7 @@ describe('ProductFormDialog', () => {
           orgId="o1"
           categories={[]}
           attributeFields={opts.attributeFields ?? []}
+          sectors={opts.sectors}
           variantsExpected={opts.variants ?? false}
           onClose={onClose}
           onCreated={onCreated}
@@ -238,6 +266,16 @@ describe('ProductFormDialog', () => {
     fireEvent.click(screen.getByRole('button', { name: '12 pcs' }));
     expect(screen.getAllByTestId('wholesale-variant-card')).toHaveLength(2);
     expect(screen.getByText('2 variant(s) · 48 pcs total · carton codes from part + pack size', { exact: false })).toBeTruthy();
+  });
+
+  it('shows "Recipe (per serve)" for a menu item of a kitchen that uses recipes, and asks for the ingredients', async () => {
+    apiFetch.mockResolvedValue([]);
+    open({ sectors: ['RESTAURANT'] });
+    await act(async () => vi.advanceTimersByTimeAsync(10));
+    expect(screen.getByText('Recipe (per serve)')).toBeTruthy();
+    expect(apiFetch.mock.calls.map(([p]) => p)).toContain('/api/v1/shop/inventory');
+    fireEvent.click(screen.getByRole('button', { name: 'Add ingredient' }));
+    expect((screen.getByLabelText('Qty / serve 1') as HTMLInputElement).value).toBe('1');
   });
 
   it('leaves "Code" out when the shop prints no cost codes', () => {
