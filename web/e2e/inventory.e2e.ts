@@ -242,4 +242,51 @@ describe('the stock list', () => {
       expect(await sector(['GROCERY'])).toMatchObject({ ok: true, status: 200 });
     }
   });
+
+  it('gives a menu item of the demo kitchen its recipe per serve', async () => {
+    const { page } = browser;
+    await page.goto('/login');
+    await page.evaluate(() => localStorage.clear());
+    const signIn = await postJson(page, '/api/v1/auth/login', { email: 'kiran@sharmarasoi.example', password: 'Rasoi@2025' });
+    expect(signIn.ok && signIn.status).toBe(200);
+    // The kitchen's store: cumin kept as stock, which a dish may use.
+    const cumin = await pageFetch(page, '/api/v1/shop/products', {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'X-Organization-Id': '9c4d2e11-6a3b-4f7c-8e5d-3b1a7c9e2f63' },
+      body: JSON.stringify({
+        name: 'Cumin seeds',
+        itemKind: 'PRODUCT',
+        unit: 'kg',
+        hasVariants: false,
+        variants: [{ quantity: 5, sellRupees: '400' }],
+        autoBarcode: true,
+        autoSku: true,
+      }),
+    });
+    expect(cumin.ok && cumin.status, JSON.stringify(cumin)).toBe(201);
+    await page.goto('/shop/b/_/inventory');
+    await page.getByRole('heading', { name: 'Inventory' }).waitFor({ timeout: 30_000 });
+    await page.getByRole('button', { name: /^Add / }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByText('Recipe (per serve)').waitFor();
+    await page.getByPlaceholder(/^e\.g\. /).first().fill('Jeera rice bowl');
+    await dialog.getByRole('button', { name: 'Add ingredient' }).click();
+    const ingredient = dialog.getByLabel('Ingredient 1', { exact: true });
+    await expect.poll(() => ingredient.locator('option').count(), { timeout: 15_000 }).toBeGreaterThan(1);
+    await ingredient.selectOption({ index: 1 });
+    const chosen = await ingredient.inputValue();
+    await dialog.getByLabel('Qty / serve 1', { exact: true }).fill('0.2');
+    await dialog.getByTestId('recipe-section').scrollIntoViewIfNeeded();
+    await photograph(page, 'product-form-recipe');
+    const since = (await cloud.requests()).length;
+    await page.getByRole('button', { name: /^Save product/ }).click();
+    const confirm = page.getByRole('button', { name: 'Continue and save' });
+    const saved = page.getByText(/^Saved "Jeera rice bowl" with 1 variant/);
+    await Promise.race([confirm.waitFor({ timeout: 15_000 }), saved.waitFor({ timeout: 15_000 })]);
+    if (await confirm.isVisible()) await confirm.click();
+    await saved.waitFor({ timeout: 15_000 });
+    const post = (await cloud.requests()).slice(since).find((r) => r.method === 'POST' && r.path === '/api/v1/shop/products');
+    const attributes = (JSON.parse(post?.body ?? '{}') as { attributes?: { recipeJson?: string } }).attributes;
+    expect(JSON.parse(attributes?.recipeJson ?? '[]')).toEqual([expect.objectContaining({ inventoryItemId: chosen, qtyPerServe: 0.2 })]);
+  });
 });

@@ -635,6 +635,7 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
                   <div className="min-w-0 flex-1">
                     <VariantSelect
                       aria-label={`Ingredient ${i + 1}`}
+                      className="h-11"
                       options={ingredients.data ?? []}
                       value={r.inventoryItemId}
                       showStock
