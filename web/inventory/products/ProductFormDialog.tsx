@@ -4,6 +4,8 @@ import { useQuery } from '@tanstack/react-query';
 import { Trash2 } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { apiFetch, isApiClientError, queryKeys } from '@/foundation/api';
+import { useAuthStore } from '@/foundation/session';
+import { findShopSettingsBlock, isCostCodeOnLabelEnabled, normalizeCostCodeTiers } from '@/counter/settings';
 import { formatINR, useDebouncedValue } from '@/foundation/format';
 import {
   Button,
@@ -29,22 +31,45 @@ import {
   type ItemKind,
 } from '../sectors/itemKinds';
 import { productFormExamplesForSectors } from '../sectors/productFormExamples';
-import { defaultVariantAxisForSectors, usesSizeColorMatrix } from '../sectors/sectorCapabilities';
+import { defaultVariantAxisForSectors, hasRecipeConsumption, usesSizeColorMatrix } from '../sectors/sectorCapabilities';
+import { VariantSelect } from '../pickers/VariantSelect';
+import { readInventoryItems } from '../records/inventoryItem';
 import { sizePresetsForSectors } from '../sectors/sizePresets';
 import { variantAxisLabel } from '../sectors/variantAxis';
+import { attributeLabel } from '../variants/attributeLabel';
 import { CatalogPricingFields } from './CatalogPricingFields';
+import { normalizePartNumberInput, splitPartNumberFieldInput, WHOLESALE_PACK_PRESETS, cartonsFromPieces } from './partNumbers';
 import {
+  blankRecipeRow,
   blankRow,
+  recipeIngredientOptions,
+  costCodeInput,
+  extraDetailFields,
+  packMrpPaise,
+  partSuffixInput,
+  rowCartonCode,
+  rowEffectivePart,
+  rowPackPcs,
+  rowPieces,
+  singleCartonCode,
+  singlePieces,
+  wholesaleRowLabel,
+  type StockReceiveMode,
+  generatedRowCostCode,
   initialProductForm,
   keptRows,
   PRODUCT_FORM_TEXTS,
   productCreationRequest,
   readSimilarProducts,
   saveButtonText,
+  shownRowNet,
   SIMILAR_CHECK_DELAY_MS,
   SIMILAR_STALE_MS,
   similarSummary,
   validateProductForm,
+  withRowDiscount,
+  withRowMrp,
+  withRowNet,
   type ProductFormState,
   type SimilarProduct,
   type VariantRow,
@@ -78,13 +103,36 @@ function Field({ label, hint, children, className }: { label: string; hint?: str
 
 const selectClass = 'h-11 rounded-md border bg-background px-2 text-sm';
 
+/** "Pieces" or "Cartons": how a stock figure is typed. */
+function ModeChoice({ value, onChange, label }: { value: StockReceiveMode; onChange: (mode: StockReceiveMode) => void; label: string }) {
+  return (
+    <select className={selectClass} aria-label={`${label} as`} value={value} onChange={(e) => onChange(e.target.value as StockReceiveMode)}>
+      <option value="pieces">Pieces</option>
+      <option value="cartons">Cartons</option>
+    </select>
+  );
+}
+
+function totalPiecesLine(pieces: number, packText: string): string {
+  const pack = Math.max(1, Math.round(Number(packText) || 10));
+  return `= ${pieces} pcs · ~${cartonsFromPieces(pieces, pack)} cartons at ${pack}/carton`;
+}
+
+/** The MRP of a whole pack under the MRP per piece. */
+function packMrpHint(mrpText: string, pack: number): ReactNode {
+  const paise = packMrpPaise(mrpText, pack);
+  return paise === null ? null : <span className="text-xs text-muted-foreground">{`${formatINR(paise)} / pack`}</span>;
+}
+
 /** Adds a product with all its variants at once. */
 export function ProductFormDialog(props: ProductFormDialogProps) {
   const { orgId, categories, variantsExpected, onClose } = props;
   const sectors = props.sectors ?? ['GENERAL'];
   const examples = productFormExamplesForSectors(sectors);
+  const wholesale = props.wholesale === true || props.attributeFields.includes('partNumber');
   const start = () =>
     initialProductForm({
+      wholesale,
       hasVariants: variantsExpected,
       axis: defaultVariantAxisForSectors(sectors),
       unit: examples.unit,
@@ -94,7 +142,23 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
   const [warning, setWarning] = useState<string | null>(null);
   const [pending, setPending] = useState(false);
   const [confirming, setConfirming] = useState<SimilarProduct[] | null>(null);
-  const sizeColour = !props.wholesale && usesSizeColorMatrix(sectors);
+  const sizeColour = !wholesale && usesSizeColorMatrix(sectors);
+  const orgSettings = useAuthStore((st) => st.activeOrgSettings);
+  const showCodes = isCostCodeOnLabelEnabled(orgSettings);
+  const tiers = normalizeCostCodeTiers(findShopSettingsBlock(orgSettings)?.costCodeTiers) ?? null;
+  const extraFields = extraDetailFields(props.attributeFields);
+  const hasExpiry = props.attributeFields.includes('expiryDate');
+  const withRecipe = form.itemKind === 'MENU_ITEM' && hasRecipeConsumption(sectors);
+  const ingredients = useQuery({
+    queryKey: [...queryKeys.modules.shop.all(orgId), 'inventory', 'recipe-ingredients'],
+    queryFn: async () => {
+      const answer = await apiFetch<unknown>('/api/v1/shop/inventory');
+      return recipeIngredientOptions(readInventoryItems(Array.isArray(answer) ? answer : (answer as { data?: unknown } | null)?.data));
+    },
+    enabled: props.open && withRecipe,
+  });
+  const setRecipeRow = (rowId: string, patch: Partial<ProductFormState['recipe'][number]>) =>
+    setForm((f) => ({ ...f, recipe: f.recipe.map((r) => (r.rowId === rowId ? { ...r, ...patch } : r)) }));
   const nonStock = isNonStockItemKind(form.itemKind);
 
   const typedName = useDebouncedValue(form.name.trim(), SIMILAR_CHECK_DELAY_MS);
@@ -107,8 +171,11 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
   const matches = typedName.length >= 2 ? (similar.data ?? []) : [];
 
   const set = <K extends keyof ProductFormState>(key: K, value: ProductFormState[K]) => setForm((f) => ({ ...f, [key]: value }));
-  const setRow = (rowId: string, patch: Partial<VariantRow>) =>
-    setForm((f) => ({ ...f, rows: f.rows.map((r) => (r.rowId === rowId ? { ...r, ...patch } : r)) }));
+  const setRow = (rowId: string, patch: Partial<VariantRow> | ((row: VariantRow, form: ProductFormState) => VariantRow)) =>
+    setForm((f) => ({
+      ...f,
+      rows: f.rows.map((r) => (r.rowId !== rowId ? r : typeof patch === 'function' ? patch(r, f) : { ...r, ...patch })),
+    }));
   const removeRow = (rowId: string) =>
     setForm((f) => {
       const rows = f.rows.filter((r) => r.rowId !== rowId);
@@ -121,6 +188,17 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
       return { ...f, rows: [...kept, ...sizes.filter((s) => !have.has(s.toLowerCase())).map((s) => blankRow(s))] };
     });
 
+  // A base typed with a trailing "-<pieces>" sets the pieces per carton and the first row's pack.
+  const setBasePart = (text: string) =>
+    setForm((f) => {
+      const { base, packPcs } = splitPartNumberFieldInput(text);
+      if (packPcs === null) return { ...f, basePart: normalizePartNumberInput(text) };
+      const pack = String(packPcs);
+      return { ...f, basePart: base, packPcs: pack, rows: f.rows.map((r, i) => (i === 0 ? { ...r, packPcs: pack } : r)) };
+    });
+  const quickAddPack = (pcs: number) =>
+    setForm((f) => (f.rows.some((r) => rowPackPcs(r, f) === pcs && r.packPcs.trim() !== '') ? f : { ...f, rows: [...f.rows, { ...blankRow(), packPcs: String(pcs) }] }));
+
   const close = () => {
     setForm(start());
     setWarning(null);
@@ -132,7 +210,7 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
     setPending(true);
     setWarning(null);
     try {
-      const body = productCreationRequest(form, categories[0]?.key ?? null);
+      const body = productCreationRequest(form, categories[0]?.key ?? null, props.attributeFields);
       const answer = await apiFetch<{ variants?: unknown[] }>('/api/v1/shop/products', {
         method: 'POST',
         body: JSON.stringify(body),
@@ -170,10 +248,12 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
   return (
     <>
       <Dialog open={props.open && confirming === null} onOpenChange={(open) => !open && close()}>
-        <DialogContent className="max-h-[92vh] max-w-3xl overflow-y-auto">
+        <DialogContent className="max-h-[92vh] max-w-4xl overflow-y-auto">
           <DialogHeader>
             <DialogTitle>{addItemLabelForKind(form.itemKind)}</DialogTitle>
-            <DialogDescription>{nonStock ? PRODUCT_FORM_TEXTS.nonStockDescription : PRODUCT_FORM_TEXTS.description}</DialogDescription>
+            <DialogDescription>
+              {nonStock ? PRODUCT_FORM_TEXTS.nonStockDescription : wholesale ? PRODUCT_FORM_TEXTS.wholesaleDescription : PRODUCT_FORM_TEXTS.description}
+            </DialogDescription>
           </DialogHeader>
           <div className="grid grid-cols-2 gap-3">
             <Field label="Product name">
@@ -182,6 +262,19 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
             <Field label="Brand (optional)">
               <Input value={form.brand} placeholder={`e.g. ${examples.brand}`} onChange={(e) => set('brand', e.target.value)} />
             </Field>
+            {wholesale && (
+              <Field label="Base part number" hint={PRODUCT_FORM_TEXTS.basePartHint}>
+                <Input value={form.basePart} onChange={(e) => setBasePart(e.target.value)} />
+              </Field>
+            )}
+            {wholesale && !form.hasVariants && !nonStock && (
+              <Field label="Total pieces" hint={totalPiecesLine(singlePieces(form), form.packPcs)}>
+                <span className="flex gap-2">
+                  <Input inputMode="numeric" value={form.stockQuantity} onChange={(e) => set('stockQuantity', e.target.value)} />
+                  <ModeChoice value={form.totalMode} onChange={(m) => set('totalMode', m)} label="Total pieces" />
+                </span>
+              </Field>
+            )}
             {showsItemKindPicker(sectors) && (
               <Field label={ITEM_KIND_PICKER_LABEL}>
                 <select className={selectClass} value={form.itemKind} onChange={(e) => set('itemKind', e.target.value as ItemKind)}>
@@ -245,7 +338,17 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
               <Field label="Variants vary by">
                 <Input value={form.variantAxis} placeholder={defaultVariantAxisForSectors(sectors)} onChange={(e) => set('variantAxis', e.target.value)} />
               </Field>
-              {presets.length > 0 && (
+              {wholesale && (
+                <div className="flex flex-wrap items-center gap-2">
+                  <span className="text-xs text-muted-foreground">Quick add pack sizes (pcs per carton)</span>
+                  {WHOLESALE_PACK_PRESETS.map((n) => (
+                    <Button key={n} type="button" size="sm" variant="outline" onClick={() => quickAddPack(n)}>
+                      {`${n} pcs`}
+                    </Button>
+                  ))}
+                </div>
+              )}
+              {!wholesale && presets.length > 0 && (
                 <div className="flex flex-wrap items-center gap-2">
                   <span className="text-xs text-muted-foreground">{`Quick add ${axisLabel.toLowerCase()}s`}</span>
                   {presets.map((p) => (
@@ -255,6 +358,108 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
                   ))}
                 </div>
               )}
+              {wholesale ? (
+                <div className="flex flex-col gap-2">
+                  {form.rows.map((r, i) => (
+                    <div key={r.rowId} className="grid grid-cols-4 gap-2 rounded-md border p-2" data-testid="wholesale-variant-card">
+                      <Field label="Variant name">
+                        <Input aria-label={`Variant name ${i + 1}`} value={r.size} onChange={(e) => setRow(r.rowId, { size: e.target.value })} />
+                      </Field>
+                      <Field label="Part suffix">
+                        <Input aria-label={`Part suffix ${i + 1}`} value={r.partNumberSuffix} onChange={(e) => setRow(r.rowId, { partNumberSuffix: partSuffixInput(e.target.value) })} />
+                      </Field>
+                      <Field label="Pack (pcs)">
+                        <Input aria-label={`Pack ${i + 1}`} inputMode="numeric" value={r.packPcs} onChange={(e) => setRow(r.rowId, { packPcs: e.target.value })} />
+                      </Field>
+                      {!nonStock ? (
+                        <Field label="Stock (this pack)">
+                          <span className="flex gap-1">
+                            <Input
+                              aria-label={`Stock ${i + 1}`}
+                              inputMode="numeric"
+                              value={r.stockReceiveMode === 'cartons' ? r.cartonCount : r.quantity}
+                              onChange={(e) => setRow(r.rowId, r.stockReceiveMode === 'cartons' ? { cartonCount: e.target.value } : { quantity: e.target.value })}
+                            />
+                            <ModeChoice value={r.stockReceiveMode} onChange={(m) => setRow(r.rowId, { stockReceiveMode: m })} label={`Stock ${i + 1}`} />
+                          </span>
+                        </Field>
+                      ) : (
+                        <span />
+                      )}
+                      <Field label="MRP / pc ₹">
+                        <Input
+                          aria-label={`MRP ${i + 1}`}
+                          inputMode="decimal"
+                          value={r.sellRupees}
+                          onChange={(e) => {
+                            const text = e.target.value;
+                            setRow(r.rowId, (row) => withRowMrp(row, text));
+                          }}
+                        />
+                        {packMrpHint(r.sellRupees, rowPackPcs(r, form))}
+                      </Field>
+                      <Field label="Disc %">
+                        <Input
+                          aria-label={`Disc ${i + 1}`}
+                          type="number"
+                          min={0}
+                          max={100}
+                          step={0.01}
+                          value={r.discountValue}
+                          onChange={(e) => {
+                            const text = e.target.value;
+                            setRow(r.rowId, (row) => withRowDiscount(row, text));
+                          }}
+                        />
+                      </Field>
+                      <Field label="Net ₹">
+                        <Input
+                          aria-label={`Net ${i + 1}`}
+                          inputMode="decimal"
+                          value={shownRowNet(r, form.sellRupees, form.pricing)}
+                          onChange={(e) => {
+                            const text = e.target.value;
+                            setRow(r.rowId, (row, f) => withRowNet(row, text, f.sellRupees));
+                          }}
+                        />
+                      </Field>
+                      <Field label="Cost ₹">
+                        <Input aria-label={`Cost ${i + 1}`} inputMode="decimal" value={r.costRupees} onChange={(e) => setRow(r.rowId, { costRupees: e.target.value })} />
+                      </Field>
+                      <Field label="Carton code" className="col-span-3 flex flex-col gap-1">
+                        <Input
+                          aria-label={`Carton code ${i + 1}`}
+                          maxLength={64}
+                          readOnly={rowCartonCode(r, form) !== null || normalizePartNumberInput(form.basePart) !== ''}
+                          value={normalizePartNumberInput(form.basePart) !== '' ? (rowCartonCode(r, form) ?? '') : r.barcode}
+                          placeholder="PART-pack (auto)"
+                          onChange={(e) => setRow(r.rowId, { barcode: e.target.value })}
+                        />
+                      </Field>
+                      <div className="flex items-end justify-end">
+                        <Button type="button" size="icon" variant="ghost" aria-label={`Remove ${i + 1}`} onClick={() => removeRow(r.rowId)}>
+                          <Trash2 className="h-4 w-4" />
+                        </Button>
+                      </div>
+                    </div>
+                  ))}
+                  <p className="text-xs text-muted-foreground">{PRODUCT_FORM_TEXTS.wholesaleRowsNote}</p>
+                  {normalizePartNumberInput(form.basePart) !== '' && (
+                    <ul className="rounded-md border p-2 text-xs" data-testid="carton-code-preview">
+                      {form.rows
+                        .filter((r) => rowPackPcs(r, form) > 0)
+                        .map((r) => (
+                          <li key={r.rowId} className="flex flex-wrap gap-2">
+                            <span className="font-mono font-medium">{rowCartonCode(r, form) ?? '—'}</span>
+                            <span>{rowEffectivePart(r, form)}</span>
+                            <span>{wholesaleRowLabel(r, form)}</span>
+                            <span className="text-muted-foreground">{`${cartonsFromPieces(rowPieces(r, form), rowPackPcs(r, form))} carton(s) (${rowPieces(r, form)} pcs)`}</span>
+                          </li>
+                        ))}
+                    </ul>
+                  )}
+                </div>
+              ) : (
               <table className="w-full text-sm">
                 <thead>
                   <tr className="text-left text-xs text-muted-foreground">
@@ -263,7 +468,9 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
                     {!nonStock && <th className="p-1">Stock</th>}
                     <th className="p-1">MRP ₹</th>
                     <th className="p-1">Disc %</th>
+                    <th className="p-1">Net ₹</th>
                     <th className="p-1">Cost ₹</th>
+                    {showCodes && <th className="p-1">Code</th>}
                     <th className="p-1">Barcode</th>
                     <th />
                   </tr>
@@ -285,14 +492,67 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
                         </td>
                       )}
                       <td className="w-24 p-1">
-                        <Input aria-label={`MRP ${i + 1}`} inputMode="decimal" value={r.sellRupees} onChange={(e) => setRow(r.rowId, { sellRupees: e.target.value })} />
+                        <Input
+                          aria-label={`MRP ${i + 1}`}
+                          inputMode="decimal"
+                          value={r.sellRupees}
+                          onChange={(e) => {
+                            const text = e.target.value;
+                            setRow(r.rowId, (row) => withRowMrp(row, text));
+                          }}
+                        />
                       </td>
                       <td className="w-20 p-1">
-                        <Input aria-label={`Disc ${i + 1}`} inputMode="decimal" value={r.discountValue} onChange={(e) => setRow(r.rowId, { discountValue: e.target.value })} />
+                        <Input
+                          aria-label={`Disc ${i + 1}`}
+                          type="number"
+                          min={0}
+                          max={100}
+                          step={0.01}
+                          value={r.discountValue}
+                          onChange={(e) => {
+                            const text = e.target.value;
+                            setRow(r.rowId, (row) => withRowDiscount(row, text));
+                          }}
+                        />
+                      </td>
+                      <td className="w-24 p-1">
+                        <Input
+                          aria-label={`Net ${i + 1}`}
+                          inputMode="decimal"
+                          value={shownRowNet(r, form.sellRupees, form.pricing)}
+                          onChange={(e) => {
+                            const text = e.target.value;
+                            setRow(r.rowId, (row, f) => withRowNet(row, text, f.sellRupees));
+                          }}
+                        />
                       </td>
                       <td className="w-24 p-1">
                         <Input aria-label={`Cost ${i + 1}`} inputMode="decimal" value={r.costRupees} onChange={(e) => setRow(r.rowId, { costRupees: e.target.value })} />
                       </td>
+                      {showCodes && (
+                        <td className="p-1">
+                          <span className="flex items-center gap-1">
+                            <Input
+                              aria-label={`Code ${i + 1}`}
+                              className="w-16"
+                              maxLength={4}
+                              placeholder={PRODUCT_FORM_TEXTS.codePlaceholder}
+                              value={r.costCodeLetter}
+                              onChange={(e) => setRow(r.rowId, { costCodeLetter: costCodeInput(e.target.value) })}
+                            />
+                            <Button
+                              type="button"
+                              size="sm"
+                              variant="outline"
+                              aria-label={`Gen ${i + 1}`}
+                              onClick={() => setRow(r.rowId, (row, f) => ({ ...row, costCodeLetter: generatedRowCostCode(row, f.costRupees, tiers) }))}
+                            >
+                              {PRODUCT_FORM_TEXTS.gen}
+                            </Button>
+                          </span>
+                        </td>
+                      )}
                       <td className="p-1">
                         <Input aria-label={`Barcode ${i + 1}`} maxLength={64} placeholder="Auto" value={r.barcode} onChange={(e) => setRow(r.rowId, { barcode: e.target.value })} />
                       </td>
@@ -305,31 +565,51 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
                   ))}
                 </tbody>
               </table>
+              )}
               <div className="flex items-center justify-between">
                 <Button type="button" size="sm" variant="outline" onClick={() => set('rows', [...form.rows, blankRow()])}>
                   {`Add ${axisLabel.toLowerCase()}`}
                 </Button>
                 <span className="text-xs text-muted-foreground">
-                  {`${rowsKept.length} variant(s) · ${nonStock ? '' : `${rowsKept.reduce((s, r) => s + (Number(r.quantity) || 0), 0)} pcs total · `}barcodes auto-generated where blank`}
+                  {`${rowsKept.length} variant(s) · ${nonStock ? '' : `${rowsKept.reduce((s, r) => s + rowPieces(r, form), 0)} pcs total · `}${
+                    wholesale && normalizePartNumberInput(form.basePart) !== '' ? 'carton codes from part + pack size' : 'barcodes auto-generated where blank'
+                  }`}
                 </span>
               </div>
               <p className="text-xs text-muted-foreground">{PRODUCT_FORM_TEXTS.pricingNote}</p>
             </div>
           ) : (
             <div className="grid grid-cols-2 gap-3">
-              {!nonStock && (
+              {wholesale && (
+                <Field label="Pcs per carton">
+                  <Input inputMode="numeric" value={form.packPcs} onChange={(e) => set('packPcs', e.target.value)} />
+                </Field>
+              )}
+              {!nonStock && !wholesale && (
                 <Field label="Stock quantity" hint="Use 9999 for unlimited">
                   <Input inputMode="numeric" value={form.stockQuantity} onChange={(e) => set('stockQuantity', e.target.value)} />
                 </Field>
               )}
-              <Field label="Barcode" hint="Auto-generated if blank">
-                <Input maxLength={64} value={form.barcode} onChange={(e) => set('barcode', e.target.value)} />
-              </Field>
+              {wholesale ? (
+                <Field label="Carton code">
+                  <Input
+                    maxLength={64}
+                    placeholder="PART-pack (auto)"
+                    readOnly={normalizePartNumberInput(form.basePart) !== ''}
+                    value={normalizePartNumberInput(form.basePart) !== '' ? (singleCartonCode(form) ?? '') : form.barcode}
+                    onChange={(e) => set('barcode', e.target.value)}
+                  />
+                </Field>
+              ) : (
+                <Field label="Barcode" hint="Auto-generated if blank">
+                  <Input maxLength={64} value={form.barcode} onChange={(e) => set('barcode', e.target.value)} />
+                </Field>
+              )}
             </div>
           )}
 
           <div className="grid grid-cols-4 gap-3">
-            <Field label="Sell price ₹">
+            <Field label={wholesale ? 'Sell price / pc ₹' : 'Sell price ₹'}>
               <Input inputMode="decimal" value={form.sellRupees} onChange={(e) => set('sellRupees', e.target.value)} />
             </Field>
             <Field label="Purchase price ₹">
@@ -345,6 +625,62 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
             </Field>
           </div>
           <CatalogPricingFields value={form.pricing} onChange={(v) => set('pricing', v)} sellRupees={form.sellRupees} />
+
+          {withRecipe && (
+            <fieldset className="flex flex-col gap-2 rounded-md border p-3" data-testid="recipe-section">
+              <legend className="px-1 text-sm font-medium">{PRODUCT_FORM_TEXTS.recipeTitle}</legend>
+              <p className="text-xs text-muted-foreground">{PRODUCT_FORM_TEXTS.recipeHint}</p>
+              {form.recipe.map((r, i) => (
+                <div key={r.rowId} className="flex items-end gap-2">
+                  <div className="min-w-0 flex-1">
+                    <VariantSelect
+                      aria-label={`Ingredient ${i + 1}`}
+                      className="h-11"
+                      options={ingredients.data ?? []}
+                      value={r.inventoryItemId}
+                      showStock
+                      onChange={(id, option) => setRecipeRow(r.rowId, { inventoryItemId: id, name: option?.name ?? null })}
+                    />
+                  </div>
+                  <Field label="Qty / serve" className="flex w-28 flex-col gap-1">
+                    <Input aria-label={`Qty / serve ${i + 1}`} inputMode="decimal" value={r.qtyPerServe} onChange={(e) => setRecipeRow(r.rowId, { qtyPerServe: e.target.value })} />
+                  </Field>
+                  <Button
+                    type="button"
+                    size="icon"
+                    variant="ghost"
+                    aria-label={`Remove ingredient ${i + 1}`}
+                    onClick={() => set('recipe', form.recipe.filter((x) => x.rowId !== r.rowId))}
+                  >
+                    <Trash2 className="h-4 w-4" />
+                  </Button>
+                </div>
+              ))}
+              <div>
+                <Button type="button" size="sm" variant="outline" onClick={() => set('recipe', [...form.recipe, blankRecipeRow()])}>
+                  Add ingredient
+                </Button>
+              </div>
+            </fieldset>
+          )}
+
+          {(extraFields.length > 0 || hasExpiry) && (
+            <fieldset className="flex flex-col gap-2 rounded-md border p-3">
+              <legend className="px-1 text-sm font-medium">{PRODUCT_FORM_TEXTS.extraDetails}</legend>
+              <div className="grid grid-cols-2 gap-3">
+                {extraFields.map((key) => (
+                  <Field key={key} label={attributeLabel(key)}>
+                    <Input value={form.extra[key] ?? ''} onChange={(e) => set('extra', { ...form.extra, [key]: e.target.value })} />
+                  </Field>
+                ))}
+                {hasExpiry && (
+                  <Field label={PRODUCT_FORM_TEXTS.expiryDate}>
+                    <Input type="date" value={form.expiryDate} onChange={(e) => set('expiryDate', e.target.value)} />
+                  </Field>
+                )}
+              </div>
+            </fieldset>
+          )}
 
           <div className="grid grid-cols-2 gap-3">
             <Field label="Supplier (optional)">

@@ -24,3 +24,5 @@ export {
   type SimilarProduct,
 } from './productForm';
 export { ProductFormDialog, type ProductFormDialogProps } from './ProductFormDialog';
+export { WholesaleCatalogDialog, type WholesaleCatalogDialogProps } from './WholesaleCatalogDialog';
+export { wholesaleCatalogRequest, validateWholesaleCatalog, WHOLESALE_CATALOG_TEXTS } from './wholesaleCatalog';

@@ -29,4 +29,9 @@ describe('readCatalogProduct', () => {
     expect(product).toMatchObject({ key: 'p', totalQuantity: 9, lowStockCount: 1 });
     expect(readCatalogProducts([{ name: 'x' }, null, { key: 'k' }]).map((p) => p.key)).toEqual(['k']);
   });
+
+  it('counts its low variants from their stock, whatever count the answer carried', () => {
+    const product = readCatalogProduct({ id: 'salt', lowStockCount: 1, variants: [{ id: 's', quantity: 7, reorderLevel: 5, isLowStock: true }] });
+    expect(product).toMatchObject({ lowStockCount: 0 });
+  });
 });

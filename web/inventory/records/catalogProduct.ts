@@ -53,7 +53,8 @@ export function readCatalogProduct(value: unknown): CatalogProduct | null {
     isLegacy: booleanOr(field(row, 'isLegacy'), false),
     createdAt: textOr(field(row, 'createdAt'), ''),
     totalQuantity: integerOr(field(row, 'totalQuantity'), variants.reduce((sum, v) => sum + v.quantity, 0)),
-    lowStockCount: integerOr(field(row, 'lowStockCount'), variants.filter((v) => v.isLowStock).length),
+    // Counted from the variants as read, so the count and their badges always agree.
+    lowStockCount: variants.filter((v) => v.isLowStock).length,
     variants,
   };
 }

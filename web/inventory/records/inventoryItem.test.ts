@@ -49,6 +49,9 @@ describe('readInventoryItem', () => {
     [{ quantity: 'lots' }, { quantity: 0 }],
     [{ quantity: 9999 }, { isUnlimited: true, isLowStock: false }],
     [{ reorderLevel: 0 }, { isLowStock: false }],
+    // The verdict follows the row's own figures, not a flag an answer made at another stock.
+    [{ quantity: 7, reorderLevel: 5, isLowStock: true }, { isLowStock: false }],
+    [{ quantity: 5, reorderLevel: 5, isLowStock: false }, { isLowStock: true }],
     [{ unit: ' ' }, { unit: 'pcs' }],
     [{ hsnSac: '61-09' }, { hsnSac: null }],
     [{ hsnSac: 6109 }, { hsnSac: '6109' }],

@@ -1,5 +1,5 @@
 import type { ItemKind } from '../sectors/itemKinds';
-import { isInfiniteStock } from '../stock/stockRules';
+import { isInfiniteStock, isLowStockLevel } from '../stock/stockRules';
 import { readCatalogPricingFields, readItemKind, type CatalogPricingRecord } from './catalogFields';
 import {
   asRow,
@@ -129,7 +129,9 @@ export function readInventoryItem(value: unknown, options: { defaultUnit?: strin
     ...readCatalogPricingFields(row),
     hsnSac: readHsnSac(field(row, 'hsnSac')),
     isUnlimited: unlimited,
-    isLowStock: booleanOr(field(row, 'isLowStock'), !unlimited && reorderLevel > 0 && quantity <= reorderLevel),
+    // Read from the row's own figures, never taken from an answer's flag: a row whose stock was
+    // stepped or pulled since the answer was made must not keep the old verdict.
+    isLowStock: isLowStockLevel(quantity, reorderLevel),
     openingStockQty: integerOrNull(field(row, 'openingStockQty')),
     openingStockDate: textOrNull(field(row, 'openingStockDate')),
     createdAt: textOr(field(row, 'createdAt'), ''),

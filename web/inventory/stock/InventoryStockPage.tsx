@@ -16,6 +16,7 @@ import type { InventoryItem } from '../records/inventoryItem';
 import { inventoryFieldsForSectors, variantsExpectedForSectors } from '../sectors/sectorCapabilities';
 import { addItemLabelForKind, defaultItemKindForSectors } from '../sectors/itemKinds';
 import { ProductFormDialog, productSavedText, viewExistingText } from '../products/ProductFormDialog';
+import { WholesaleCatalogDialog } from '../products/WholesaleCatalogDialog';
 import { BarcodePrintDialog } from '../labels/BarcodePrintDialog';
 import { useLabelBranding } from '../labels/useLabelSetup';
 import { VariantLabelDialog } from '../labels/VariantLabelDialog';
@@ -166,7 +167,18 @@ export function InventoryStockPage({ cameraScanner }: InventoryStockPageProps = 
         onPrintLabel={wholesale ? undefined : (item) => setOpen({ kind: 'label', item })}
         onSetUpBarcode={generateBarcode}
       />
-      {open?.kind === 'add-product' && orgId && (
+      {open?.kind === 'add-product' && wholesale && (
+        <WholesaleCatalogDialog
+          categories={categoryList}
+          sectors={sectors}
+          onClose={close}
+          onSaved={async (message) => {
+            await refresh();
+            toast({ title: message, variant: 'success' });
+          }}
+        />
+      )}
+      {open?.kind === 'add-product' && !wholesale && orgId && (
         <ProductFormDialog
           open
           orgId={orgId}

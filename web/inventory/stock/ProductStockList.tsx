@@ -18,6 +18,8 @@ import {
   indexProducts,
   isSingleVariantProduct,
   STOCK_FILTER_LABELS,
+  isVariantLow,
+  lowVariantCount,
   stockCounters,
   variantRowLabel,
   type AgeFilter,
@@ -107,8 +109,10 @@ export function ProductStockList(props: ProductStockListProps) {
     () => filterProducts(indexed, { search, category, subCategory, stock, ageCutoffMs: cutoff }),
     [indexed, search, category, subCategory, stock, cutoff],
   );
-  const all = useMemo(() => stockCounters(products), [products]);
-  const filtered = useMemo(() => stockCounters(shown), [shown]);
+  const quantityOf = (item: InventoryItem) => props.quantityOf?.(item) ?? item.quantity;
+  // Counted at the stock each row shows, so the counters and the badges agree while a step is on its way.
+  const all = stockCounters(products, quantityOf);
+  const filtered = stockCounters(shown, quantityOf);
   const subs = categories.find((c) => c.key === category)?.subcategories ?? [];
   const filtering = search !== '' || category !== null || subCategory !== null || stock !== 'all' || age !== 'all';
 
@@ -150,7 +154,6 @@ export function ProductStockList(props: ProductStockListProps) {
       else next.add(key);
       return next;
     });
-  const quantityOf = (item: InventoryItem) => props.quantityOf?.(item) ?? item.quantity;
 
   const stepper = (item: InventoryItem) => {
     const quantity = quantityOf(item);
@@ -211,6 +214,7 @@ export function ProductStockList(props: ProductStockListProps) {
     const single = isSingleVariantProduct(product);
     const only = product.variants[0];
     const open = expanded.has(product.key);
+    const low = lowVariantCount(product, quantityOf);
     const axis = product.variantAxis ?? 'size';
     const categoryText = [labels.category(product.categoryKey), labels.subCategory(product.categoryKey, product.subCategoryKey)]
       .filter(Boolean)
@@ -234,7 +238,7 @@ export function ProductStockList(props: ProductStockListProps) {
         <div className="min-w-0 flex-1">
           <div className="flex flex-wrap items-center gap-2">
             <span className="truncate font-medium">{product.name}</span>
-            {!open && product.lowStockCount > 0 && <Badge variant="destructive">{`${product.lowStockCount} low`}</Badge>}
+            {!open && low > 0 && <Badge variant="destructive">{`${low} low`}</Badge>}
             {resolvedCatalogBadges(single ? (only ?? null) : null, product).map((b) => (
               <Badge key={b} variant="secondary" className="whitespace-nowrap">
                 {b}
@@ -291,7 +295,7 @@ export function ProductStockList(props: ProductStockListProps) {
               {b}
             </Badge>
           ))}
-          {item.isLowStock && <Badge variant="destructive">{STOCK_LIST_TEXTS.lowStock}</Badge>}
+          {isVariantLow(item, quantityOf) && <Badge variant="destructive">{STOCK_LIST_TEXTS.lowStock}</Badge>}
         </div>
         <div className="truncate text-xs text-muted-foreground">
           {[item.barcode ?? STOCK_LIST_TEXTS.noBarcode, item.sku ? (wholesale ? `Part / scan identity ${item.sku}` : item.sku) : null]

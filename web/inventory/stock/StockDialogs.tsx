@@ -4,6 +4,9 @@ import { useQuery } from '@tanstack/react-query';
 import { X } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { apiFetch } from '@/foundation/api';
+import { useAuthStore } from '@/foundation/session';
+import { findShopSettingsBlock, normalizeCostCodeTiers } from '@/counter/settings';
+import { filterCostCodeInput, resolveItemCostCode } from '../barcodes/costCode';
 import {
   Button,
   Dialog,
@@ -204,6 +207,12 @@ export interface EditVariantDialogProps {
 export function EditVariantDialog({ item, product, onSubmit, onClose, failureText }: EditVariantDialogProps) {
   const [form, setForm] = useState<EditVariantForm>(() => editVariantForm(item));
   const set = (key: keyof EditVariantForm) => (e: { target: { value: string } }) => setForm({ ...form, [key]: e.target.value });
+  const orgSettings = useAuthStore((st) => st.activeOrgSettings);
+  // "Gen" reads the purchase price typed here: the shop's chart when it has one, else the automatic code.
+  const generateCode = () => {
+    const tiers = normalizeCostCodeTiers(findShopSettingsBlock(orgSettings)?.costCodeTiers) ?? null;
+    setForm({ ...form, costCodeLetter: resolveItemCostCode({ manualCode: null, costRupees: form.costRupees.trim(), tiers }) });
+  };
   const write = useWrite(
     async () => {
       await onSubmit(editVariantRequest(item.id, form));
@@ -272,7 +281,18 @@ export function EditVariantDialog({ item, product, onSubmit, onClose, failureTex
             label="Cost code"
             hint="Manual code takes priority. Empty purchase cost uses code X. Gen uses your price chart when set, otherwise auto-generates from purchase price."
           >
-            <Input value={form.costCodeLetter} onChange={set('costCodeLetter')} maxLength={4} placeholder="auto" />
+            <span className="flex items-center gap-2">
+              <Input
+                value={form.costCodeLetter}
+                onChange={(e) => setForm({ ...form, costCodeLetter: filterCostCodeInput(e.target.value) })}
+                maxLength={4}
+                placeholder="auto"
+                aria-label="Cost code"
+              />
+              <Button type="button" variant="outline" onClick={generateCode}>
+                Gen
+              </Button>
+            </span>
           </Field>
         </div>
         <CatalogPricingVariantFields

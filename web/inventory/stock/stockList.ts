@@ -3,6 +3,7 @@ import type { CatalogProduct } from '../records/catalogProduct';
 import type { InventoryItem } from '../records/inventoryItem';
 import { matchesVariantSearch, variantSearchHaystack, variantSubtitle } from '../variants';
 import { variantOptionView } from '../pickers/variantOption';
+import { isLowStockLevel } from './stockRules';
 
 export type StockFilter = 'all' | 'variants' | 'low' | 'no-barcode';
 export type AgeFilter = 'all' | '3m' | '6m' | '7m' | '1y' | 'custom-days' | 'custom-date';
@@ -100,7 +101,7 @@ export interface StockListFilters {
 
 function passesStock(p: CatalogProduct, filter: StockFilter): boolean {
   if (filter === 'variants') return p.variants.length >= 2;
-  if (filter === 'low') return p.lowStockCount > 0;
+  if (filter === 'low') return lowVariantCount(p) > 0;
   if (filter === 'no-barcode') return p.variants.some((v) => !v.barcode);
   return true;
 }
@@ -121,7 +122,22 @@ export function filterProducts(indexed: readonly IndexedProduct[], f: StockListF
   return out;
 }
 
-export function stockCounters(products: readonly CatalogProduct[]): {
+/** The stock a row shows: a step on its way counts before the list has it. */
+export type ShownQuantity = (item: InventoryItem) => number;
+
+const storedQuantity: ShownQuantity = (item) => item.quantity;
+
+/** Whether a variant shows as low at the stock it shows. */
+export function isVariantLow(item: InventoryItem, quantityOf: ShownQuantity = storedQuantity): boolean {
+  return isLowStockLevel(quantityOf(item), item.reorderLevel);
+}
+
+/** The product's variants that show as low. */
+export function lowVariantCount(product: CatalogProduct, quantityOf: ShownQuantity = storedQuantity): number {
+  return product.variants.reduce((n, v) => n + (isVariantLow(v, quantityOf) ? 1 : 0), 0);
+}
+
+export function stockCounters(products: readonly CatalogProduct[], quantityOf: ShownQuantity = storedQuantity): {
   products: number;
   variants: number;
   low: number;
@@ -135,9 +151,9 @@ export function stockCounters(products: readonly CatalogProduct[]): {
   for (const p of products) {
     variants += p.variants.length;
     for (const v of p.variants) {
-      if (v.isLowStock) low += 1;
+      if (isVariantLow(v, quantityOf)) low += 1;
       if (!v.barcode) missingBarcode += 1;
-      if (!v.isUnlimited) units += v.quantity;
+      if (!v.isUnlimited) units += quantityOf(v);
     }
   }
   return { products: products.length, variants, low, missingBarcode, units };

@@ -3,6 +3,7 @@ import {
   availableQtyForInventoryLine,
   formatStockDisplay,
   isInfiniteStock,
+  isLowStockLevel,
   mergeStockCheckItems,
   validateCartStock,
   type StockCheckItem,
@@ -97,5 +98,19 @@ describe('stock texts and merging', () => {
       { id: 'b', quantity: 2 },
       { id: 'c', quantity: 3 },
     ]);
+  });
+});
+
+describe('isLowStockLevel', () => {
+  it.each([
+    [5, 5, true],
+    [7, 5, false],
+    [0, 0, false],
+    [0, null, false],
+    [3, 5, true],
+    [9999, 10000, false],
+    [Number.NaN, 5, false],
+  ])('%s against a reorder level of %s is %s', (quantity, level, low) => {
+    expect(isLowStockLevel(quantity, level)).toBe(low);
   });
 });

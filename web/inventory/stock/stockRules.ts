@@ -13,6 +13,15 @@ function unitOrDefault(unit: unknown): string {
   return typeof unit === 'string' && unit.trim() !== '' ? unit.trim() : DEFAULT_UNIT;
 }
 
+/**
+ * Low stock: a limited item at or below its reorder level; a reorder level of 0 sets no
+ * threshold. Every list, count and badge of low stock reads it, on this PC and from the cloud.
+ */
+export function isLowStockLevel(quantity: number, reorderLevel: number | null | undefined): boolean {
+  const level = typeof reorderLevel === 'number' && Number.isFinite(reorderLevel) ? reorderLevel : 0;
+  return Number.isFinite(quantity) && !isInfiniteStock(quantity) && level > 0 && quantity <= level;
+}
+
 /** "∞" for unlimited stock, else "12 pcs". */
 export function formatStockDisplay(quantity: number, unit?: string | null): string {
   return isInfiniteStock(quantity) ? '∞' : `${quantity} ${unitOrDefault(unit)}`;

@@ -3,6 +3,7 @@ import { hasPermission } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { resolveShopLabelBranding } from '@/counter/settings';
 import { findItemByBarcode, type BarcodedItem } from '@/inventory/barcodes';
+import { isLowStockLevel } from '@/inventory/stock/stockRules';
 import { inBranchScope, inventoryBranchScope } from './branchScope';
 import { cursorPage, idOf, isRecord, limitParam, numberOf, param, textOf, type LocalRecord, type LocalRequest } from './localRequest';
 
@@ -201,14 +202,13 @@ function variantDisplayName(row: LocalRecord): string {
 
 function variantOf(row: LocalRecord): LocalRecord {
   const quantity = numberOf(row.quantity) ?? 0;
-  const reorder = numberOf(row.reorderLevel) ?? 0;
   const unlimited = quantity >= UNLIMITED_STOCK;
   return {
     ...row,
     sellPaise: paiseText(row.sellPaise),
     costPaise: paiseText(row.costPaise),
     isUnlimited: unlimited,
-    isLowStock: !unlimited && reorder > 0 && quantity <= reorder,
+    isLowStock: isLowStockLevel(quantity, numberOf(row.reorderLevel)),
     displayName: typeof row.displayName === 'string' ? row.displayName : variantDisplayName(row),
   };
 }

@@ -7,7 +7,7 @@ import { activeSingleBranch, inBranchScope } from './branchScope';
 import { invoiceKindFromSalesListPath, isSalesInvoiceDetailGet, pathWithoutQuery, SALES_LIST_PATHS, type SalesListKind } from './localApiPaths';
 import { cursorPage, idOf, isRecord, limitParam, numberOf, param, textOf, timeOf, type LocalRecord, type LocalRequest } from './localRequest';
 import { resolveShopDashboardBounds } from '@/customers/reports/dashboardBounds';
-import { isInfiniteStock } from '@/inventory/stock/stockRules';
+import { isInfiniteStock, isLowStockLevel } from '@/inventory/stock/stockRules';
 
 export const INVOICE_NOT_FOUND = 'Invoice not found';
 
@@ -187,8 +187,7 @@ export async function dashboard(req: LocalRequest): Promise<unknown> {
   let lowStockCount = 0;
   for (const row of stock) {
     const quantity = numberOf(row.quantity) ?? 0;
-    const reorder = numberOf(row.reorderLevel) ?? 0;
-    if (reorder > 0 && quantity <= reorder) lowStockCount += 1;
+    if (isLowStockLevel(quantity, numberOf(row.reorderLevel))) lowStockCount += 1;
     // Services and menu items carry a stand-in "unlimited" quantity: they are not stock on hand.
     if (!isInfiniteStock(quantity)) stockValue += ((numberOf(row.sellPaise) ?? 0) / 100) * quantity;
   }
