@@ -33,12 +33,12 @@ static int near_colour(unsigned long pixel, unsigned long want) {
     return 1;
 }
 
-/* Dark pixels (every channel under 0x70) in a band 16 px tall, 220 px wide, around the point. */
+/* Dark pixels (every channel under 0x70) in a band 24 px tall, 220 px wide, around the point. */
 static int dark_pixels(Display *dpy, Window root, int x, int y) {
-    XImage *image = XGetImage(dpy, root, x - 30, y - 8, 220, 16, AllPlanes, ZPixmap);
+    XImage *image = XGetImage(dpy, root, x - 30, y - 12, 220, 24, AllPlanes, ZPixmap);
     if (!image) return 0;
     int dark = 0;
-    for (int j = 0; j < 16; j++)
+    for (int j = 0; j < 24; j++)
         for (int i = 0; i < 220; i++) {
             const unsigned long p = XGetPixel(image, i, j);
             if (((p >> 16) & 0xff) < 0x70 && ((p >> 8) & 0xff) < 0x70 && (p & 0xff) < 0x70) dark++;
@@ -81,8 +81,9 @@ int main(int argc, char **argv) {
     const KeyCode m = XKeysymToKeycode(dpy, XK_m);
     double last_click = -1e9;
     while (now_ms() - start < limit) {
-        /* A click now and then: one made before the page could take it is lost. */
-        if (now_ms() - last_click > 300) {
+        /* A click now and then, as one made before the page could take it is lost; a second apart,
+         * since two close together select the word typed so far and the next key replaces it. */
+        if (now_ms() - last_click > 1000) {
             XTestFakeMotionEvent(dpy, -1, fx, fy, 0);
             XTestFakeButtonEvent(dpy, 1, True, 0);
             XTestFakeButtonEvent(dpy, 1, False, 0);

@@ -26,8 +26,9 @@ const BARE = path.join(BUILD_DIR, 'bare-webview');
 const FIRST_PAINT = path.join(BUILD_DIR, 'first-paint');
 // Inside the sign-in page's "Log in" button at 1280 × 800: its colour means the page is painted.
 const PAINTED = ['760', '540', '1450D2'];
-// Inside the email field, left of where typed text starts.
-const EMAIL_FIELD = ['760', '381'];
+// Inside the email field, where typed text shows: the field sits 11 px lower in the peers, whose
+// page from the stand-in's origin has a line more above it.
+const EMAIL_FIELD = ['760', '387'];
 const PAGE_CHANGES = Number(process.env.KX_BENCH_PAGE_CHANGES ?? (FULL ? 500 : 40));
 
 function buildHelpers() {
