@@ -196,6 +196,7 @@ async function main() {
     console.log(`  kalvendrix / ${name}: warm paint ${(ours.warmPainted / r.warmPainted).toFixed(2)}, cold paint ${(ours.coldPainted / r.coldPainted).toFixed(2)}, warm input ${(ours.warmInput / r.warmInput).toFixed(2)}, PSS ${(ours.memory.total / r.memory.total).toFixed(2)}`);
   }
   if (process.env.KX_BENCH_PEERS && !process.env.KX_BENCH_PEERS.split(',').includes('kalvendrix')) return;
+  if (Number.isNaN(ours.coldPainted) || Number.isNaN(ours.warmPainted)) throw new Error('the shell never painted its sign-in page');
   const g = await growth(PAGE_CHANGES);
   console.log(`Signed in, ${g.changes} page changes across ${OWNER_PAGES.length} owner pages (${Math.round(g.walkMs / g.changes)} ms a page): PSS ${mb(g.before.total)} → ${mb(g.after.total)}, growth ${(g.after.total / g.before.total).toFixed(2)} (after: ${Object.entries(g.after.byName).sort((a, b) => b[1] - a[1]).slice(0, 3).map(([n, v]) => `${n} ${mb(v)}`).join(', ')})`);
 }

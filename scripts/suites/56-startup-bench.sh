@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The start-up and memory benchmark, bounded: one cold and one warm start each of the shell,
+# `chromium --app` and a bare WebKitGTK window to the sign-in page, then the signed-in shell
+# walking the owner's pages (KX_FULL=1: medians of five starts and 500 page changes). A
+# benchmark, not a timed test: it fails only when a program cannot be measured at all.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+BUILD_DIR="${KX_BUILD_DIR:-$ROOT/build}"
+export KX_BUILD_DIR="$BUILD_DIR"
+# Under Xvfb WebKit paints through Mesa's software GL, whose driver faults now and then in WebKit's
+# painting threads and takes the page down; the window is painted on the CPU instead.
+export WEBKIT_SKIA_ENABLE_CPU_RENDERING=1
+
+cd "$ROOT/tests/shell-e2e"
+flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" node ./bench/startup.bench.mjs
