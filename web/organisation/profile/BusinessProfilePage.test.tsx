@@ -1,5 +1,5 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ToastProvider, useAuthStore } from '@/foundation';
 import { BusinessProfilePage } from './BusinessProfilePage';
@@ -93,5 +93,29 @@ describe('business profile page', () => {
     await screen.findByLabelText('Business name');
     expect(screen.queryByText('Deletion scheduled')).toBeNull();
     expect(screen.getByRole('button', { name: 'Delete…' })).toBeTruthy();
+  });
+
+  it("an owner sets the shift rules in \"Defaults & staff\"; they go out with the save, keeping what the cards do not edit", async () => {
+    cloud.org = {
+      ...cloud.org,
+      enableStaff: true,
+      settings: { modules: { staff: true }, attendanceShiftRules: { enabled: false, shiftStartTime: '10:00', gracePeriodMinutes: 10, note: 'kept' } },
+    };
+    mount('OWNER');
+    const row = await screen.findByTestId('config-row-Defaults & staff');
+    fireEvent.click(within(row).getByRole('button', { name: 'Configure' }));
+    const dialog = await screen.findByRole('dialog');
+    expect(within(dialog).getByText('Shift, grace & late deductions')).toBeTruthy();
+    fireEvent.click(within(dialog).getByRole('switch', { name: 'Enforce shift timing' }));
+    const grace = within(dialog).getByLabelText('Grace period (minutes)');
+    // Emptied on the way to a new number, the field shows what was typed, not a 0.
+    fireEvent.change(grace, { target: { value: '' } });
+    expect(grace).toHaveProperty('value', '');
+    fireEvent.change(grace, { target: { value: '15' } });
+    fireEvent.keyDown(dialog, { key: 'Escape' });
+    fireEvent.click(await screen.findByRole('button', { name: 'Save changes' }));
+    await waitFor(() => expect(cloud.patches).toHaveLength(1));
+    const shift = (cloud.patches[0]!.settings as Record<string, Record<string, unknown>>).attendanceShiftRules!;
+    expect(shift).toMatchObject({ enabled: true, shiftStartTime: '10:00', gracePeriodMinutes: 15, note: 'kept' });
   });
 });

@@ -49,6 +49,7 @@ import {
   type OrganizationRecord,
   type UnmarkedDayPolicy,
 } from './businessProfileModel';
+import { AttendanceRuleEditors } from './AttendanceRuleEditors';
 import { DeletionNotice, DeletionEntry, type DeletionState } from './OrganizationDeletion';
 
 const TYPE_BUTTON_LABELS: Record<string, string> = { SHOPKEEPER: 'Shop', CONTRACTOR: 'Contractor', ARCHITECT: 'Architect' };
@@ -497,6 +498,13 @@ export function BusinessProfilePage() {
             <Label htmlFor="completion">Completion days</Label>
             <Input id="completion" type="number" min={1} max={3650} value={form.defaultCompletionDays} disabled={locked} onChange={(e) => update({ defaultCompletionDays: e.target.value })} />
           </div>
+          {staff ? (
+            <AttendanceRuleEditors
+              stored={{ attendanceShiftRules: form.attendanceShiftRules, attendanceDurationRules: form.attendanceDurationRules }}
+              disabled={locked}
+              onChange={update}
+            />
+          ) : null}
           {staff ? (
             <div className="space-y-2 rounded-lg border p-3">
               <p className="text-sm font-semibold">Staff attendance barcodes</p>
