@@ -61,7 +61,7 @@ export interface AttendancePhotoGeoSettingsCardProps {
 export function AttendancePhotoGeoSettingsCard({ photoGeo, geofence, disabled = false, onPhotoGeoChange, onGeofenceChange }: AttendancePhotoGeoSettingsCardProps) {
   const [reading, setReading] = useState(false);
   const [readError, setReadError] = useState<string | null>(null);
-  const useCurrentLocation = async () => {
+  const takeCurrentLocation = async () => {
     setReading(true);
     setReadError(null);
     try {
@@ -114,7 +114,7 @@ export function AttendancePhotoGeoSettingsCard({ photoGeo, geofence, disabled = 
           <div className="space-y-2 rounded-md border p-3">
             <p className="text-sm font-medium">Geofence (optional)</p>
             <p className="text-xs text-muted-foreground">Stand at the shop door and tap Use current location so the pin is not 0, 0.</p>
-            <Button type="button" size="sm" variant="outline" disabled={disabled || reading} onClick={() => void useCurrentLocation()}>
+            <Button type="button" size="sm" variant="outline" disabled={disabled || reading} onClick={() => void takeCurrentLocation()}>
               {reading ? 'Reading location…' : 'Use current location'}
             </Button>
             {readError ? (
