@@ -2,7 +2,7 @@ import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { LOCATION_TEXTS } from './attendanceGeo';
-import { AttendancePhotoGeoSettingsCard, readAttendanceGeofenceForm, readAttendancePhotoGeoForm, type AttendanceGeofenceForm } from './AttendancePhotoGeoSettingsCard';
+import { AttendancePhotoGeoSettingsCard, readAttendanceGeofenceForm, readAttendancePhotoGeoForm } from './AttendancePhotoGeoSettingsCard';
 import { setGeolocationSourceForTests, type GeolocationSource, type PositionErrorLike, type PositionLike } from './clientGeo';
 
 const source = (answer: (ok: (p: PositionLike) => void, fail: (e: PositionErrorLike) => void) => void): GeolocationSource => ({
@@ -11,12 +11,12 @@ const source = (answer: (ok: (p: PositionLike) => void, fail: (e: PositionErrorL
   clearWatch: () => undefined,
 });
 
-let lastFence: AttendanceGeofenceForm | null = null;
+const field = (label: string) => (screen.getByLabelText(label) as HTMLInputElement).value;
+const fenceShown = () => ({ latitude: field('Latitude'), longitude: field('Longitude'), radius: field('Radius (meters)') });
 
 function Harness() {
   const [photoGeo, setPhotoGeo] = useState(readAttendancePhotoGeoForm({}));
   const [fence, setFence] = useState(readAttendanceGeofenceForm({}));
-  lastFence = fence;
   return <AttendancePhotoGeoSettingsCard photoGeo={photoGeo} geofence={fence} onPhotoGeoChange={setPhotoGeo} onGeofenceChange={setFence} />;
 }
 
@@ -29,12 +29,13 @@ describe('the photo attendance settings', () => {
     expect(screen.queryByText('Geofence (optional)')).toBeNull();
     fireEvent.click(screen.getByRole('switch', { name: 'Enable Photo + GPS mode' }));
     expect(screen.getByText('Geofence (optional)')).toBeTruthy();
-    expect(lastFence).toEqual({ latitude: 0, longitude: 0, radiusMeters: 200, required: false });
+    expect(fenceShown()).toEqual({ latitude: '0', longitude: '0', radius: '200' });
+    expect(screen.getByRole('switch', { name: 'Require location inside geofence' }).getAttribute('aria-checked')).toBe('false');
     fireEvent.click(screen.getByRole('button', { name: 'Use current location' }));
-    await waitFor(() => expect(lastFence).toMatchObject({ latitude: 26.912412, longitude: 75.787312 }));
+    await waitFor(() => expect(fenceShown()).toMatchObject({ latitude: '26.912412', longitude: '75.787312' }));
     fireEvent.change(screen.getByLabelText('Radius (meters)'), { target: { value: '9000' } });
     fireEvent.blur(screen.getByLabelText('Radius (meters)'));
-    expect(lastFence?.radiusMeters).toBe(5_000);
+    expect(field('Radius (meters)')).toBe('5000');
   });
 
   it('says why the position could not be read', async () => {
@@ -43,6 +44,6 @@ describe('the photo attendance settings', () => {
     fireEvent.click(screen.getByRole('switch', { name: 'Enable Photo + GPS mode' }));
     fireEvent.click(screen.getByRole('button', { name: 'Use current location' }));
     expect((await screen.findByRole('alert')).textContent).toBe(LOCATION_TEXTS.denied);
-    expect(lastFence).toMatchObject({ latitude: 0, longitude: 0 });
+    expect(fenceShown()).toMatchObject({ latitude: '0', longitude: '0' });
   });
 });
