@@ -4,10 +4,14 @@
 // foot; at 230 m (±50 m) the page confirms for 12 s and then refuses with the fence's words.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { LOCAL_ORIGIN, startShell } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { DEMO_OWNER, screenshot, settledAt, submitPassword, until } from './signedInShell.mjs';
 
+const OUTPUT = path.join(path.dirname(fileURLToPath(import.meta.url)), 'output');
 const CASHIER = { email: 'cashier@sharmastores.example', password: 'Cashier@2025' };
 const ORG = 'fdc8fff4-f859-45dd-bf12-7c5d810a9820';
 const MAIN_BRANCH = '41c4ff31-b3bf-479f-aae1-1d36c9694373';
@@ -24,14 +28,31 @@ const pressButton = (shell, text) =>
     [text],
   );
 
-async function priyaOnHerPage(cloud, metres, accuracy) {
+const step = (what) => process.stderr.write(`[photo-attendance] ${what}\n`);
+
+/** A shell signed in as Priya on her own page, closed when the test ends if not before. */
+async function priyaOnHerPage(t, cloud, metres, accuracy) {
+  step(`a shell at ${metres} m`);
   const shell = await startShell({ env: { ...cloud.shellEnv(), KX_TEST_POSITION: position(metres, accuracy), KX_TEST_CAMERA: 'canned' } });
-  await shell.waitForPage('/login/');
-  await submitPassword(shell, CASHIER);
-  await settledAt(shell, '/');
-  await shell.navigate(`${LOCAL_ORIGIN}/staff/me/`);
-  await until('My Attendance', () => pageSays(shell, 'My Attendance'), 30000);
-  return shell;
+  let closed = false;
+  const close = async () => {
+    if (!closed) await shell.close();
+    closed = true;
+  };
+  t.after(close);
+  try {
+    await shell.waitForPage('/login/');
+    await submitPassword(shell, CASHIER);
+    await until('signed in', async () => !(await shell.url()).includes('/login') || null, 45000);
+    await settledAt(shell, '/');
+    await shell.navigate(`${LOCAL_ORIGIN}/staff/me/`);
+    await until('My Attendance', () => pageSays(shell, 'My Attendance'), 30000);
+  } catch (error) {
+    await screenshot(shell, `photo-attendance-failed-${metres}m`).catch(() => undefined);
+    step(`page: ${await shell.execute('return location.href + " | " + document.body.innerText.slice(0, 400);').catch(() => '?')}`);
+    throw error;
+  }
+  return { shell, close };
 }
 
 /** A JPEG's size from its first frame header. */
@@ -50,10 +71,13 @@ test('a photo punch at 150 m is taken and one at 230 m is refused with the fence
   const cloud = await startCloud();
   t.after(() => cloud.stop());
 
-  let shell = await priyaOnHerPage(cloud, 150, 20);
-  t.after(() => shell.close());
+  const first = await priyaOnHerPage(t, cloud, 150, 20);
+  let { shell } = first;
+  step('on her page');
   await until('the check-in button', () => pressButton(shell, 'Check in with photo'), 30000);
+  step('dialog opened');
   await until('the camera and a position', () => pressButton(shell, 'Capture & check in'), 30000);
+  step('captured');
   await until('the check-in notice', () => pageSays(shell, "Hi Priya Verma, you're marked present."), 30000);
   assert.ok(await pageSays(shell, 'Checked in'));
   await screenshot(shell, 'photo-attendance-checked-in');
@@ -69,6 +93,8 @@ test('a photo punch at 150 m is taken and one at 230 m is refused with the fence
   const jpeg = Buffer.from(photo.url.slice(photo.url.indexOf(',') + 1), 'base64');
   assert.ok(jpeg.length <= 153_600, `${jpeg.length} bytes`);
   assert.deepEqual(jpegSize(jpeg), { width: 640, height: 480 });
+  mkdirSync(OUTPUT, { recursive: true });
+  writeFileSync(path.join(OUTPUT, 'photo-attendance-photo.jpg'), jpeg);
   // The band darkens the picture's foot: the same background, much darker under the band.
   const light = await shell.executeAsync(
     `const done = arguments[arguments.length - 1];
@@ -84,10 +110,10 @@ test('a photo punch at 150 m is taken and one at 230 m is refused with the fence
     [photo.url],
   );
   assert.ok(light && light.foot < light.top * 0.6, JSON.stringify(light));
-  await shell.close();
+  await first.close();
 
   // 230 m at ±50 m: within the accuracy of the fence, so confirming first; outside after 12 s.
-  shell = await priyaOnHerPage(cloud, 230, 50);
+  ({ shell } = await priyaOnHerPage(t, cloud, 230, 50));
   await until('the check-out button', () => pressButton(shell, 'Check out with photo'), 30000);
   const opened = Date.now();
   await until('the confirming state', () => pageSays(shell, 'Confirming location… ±50 m'), 10000);
