@@ -36,6 +36,7 @@ const here: GeolocationSource = {
 /** What the page's canvas was asked: its sizes, the qualities and the lines burned in. */
 const drawn = { sizes: [] as string[], qualities: [] as number[], lines: [] as string[] };
 let jpegBytes: (quality: number) => number;
+let frameState: number = HTMLMediaElement.HAVE_ENOUGH_DATA;
 const stopped = vi.fn();
 
 function jpegOf(bytes: number): string {
@@ -49,12 +50,14 @@ beforeEach(() => {
   drawn.lines.length = 0;
   stopped.mockClear();
   jpegBytes = () => 40_000;
+  frameState = HTMLMediaElement.HAVE_ENOUGH_DATA;
   answer = () => ({ action: 'CHECKED_IN', staffId: 's-1', staffName: 'Priya Verma', checkInLabel: '9:05 am' });
   setGeolocationSourceForTests(here);
   setCameraSourceForTests(async () => ({ getTracks: () => [{ stop: stopped }] }));
   vi.spyOn(HTMLMediaElement.prototype, 'play').mockResolvedValue(undefined);
   Object.defineProperty(HTMLVideoElement.prototype, 'videoWidth', { configurable: true, get: () => 1280 });
   Object.defineProperty(HTMLVideoElement.prototype, 'videoHeight', { configurable: true, get: () => 960 });
+  Object.defineProperty(HTMLMediaElement.prototype, 'readyState', { configurable: true, get: () => frameState });
   vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockImplementation(function (this: HTMLCanvasElement) {
     drawn.sizes.push(`${this.width}x${this.height}`);
     return {
@@ -171,6 +174,16 @@ describe('the photo punch dialog', () => {
     expect(punches).toHaveLength(2);
     expect(punches[1]).toEqual({ ...punches[0], confirmCheckout: true });
     expect(drawn.qualities).toHaveLength(1);
+  });
+
+  it('waits for the first frame before it lets the member capture', async () => {
+    frameState = HTMLMediaElement.HAVE_NOTHING;
+    mount();
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    expect((screen.getByRole('button', { name: 'Starting camera…' }) as HTMLButtonElement).disabled).toBe(true);
+    frameState = HTMLMediaElement.HAVE_ENOUGH_DATA;
+    await captureWith('Capture & check in');
+    await waitFor(() => expect(punches).toHaveLength(1));
   });
 
   it('says so when the camera does not open', async () => {

@@ -128,6 +128,16 @@ function CaptureBody({ onOpenChange, onSuccess, geofence, initialWarm = null, se
         if (video) {
           video.srcObject = stream as MediaStream;
           await video.play();
+          // Ready once a frame has arrived: a capture before it would send a blank picture.
+          if (video.readyState < HTMLMediaElement.HAVE_CURRENT_DATA || video.videoWidth === 0) {
+            await new Promise<void>((resolve) => {
+              const check = () => {
+                if (!live || (video.readyState >= HTMLMediaElement.HAVE_CURRENT_DATA && video.videoWidth > 0)) resolve();
+                else setTimeout(check, 100);
+              };
+              check();
+            });
+          }
         }
         if (live) setCameraReady(true);
       })
