@@ -4,9 +4,11 @@
 // for it (KX_TEST_CAMERA=canned); the browser suite installs the same file. A video request is
 // answered with a canvas stream of the picture; anything else goes to the browser as before.
 (function () {
-  var media = navigator.mediaDevices;
-  if (!media || typeof media.getUserMedia !== 'function') return;
-  var original = media.getUserMedia.bind(media);
+  // On the interface rather than on navigator.mediaDevices, which a document may not have made
+  // yet when this runs at its start.
+  var proto = window.MediaDevices && window.MediaDevices.prototype;
+  if (!proto || typeof proto.getUserMedia !== 'function') return;
+  var original = proto.getUserMedia;
   var WIDTH = 1280;
   var HEIGHT = 960;
   function paint(context) {
@@ -24,8 +26,8 @@
     context.font = 'bold 48px sans-serif';
     context.fillText('TEST CAMERA', 40, 80);
   }
-  media.getUserMedia = function (constraints) {
-    if (!constraints || !constraints.video) return original(constraints);
+  proto.getUserMedia = function (constraints) {
+    if (!constraints || !constraints.video) return original.call(this, constraints);
     var canvas = document.createElement('canvas');
     canvas.width = WIDTH;
     canvas.height = HEIGHT;
