@@ -184,6 +184,9 @@ describe('attendance and payroll', () => {
     await context.grantPermissions(['geolocation'], { origin: cloud.origin });
     await context.setGeolocation(north(230, 50));
     await context.addInitScript({ content: `(${readFileSync(path.join(REPO_ROOT, 'shell/platform/canned_camera.js'), 'utf8')})();` });
+    // The last test's session for the same member, left on the page, would be signed out by the
+    // sign-in page while this one signs in.
+    await context.clearCookies();
     await signIn(page, DEMO_CASHIER);
     await page.goto('/staff/me');
     const checkIn = page.getByRole('button', { name: 'Check in with photo' });
