@@ -31,6 +31,9 @@
 namespace kx::platform {
 
 extern const char* const kBridgeScript;  // generated from bridge.js at build time
+#ifdef KX_TEST_HOOKS
+extern const char* const kCannedCameraScript;  // generated from canned_camera.js, test builds only
+#endif
 
 namespace {
 
@@ -400,6 +403,18 @@ struct Application::Impl final : MainWindow {
                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
         webkit_user_content_manager_add_script(content_manager.get(), bridge);
         webkit_user_script_unref(bridge);
+#ifdef KX_TEST_HOOKS
+        // A test run without a camera asks for the fixed picture on the shell's own pages.
+        const char* camera = std::getenv("KX_TEST_CAMERA");
+        if (camera != nullptr && std::string(camera) == "canned") {
+            const std::string canned = std::string("(") + kCannedCameraScript + ")();";
+            const gchar* const own[] = {local.c_str(), nullptr};
+            WebKitUserScript* frame = webkit_user_script_new(canned.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own, nullptr);
+            webkit_user_content_manager_add_script(content_manager.get(), frame);
+            webkit_user_script_unref(frame);
+        }
+#endif
     }
 
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {

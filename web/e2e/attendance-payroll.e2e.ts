@@ -1,9 +1,11 @@
 // The owner's attendance and payroll in real Chromium against the cloud stand-in: a mark the
 // cloud refuses is taken back, last month's payroll for Ravi equals this file's own sum, paying
 // posts one salary expense however often it is paid and reopened, and the month's report is
-// saved under its name. The Attendance tab, the payroll, the rules page, the payslip and the
-// member's own month are photographed at both window sizes (e2e/output/).
-import { mkdirSync } from 'node:fs';
+// saved under its name. Priya punches in and out with a photo from her own page, the camera
+// answered by the test builds' fixed picture. The Attendance tab, the payroll, the rules page,
+// the payslip, the member's own month and the photo dialog are photographed at both window
+// sizes (e2e/output/).
+import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -12,6 +14,7 @@ import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
 import { DEMO_CASHIER, DEMO_OWNER, DEMO_SHOP } from './harness/demo';
 import { pageFetch, postJson } from './harness/pageFetch';
+import { REPO_ROOT } from './harness/paths';
 
 const OUTPUT = path.resolve(__dirname, 'output');
 const SIZES = [
@@ -171,4 +174,82 @@ describe('attendance and payroll', () => {
     await page.getByRole('button', { name: 'Prev' }).click();
     await expect.poll(() => page.getByTestId('own-month-title').textContent()).not.toBe(shown);
   });
+
+  it('punches Priya in and out with a photo, and refuses her outside the fence', async () => {
+    const { page, context } = browser;
+    await cloud.reset();
+    // The demo shop's door and a point `metres` north of it.
+    const door = { latitude: 26.9124, longitude: 75.7873 };
+    const north = (metres: number, accuracy: number) => ({ latitude: door.latitude + (metres / 12_742_000) * (360 / Math.PI), longitude: door.longitude, accuracy });
+    await context.grantPermissions(['geolocation'], { origin: cloud.origin });
+    await context.setGeolocation(north(230, 50));
+    await context.addInitScript({ content: `(${readFileSync(path.join(REPO_ROOT, 'shell/platform/canned_camera.js'), 'utf8')})();` });
+    // The last test's session for the same member, left on the page, would be signed out by the
+    // sign-in page while this one signs in.
+    await context.clearCookies();
+    await signIn(page, DEMO_CASHIER);
+    await page.goto('/staff/me');
+    const checkIn = page.getByRole('button', { name: 'Check in with photo' });
+    await checkIn.waitFor({ timeout: 30_000 });
+
+    // 230 m away at ±50 m: confirming for the first 12 s, then outside with the fence's words.
+    const refusal = 'You must be within 200 m of the shop to check in (230 m away).';
+    await checkIn.click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByText('Front camera. Location is taken automatically and burned into the photo.').waitFor();
+    await dialog.getByText(refusal).waitFor({ timeout: 20_000 });
+    expect(await dialog.getByRole('button', { name: 'Waiting for location' }).isDisabled()).toBe(true);
+    await photograph(page, 'staff-photo-outside');
+    await dialog.getByRole('button', { name: 'Cancel' }).click();
+
+    // 150 m at ±20 m: inside; the photo sent is a JPEG of 640 × 480 within the limit.
+    await context.setGeolocation(north(150, 20));
+    await page.getByTestId('geo-status').filter({ hasText: 'Ready · ±20 m · 150 m from shop' }).waitFor({ timeout: 20_000 });
+    await photograph(page, 'staff-me-photo');
+    await checkIn.click();
+    const capture = dialog.getByRole('button', { name: 'Capture & check in' });
+    await expect.poll(() => capture.isEnabled(), { timeout: 20_000 }).toBe(true);
+    await photograph(page, 'staff-photo-dialog');
+    const sent = page.waitForRequest((r) => r.url().endsWith('/api/v1/staff/attendance/photo-checkin'));
+    await capture.click();
+    const first = JSON.parse((await sent).postData() ?? '{}') as { imageBase64: string; eventId: string; latitude: number };
+    await page.getByText("Hi Priya Verma, you're marked present.").waitFor({ timeout: 30_000 });
+    const jpeg = Buffer.from(first.imageBase64.replace(/^data:image\/jpeg;base64,/, ''), 'base64');
+    expect(jpeg.length).toBeLessThanOrEqual(153_600);
+    expect(jpegSize(jpeg)).toEqual({ width: 640, height: 480 });
+    expect(first.latitude).toBeCloseTo(north(150, 20).latitude, 6);
+
+    // The next capture asks first, then sends the same photo and event again to check out.
+    const checkOut = page.getByRole('button', { name: 'Check out with photo' });
+    await checkOut.waitFor({ timeout: 15_000 });
+    await checkOut.click();
+    const captureOut = dialog.getByRole('button', { name: 'Capture & check out' });
+    await expect.poll(() => captureOut.isEnabled(), { timeout: 20_000 }).toBe(true);
+    const asked = page.waitForRequest((r) => r.url().endsWith('/api/v1/staff/attendance/photo-checkin'));
+    await captureOut.click();
+    const ask = JSON.parse((await asked).postData() ?? '{}') as { eventId: string; imageBase64: string };
+    const question = dialog.getByTestId('checkout-question');
+    await question.waitFor({ timeout: 15_000 });
+    expect(await question.textContent()).toMatch(/^You checked in at .+\. Use this photo to check out\?$/);
+    await photograph(page, 'staff-photo-checkout');
+    const resent = page.waitForRequest((r) => r.url().endsWith('/api/v1/staff/attendance/photo-checkin'));
+    await dialog.getByRole('button', { name: 'Check out with photo' }).click();
+    const second = JSON.parse((await resent).postData() ?? '{}') as { eventId: string; imageBase64: string; confirmCheckout: boolean };
+    expect(second.confirmCheckout).toBe(true);
+    expect(second.eventId).toBe(ask.eventId);
+    expect(second.imageBase64).toBe(ask.imageBase64);
+    await page.getByText('Checked out').first().waitFor({ timeout: 30_000 });
+  });
 });
+
+/** A JPEG's size from its first frame header. */
+function jpegSize(jpeg: Buffer): { width: number; height: number } | null {
+  let at = 2;
+  while (at + 9 < jpeg.length) {
+    if (jpeg[at] !== 0xff) return null;
+    const marker = jpeg[at + 1] ?? 0;
+    if (marker >= 0xc0 && marker <= 0xc2) return { height: jpeg.readUInt16BE(at + 5), width: jpeg.readUInt16BE(at + 7) };
+    at += 2 + jpeg.readUInt16BE(at + 2);
+  }
+  return null;
+}

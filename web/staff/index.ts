@@ -52,3 +52,22 @@ export {
 } from './photo/clientGeo';
 export * from './photo/photoCapture';
 export { AttendanceGeoStatus, useAttendanceGeo } from './photo/useAttendanceGeo';
+export { CAMERA_OPEN_FAILURE, openFrontCamera, setCameraSourceForTests, stopCamera, type CameraSource, type CameraStream } from './photo/frontCamera';
+export {
+  AttendancePhotoCaptureDialog,
+  CAMERA_NOT_READY,
+  LOCATION_NOT_READY,
+  PHOTO_PUNCH_FAILED,
+  photoPunchFailureText,
+  type AttendanceGeoSession,
+  type AttendancePhotoCaptureDialogProps,
+  type PhotoOverlayBrand,
+} from './photo/AttendancePhotoCaptureDialog';
+export {
+  AttendancePhotoGeoSettingsCard,
+  clampGeofenceRadius,
+  readAttendanceGeofenceForm,
+  readAttendancePhotoGeoForm,
+  type AttendanceGeofenceForm,
+  type AttendancePhotoGeoForm,
+} from './photo/AttendancePhotoGeoSettingsCard';

@@ -29,6 +29,7 @@ import {
   type ModuleToggleMap,
 } from '@/foundation';
 import { SHOP_SECTORS } from '@/inventory/sectors';
+import { AttendancePhotoGeoSettingsCard, readAttendanceGeofenceForm, readAttendancePhotoGeoForm } from '@/staff';
 import { OrgModuleToggles } from '../onboarding/OrgModuleToggles';
 import { moduleSwitchOn, sectorLabel, selectableBusinessTypes, toggleSector } from '../onboarding/onboardingModel';
 import { SettingsConfigRow, SettingsPageHeader, settingsCardClass } from '../settings/SettingsBlocks';
@@ -528,6 +529,15 @@ export function BusinessProfilePage() {
               ))}
               <p className="text-xs text-muted-foreground">Generate and print barcodes from Staff → People.</p>
             </div>
+          ) : null}
+          {staff ? (
+            <AttendancePhotoGeoSettingsCard
+              photoGeo={readAttendancePhotoGeoForm(form)}
+              geofence={readAttendanceGeofenceForm(form)}
+              disabled={locked}
+              onPhotoGeoChange={(next) => update({ attendancePhotoGeo: { ...form.attendancePhotoGeo, ...next } })}
+              onGeofenceChange={(next) => update({ attendanceGeofence: { ...form.attendanceGeofence, ...next } })}
+            />
           ) : (
             <p className="text-sm text-muted-foreground">Turn on Staff under Features to configure barcode labels and attendance.</p>
           )}

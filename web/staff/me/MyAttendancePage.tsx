@@ -1,6 +1,6 @@
 'use client';
 
-import { useQuery } from '@tanstack/react-query';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { apiFetch, queryKeys } from '@/foundation/api';
 import { formatINR, orgTodayKey } from '@/foundation/format';
@@ -10,6 +10,9 @@ import { Button, Card, CardContent, CardHeader, CardTitle, PageContainer, PageHe
 import { useAttendanceCapabilities } from '../access/attendanceCapabilities';
 import { StaffAttendanceScanner } from '../attendance/StaffAttendanceScanner';
 import { monthName } from '../payroll/payrollRecord';
+import { readGeofence } from '../photo/attendanceGeo';
+import { AttendancePhotoCaptureDialog, type PhotoOverlayBrand } from '../photo/AttendancePhotoCaptureDialog';
+import { AttendanceGeoStatus, useAttendanceGeo } from '../photo/useAttendanceGeo';
 import { ownMonthCalendar, ownMonthCounts, shiftMonth, WEEKDAY_HEADS, type OwnDay, type YearMonth } from './ownMonth';
 
 export const NOT_LINKED_TEXT = 'Your login is not linked to a staff profile yet. Ask the shop owner to link your account under Staff → People.';
@@ -70,6 +73,52 @@ function CommissionCard({ month }: { month: YearMonth }) {
         ) : null}
       </CardContent>
     </Card>
+  );
+}
+
+interface PhotoGeoStatus {
+  available: boolean;
+  orgEnabled: boolean;
+  geofence: unknown;
+  openSession: { checkInLabel: string } | null;
+  overlay: PhotoOverlayBrand;
+}
+
+/** The photo punch buttons, the location banner while the dialog is shut, and the dialog. */
+function PhotoPunch({ zone }: { zone: string }) {
+  const orgId = useAuthStore((s) => s.activeOrganizationId) ?? '';
+  const client = useQueryClient();
+  const [open, setOpen] = useState(false);
+  const status = useQuery({
+    queryKey: [...queryKeys.org(orgId), 'staff', 'photo-geo-status'],
+    queryFn: () => apiFetch<PhotoGeoStatus>('/api/v1/staff/attendance/photo-geo-status'),
+    enabled: orgId !== '',
+    retry: false,
+  });
+  const available = status.data?.available === true;
+  const fence = readGeofence(status.data?.geofence);
+  const geo = useAttendanceGeo({ enabled: available && !open, geofence: fence });
+  if (!status.data) return null;
+  if (!status.data.orgEnabled) return <p className="text-xs text-muted-foreground">Ask your owner to enable Photo + GPS under Settings → Organization.</p>;
+  if (!available) return null;
+  const openSession = status.data.openSession ?? null;
+  return (
+    <div className="grid gap-2">
+      <Button size="lg" variant="outline" className="h-12 w-full text-base" onClick={() => setOpen(true)}>
+        {openSession ? 'Check out with photo' : 'Check in with photo'}
+      </Button>
+      {open ? null : <AttendanceGeoStatus ui={geo.ui} onRetry={geo.retry} />}
+      <AttendancePhotoCaptureDialog
+        open={open}
+        onOpenChange={setOpen}
+        onSuccess={() => void client.invalidateQueries({ queryKey: [...queryKeys.org(orgId), 'staff'] })}
+        geofence={fence}
+        initialWarm={geo.warm}
+        openSession={openSession}
+        overlayBrand={status.data.overlay}
+        timezone={zone}
+      />
+    </div>
   );
 }
 
@@ -190,7 +239,7 @@ export function MyAttendancePage() {
             <Card>
               <CardContent className="grid gap-3 p-4">
                 <StaffAttendanceScanner variant="bigAction" label={caps.selfScanOnly ? 'Scan my attendance' : 'Scan attendance'} selfScanOnly={caps.selfScanOnly} />
-                <p className="text-xs text-muted-foreground">Ask your owner to enable Photo + GPS under Settings → Organization.</p>
+                <PhotoPunch zone={zone} />
               </CardContent>
             </Card>
           ) : null}

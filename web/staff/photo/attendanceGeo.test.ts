@@ -1,7 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
 import { checkGeofence, deriveAttendanceGeoUi, distanceMeters, isPlausibleGpsReading, LOCATION_TEXTS, NULL_ISLAND_GPS_MESSAGE, type Geofence } from './attendanceGeo';
 import { readClientGeo, startClientGeoSession, type GeolocationSource, type PositionErrorLike, type PositionLike } from './clientGeo';
-import { captureTimeWithOffset, dataUrlDecodedBytes, encodeWithinLimit, fetchServerClockOffsetMs, scaleCaptureSize } from './photoCapture';
+import { readAttendanceGeofenceForm, readAttendancePhotoGeoForm } from './AttendancePhotoGeoSettingsCard';
+import { captureTimeWithOffset, dataUrlDecodedBytes, encodeWithinLimit, fetchServerClockOffsetMs, photoOverlayLines, scaleCaptureSize } from './photoCapture';
 
 const SHOP = { latitude: 26.9124, longitude: 75.7873 };
 // A point `metres` north of the shop.
@@ -172,5 +173,46 @@ describe('the photo and its clock', () => {
     expect(captureTimeWithOffset(offset, () => 5_000).getTime()).toBe(95_000);
     expect(await fetchServerClockOffsetMs({ fetchHealth: () => Promise.reject(new Error('offline')) })).toBe(0);
     expect(await fetchServerClockOffsetMs({ fetchHealth: async () => ({ timestamp: 'soon' }) })).toBe(0);
+  });
+});
+
+describe('the burned-in lines and the settings form', () => {
+  it('cuts each line to 40 characters and the map link to 48', () => {
+    const lines = photoOverlayLines({
+      shopName: 'Sharma General Stores and Provision Merchants',
+      branchName: 'Main Bazaar',
+      staffName: 'Priya Verma',
+      mode: 'out',
+      capturedAt: new Date('2026-03-10T04:05:00Z'),
+      timezone: 'Asia/Kolkata',
+      latitude: 26.912434,
+      longitude: 75.787271,
+      accuracyMeters: 19.6,
+      distanceMeters: null,
+    });
+    expect(lines[0]).toBe('Sharma General Stores and Provision Mer…');
+    expect(lines[0]).toHaveLength(40);
+    expect(lines.slice(1, 4)).toEqual(['Branch: Main Bazaar', 'Priya Verma', 'CHECK-OUT']);
+    expect(lines[4]).toMatch(/^10 Mar 2026, 9:35\s?am$/i);
+    expect(lines[5]).toBe('Lat 26.91243, Lng 75.78727 · ±20 m');
+    expect(lines[6]).toBe('https://osm.org/?mlat=26.91243&mlon=75.78727');
+    expect(lines).toHaveLength(7);
+  });
+
+  it.each([
+    [{}, { enabled: false, scope: 'all' }, { latitude: 0, longitude: 0, radiusMeters: 200, required: false }],
+    [
+      { attendancePhotoGeo: { enabled: true, scope: 'selected' }, attendanceGeofence: { latitude: 26.9, longitude: 75.7, radiusMeters: 3, required: true } },
+      { enabled: true, scope: 'selected' },
+      { latitude: 26.9, longitude: 75.7, radiusMeters: 10, required: true },
+    ],
+    [
+      { attendancePhotoGeo: { enabled: 'yes', scope: 'some' }, attendanceGeofence: { latitude: '26.9', radiusMeters: 9_000, required: 'true' } },
+      { enabled: false, scope: 'all' },
+      { latitude: 0, longitude: 0, radiusMeters: 5_000, required: false },
+    ],
+  ])('reads the photo mode and fence for the form (%#)', (settings, mode, fenceForm) => {
+    expect(readAttendancePhotoGeoForm(settings)).toEqual(mode);
+    expect(readAttendanceGeofenceForm(settings)).toEqual(fenceForm);
   });
 });

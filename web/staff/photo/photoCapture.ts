@@ -67,3 +67,61 @@ export async function fetchServerClockOffsetMs({
 export function captureTimeWithOffset(offsetMs: number, now: () => number = Date.now): Date {
   return new Date(now() + (Number.isFinite(offsetMs) ? offsetMs : 0));
 }
+
+/** The address the burned-in map line points at; a fixed setting of this program. */
+export const PHOTO_MAP_SITE = 'https://osm.org/';
+
+export function photoMapLink(latitude: number, longitude: number, site: string = PHOTO_MAP_SITE): string {
+  return `${site}?mlat=${latitude.toFixed(5)}&mlon=${longitude.toFixed(5)}`;
+}
+
+function cut(text: string, max: number): string {
+  return text.length <= max ? text : `${text.slice(0, max - 1)}…`;
+}
+
+export interface PhotoOverlayInput {
+  shopName: string;
+  branchName: string | null;
+  staffName: string;
+  mode: 'in' | 'out';
+  capturedAt: Date;
+  timezone: string;
+  latitude: number;
+  longitude: number;
+  accuracyMeters: number | null;
+  distanceMeters: number | null;
+}
+
+/** The lines burned into the foot of the photo, each cut to 40 characters (the map link to 48). */
+export function photoOverlayLines(input: PhotoOverlayInput): string[] {
+  const when = new Intl.DateTimeFormat('en-IN', { dateStyle: 'medium', timeStyle: 'short', timeZone: input.timezone }).format(input.capturedAt);
+  const accuracy = input.accuracyMeters !== null && Number.isFinite(input.accuracyMeters) ? ` · ±${Math.round(input.accuracyMeters)} m` : '';
+  const lines = [
+    cut(input.shopName, 40),
+    cut(`Branch: ${input.branchName ?? ''}`, 40),
+    cut(input.staffName, 40),
+    input.mode === 'out' ? 'CHECK-OUT' : 'CHECK-IN',
+    cut(when, 40),
+    cut(`Lat ${input.latitude.toFixed(5)}, Lng ${input.longitude.toFixed(5)}${accuracy}`, 40),
+    cut(photoMapLink(input.latitude, input.longitude), 48),
+  ];
+  if (input.distanceMeters !== null) lines.push(cut(`${Math.round(input.distanceMeters)} m from shop`, 40));
+  return lines;
+}
+
+export const BAND_LINE_HEIGHT = 13;
+export const BAND_PADDING = 12;
+
+/** The dark band at the photo's foot with its lines in white; the canvas already holds the frame. */
+export function burnPhotoBand(context: CanvasRenderingContext2D, width: number, height: number, lines: readonly string[]): void {
+  const band = BAND_LINE_HEIGHT * lines.length + BAND_PADDING;
+  const top = height - band;
+  context.fillStyle = 'rgba(0, 0, 0, 0.62)';
+  context.fillRect(0, top, width, band);
+  context.fillStyle = '#ffffff';
+  context.font = '11px sans-serif';
+  context.textBaseline = 'alphabetic';
+  lines.forEach((line, index) => {
+    context.fillText(line, 6, top + 6 + BAND_LINE_HEIGHT * (index + 1) - 3, width - 12);
+  });
+}

@@ -52,7 +52,10 @@ export function AttendanceGeoStatus({ ui, onRetry }: { ui: AttendanceGeoUi; onRe
         {ui.kind === 'acquiring' ? (
           <span aria-hidden className="inline-block h-3 w-3 animate-spin rounded-full border-2 border-current border-t-transparent" />
         ) : (
-          <span aria-hidden>📍</span>
+          <svg aria-hidden viewBox="0 0 24 24" className="h-4 w-4 shrink-0" fill="none" stroke="currentColor" strokeWidth="2" strokeLinecap="round" strokeLinejoin="round">
+            <path d="M12 21s-7-6.2-7-11.5A7 7 0 0 1 19 9.5C19 14.8 12 21 12 21z" />
+            <circle cx="12" cy="9.5" r="2.5" />
+          </svg>
         )}
         {ui.label}
       </span>
