@@ -29,7 +29,7 @@ import {
   type ModuleToggleMap,
 } from '@/foundation';
 import { SHOP_SECTORS } from '@/inventory/sectors';
-import { AttendancePhotoGeoSettingsCard, readAttendanceGeofenceForm, readAttendancePhotoGeoForm } from '@/staff';
+import { AttendancePhotoGeoSettingsCard, readAttendanceGeofenceForm, readAttendancePhotoGeoForm } from '@/staff/photo/AttendancePhotoGeoSettingsCard';
 import { OrgModuleToggles } from '../onboarding/OrgModuleToggles';
 import { moduleSwitchOn, sectorLabel, selectableBusinessTypes, toggleSector } from '../onboarding/onboardingModel';
 import { SettingsConfigRow, SettingsPageHeader, settingsCardClass } from '../settings/SettingsBlocks';
