@@ -60,6 +60,8 @@ async function signIn(page: Page, email: string, password: string): Promise<void
 
 interface OrgSettings {
   shop?: { taxInvoice?: { gstin?: string }; logoUrl?: string; brandName?: string };
+  attendanceShiftRules?: Record<string, unknown>;
+  attendancePhotoGeo?: Record<string, unknown>;
   onboarding?: { tourDismissedAt?: string };
 }
 
@@ -184,6 +186,19 @@ describe('onboarding and profiles', () => {
     await page.getByTestId('config-row-Labels & bills').getByRole('button', { name: 'Configure' }).click();
     await page.getByLabel('Brand name (small labels)').fill('');
     await page.keyboard.press('Escape');
+
+    // The staff area's attendance cards sit under "Defaults & staff" and save with the rest.
+    await page.getByTestId('config-row-Defaults & staff').getByRole('button', { name: 'Configure' }).click();
+    const staffDialog = page.getByRole('dialog');
+    await staffDialog.getByText('Shift, grace & late deductions').waitFor();
+    await photograph(page, 'settings-business-defaults-staff');
+    if ((await staffDialog.getByRole('switch', { name: 'Enforce shift timing' }).getAttribute('aria-checked')) !== 'true') {
+      await staffDialog.getByRole('switch', { name: 'Enforce shift timing' }).click();
+    }
+    await staffDialog.getByLabel('Grace period (minutes)').fill('15');
+    await staffDialog.getByText('Photo', { exact: false }).first().scrollIntoViewIfNeeded();
+    await photograph(page, 'settings-business-defaults-staff-photo');
+    await page.keyboard.press('Escape');
     await page.getByRole('button', { name: 'Save changes' }).click();
     await waitFor(page, 'Organization updated', 'saved');
 
@@ -191,6 +206,8 @@ describe('onboarding and profiles', () => {
     expect(after.settings.shop?.taxInvoice).toEqual(before.settings.shop?.taxInvoice);
     expect(String(after.settings.shop?.logoUrl)).toMatch(/^data:image\/png;base64,/);
     expect(after.settings.shop?.brandName).toBeUndefined();
+    expect(after.settings.attendanceShiftRules).toMatchObject({ enabled: true, gracePeriodMinutes: 15 });
+    expect(after.settings.attendancePhotoGeo).toEqual(before.settings.attendancePhotoGeo);
 
     await page.reload();
     await waitFor(page, 'Business basics', 'reloaded');
