@@ -24,4 +24,6 @@ export {
   type AgeFilter,
   type StockFilter,
 } from './stockList';
-export { InventoryInsightsPanel, INSIGHT_PERIODS, type InsightDays, type InsightItem, type InventoryInsights } from './InventoryInsightsPanel';
+export { InventoryInsightsPanel, INSIGHT_PERIODS, type InventoryInsightsPanelProps, type InsightDays, type InsightItem, type InventoryInsights } from './InventoryInsightsPanel';
+export { AddCategoryDialog, ADD_CATEGORY_TEXTS, categoryAddedText, categoryExistsText, existingCategoryFor, type AddCategoryDialogProps } from './AddCategoryDialog';
+export { INVENTORY_PAGE_TEXTS, InventoryMoreOptions, type InventoryMoreOptionsProps } from './InventoryMoreOptions';
