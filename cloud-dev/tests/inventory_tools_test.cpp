@@ -226,5 +226,49 @@ TEST_F(InventoryToolsTest, SavesTheChartAndAppliesCostCodes) {
     EXPECT_EQ(tool({{"action", "save-cost-code-tiers"}, {"tiers", {1, 2}}}, m_owner).status, 400);
 }
 
+// "Add category": the shop's own category joins the list for every branch, marked as its own;
+// the same name again (any case), a name the stock already files under, a short name, a
+// cashier and another organisation's header are each refused and add nothing.
+TEST_F(InventoryToolsTest, AddsTheShopsOwnCategoryOnce) {
+    auto listed = [&](const httplib::Headers& headers) {
+        std::vector<nlohmann::json> own;
+        const Answer answer = get("/api/v1/shop/categories", headers);
+        for (const auto& c : answer.data()["categories"])
+            if (c.value("isCustom", false)) own.push_back(c);
+        return own;
+    };
+    ASSERT_EQ(import("name,qty,category\nCashew,1,dry-goods\n").data()["created"], 1);
+    const Answer made = post("/api/v1/shop/categories", {{"label", "  Dry Fruits & Nuts "}}, m_owner);
+    ASSERT_EQ(made.status, 201) << made.body;
+    EXPECT_EQ(made.data(), nlohmann::json({{"key", "dry-fruits-nuts"}, {"label", "Dry Fruits & Nuts"},
+                                           {"subcategories", nlohmann::json::array()}, {"isCustom", true}}));
+
+    auto other_org = m_owner;
+    other_org.erase("X-Organization-Id");
+    other_org.emplace("X-Organization-Id", "someone-elses");
+    struct Case {
+        nlohmann::json body;
+        httplib::Headers headers;
+        int status;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{{"label", "dry fruits & nuts"}}, m_owner, 409, "A category named \"dry fruits & nuts\" already exists"},
+             Case{{{"label", "Dry-Goods"}}, m_owner, 409, "A category named \"Dry-Goods\" already exists"},
+             Case{{{"label", " x "}}, m_owner, 400, "Category name must be at least 2 characters"},
+             Case{nlohmann::json::object(), m_owner, 400, "Category name must be at least 2 characters"},
+             Case{{{"label", "Toys"}}, shop_headers(kCashierEmail, kCashierPassword), 403, "Not allowed to manage inventory"},
+         }) {
+        const Answer refused = post("/api/v1/shop/categories", c.body, c.headers);
+        EXPECT_EQ(refused.status, c.status) << c.body << refused.body;
+        EXPECT_EQ(refused.error()["message"], c.message) << c.body;
+    }
+    EXPECT_EQ(post("/api/v1/shop/categories", {{"label", "Toys"}}, other_org).status, 403);
+
+    const auto own = listed(m_owner);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0]["label"], "Dry Fruits & Nuts");
+}
+
 }  // namespace
 }  // namespace kx::cloud::testing
