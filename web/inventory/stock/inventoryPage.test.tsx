@@ -64,7 +64,7 @@ beforeEach(() => {
   apiFetch.mockReset();
   apiFetch.mockImplementation(async (path: string, init?: { method?: string; body?: string }) => answer(path, init));
   push.mockReset();
-  useAuthStore.setState({ activeOrganizationId: 'org-1', role: 'OWNER', activeShopSector: 'GROCERY', activeBusinessType: 'SHOP', activeOrgSettings: {} });
+  useAuthStore.setState({ activeOrganizationId: 'org-1', role: 'OWNER', activeShopSector: 'GROCERY', activeBusinessType: 'SHOPKEEPER', activeOrgSettings: {} });
 });
 
 afterEach(() => {

@@ -6,5 +6,7 @@ import { InventoryStockPage } from '@/inventory';
 
 export function InventoryRoute() {
   const cashier = useCashierMode();
-  return <InventoryStockPage cameraScanner={labelCameraScanner} cashierMode={cashier.active} />;
+  // Staff trusted with stock keep its tools in cashier mode; everyone else there only looks.
+  const viewOnly = cashier.active && !cashier.access.canManageInventory;
+  return <InventoryStockPage cameraScanner={labelCameraScanner} cashierMode={viewOnly} />;
 }
