@@ -1,6 +1,6 @@
 import { cleanup, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { useAuthStore } from '@/foundation/session';
+import { defaultStaffAccess, useAuthStore } from '@/foundation/session';
 import { writeCashierPreviewEnabled } from '@/counter/cashier/cashierStorage';
 
 vi.mock('@/inventory', () => ({
@@ -20,7 +20,7 @@ describe('the inventory route in cashier mode', () => {
     ['a cashier allowed to look at stock', 'CASHIER', false, { canViewInventoryReadOnly: true }, 'view only'],
     ['a cashier trusted with stock', 'CASHIER', false, { canManageInventory: true }, 'full'],
   ])('shows %s the page %s', (_who, role, preview, access, shown) => {
-    useAuthStore.setState({ role: role as 'OWNER' | 'CASHIER', activeBusinessType: 'SHOPKEEPER', linkedStaffAccess: access });
+    useAuthStore.setState({ role: role as 'OWNER' | 'CASHIER', activeBusinessType: 'SHOPKEEPER', linkedStaffAccess: { ...defaultStaffAccess(), ...access } });
     writeCashierPreviewEnabled(preview);
     render(<InventoryRoute />);
     expect(screen.getByTestId('stock-page').textContent).toBe(shown);
