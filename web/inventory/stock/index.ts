@@ -29,3 +29,5 @@ export { AddCategoryDialog, ADD_CATEGORY_TEXTS, categoryAddedText, categoryExist
 export { INVENTORY_PAGE_TEXTS, InventoryMoreOptions, type InventoryMoreOptionsProps } from './InventoryMoreOptions';
 export { StockReportPage } from './StockReportPage';
 export { isReportLow, STOCK_REPORT_TEXTS, stockReportItems, stockReportRow, stockReportSummary, type StockReportSummary } from './stockReport';
+export { InventoryLotsPage, LOTS_TEXTS } from './InventoryLotsPage';
+export { destinationBranches, TRANSFER_TEXTS, TransferStockPage, type RecentTransfer, type TransferBranch } from './TransferStockPage';
