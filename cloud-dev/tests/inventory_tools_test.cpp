@@ -270,5 +270,74 @@ TEST_F(InventoryToolsTest, AddsTheShopsOwnCategoryOnce) {
     EXPECT_EQ(own[0]["label"], "Dry Fruits & Nuts");
 }
 
+// Stock moves out of one branch into the other's row of that barcode (made when it has none), all
+// lines or none; too much, the same branch twice or a caller without the stock right moves nothing.
+TEST_F(InventoryToolsTest, TransfersStockBetweenBranches) {
+    constexpr const char* kStation = "dc08c72c-c4d2-4cf7-802a-9e5e2746c697";
+    httplib::Headers station = m_owner;
+    station.erase("X-Branch-Id");
+    station.emplace("X-Branch-Id", kStation);
+    const auto quantity_in = [&](const httplib::Headers& headers, const std::string& barcode) -> std::optional<double> {
+        const Answer list = get("/api/v1/shop/inventory", headers);
+        for (const auto& row : list.data())
+            if (row["barcode"] == barcode) return row["quantity"].get<double>();
+        return std::nullopt;
+    };
+    const auto transfer = [&](const nlohmann::json& lines, const httplib::Headers& headers, const char* to = nullptr) {
+        return post("/api/v1/shop/inventory/transfer",
+                    {{"fromBranchId", kMainBranchId}, {"toBranchId", to ? to : kStation}, {"notes", " Weekend rush "}, {"lines", lines}},
+                    headers);
+    };
+    constexpr const char* kRice = "8906104500069";
+    constexpr const char* kSalt = "8906104500076";
+    ASSERT_EQ(quantity_in(m_owner, kRice), 35);
+    ASSERT_EQ(quantity_in(station, kRice), 15);
+    ASSERT_EQ(quantity_in(station, kSalt), std::nullopt);
+
+    const Answer moved = transfer({{{"inventoryItemId", "demo-item-06-basmati-rice"}, {"quantity", 5}},
+                                   {{"inventoryItemId", "demo-item-07-iodised-salt"}, {"quantity", 2}}},
+                                  m_owner);
+    ASSERT_EQ(moved.status, 201) << moved.body;
+    EXPECT_EQ(quantity_in(m_owner, kRice), 30);
+    EXPECT_EQ(quantity_in(station, kRice), 20);
+    EXPECT_EQ(quantity_in(m_owner, kSalt), 58);
+    EXPECT_EQ(quantity_in(station, kSalt), 2);
+
+    // A refused line leaves the whole transfer undone.
+    const Answer too_much = transfer({{{"inventoryItemId", "demo-item-06-basmati-rice"}, {"quantity", 1}},
+                                      {{"inventoryItemId", "demo-item-30-kashmiri-saffron"}, {"quantity", 3}}},
+                                     m_owner);
+    EXPECT_EQ(too_much.status, 400);
+    EXPECT_EQ(too_much.error()["message"], "Insufficient stock for \"Kashmiri Saffron\" at source branch");
+    EXPECT_EQ(quantity_in(m_owner, kRice), 30);
+    EXPECT_EQ(quantity_in(station, kRice), 20);
+
+    struct Refusal {
+        nlohmann::json lines;
+        const char* to;
+        int status;
+    };
+    const auto cashier = shop_headers(kCashierEmail, kCashierPassword);
+    for (const Refusal& r : {Refusal{{{{"inventoryItemId", "demo-item-06-basmati-rice"}, {"quantity", 1}}}, kMainBranchId, 400},
+                             Refusal{{{{"inventoryItemId", "demo-item-06-basmati-rice"}, {"quantity", 0}}}, nullptr, 400},
+                             Refusal{nlohmann::json::array(), nullptr, 400},
+                             Refusal{{{{"inventoryItemId", "demo-item-sr-06-basmati-rice"}, {"quantity", 1}}}, nullptr, 404},
+                             Refusal{{{{"inventoryItemId", "demo-item-06-basmati-rice"}, {"quantity", 1}}}, "no-such-branch", 400}})
+        EXPECT_EQ(transfer(r.lines, m_owner, r.to).status, r.status) << r.lines.dump();
+    EXPECT_EQ(transfer({{{"inventoryItemId", "demo-item-06-basmati-rice"}, {"quantity", 1}}}, cashier).status, 403);
+    EXPECT_EQ(quantity_in(m_owner, kRice), 30);
+
+    const Answer recent = get("/api/v1/shop/inventory/transfer?limit=20", m_owner);
+    ASSERT_EQ(recent.status, 200) << recent.body;
+    ASSERT_EQ(recent.data().size(), 1u);
+    const auto& t = recent.data()[0];
+    EXPECT_EQ(t["fromBranch"]["name"], "Main Bazaar");
+    EXPECT_EQ(t["toBranch"]["name"], "Station Road");
+    EXPECT_EQ(t["notes"], "Weekend rush");
+    EXPECT_EQ(t["lines"][0]["productName"], "Basmati Rice");
+    EXPECT_EQ(t["lines"][1]["quantity"], 2);
+    EXPECT_FALSE(t["createdBy"]["name"].get<std::string>().empty());
+}
+
 }  // namespace
 }  // namespace kx::cloud::testing
