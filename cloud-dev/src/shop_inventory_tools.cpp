@@ -502,7 +502,9 @@ Reply create_transfer(Call& call) {
         const std::string name = id_of(member(source, "name"));
         const double have = field_number(source, "quantity").value_or(0);
         const bool unlimited = have >= kUnlimited;
-        if (!unlimited && *qty > have + 1e-9) invalid("Insufficient stock for \"" + name + "\" at source branch");
+        // A rule of the shop, not a fault of the request: the page shows this sentence as it is.
+        if (!unlimited && *qty > have + 1e-9)
+            throw ApiFailure{400, "BUSINESS_RULE", "Insufficient stock for \"" + name + "\" at source branch"};
         if (!unlimited) writer.quantity(source, have - *qty, "STOCK_ADJUSTED");
         touched_source.insert(at[*id]);
 

@@ -308,6 +308,7 @@ TEST_F(InventoryToolsTest, TransfersStockBetweenBranches) {
                                       {{"inventoryItemId", "demo-item-30-kashmiri-saffron"}, {"quantity", 3}}},
                                      m_owner);
     EXPECT_EQ(too_much.status, 400);
+    EXPECT_EQ(too_much.error()["code"], "BUSINESS_RULE");
     EXPECT_EQ(too_much.error()["message"], "Insufficient stock for \"Kashmiri Saffron\" at source branch");
     EXPECT_EQ(quantity_in(m_owner, kRice), 30);
     EXPECT_EQ(quantity_in(station, kRice), 20);

@@ -109,7 +109,7 @@ describe('the stock transfer page', () => {
 
   it('changing the source clears the item, and a refusal shows the server’s text with the inputs kept', async () => {
     transferReply = () => {
-      throw new ApiClientError(400, 'INSUFFICIENT_STOCK', 'Insufficient stock for "Rice" at source branch');
+      throw new ApiClientError(400, 'BUSINESS_RULE', 'Insufficient stock for "Rice" at source branch');
     };
     renderPage();
     await waitFor(() => expect(options('From branch')).toHaveLength(4));
