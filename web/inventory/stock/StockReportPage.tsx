@@ -7,6 +7,7 @@ import { Bar, BarChart, CartesianGrid, Cell, ResponsiveContainer, Tooltip, XAxis
 import { apiFetch, queryKeys } from '@/foundation/api';
 import { isModuleEnabled, moduleLabel, useActiveOrgModules } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
+import { useShopPath } from '@/foundation/shell';
 import { Button, cn, Input, PageContainer, ShopNavLink } from '@/foundation/ui';
 import { readInventoryItems } from '../records/inventoryItem';
 import {
@@ -65,10 +66,11 @@ function HealthChart({ healthy, low }: { healthy: number; low: number }) {
 }
 
 function ModuleOff({ label }: { label: string }) {
+  const { shopPath } = useShopPath();
   return (
     <section className="mx-auto mt-16 max-w-lg rounded-lg border bg-card p-8 text-center shadow-sm" data-testid="module-off">
       <p className="text-sm text-muted-foreground">{moduleOffText(label)}</p>
-      <ShopNavLink href="/inventory" className="mt-6 inline-flex items-center rounded-md bg-primary px-4 py-2 text-sm font-medium text-primary-foreground">
+      <ShopNavLink href={shopPath('inventory')} className="mt-6 inline-flex items-center rounded-md bg-primary px-4 py-2 text-sm font-medium text-primary-foreground">
         {T.backToInventory}
       </ShopNavLink>
     </section>
@@ -76,6 +78,7 @@ function ModuleOff({ label }: { label: string }) {
 }
 
 function Report({ orgId, sectors }: { orgId: string; sectors: readonly string[] }) {
+  const { shopPath } = useShopPath();
   const [search, setSearch] = useState('');
   const inventory = useQuery({
     queryKey: [...queryKeys.modules.shop.all(orgId), 'inventory', 'report'],
@@ -91,7 +94,7 @@ function Report({ orgId, sectors }: { orgId: string; sectors: readonly string[] 
   return (
     <PageContainer width="wide" className="print:max-w-none print:bg-white print:text-black">
       <div className="mb-4 print:hidden">
-        <ShopNavLink href="/inventory" className="inline-flex items-center gap-1 text-sm text-muted-foreground hover:text-foreground">
+        <ShopNavLink href={shopPath('inventory')} className="inline-flex items-center gap-1 text-sm text-muted-foreground hover:text-foreground">
           <ArrowLeft className="h-4 w-4" aria-hidden />
           {T.back}
         </ShopNavLink>
