@@ -135,7 +135,7 @@ function TransferForm({ orgId }: { orgId: string }) {
   };
 
   return (
-    <div className="grid gap-6 lg:grid-cols-[minmax(0,1fr)_24rem]">
+    <div className="grid gap-6 xl:grid-cols-[minmax(0,1fr)_24rem]">
       <section className="rounded-xl border bg-card p-4" aria-labelledby="new-transfer">
         <h2 id="new-transfer" className="mb-4 text-base font-semibold">{TRANSFER_TEXTS.newTransfer}</h2>
         <form
