@@ -68,6 +68,26 @@ const config = [
     },
   },
   {
+    // The inventory's front door and its page and dialog modules carry the label dialogs, which
+    // print through the counter's documents: the counter, printing and the local engine read the
+    // inventory's model modules directly, or only its types, so loading a page never loops.
+    files: ['counter/**/*.{ts,tsx}', 'printing/**/*.{ts,tsx}', 'local-first/**/*.{ts,tsx}'],
+    rules: {
+      '@typescript-eslint/no-restricted-imports': [
+        'error',
+        {
+          patterns: [
+            {
+              regex: '^(@/|(\\.\\./)+)inventory(/(stock|labels|tools|products|purchases|procurement|suppliers|expenses|importexport))?$',
+              allowTypeImports: true,
+              message: 'Import the inventory module you need (records, stock/stockRules, pricing, …), not a package front door that carries pages.',
+            },
+          ],
+        },
+      ],
+    },
+  },
+  {
     // The settings model sits under inventory and the counter alike, so it reads only the foundation.
     files: ['counter/settings/**/*.{ts,tsx}'],
     rules: {

@@ -1,5 +1,6 @@
 // The inventory page's bulk tools: spreadsheet import, barcodes for rows without one, price
-// changes, stock received, duplicate merges, the bulk-update sheet out and back in, and cost codes.
+// changes, stock received, duplicate merges, the bulk-update sheet out and back in, cost codes, and
+// stock moved from one branch to another.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -7,8 +8,10 @@
 #include <optional>
 #include <set>
 
+#include "accounts.hpp"
 #include "inventory_csv.hpp"
 #include "inventory_events.hpp"
+#include "secrets.hpp"
 #include "shop_records.hpp"
 #include "sync_docs.hpp"
 
@@ -424,6 +427,135 @@ Json apply_cost_codes(Call& call, const ShopCaller& caller) {
     return {{"updated", updated}};
 }
 
+// ---- Stock moved between branches ----
+
+void ensure_transfer_table(Database& db) {
+    db.exec("CREATE TABLE IF NOT EXISTS shop_stock_transfers(id TEXT PRIMARY KEY, org_id TEXT NOT NULL, "
+            "created_ms INTEGER NOT NULL, body TEXT NOT NULL)");
+}
+
+std::optional<Json> branch_named(Database& db, const std::string& org_id, const std::string& id) {
+    auto row = db.row("SELECT id, name, code FROM branches WHERE id = ? AND org_id = ?", {id, org_id});
+    if (!row) return std::nullopt;
+    return Json{{"id", row->text(0)}, {"name", row->text(1)}, {"code", row->text(2)}};
+}
+
+std::string trimmed(const std::string& text) {
+    const auto from = text.find_first_not_of(" \t\r\n");
+    if (from == std::string::npos) return "";
+    return text.substr(from, text.find_last_not_of(" \t\r\n") - from + 1);
+}
+
+// The destination's row of the same goods: the same barcode, or without one the same product and size.
+std::optional<size_t> destination_row(const std::vector<Json>& rows, const Json& source) {
+    const std::string barcode = trimmed(id_of(member(source, "barcode")));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Json& row = rows[i];
+        if (!barcode.empty()) {
+            if (trimmed(id_of(member(row, "barcode"))) == barcode) return i;
+            continue;
+        }
+        if (!id_of(member(source, "productId")).empty() && id_of(member(row, "productId")) == id_of(member(source, "productId")) &&
+            trimmed(id_of(member(row, "size"))) == trimmed(id_of(member(source, "size"))) && trimmed(id_of(member(row, "barcode"))).empty())
+            return i;
+    }
+    return std::nullopt;
+}
+
+Reply create_transfer(Call& call) {
+    const ShopCaller caller = require_manager(call);
+    ensure_transfer_table(call.db());
+    const Json& body = call.body();
+    const std::string from_id = field_text(body, "fromBranchId").value_or("");
+    const std::string to_id = field_text(body, "toBranchId").value_or("");
+    if (from_id.empty() || to_id.empty()) invalid("Choose both branches");
+    if (from_id == to_id) invalid("Source and destination branches must differ");
+    const auto from = branch_named(call.db(), caller.org.org_id, from_id);
+    const auto to = branch_named(call.db(), caller.org.org_id, to_id);
+    if (!from || !to) throw ApiFailure{400, "INVALID_BRANCH", "Branch not found"};
+    // A member held to one branch moves stock out of that branch only.
+    if (caller.org.held_branch && *caller.org.held_branch != from_id)
+        throw ApiFailure{403, "BRANCH_NOT_ALLOWED", "You are assigned to a different branch."};
+    const Json& lines = member(body, "lines");
+    if (!lines.is_array() || lines.empty()) invalid("Add at least one item to transfer");
+    const Json& notes = member(body, "notes");
+    if (!notes.is_null() && !notes.is_string()) invalid("notes must be text or null");
+
+    Transaction tx(call.db());
+    std::vector<Json> source_rows, target_rows;
+    for (auto& row : docs(call.db(), caller.org.org_id, "inventory")) {
+        const std::string branch = id_of(member(row, "branchId"));
+        if (branch == from_id) source_rows.push_back(std::move(row));
+        else if (branch == to_id) target_rows.push_back(std::move(row));
+    }
+    std::map<std::string, size_t> at;
+    for (size_t i = 0; i < source_rows.size(); ++i) at[id_of(member(source_rows[i], "id"))] = i;
+    RowWriter writer(call, caller);
+    Json recorded = Json::array();
+    std::set<size_t> touched_source, touched_target;
+    for (const auto& line : lines) {
+        const auto id = field_text(line, "inventoryItemId");
+        const auto qty = number_of(member(line, "quantity"));
+        if (!id || !qty || !std::isfinite(*qty) || *qty <= 0) invalid("Each line needs an item and a quantity above 0");
+        if (!at.count(*id)) throw ApiFailure{404, "NOT_FOUND", "Inventory item not found at source branch"};
+        Json& source = source_rows[at[*id]];
+        const std::string name = id_of(member(source, "name"));
+        const double have = field_number(source, "quantity").value_or(0);
+        const bool unlimited = have >= kUnlimited;
+        // A rule of the shop, not a fault of the request: the page shows this sentence as it is.
+        if (!unlimited && *qty > have + 1e-9)
+            throw ApiFailure{400, "BUSINESS_RULE", "Insufficient stock for \"" + name + "\" at source branch"};
+        if (!unlimited) writer.quantity(source, have - *qty, "STOCK_ADJUSTED");
+        touched_source.insert(at[*id]);
+
+        auto target_at = destination_row(target_rows, source);
+        if (!target_at) {
+            Json made = source;
+            made["id"] = "inv-" + secrets::random_uuid();
+            made["branchId"] = to_id;
+            made["quantity"] = 0;
+            made["stockVersion"] = 0;
+            made["openingStockQty"] = nullptr;
+            made["openingStockDate"] = nullptr;
+            made["barcodeAliases"] = Json::array();
+            made["createdAt"] = sync_iso_time(call.service.now_ms());
+            target_rows.push_back(std::move(made));
+            target_at = target_rows.size() - 1;
+        }
+        Json& target = target_rows[*target_at];
+        const double there = field_number(target, "quantity").value_or(0);
+        if (there < kUnlimited) writer.quantity(target, there + *qty, "STOCK_ADJUSTED");
+        touched_target.insert(*target_at);
+        recorded.push_back({{"inventoryItemId", *id}, {"toInventoryItemId", target["id"]}, {"productName", name}, {"quantity", *qty}});
+    }
+    for (size_t i : touched_source) writer.put(source_rows[i]);
+    for (size_t i : touched_target) writer.put(target_rows[i]);
+
+    const int64_t now = call.service.now_ms();
+    Json transfer = {{"id", "trf-" + secrets::random_uuid()},
+                     {"fromBranch", *from},
+                     {"toBranch", *to},
+                     {"notes", notes.is_string() && !trimmed(notes.get<std::string>()).empty() ? Json(trimmed(notes.get<std::string>())) : Json()},
+                     {"lines", recorded},
+                     {"createdAt", sync_iso_time(now)},
+                     {"createdBy", user_creator(call.db(), caller.org.who.user_id)}};
+    call.db().run("INSERT INTO shop_stock_transfers(id, org_id, created_ms, body) VALUES(?, ?, ?, ?)",
+                  {transfer["id"].get<std::string>(), caller.org.org_id, now, transfer.dump()});
+    tx.commit();
+    return Reply::data(transfer, 201);
+}
+
+Reply list_transfers(Call& call) {
+    const ShopCaller caller = require_manager(call);
+    ensure_transfer_table(call.db());
+    const int limit = limit_param(call, 20, 1, 100);
+    Json out = Json::array();
+    for (const auto& row : call.db().rows("SELECT body FROM shop_stock_transfers WHERE org_id = ? ORDER BY created_ms DESC, id DESC LIMIT ?",
+                                          {caller.org.org_id, limit}))
+        out.push_back(Json::parse(row.text(0), nullptr, false));
+    return Reply::data(out);
+}
+
 Reply tools(Call& call) {
     const ShopCaller caller = require_manager(call);
     const auto action = field_text(call.body(), "action");
@@ -447,6 +579,10 @@ Reply tools(Call& call) {
 
 }  // namespace
 
-void add_shop_inventory_tool_routes(Router& router) { router.add("POST", "/api/v1/shop/inventory/tools", tools); }
+void add_shop_inventory_tool_routes(Router& router) {
+    router.add("POST", "/api/v1/shop/inventory/tools", tools);
+    router.add("POST", "/api/v1/shop/inventory/transfer", create_transfer);
+    router.add("GET", "/api/v1/shop/inventory/transfer", list_transfers);
+}
 
 }  // namespace kx::cloud::shop

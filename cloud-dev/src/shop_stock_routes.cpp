@@ -1,6 +1,7 @@
 // Stock online: search, barcode lookup, the item picker, categories, one item for its label,
 // and a stock count.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -294,10 +295,41 @@ Reply picker_product_variants(Call& call) {
     return Reply::data(out);
 }
 
-Reply categories(Call& call) {
-    const ShopCaller caller = require_shop(call, Need::ShopRead);
+constexpr const char* kCustomCategorySchema =
+    "CREATE TABLE IF NOT EXISTS shop_custom_categories(org_id TEXT NOT NULL, key TEXT NOT NULL, label TEXT NOT NULL, "
+    "created_ms INTEGER NOT NULL, PRIMARY KEY(org_id, key))";
+
+// The categories the shop made itself, oldest first.
+std::vector<std::pair<std::string, std::string>> custom_categories(Call& call, const std::string& org_id) {
+    call.db().exec(kCustomCategorySchema);
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& row : call.db().rows(
+             "SELECT key, label FROM shop_custom_categories WHERE org_id = ? ORDER BY created_ms, key", {org_id}))
+        out.emplace_back(row.text(0), row.text(1));
+    return out;
+}
+
+// "Dry Fruits & Nuts" → "dry-fruits-nuts": letters and digits kept (lower case), runs of
+// anything else one "-".
+std::string category_key(const std::string& label) {
+    std::string key;
+    for (const unsigned char c : label) {
+        if (std::isalnum(c)) key += static_cast<char>(std::tolower(c));
+        else if (c >= 0x80) key += static_cast<char>(c);
+        else if (!key.empty() && key.back() != '-') key += '-';
+    }
+    while (!key.empty() && key.back() == '-') key.pop_back();
+    return key;
+}
+
+// The shop's own categories, then those its stock rows are filed under, with their sub-categories.
+Json category_list(Call& call, const ShopCaller& caller) {
     Json list = Json::array();
     std::map<std::string, size_t> at;
+    for (const auto& [key, label] : custom_categories(call, caller.org.org_id)) {
+        at.emplace(key, list.size());
+        list.push_back({{"key", key}, {"label", label}, {"subcategories", Json::array()}, {"isCustom", true}});
+    }
     for (const auto& row : scoped_rows(call, caller)) {
         auto category = field_text(row, "category");
         if (!category) category = field_text(row, "categoryKey");
@@ -311,7 +343,37 @@ Reply categories(Call& call) {
         if (std::none_of(subs.begin(), subs.end(), [&](const Json& s) { return s["key"] == *sub; }))
             subs.push_back({{"key", *sub}, {"label", *sub}});
     }
-    return Reply::data({{"categories", list}});
+    return list;
+}
+
+Reply categories(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::ShopRead);
+    return Reply::data({{"categories", category_list(call, caller)}});
+}
+
+// "Add category": a category of the shop's own, for the whole organisation. A name already in
+// the list (a category made before or one the shop's items are filed under), ignoring case, or
+// one giving the same key, is refused rather than listed twice.
+Reply add_category(Call& call) {
+    const ShopCaller caller = require_shop(call, Need::ShopRead);
+    if (!holds(call.db(), caller.org, Need::StockManage))
+        throw ApiFailure{403, "FORBIDDEN", "Not allowed to manage inventory"};
+    const auto label = field_text(call.body(), "label");
+    if (!label || label->size() < 2)
+        throw ApiFailure{400, "VALIDATION_ERROR", "Category name must be at least 2 characters"};
+    if (label->size() > 60) throw ApiFailure{400, "VALIDATION_ERROR", "Category name must be at most 60 characters"};
+    const std::string key = category_key(*label);
+    if (key.empty()) throw ApiFailure{400, "VALIDATION_ERROR", "Category name needs a letter or digit"};
+    for (const auto& entry : category_list(call, caller)) {
+        const std::string other_label = lower_text(text_of(member(entry, "label")).value_or(""));
+        const std::string other_key = id_of(member(entry, "key"));
+        if (other_label == lower_text(*label) || other_key == key || lower_text(other_key) == lower_text(*label))
+            throw ApiFailure{409, "CONFLICT", "A category named \"" + *label + "\" already exists"};
+    }
+    call.db().exec(kCustomCategorySchema);
+    call.db().run("INSERT INTO shop_custom_categories(org_id, key, label, created_ms) VALUES (?, ?, ?, ?)",
+                  {caller.org.org_id, key, *label, call.service.now_ms()});
+    return Reply::data({{"key", key}, {"label", *label}, {"subcategories", Json::array()}, {"isCustom", true}}, 201);
 }
 
 // A stock count replaces the quantity (a device's count carries the version it saw and is
@@ -359,6 +421,7 @@ void add_shop_stock_routes(Router& router) {
     router.add("GET", "/api/v1/shop/inventory/lookup", lookup);
     router.add("GET", "/api/v1/shop/inventory(?!.*/tools)(?:/.*)?", inventory_reads);
     router.add("GET", "/api/v1/shop/categories", categories);
+    router.add("POST", "/api/v1/shop/categories", add_category);
     router.add("PATCH", "/api/v1/shop/inventory/([^/]+)", patch_stock_row);
     router.add("PATCH", "/api/v1/shop/inventory", patch_stock_by_body);
 }

@@ -226,5 +226,119 @@ TEST_F(InventoryToolsTest, SavesTheChartAndAppliesCostCodes) {
     EXPECT_EQ(tool({{"action", "save-cost-code-tiers"}, {"tiers", {1, 2}}}, m_owner).status, 400);
 }
 
+// "Add category": the shop's own category joins the list for every branch, marked as its own;
+// the same name again (any case), a name the stock already files under, a short name, a
+// cashier and another organisation's header are each refused and add nothing.
+TEST_F(InventoryToolsTest, AddsTheShopsOwnCategoryOnce) {
+    auto listed = [&](const httplib::Headers& headers) {
+        std::vector<nlohmann::json> own;
+        const Answer answer = get("/api/v1/shop/categories", headers);
+        for (const auto& c : answer.data()["categories"])
+            if (c.value("isCustom", false)) own.push_back(c);
+        return own;
+    };
+    ASSERT_EQ(import("name,qty,category\nCashew,1,dry-goods\n").data()["created"], 1);
+    const Answer made = post("/api/v1/shop/categories", {{"label", "  Dry Fruits & Nuts "}}, m_owner);
+    ASSERT_EQ(made.status, 201) << made.body;
+    EXPECT_EQ(made.data(), nlohmann::json({{"key", "dry-fruits-nuts"}, {"label", "Dry Fruits & Nuts"},
+                                           {"subcategories", nlohmann::json::array()}, {"isCustom", true}}));
+
+    auto other_org = m_owner;
+    other_org.erase("X-Organization-Id");
+    other_org.emplace("X-Organization-Id", "someone-elses");
+    struct Case {
+        nlohmann::json body;
+        httplib::Headers headers;
+        int status;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{{"label", "dry fruits & nuts"}}, m_owner, 409, "A category named \"dry fruits & nuts\" already exists"},
+             Case{{{"label", "Dry-Goods"}}, m_owner, 409, "A category named \"Dry-Goods\" already exists"},
+             Case{{{"label", " x "}}, m_owner, 400, "Category name must be at least 2 characters"},
+             Case{nlohmann::json::object(), m_owner, 400, "Category name must be at least 2 characters"},
+             Case{{{"label", "Toys"}}, shop_headers(kCashierEmail, kCashierPassword), 403, "Not allowed to manage inventory"},
+         }) {
+        const Answer refused = post("/api/v1/shop/categories", c.body, c.headers);
+        EXPECT_EQ(refused.status, c.status) << c.body << refused.body;
+        EXPECT_EQ(refused.error()["message"], c.message) << c.body;
+    }
+    EXPECT_EQ(post("/api/v1/shop/categories", {{"label", "Toys"}}, other_org).status, 403);
+
+    const auto own = listed(m_owner);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0]["label"], "Dry Fruits & Nuts");
+}
+
+// Stock moves out of one branch into the other's row of that barcode (made when it has none), all
+// lines or none; too much, the same branch twice or a caller without the stock right moves nothing.
+TEST_F(InventoryToolsTest, TransfersStockBetweenBranches) {
+    constexpr const char* kStation = "dc08c72c-c4d2-4cf7-802a-9e5e2746c697";
+    httplib::Headers station = m_owner;
+    station.erase("X-Branch-Id");
+    station.emplace("X-Branch-Id", kStation);
+    const auto quantity_in = [&](const httplib::Headers& headers, const std::string& barcode) -> std::optional<double> {
+        const Answer list = get("/api/v1/shop/inventory", headers);
+        for (const auto& row : list.data())
+            if (row["barcode"] == barcode) return row["quantity"].get<double>();
+        return std::nullopt;
+    };
+    const auto transfer = [&](const nlohmann::json& lines, const httplib::Headers& headers, const char* to = nullptr) {
+        return post("/api/v1/shop/inventory/transfer",
+                    {{"fromBranchId", kMainBranchId}, {"toBranchId", to ? to : kStation}, {"notes", " Weekend rush "}, {"lines", lines}},
+                    headers);
+    };
+    constexpr const char* kRice = "8906104500069";
+    constexpr const char* kSalt = "8906104500076";
+    ASSERT_EQ(quantity_in(m_owner, kRice), 35);
+    ASSERT_EQ(quantity_in(station, kRice), 15);
+    ASSERT_EQ(quantity_in(station, kSalt), std::nullopt);
+
+    const Answer moved = transfer({{{"inventoryItemId", "demo-item-06-basmati-rice"}, {"quantity", 5}},
+                                   {{"inventoryItemId", "demo-item-07-iodised-salt"}, {"quantity", 2}}},
+                                  m_owner);
+    ASSERT_EQ(moved.status, 201) << moved.body;
+    EXPECT_EQ(quantity_in(m_owner, kRice), 30);
+    EXPECT_EQ(quantity_in(station, kRice), 20);
+    EXPECT_EQ(quantity_in(m_owner, kSalt), 58);
+    EXPECT_EQ(quantity_in(station, kSalt), 2);
+
+    // A refused line leaves the whole transfer undone.
+    const Answer too_much = transfer({{{"inventoryItemId", "demo-item-06-basmati-rice"}, {"quantity", 1}},
+                                      {{"inventoryItemId", "demo-item-30-kashmiri-saffron"}, {"quantity", 3}}},
+                                     m_owner);
+    EXPECT_EQ(too_much.status, 400);
+    EXPECT_EQ(too_much.error()["code"], "BUSINESS_RULE");
+    EXPECT_EQ(too_much.error()["message"], "Insufficient stock for \"Kashmiri Saffron\" at source branch");
+    EXPECT_EQ(quantity_in(m_owner, kRice), 30);
+    EXPECT_EQ(quantity_in(station, kRice), 20);
+
+    struct Refusal {
+        nlohmann::json lines;
+        const char* to;
+        int status;
+    };
+    const auto cashier = shop_headers(kCashierEmail, kCashierPassword);
+    for (const Refusal& r : {Refusal{{{{"inventoryItemId", "demo-item-06-basmati-rice"}, {"quantity", 1}}}, kMainBranchId, 400},
+                             Refusal{{{{"inventoryItemId", "demo-item-06-basmati-rice"}, {"quantity", 0}}}, nullptr, 400},
+                             Refusal{nlohmann::json::array(), nullptr, 400},
+                             Refusal{{{{"inventoryItemId", "demo-item-sr-06-basmati-rice"}, {"quantity", 1}}}, nullptr, 404},
+                             Refusal{{{{"inventoryItemId", "demo-item-06-basmati-rice"}, {"quantity", 1}}}, "no-such-branch", 400}})
+        EXPECT_EQ(transfer(r.lines, m_owner, r.to).status, r.status) << r.lines.dump();
+    EXPECT_EQ(transfer({{{"inventoryItemId", "demo-item-06-basmati-rice"}, {"quantity", 1}}}, cashier).status, 403);
+    EXPECT_EQ(quantity_in(m_owner, kRice), 30);
+
+    const Answer recent = get("/api/v1/shop/inventory/transfer?limit=20", m_owner);
+    ASSERT_EQ(recent.status, 200) << recent.body;
+    ASSERT_EQ(recent.data().size(), 1u);
+    const auto& t = recent.data()[0];
+    EXPECT_EQ(t["fromBranch"]["name"], "Main Bazaar");
+    EXPECT_EQ(t["toBranch"]["name"], "Station Road");
+    EXPECT_EQ(t["notes"], "Weekend rush");
+    EXPECT_EQ(t["lines"][0]["productName"], "Basmati Rice");
+    EXPECT_EQ(t["lines"][1]["quantity"], 2);
+    EXPECT_FALSE(t["createdBy"]["name"].get<std::string>().empty());
+}
+
 }  // namespace
 }  // namespace kx::cloud::testing

@@ -21,6 +21,7 @@
 #include "kx_shell_constants.hpp"
 #include "platform/downloads.hpp"
 #include "platform/media_permissions.hpp"
+#include "platform/script_dialogs.hpp"
 #include "platform/gobject.hpp"
 #include "platform/page_message.hpp"
 #include "platform/single_instance.hpp"
@@ -767,6 +768,7 @@ Status Application::create_main_window() {
     g_signal_connect(impl.view, "load-changed", G_CALLBACK(&Impl::on_load_changed), &impl);
     send_new_windows_to_system_browser(impl.view, m_context.authority);
     answer_media_permission_requests(impl.view, m_context.authority);
+    answer_script_dialogs(impl.view, m_context.authority);
 
     impl.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(impl.window), wc.title.c_str());

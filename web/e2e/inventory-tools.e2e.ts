@@ -61,7 +61,8 @@ describe('the inventory tools', () => {
     await page.goto('/shop/b/_/inventory');
     await page.getByTestId('product-row').first().waitFor({ timeout: 30_000 });
     await photograph(page, 'inventory-page-tools');
-    await page.getByRole('button', { name: 'Import & tools' }).click();
+    await page.getByRole('button', { name: 'More options' }).click();
+    await page.getByRole('menuitem', { name: 'Import & tools' }).click();
     const box = page.getByRole('textbox', { name: 'CSV text' });
     await box.fill('name,qty,sell price\nRice,2,60\n ,4,10\n"Tea, Gold",3,120\nRice,5,60\nJaggery,6,80\n');
     await photograph(page, 'inventory-tools-upload');

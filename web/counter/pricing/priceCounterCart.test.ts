@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { cartLineFromInventoryItem, type CartLine } from '@/counter/cart';
-import { readInventoryItem } from '@/inventory';
+import { readInventoryItem } from '@/inventory/records';
 import type { CatalogPricedItem } from '@/inventory/pricing';
 import { alignProductPricingArrayToCart, pricedLineIndexForCartRow, productIndexByLineId } from './alignToCart';
 import { cartLinePayAmounts } from './linePayAmounts';

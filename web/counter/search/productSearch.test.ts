@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { readInventoryItems } from '@/inventory';
+import { readInventoryItems } from '@/inventory/records';
 import { filterInventoryByProduct, filterProductHits, formatVariantCount, groupInventoryProducts, searchesLocally } from '.';
 
 const items = readInventoryItems([

@@ -259,6 +259,18 @@ describe('apiFetch: the local-first hand-off', () => {
     expect(seen).toHaveLength(0);
   });
 
+  it('asks the cloud, never the device, about another branch named for the request', async () => {
+    setActiveBranchId('br-main');
+    const { seen } = installFakeCloud([{ json: { data: ['station-road stock'] } }]);
+    const handle = vi.fn(async () => ['main stock']);
+    setLocalApi(fakeLocalApi({ shouldHandleLocally: () => true, handleLocalApi: handle }));
+    expect(await apiFetch('/api/v1/shop/inventory', { branchId: 'br-station' })).toEqual(['station-road stock']);
+    expect(handle).not.toHaveBeenCalled();
+    expect(seen.map((r) => r.headers['x-branch-id'])).toEqual(['br-station']);
+    // Naming the active branch changes nothing: the device still answers.
+    expect(await apiFetch('/api/v1/shop/inventory', { branchId: 'br-main' })).toEqual(['main stock']);
+  });
+
   const REFUSAL = 'Select a branch before billing offline.';
 
   it.each<[string, boolean, boolean, readonly string[], Outcome, number, FakeReply?]>([

@@ -1,6 +1,7 @@
 import { CLIENT_ERROR_CODES } from '../errors/errorCodes';
 import { REQUEST_TIMEOUT_TEXT } from '../errors/userTexts';
 import { ApiClientError } from './ApiClientError';
+import { getActiveBranchId } from './activeBranch';
 import { envelopeData, parseAnswerBody, refusalFromBody } from './answerEnvelope';
 import { getApiRuntime } from './apiRuntime';
 import { FetchTimeoutError } from './FetchTimeoutError';
@@ -88,13 +89,15 @@ export async function apiFetch<T = unknown>(path: string, init: ApiRequestInit =
   const request: ApiRequestInit = { ...init, method };
   const local = getLocalApi();
   const isGet = method === 'GET';
+  // The device keeps only its own branch: another branch is the cloud's to answer.
+  const otherBranch = init.branchId !== undefined && init.branchId !== getActiveBranchId();
 
-  if (local.keepsLocalStore() && local.isSalesInvoiceDetailGet(path, method)) {
+  if (!otherBranch && local.keepsLocalStore() && local.isSalesInvoiceDetailGet(path, method)) {
     const sale = await localSaleDetail(path);
     if (sale != null) return sale as T;
   }
 
-  const handedOff = await handOffToLocalApi(path, request, method);
+  const handedOff = otherBranch ? null : await handOffToLocalApi(path, request, method);
   if (handedOff && 'value' in handedOff) return handedOff.value as T;
 
   const url = resolveAppFetchUrl(path);
@@ -106,7 +109,7 @@ export async function apiFetch<T = unknown>(path: string, init: ApiRequestInit =
   } catch (error) {
     // A request the caller cancelled wants no answer at all.
     if (init.signal?.aborted) throw error;
-    if (isGet) {
+    if (isGet && !otherBranch) {
       const fromDevice = await tryLocalRead(path, request);
       if (fromDevice) return fromDevice.value as T;
     }
@@ -120,7 +123,7 @@ export async function apiFetch<T = unknown>(path: string, init: ApiRequestInit =
   }
 
   if (!answer.ok) {
-    if (isGet && !getApiRuntime().isOnline()) {
+    if (isGet && !otherBranch && !getApiRuntime().isOnline()) {
       const fromDevice = await tryLocalRead(path, request);
       if (fromDevice) return fromDevice.value as T;
     }

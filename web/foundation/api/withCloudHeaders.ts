@@ -20,14 +20,16 @@ function isFormBody(body: BodyInit): boolean {
 
 /**
  * The request as it goes to the cloud: the client mark and cookies, the JSON content type, the
- * active organisation with its retail unlock, the active branch and the shell's bearer token, in
- * that order. The organisation and branch are always this page's own; a caller's own Authorization
- * or unlock code is kept; every other header of the caller passes unchanged.
+ * active organisation with its retail unlock, the active branch (or the one the caller named with
+ * `branchId`) and the shell's bearer token, in that order. The organisation and branch headers are
+ * always the client's own; a caller's own Authorization or unlock code is kept; every other header
+ * of the caller passes unchanged.
  */
 export async function withCloudHeaders(init: ApiRequestInit, options: CloudHeaderOptions): Promise<RequestInit> {
-  const request: RequestInit & { timeoutMs?: number } = { ...init };
-  // The time-out belongs to the client, not to the request the browser sends.
+  const request: RequestInit & { timeoutMs?: number; branchId?: string } = { ...init };
+  // The time-out and branch choice belong to the client, not to the request the browser sends.
   delete request.timeoutMs;
+  delete request.branchId;
   const prepared = nativeFetchInit(request);
   const headers = new Headers(prepared.headers);
 
@@ -42,7 +44,7 @@ export async function withCloudHeaders(init: ApiRequestInit, options: CloudHeade
     if (unlock && !headers.has('X-Retail-Unlock-Code')) headers.set('X-Retail-Unlock-Code', unlock);
   }
 
-  const branchId = getActiveBranchId();
+  const branchId = init.branchId ?? getActiveBranchId();
   if (branchId) headers.set('X-Branch-Id', branchId);
 
   if (getApiRuntime().isNativeShell() && !headers.has('Authorization')) {

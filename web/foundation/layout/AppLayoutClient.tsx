@@ -98,7 +98,7 @@ function Workspace({ children }: { children: ReactNode }) {
   }, []);
 
   return (
-    <div className="flex h-[100dvh] w-full overflow-hidden bg-background" data-testid="app-layout">
+    <div className="flex h-[100dvh] w-full overflow-hidden bg-background print:block print:h-auto print:overflow-visible" data-testid="app-layout">
       <Sidebar
         groups={groups}
         pathname={pathname}
@@ -111,7 +111,7 @@ function Workspace({ children }: { children: ReactNode }) {
         <CashierModeBanner />
         {Banners ? <Banners /> : null}
         <OfflineAccessBanner />
-        <main className="min-h-0 flex-1 overflow-y-auto overscroll-contain pb-20 md:pb-0">
+        <main className="min-h-0 flex-1 overflow-y-auto overscroll-contain pb-20 md:pb-0 print:overflow-visible print:pb-0">
           {refused ? <PageLoader label="Opening cashier…" /> : children}
           <UnsavedChangesBar />
         </main>

@@ -45,7 +45,7 @@ export function BottomBar({ groups, pathname, unreadCount }: { groups: NavGroups
   return (
     <nav
       aria-label="Quick navigation"
-      className="fixed inset-x-0 bottom-0 z-40 flex h-16 items-stretch border-t bg-background pb-[env(safe-area-inset-bottom)] md:hidden"
+      className="fixed inset-x-0 bottom-0 z-40 flex h-16 items-stretch border-t bg-background pb-[env(safe-area-inset-bottom)] md:hidden print:hidden"
     >
       {layout.items.map((item) => {
         const Icon = item.icon ?? Circle;

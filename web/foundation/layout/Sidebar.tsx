@@ -110,7 +110,7 @@ export function Sidebar({ groups, pathname, unreadCount, collapsed, onCollapsedC
   return (
     <aside
       className={cn(
-        'hidden shrink-0 flex-col border-r bg-background transition-[width] md:flex',
+        'hidden shrink-0 flex-col border-r bg-background transition-[width] md:flex print:hidden',
         collapsed ? 'w-16' : 'w-64',
       )}
       aria-label="Main navigation"

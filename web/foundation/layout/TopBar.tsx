@@ -41,7 +41,7 @@ export function TopBar({ unreadCount }: { unreadCount: number }) {
   const bellLabel = unreadCount > 0 ? `Notifications (${formatUnreadCount(unreadCount)} unread)` : 'Notifications';
 
   return (
-    <header className="sticky top-0 z-30 border-b bg-background/95 backdrop-blur">
+    <header className="sticky top-0 z-30 border-b bg-background/95 backdrop-blur print:hidden">
       <div className="flex h-14 items-center gap-2 px-3 md:px-4">
         <AppLogo variant="mark" ariaLabel="Kalvendrix home" className="md:hidden" />
         <div className="min-w-0 max-w-[14rem] flex-shrink" data-tour="org-switcher">

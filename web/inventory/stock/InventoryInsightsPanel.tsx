@@ -41,7 +41,13 @@ function Card({ title, subtitle, children, className }: { title: string; subtitl
 }
 
 /** The stock as it stands, its best sellers and its slow movers over 7, 30 or 90 days. */
-export function InventoryInsightsPanel({ className }: { className?: string }) {
+export interface InventoryInsightsPanelProps {
+  className?: string;
+  /** One card above the other, for a side column; otherwise three across on wide screens. */
+  stacked?: boolean;
+}
+
+export function InventoryInsightsPanel({ className, stacked = false }: InventoryInsightsPanelProps) {
   const orgId = useAuthStore((s) => s.activeOrganizationId) ?? '';
   const branchId = useActiveBranch().branchId ?? '';
   const [days, setDays] = useState<InsightDays>(30);
@@ -64,7 +70,7 @@ export function InventoryInsightsPanel({ className }: { className?: string }) {
       {insights.isPending ? <p className="text-sm text-muted-foreground">Loading insights...</p> : null}
       {insights.isError ? <p className="text-sm text-destructive">{insights.error instanceof Error && insights.error.message ? insights.error.message : 'Failed to load insights'}</p> : null}
       {d ? (
-        <div className="grid grid-cols-1 gap-3 lg:grid-cols-3">
+        <div className={cn('grid grid-cols-1 gap-3', !stacked && 'lg:grid-cols-3')}>
           <Card title="Stock snapshot">
             <dl className="grid grid-cols-2 gap-x-3 gap-y-2 text-sm">
               <div>

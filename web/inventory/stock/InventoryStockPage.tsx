@@ -1,14 +1,14 @@
 'use client';
 
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { Plus, Printer, Wrench } from 'lucide-react';
+import { Eye, Plus, Printer, X } from 'lucide-react';
 import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import { apiFetch } from '@/foundation/api';
 import { useSyncEnded } from '@/local-first/sync';
 import { hasPermission, isWholesaleVertical } from '@/foundation/org';
 import { useAuthStore } from '@/foundation/session';
 import { useShopRouter } from '@/foundation/shell';
-import { Button, PageContainer, PageHeader, useToast } from '@/foundation/ui';
+import { Button, DesktopOnlyNote, PageContainer, PageHeader, TwoColumn, useToast } from '@/foundation/ui';
 import { catalogCategoryLabel, catalogSubCategoryLabel } from '../categories/categoryTree';
 import { readShopCategoryList } from '../categories/shopCategoryList';
 import { readCatalogProducts, type CatalogProduct } from '../records/catalogProduct';
@@ -21,6 +21,9 @@ import { BarcodePrintDialog } from '../labels/BarcodePrintDialog';
 import { useLabelBranding } from '../labels/useLabelSetup';
 import { VariantLabelDialog } from '../labels/VariantLabelDialog';
 import { InventoryToolsDialog } from '../tools/InventoryToolsDialog';
+import { AddCategoryDialog } from './AddCategoryDialog';
+import { InventoryInsightsPanel } from './InventoryInsightsPanel';
+import { INVENTORY_PAGE_TEXTS as T, InventoryMoreOptions } from './InventoryMoreOptions';
 import { catalogFailureText, productsQueryKey, refreshCatalog, sendJson, sendStockStep } from './catalogApi';
 import { barcodeGeneratedText, MAINTENANCE_TEXTS } from './maintenance';
 import { ProductStockList } from './ProductStockList';
@@ -37,6 +40,7 @@ type Open =
   | { kind: 'delete-product'; product: CatalogProduct }
   | { kind: 'history'; item: InventoryItem }
   | { kind: 'tools' }
+  | { kind: 'add-category' }
   | { kind: 'print-barcodes' }
   | { kind: 'label'; item: InventoryItem }
   | null;
@@ -45,9 +49,11 @@ type Open =
 export interface InventoryStockPageProps {
   /** The camera scanner for the label dialog's quick add, where the page has one. */
   cameraScanner?: (onCode: (code: string) => void) => ReactNode;
+  /** The counter's read-only staff mode: stock can be searched and looked at, never changed. */
+  cashierMode?: boolean;
 }
 
-export function InventoryStockPage({ cameraScanner }: InventoryStockPageProps = {}) {
+export function InventoryStockPage({ cameraScanner, cashierMode = false }: InventoryStockPageProps = {}) {
   const orgId = useAuthStore((s) => s.activeOrganizationId);
   const role = useAuthStore((s) => s.role);
   const sector = useAuthStore((s) => s.activeShopSector);
@@ -56,7 +62,9 @@ export function InventoryStockPage({ cameraScanner }: InventoryStockPageProps = 
   const { toast } = useToast();
   const router = useShopRouter();
   const [open, setOpen] = useState<Open>(null);
-  const readOnly = !hasPermission(role, 'shop.inventory.manage');
+  const readOnly = cashierMode || !hasPermission(role, 'shop.inventory.manage');
+  // The sentence of the last action that went through, until dismissed or replaced.
+  const [notice, setNotice] = useState<string | null>(null);
   const sectors = useMemo(() => [sector ?? 'GENERAL'], [sector]);
   const wholesale = isWholesaleVertical(businessType);
   const { branding, orgSettings } = useLabelBranding();
@@ -104,7 +112,7 @@ export function InventoryStockPage({ cameraScanner }: InventoryStockPageProps = 
     try {
       await run();
       await refresh();
-      if (success) toast({ title: success, variant: 'success' });
+      if (success) setNotice(success);
     } catch (error) {
       toast({ title: catalogFailureText(error, fallback), variant: 'destructive' });
       throw error;
@@ -121,26 +129,24 @@ export function InventoryStockPage({ cameraScanner }: InventoryStockPageProps = 
   const addLabel = addItemLabelForKind(defaultItemKindForSectors(sectors));
 
   return (
-    <PageContainer>
+    <PageContainer width="wide">
       <PageHeader
         title="Inventory"
-        description="Manage products, stock levels, and barcodes in one place."
+        description={cashierMode ? T.cashierDescription : T.description}
         actions={
           !readOnly && (
             <div className="flex flex-wrap gap-2">
-              <Button variant="outline" onClick={() => router.push('inventory/report')}>
-                Stock report
-              </Button>
               {!wholesale && (
                 <Button variant="outline" onClick={() => setOpen({ kind: 'print-barcodes' })}>
                   <Printer className="mr-1 h-4 w-4" />
                   Print barcodes
                 </Button>
               )}
-              <Button variant="outline" onClick={() => setOpen({ kind: 'tools' })}>
-                <Wrench className="mr-1 h-4 w-4" />
-                Import &amp; tools
-              </Button>
+              <InventoryMoreOptions
+                onStockReport={() => router.push('inventory/report')}
+                onAddCategory={() => setOpen({ kind: 'add-category' })}
+                onTools={() => setOpen({ kind: 'tools' })}
+              />
               <Button onClick={() => setOpen({ kind: 'add-product' })}>
                 <Plus className="mr-1 h-4 w-4" />
                 {addLabel}
@@ -149,6 +155,26 @@ export function InventoryStockPage({ cameraScanner }: InventoryStockPageProps = 
           )
         }
       />
+      {cashierMode && (
+        <div role="note" className="mb-4 flex items-center gap-2 rounded-md border border-amber-300 bg-amber-50 px-3 py-2 text-sm text-amber-900 dark:border-amber-700 dark:bg-amber-950 dark:text-amber-100">
+          <Eye className="h-4 w-4 shrink-0" aria-hidden />
+          {T.cashierBanner}
+        </div>
+      )}
+      {!readOnly && <DesktopOnlyNote feature={T.desktopFeature} className="mb-4" />}
+      {notice && (
+        <div role="status" className="mb-4 flex items-center justify-between gap-3 rounded-md border border-emerald-300 bg-emerald-50 px-3 py-2 text-sm text-emerald-900 dark:border-emerald-800 dark:bg-emerald-950 dark:text-emerald-100">
+          <span>{notice}</span>
+          <Button variant="ghost" size="sm" onClick={() => setNotice(null)}>
+            <X className="mr-1 h-4 w-4" aria-hidden />
+            {T.dismiss}
+          </Button>
+        </div>
+      )}
+      <TwoColumn
+        sidePosition="right"
+        side={<InventoryInsightsPanel stacked />}
+        main={
       <ProductStockList
         products={products.data ?? []}
         categories={categoryList}
@@ -167,6 +193,8 @@ export function InventoryStockPage({ cameraScanner }: InventoryStockPageProps = 
         onPrintLabel={wholesale ? undefined : (item) => setOpen({ kind: 'label', item })}
         onSetUpBarcode={generateBarcode}
       />
+        }
+      />
       {open?.kind === 'add-product' && wholesale && (
         <WholesaleCatalogDialog
           categories={categoryList}
@@ -174,7 +202,7 @@ export function InventoryStockPage({ cameraScanner }: InventoryStockPageProps = 
           onClose={close}
           onSaved={async (message) => {
             await refresh();
-            toast({ title: message, variant: 'success' });
+            setNotice(message);
           }}
         />
       )}
@@ -190,7 +218,7 @@ export function InventoryStockPage({ cameraScanner }: InventoryStockPageProps = 
           onClose={close}
           onCreated={async (name, count) => {
             await refresh();
-            toast({ title: productSavedText(name, count), variant: 'success' });
+            setNotice(productSavedText(name, count));
           }}
           onViewExisting={(_id, name) => toast({ title: viewExistingText(name) })}
         />
@@ -201,7 +229,7 @@ export function InventoryStockPage({ cameraScanner }: InventoryStockPageProps = 
           failureText={catalogFailureText}
           onClose={close}
           onDone={(text) => {
-            toast({ title: text, variant: 'success' });
+            setNotice(text);
             close();
           }}
           onSubmit={async (body) => {
@@ -269,6 +297,17 @@ export function InventoryStockPage({ cameraScanner }: InventoryStockPageProps = 
             close();
           }}
           onClose={close}
+        />
+      )}
+      {open?.kind === 'add-category' && (
+        <AddCategoryDialog
+          categories={categoryList}
+          sectors={sectors}
+          onClose={close}
+          onAdded={async (text) => {
+            await categories.refetch();
+            setNotice(text);
+          }}
         />
       )}
       {open?.kind === 'history' && <ItemHistorySheet item={open.item} onClose={close} />}

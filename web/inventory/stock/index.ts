@@ -24,4 +24,10 @@ export {
   type AgeFilter,
   type StockFilter,
 } from './stockList';
-export { InventoryInsightsPanel, INSIGHT_PERIODS, type InsightDays, type InsightItem, type InventoryInsights } from './InventoryInsightsPanel';
+export { InventoryInsightsPanel, INSIGHT_PERIODS, type InventoryInsightsPanelProps, type InsightDays, type InsightItem, type InventoryInsights } from './InventoryInsightsPanel';
+export { AddCategoryDialog, ADD_CATEGORY_TEXTS, categoryAddedText, categoryExistsText, existingCategoryFor, type AddCategoryDialogProps } from './AddCategoryDialog';
+export { INVENTORY_PAGE_TEXTS, InventoryMoreOptions, type InventoryMoreOptionsProps } from './InventoryMoreOptions';
+export { StockReportPage } from './StockReportPage';
+export { isReportLow, STOCK_REPORT_TEXTS, stockReportItems, stockReportRow, stockReportSummary, type StockReportSummary } from './stockReport';
+export { InventoryLotsPage, LOTS_TEXTS } from './InventoryLotsPage';
+export { destinationBranches, TRANSFER_TEXTS, TransferStockPage, type RecentTransfer, type TransferBranch } from './TransferStockPage';

@@ -36,6 +36,7 @@ import {
   type ChartRow,
 } from './costCodeTools';
 import { downloadXlsxTemplate } from './xlsxTemplate';
+import { LabelPreferences } from './LabelPreferences';
 
 const TOOLS_PATH = '/api/v1/shop/inventory/tools';
 const selectClass = 'h-10 w-full rounded-md border bg-background px-3 text-sm';
@@ -58,8 +59,8 @@ function useToolRunner(onChanged: () => Promise<void>) {
   const [busy, setBusy] = useState(false);
   const [message, setMessage] = useState<Message>(null);
   const running = useRef(false);
-  const run = async <T,>(send: () => Promise<T>, success: (answer: T) => string, failure: string, refresh = true) => {
-    if (running.current) return;
+  const run = async <T,>(send: () => Promise<T>, success: (answer: T) => string, failure: string, refresh = true): Promise<boolean> => {
+    if (running.current) return false;
     running.current = true;
     setBusy(true);
     setMessage(null);
@@ -67,8 +68,10 @@ function useToolRunner(onChanged: () => Promise<void>) {
       const answer = await send();
       if (refresh) await onChanged();
       setMessage({ text: success(answer), tone: 'ok' });
+      return true;
     } catch (error) {
       setMessage({ text: catalogFailureText(error, failure), tone: 'error' });
+      return false;
     } finally {
       running.current = false;
       setBusy(false);
@@ -227,6 +230,7 @@ export function InventoryToolsDialog({ items, sectors, categories, labels, whole
 
           {!wholesale && (
             <TabsContent value="barcodes" className="space-y-3">
+              <LabelPreferences run={run} busy={busy} />
               <Note>Generate barcodes for all products that do not have one yet.</Note>
               <p className="text-sm font-medium">{missing > 0 ? `${missing} item(s) missing a barcode` : TOOL_TEXTS.allHaveBarcodes}</p>
               <Button

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { InventoryLotsPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function InventoryLotsPage() {
-  return <RoutePlaceholder title="Inventory lots" />;
+export default function InventoryLotsRoute() {
+  return <InventoryLotsPage />;
 }

@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { StockReportPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function StockReportPage() {
-  return <RoutePlaceholder title="Stock report" />;
+export default function StockReportRoute() {
+  return <StockReportPage />;
 }

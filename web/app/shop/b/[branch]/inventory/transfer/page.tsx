@@ -1,9 +1,9 @@
-import { RoutePlaceholder } from '@/app/_shared/RoutePlaceholder';
+import { TransferStockPage } from '@/inventory';
 
 export function generateStaticParams() {
   return [{ branch: '_' }];
 }
 
-export default function TransferStockPage() {
-  return <RoutePlaceholder title="Transfer stock" />;
+export default function TransferStockRoute() {
+  return <TransferStockPage />;
 }
