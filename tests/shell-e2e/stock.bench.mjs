@@ -4,9 +4,9 @@
 // the stand-in (which serves the built pages):
 //   - the products answer (GET /api/v1/shop/products) fetched from this process: time and bytes;
 //   - the stock page opened until its first rows are painted;
-//   - keystroke to list in the stock search and in the variant search of "Print barcodes"
-//     (the last key of a query typed 60 ms a key, to the list's last change and the frame after
-//     it), queries a word, "₹1,250" and a barcode in turn;
+//   - keystroke to list, queries a word, "₹1,250" and a barcode in turn typed 60 ms a key: in the
+//     stock search every key to its list drawn and painted (the frame after it); in the variant
+//     search of "Print barcodes", which asks the cloud, the last key to the list's last change;
 //   - frames over 16.7 ms while the stock list scrolls (one step every frame).
 // Bounded by default (5,000 variants of 1,000 products, 6 queries, 120 frames); KX_FULL=1: 50,000
 // variants of 10,000 products, 20 queries, 600 frames. A benchmark, not a timed test: it fails
@@ -54,9 +54,9 @@ const p = (values, q) => {
 const ms = (value) => (Number.isFinite(value) ? `${value < 10 ? value.toFixed(1) : Math.round(value)} ms` : '—');
 
 /** The products answer as the owner asks it, timed from this process: [milliseconds, bytes, products]. */
-async function productsAnswer(cloud) {
+async function productsAnswer(cloud, encoding = null) {
   const signedIn = await cloudCall(cloud, 'POST', '/api/v1/auth/login', { body: DEMO_OWNER, headers: { 'X-Kalvendrix-Client': 'native' } });
-  const headers = { Authorization: `Bearer ${signedIn.native.accessToken}`, 'X-Organization-Id': ORG, 'X-Branch-Id': MAIN_BRANCH };
+  const headers = { Authorization: `Bearer ${signedIn.native.accessToken}`, 'X-Organization-Id': ORG, 'X-Branch-Id': MAIN_BRANCH, ...(encoding ? { 'Accept-Encoding': encoding } : {}) };
   const { hostname, port } = new URL(cloud.origin);
   const at = performance.now();
   const body = await new Promise((resolve, reject) => {
@@ -69,7 +69,8 @@ async function productsAnswer(cloud) {
     req.end();
   });
   const took = performance.now() - at;
-  return { ms: took, bytes: body.length, products: JSON.parse(body).data.length };
+  // A compressed answer is counted as it travelled; its products are not read.
+  return { ms: took, bytes: body.length, products: encoding ? null : JSON.parse(body).data.length };
 }
 
 // In the page (the same text in both engines): the first painted rows of the stock list after the
@@ -84,7 +85,11 @@ const probe = `window.__kxStockBench = {
     const shownAt = performance.now();
     await this.frame();
     const fcp = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
-    return { rowsAt: shownAt, paintedAt: performance.now(), firstContentfulPaint: fcp ? fcp.startTime : null };
+    const paintedAt = performance.now();
+    // What the page waited for: every request that took a while, [path, start, duration].
+    const slow = performance.getEntriesByType('resource').filter((e) => e.duration > 250 || e.name.includes("/api/"))
+      .map((e) => [(({ pathname, search }) => pathname + search)(new URL(e.name)), Math.round(e.startTime), Math.round(e.duration)]);
+    return { rowsAt: shownAt, paintedAt, firstContentfulPaint: fcp ? fcp.startTime : null, slow };
   },
   // Types the query into the field 60 ms a key, the way React hears typing (the field's own value
   // setter, then an input event); answers the last key to the last change of the list and to the
@@ -107,11 +112,18 @@ const probe = `window.__kxStockBench = {
     });
     observer.observe(scope, { childList: true, subtree: true, characterData: true });
     let lastKeyAt = 0;
+    const keys = [];
     for (let i = 1; i <= text.length; i += 1) {
+      const typedAt = performance.now();
       setValue.call(input, text.slice(0, i));
       lastKeyAt = performance.now();
+      // React draws what an input event changes before the event's dispatch returns.
       input.dispatchEvent(new InputEvent('input', { bubbles: true, data: text[i - 1], inputType: 'insertText' }));
-      if (i < text.length) await this.sleep(60);
+      const handledAt = performance.now();
+      await this.frame();
+      keys.push({ handledMs: handledAt - lastKeyAt, paintedMs: performance.now() - lastKeyAt });
+      const rest = 60 - (performance.now() - typedAt);
+      if (i < text.length && rest > 0) await this.sleep(rest);
     }
     const keyAt = lastKeyAt;
     for (;;) {
@@ -122,6 +134,7 @@ const probe = `window.__kxStockBench = {
     observer.disconnect();
     const after = (at) => (at === null || at < keyAt ? 0 : at - keyAt);
     return {
+      keys,
       listMs: after(changedAt),
       paintedMs: after(paintedAt),
       rows: this.rowsShown(),
@@ -260,6 +273,12 @@ async function inChromium(cloud) {
 }
 
 function report(f) {
+  const keyRow = (label, list) => {
+    const slowest = list.map((x) => Math.max(...x.keys.map((k) => k.paintedMs)));
+    const handled = list.map((x) => Math.max(...x.keys.map((k) => k.handledMs)));
+    const every = list.flatMap((x) => x.keys.map((k) => k.paintedMs));
+    return `| ${label} | ${list.length} (${every.length} keys) | ${ms(p(handled, 0.5))} / ${ms(p(handled, 0.95))} | ${ms(p(slowest, 0.5))} / ${ms(p(slowest, 0.95))} | ${ms(p(every, 0.5))} / ${ms(p(every, 0.95))} | ${ms(Math.max(...every))} |`;
+  };
   const row = (label, list) => {
     const painted = list.map((x) => x.paintedMs);
     const change = list.map((x) => x.listMs);
@@ -267,10 +286,13 @@ function report(f) {
   };
   console.log(`## ${f.where}`);
   console.log(`stock page: rows shown ${ms(f.firstRows.rowsAt)} after the load began, painted ${ms(f.firstRows.paintedAt)} (first contentful paint ${ms(f.firstRows.firstContentfulPaint ?? NaN)})`);
+  console.log(`  requests over 250 ms: ${JSON.stringify(f.firstRows.slow)}`);
+  console.log('| stock search | queries | query\'s slowest key to list drawn, p50 / p95 | to painted, p50 / p95 | every key to painted, p50 / p95 | slowest |');
+  console.log('|---|---|---|---|---|---|');
+  console.log(keyRow('all', f.stock));
+  for (const kind of ['word', 'price', 'barcode']) console.log(keyRow(kind, f.stock.filter((x) => x.kind === kind)));
   console.log('| search | queries | last key to list changed, p50 / p95 | last key to painted, p50 / p95 | slowest |');
   console.log('|---|---|---|---|---|');
-  console.log(row('stock search', f.stock));
-  for (const kind of ['word', 'price', 'barcode']) console.log(row(`  stock search, ${kind}`, f.stock.filter((x) => x.kind === kind)));
   console.log(row('variant picker', f.picker));
   for (const kind of ['word', 'price', 'barcode']) console.log(row(`  variant picker, ${kind}`, f.picker.filter((x) => x.kind === kind)));
   const gaps = f.scroll.gaps;
@@ -290,11 +312,14 @@ async function main() {
     const answers = [];
     for (let i = 0; i < 3; i += 1) answers.push(await productsAnswer(cloud));
     console.log(`products answer: ${answers.map((a) => ms(a.ms)).join(', ')}; ${answers[0].bytes.toLocaleString('en')} bytes, ${answers[0].products.toLocaleString('en')} products`);
+    // As a browser asks it, which lets the server compress the answer.
+    const asked = await productsAnswer(cloud, 'gzip, deflate, br');
+    console.log(`products answer with "Accept-Encoding: gzip, deflate, br": ${ms(asked.ms)}, ${asked.bytes.toLocaleString('en')} bytes`);
     at = Date.now();
-    const chromium = await inChromium(cloud);
-    report(chromium);
-    const shell = await inShell(cloud, home);
-    report(shell);
+    // KX_BENCH_ENGINE=chromium or shell: that engine alone.
+    const engine = process.env.KX_BENCH_ENGINE ?? 'both';
+    if (engine !== 'shell') report(await inChromium(cloud));
+    if (engine !== 'chromium') report(await inShell(cloud, home));
     console.log(`load average after: ${(await import('node:os')).loadavg().map((x) => x.toFixed(1)).join(' ')}; ${Math.round((Date.now() - at) / 1000)} s in the two engines`);
   } finally {
     await cloud.stop();
