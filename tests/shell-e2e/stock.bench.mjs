@@ -201,6 +201,8 @@ async function inShell(cloud, home) {
   const shell = await startShell({ home, env: cloud.shellEnv() });
   try {
     await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, VIEW);
+    // At full size the first rows and the scroll take longer than the driver's 30 s for a script.
+    await shell.wd('POST', `/session/${shell.sessionId}/timeouts`, { script: 900000 });
     await shell.waitForPage('/login/');
     await signInOnThisPc(shell, DEMO_OWNER);
     const run = async (name, args) => {
