@@ -18,10 +18,11 @@ import { request } from 'node:https';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { LOCAL_ORIGIN, WEB, makeHome, removeHome, startShell } from './lib.mjs';
+import { LOCAL_ORIGIN, WEB, makeHome, removeHome, sleep, startShell } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
-import { MAIN_BRANCH, ORG, signInOnThisPc } from './counterShell.mjs';
-import { DEMO_OWNER, element, screenshot, until } from './signedInShell.mjs';
+import { MAIN_BRANCH, ORG } from './counterShell.mjs';
+import { inPage, loadEngine } from './localFirstProbe.mjs';
+import { DEMO_OWNER, element, screenshot, submitPassword, until } from './signedInShell.mjs';
 
 const FULL = process.env.KX_FULL === '1';
 const VARIANTS = Number(process.env.KX_BENCH_VARIANTS ?? (FULL ? 50_000 : 5_000));
@@ -94,7 +95,7 @@ const probe = `window.__kxStockBench = {
   // Types the query into the field 60 ms a key, the way React hears typing (the field's own value
   // setter, then an input event); answers the last key to the last change of the list and to the
   // frame after it, once the list has been quiet for the settle time.
-  typeQuery: async function (selector, text, settleMs) {
+  typeQuery: async function (selector, text, settleMs, answered = false) {
     const input = document.querySelector(selector);
     if (!input) throw new Error('no field ' + selector);
     const scope = input.closest('[role="dialog"]') ?? document.querySelector('main') ?? document.body;
@@ -129,7 +130,11 @@ const probe = `window.__kxStockBench = {
     for (;;) {
       await this.sleep(50);
       const quietSince = Math.max(changedAt ?? keyAt, keyAt);
-      if (performance.now() - quietSince >= settleMs && (changedAt === null || paintedAt !== null)) break;
+      // A search that asks the cloud has settled only once its answer (or "No matching product") shows.
+      const shown = !answered || (!scope.textContent.includes('Searching…') &&
+        (scope.querySelector('[role="option"]') !== null || scope.textContent.includes('No matching product')));
+      if (performance.now() - quietSince >= settleMs && (changedAt === null || paintedAt !== null) && shown) break;
+      if (performance.now() - keyAt > 120000) break;
     }
     observer.disconnect();
     const after = (at) => (at === null || at < keyAt ? 0 : at - keyAt);
@@ -189,7 +194,7 @@ async function measure(where, { run, openStock, openPicker, shot }) {
   figures.picker = [];
   for (const q of queries(QUERIES)) {
     // The picker asks the cloud 200 ms after the last key, so its list settles later.
-    const result = await run('typeQuery', [PICKER_SEARCH, q.text, 1200]);
+    const result = await run('typeQuery', [PICKER_SEARCH, q.text, 1200, true]);
     figures.picker.push({ ...q, ...result });
     if (q.kind === 'barcode') assert.ok(result.options >= 1, `${where}: the picker finds barcode ${q.text}: ${JSON.stringify(result)}`);
   }
@@ -204,7 +209,18 @@ async function inShell(cloud, home) {
     // At full size the first rows and the scroll take longer than the driver's 30 s for a script.
     await shell.wd('POST', `/session/${shell.sessionId}/timeouts`, { script: 900000 });
     await shell.waitForPage('/login/');
-    await signInOnThisPc(shell, DEMO_OWNER);
+    await until('the owner signed in', async () => {
+      if (!(await shell.url()).includes('/login')) return true;
+      await submitPassword(shell, DEMO_OWNER);
+      await sleep(3000);
+      return !(await shell.url()).includes('/login') || null;
+    }, 60000);
+    // The whole catalogue on this PC first, as a shop using the page would have it.
+    await until('the catalogue on this PC', async () => {
+      await loadEngine(shell);
+      const meta = await inPage(shell, `async (lf, orgId) => lf.getLocalDb().getMeta(orgId)`, [ORG]);
+      return meta && meta.catalogSynced ? meta : null;
+    }, FULL ? 900000 : 120000);
     const run = async (name, args) => {
       const answer = await shell.executeAsync(`const [name, args, done] = arguments;
         window.__kxStockBench[name](...args).then((r) => done({ ok: r }), (e) => done({ error: String(e) }));`, [name, args]);
@@ -303,7 +319,9 @@ function report(f) {
 }
 
 async function main() {
-  const cloud = await startCloud({ servePages: true });
+  // KX_BENCH_PORT: the stand-in on another port, for a Chromium-only run beside a shell's (whose
+  // cloud is always on the usual port).
+  const cloud = await startCloud({ servePages: true, ...(process.env.KX_BENCH_PORT ? { port: Number(process.env.KX_BENCH_PORT) } : {}) });
   const home = makeHome();
   try {
     let at = Date.now();
