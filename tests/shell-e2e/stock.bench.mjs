@@ -41,7 +41,7 @@ function queries(count) {
   let seed = 11;
   const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
   return Array.from({ length: count }, (_, i) => {
-    const n = next();
+    const n = next() >> 8; // the generator's low bits repeat within a few steps
     if (i % 3 === 0) return { kind: 'word', text: WORDS[n % WORDS.length] };
     if (i % 3 === 1) return { kind: 'price', text: '₹1,250' };
     return { kind: 'barcode', text: `890${String(n % VARIANTS).padStart(6, '0')}` };
