@@ -222,6 +222,8 @@ async function inShell(cloud, home) {
       return meta && meta.catalogSynced ? meta : null;
     }, FULL ? 900000 : 120000);
     const run = async (name, args) => {
+      // The driver gives up on a call after a minute: a long wait for the first rows is polled.
+      if (name === 'firstRows') await until('the first rows', () => shell.execute('return window.__kxStockBench.rowsShown() > 0 || null;'), 900000);
       const answer = await shell.executeAsync(`const [name, args, done] = arguments;
         window.__kxStockBench[name](...args).then((r) => done({ ok: r }), (e) => done({ error: String(e) }));`, [name, args]);
       if (answer.error) throw new Error(`shell: ${answer.error}`);
