@@ -169,18 +169,41 @@ void clear_sync_faults(Database& db) {
     db.run("DELETE FROM sync_faults");
 }
 
+namespace {
+
+// The generated catalogue's product words and pack sizes, for a list a search can narrow.
+const char* const kSeedWords[] = {"Basmati", "Toor", "Masoor", "Sugar", "Jaggery", "Ghee", "Soap", "Shampoo",
+                                  "Biscuit", "Tea", "Coffee", "Poha", "Besan", "Salt", "Oil", "Rava"};
+const char* const kSeedSizes[] = {"250 g", "500 g", "1 kg", "2 kg", "5 kg", "10 kg", "100 g", "200 g", "50 g", "20 kg"};
+
+std::string six_digits(int n) {
+    std::string number = std::to_string(n);
+    while (number.size() < 6) number.insert(number.begin(), '0');
+    return number;
+}
+
+}  // namespace
+
 int seed_sync_inventory(Database& db, const std::string& org_id, const nlohmann::json& spec, int64_t now_ms) {
     ensure_sync_schema(db);
     BodyReader reader(spec);
     const std::string prefix = reader.optional_text("prefix", {.max = 40}).value_or("inv-");
     const auto branch = reader.optional_text("branchId", {.max = 100});
     int count = 0;
+    int per_product = 0;  // 0: one bare row per product, named "Item n", every price ₹10
     double quantity = 100;
     if (!spec.contains("count") || !spec["count"].is_number_integer() || spec["count"].get<int>() < 1 ||
         spec["count"].get<int>() > 100000)
         reader.issue("count", "custom", "count must be 1 to 100000");
     else
         count = spec["count"].get<int>();
+    if (spec.contains("variantsPerProduct")) {
+        if (!spec["variantsPerProduct"].is_number_integer() || spec["variantsPerProduct"].get<int>() < 1 ||
+            spec["variantsPerProduct"].get<int>() > 10)
+            reader.issue("variantsPerProduct", "custom", "variantsPerProduct must be 1 to 10");
+        else
+            per_product = spec["variantsPerProduct"].get<int>();
+    }
     if (spec.contains("quantity")) {
         if (!spec["quantity"].is_number()) reader.issue("quantity", "custom", "quantity must be a number");
         else quantity = spec["quantity"].get<double>();
@@ -188,27 +211,45 @@ int seed_sync_inventory(Database& db, const std::string& org_id, const nlohmann:
     reader.finish();
     Transaction tx(db);
     for (int i = 0; i < count; ++i) {
-        std::string number = std::to_string(i);
-        while (number.size() < 6) number.insert(number.begin(), '0');
+        const std::string number = six_digits(i);
         const std::string id = prefix + number;
-        const std::string product_id = prefix + "prod-" + number;
-        const nlohmann::json product = {{"id", product_id}, {"name", "Item " + number}, {"itemKind", "PRODUCT"}};
-        put_sync_doc(db, org_id, "products", product_id, {{"orgId", org_id}, {"name", "Item " + number},
-                                                         {"itemKind", "PRODUCT"}},
-                     now_ms, sync_stamp(db, now_ms));
-        put_sync_doc(db, org_id, "inventory", id,
-                     {{"orgId", org_id},
-                      {"branchId", branch ? nlohmann::json(*branch) : nlohmann::json()},
-                      {"productId", product_id},
-                      {"product", product},
-                      {"name", "Item " + number},
-                      {"sku", "SKU-" + number},
-                      {"barcode", "890" + number},
-                      {"quantity", quantity},
-                      {"stockVersion", 1},
-                      {"sellPaise", "1000"},
-                      {"sellingPricePaise", "1000"}},
-                     now_ms, sync_stamp(db, now_ms));
+        const int product_n = per_product > 0 ? i / per_product : i;
+        const std::string product_number = six_digits(product_n);
+        const std::string product_id = prefix + "prod-" + product_number;
+        const std::string name = per_product > 0
+                                     ? std::string(kSeedWords[product_n % 16]) + " " + product_number
+                                     : "Item " + number;
+        const bool first_of_product = per_product == 0 || i % per_product == 0;
+        nlohmann::json product = {{"id", product_id}, {"name", name}, {"itemKind", "PRODUCT"}};
+        if (first_of_product) {
+            nlohmann::json record = {{"orgId", org_id}, {"name", name}, {"itemKind", "PRODUCT"}};
+            if (per_product > 0) {
+                record["hasVariants"] = per_product > 1;
+                record["unit"] = "pcs";
+                record["createdAt"] = "2026-01-01T00:00:00.000Z";
+            }
+            put_sync_doc(db, org_id, "products", product_id, record, now_ms, sync_stamp(db, now_ms));
+        }
+        nlohmann::json row = {{"orgId", org_id},
+                              {"branchId", branch ? nlohmann::json(*branch) : nlohmann::json()},
+                              {"productId", product_id},
+                              {"product", product},
+                              {"name", name},
+                              {"sku", "SKU-" + number},
+                              {"barcode", "890" + number},
+                              {"quantity", quantity},
+                              {"stockVersion", 1},
+                              {"sellPaise", "1000"},
+                              {"sellingPricePaise", "1000"}};
+        if (per_product > 0) {
+            // A fixed pseudo-random price of ₹10 to ₹2,009 in whole rupees, the same on every run.
+            const uint32_t mixed = static_cast<uint32_t>(i) * 2654435761u;
+            const std::string paise = std::to_string((10 + (mixed >> 8) % 2000) * 100);
+            row["sellPaise"] = paise;
+            row["sellingPricePaise"] = paise;
+            row["size"] = kSeedSizes[i % per_product];
+        }
+        put_sync_doc(db, org_id, "inventory", id, row, now_ms, sync_stamp(db, now_ms));
     }
     tx.commit();
     return count;

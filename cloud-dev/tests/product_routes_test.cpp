@@ -1,3 +1,4 @@
+#include <set>
 #include <algorithm>
 #include <map>
 
@@ -81,6 +82,30 @@ TEST_F(ProductRoutesTest, CreatesAProductWithItsVariants) {
     ASSERT_EQ(wrap.status, 201) << wrap.body;
     EXPECT_EQ(wrap.data()["variants"][0]["quantity"], 9999);
     EXPECT_EQ(wrap.data()["variants"][0]["reorderLevel"], 0);
+}
+
+// The benchmark's generated catalogue: products of several packs, each priced on its own, the
+// same on every run, listed as products with their variants.
+TEST_F(ProductRoutesTest, GeneratedProductsCarryTheirVariants) {
+    const nlohmann::json seed = {{"orgId", kShopId}, {"count", 10}, {"branchId", kMainBranchId}, {"prefix", "gen-"},
+                                 {"variantsPerProduct", 5}};
+    ASSERT_EQ(post("/_test/sync/inventory", seed).status, 201);
+    const nlohmann::json* first = product_named("Basmati 000000");
+    ASSERT_NE(first, nullptr) << m_list.body;
+    EXPECT_EQ((*first)["hasVariants"], true);
+    ASSERT_EQ((*first)["variants"].size(), 5u);
+    std::set<std::string> sizes;
+    for (const auto& v : (*first)["variants"]) {
+        sizes.insert(v["size"].get<std::string>());
+        const int64_t paise = std::stoll(v["sellPaise"].get<std::string>());
+        EXPECT_TRUE(paise >= 1000 && paise <= 200900 && paise % 100 == 0) << paise;
+    }
+    EXPECT_EQ(sizes.size(), 5u);
+    ASSERT_NE(product_named("Toor 000001"), nullptr);
+    const std::string first_price = (*product_named("Toor 000001"))["variants"][0]["sellPaise"];
+    EXPECT_EQ(post("/_test/sync/inventory", {{"orgId", kShopId}, {"count", 10}, {"variantsPerProduct", 11}}).status, 400);
+    ASSERT_EQ(post("/_test/sync/inventory", seed).status, 201);
+    EXPECT_EQ((*product_named("Toor 000001"))["variants"][0]["sellPaise"], first_price) << "the same prices again";
 }
 
 TEST_F(ProductRoutesTest, RefusesBadRequestsAndCashiers) {

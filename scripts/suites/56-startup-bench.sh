@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The start-up and memory benchmark, bounded: one cold and one warm start each of the shell,
 # `chromium --app` and a bare WebKitGTK window to the sign-in page, then the signed-in shell
-# walking the owner's pages (KX_FULL=1: medians of five starts and 500 page changes). A
-# benchmark, not a timed test: it fails only when a program cannot be measured at all.
+# walking the owner's pages (KX_FULL=1: medians of five starts and 500 page changes); then the
+# stock page's benchmark in the shell and in Chromium over 5,000 generated variants (KX_FULL=1:
+# 50,000). Benchmarks, not timed tests: they fail only when a program or page cannot be measured.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD_DIR="${KX_BUILD_DIR:-$ROOT/build}"
@@ -13,3 +14,5 @@ export WEBKIT_SKIA_ENABLE_CPU_RENDERING=1
 
 cd "$ROOT/tests/shell-e2e"
 flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" node ./bench/startup.bench.mjs
+echo "== stock page benchmark"
+flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" node ./stock.bench.mjs
