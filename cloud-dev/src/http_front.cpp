@@ -37,6 +37,8 @@ void drop_connection(const httplib::Request& request) {
     if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }
 
+constexpr std::size_t kPlainAnswerBytes = 256 * 1024;
+
 void write_reply(const Reply& reply, bool api, httplib::Response& response) {
     response.status = reply.status;
     bool has_cache_control = false;
@@ -46,7 +48,13 @@ void write_reply(const Reply& reply, bool api, httplib::Response& response) {
     }
     if (api && !has_cache_control) response.set_header("Cache-Control", "no-store");
     if (reply.status == 204 || reply.status == 304) return;
-    response.set_content(reply.body, reply.content_type.empty() ? "text/plain" : reply.content_type);
+    std::string type = reply.content_type.empty() ? "text/plain" : reply.content_type;
+    // The HTTP library compresses "application/json" with brotli at its slowest setting whenever
+    // the caller accepts it: a 3 MB stock list took 10 s to compress against 0.5 s to send. Large
+    // answers name their character set, a type the library leaves as it is, and go plain over
+    // loopback; small ones stay compressed as a browser would get them.
+    if (type == "application/json" && reply.body.size() > kPlainAnswerBytes) type = "application/json; charset=utf-8";
+    response.set_content(reply.body, type);
 }
 
 }  // namespace

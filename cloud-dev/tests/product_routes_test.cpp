@@ -108,6 +108,26 @@ TEST_F(ProductRoutesTest, GeneratedProductsCarryTheirVariants) {
     EXPECT_EQ((*product_named("Toor 000001"))["variants"][0]["sellPaise"], first_price) << "the same prices again";
 }
 
+// The HTTP library's brotli takes seconds over a large list; large answers go plain, small ones
+// stay compressed for a caller that accepts it.
+TEST_F(ProductRoutesTest, LargeAnswersGoUncompressed) {
+    ASSERT_EQ(post("/_test/sync/inventory", {{"orgId", kShopId}, {"count", 1000}, {"branchId", kMainBranchId}, {"prefix", "big-"},
+                                             {"variantsPerProduct", 5}})
+                  .status,
+              201);
+    httplib::Headers asking = owner();
+    asking.emplace("Accept-Encoding", "gzip, deflate, br");
+    const Answer list = get("/api/v1/shop/products", asking);
+    ASSERT_EQ(list.status, 200);
+    EXPECT_GT(list.body.size(), 256u * 1024);
+    EXPECT_EQ(list.header("Content-Encoding"), "");
+    EXPECT_EQ(list.header("Content-Type"), "application/json; charset=utf-8");
+    const Answer small = get("/api/v1/organizations", asking);
+    ASSERT_EQ(small.status, 200);
+    EXPECT_EQ(small.header("Content-Encoding"), "br");
+    EXPECT_EQ(small.header("Content-Type"), "application/json");
+}
+
 TEST_F(ProductRoutesTest, RefusesBadRequestsAndCashiers) {
     const struct {
         nlohmann::json body;
