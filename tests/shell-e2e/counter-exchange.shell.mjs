@@ -17,7 +17,7 @@ import { inPage, loadEngine } from './localFirstProbe.mjs';
 import { DEMO_OWNER, click, element, screenshot, type, until } from './signedInShell.mjs';
 import { bury, killNow } from './soakHarness.mjs';
 import {
-  ATTA, MAIN_BRANCH, ORG, TOOR_DAL, bannerText, cartLines, clickButton, deviceOutbox, deviceSales, offersAnswered, openCounter, photograph,
+  ATTA, MAIN_BRANCH, ORG, TOOR_DAL, bannerText, cartLines, clickButton, cloudStockRow, deviceOutbox, deviceSales, offersAnswered, openCounter, photograph,
   ownerCloudGet, savedBillNumber, signInCashier, wedgeScan, windowFocused,
 } from './counterShell.mjs';
 
