@@ -124,6 +124,55 @@ function packMrpHint(mrpText: string, pack: number): ReactNode {
   return paise === null ? null : <span className="text-xs text-muted-foreground">{`${formatINR(paise)} / pack`}</span>;
 }
 
+type RowSetter = (rowId: string, patch: Partial<VariantRow> | ((row: VariantRow, form: ProductFormState) => VariantRow)) => void;
+
+/** A variant row's MRP, discount, net and cost inputs: the same fields in the wholesale cards and the table. */
+function rowPriceInput(field: 'mrp' | 'disc' | 'net' | 'cost', r: VariantRow, i: number, form: ProductFormState, setRow: RowSetter) {
+  switch (field) {
+    case 'mrp':
+      return (
+        <Input
+          aria-label={`MRP ${i + 1}`}
+          inputMode="decimal"
+          value={r.sellRupees}
+          onChange={(e) => {
+            const text = e.target.value;
+            setRow(r.rowId, (row) => withRowMrp(row, text));
+          }}
+        />
+      );
+    case 'disc':
+      return (
+        <Input
+          aria-label={`Disc ${i + 1}`}
+          type="number"
+          min={0}
+          max={100}
+          step={0.01}
+          value={r.discountValue}
+          onChange={(e) => {
+            const text = e.target.value;
+            setRow(r.rowId, (row) => withRowDiscount(row, text));
+          }}
+        />
+      );
+    case 'net':
+      return (
+        <Input
+          aria-label={`Net ${i + 1}`}
+          inputMode="decimal"
+          value={shownRowNet(r, form.sellRupees, form.pricing)}
+          onChange={(e) => {
+            const text = e.target.value;
+            setRow(r.rowId, (row, f) => withRowNet(row, text, f.sellRupees));
+          }}
+        />
+      );
+    case 'cost':
+      return <Input aria-label={`Cost ${i + 1}`} inputMode="decimal" value={r.costRupees} onChange={(e) => setRow(r.rowId, { costRupees: e.target.value })} />;
+  }
+}
+
 /** Adds a product with all its variants at once. */
 export function ProductFormDialog(props: ProductFormDialogProps) {
   const { orgId, categories, variantsExpected, onClose } = props;
@@ -387,44 +436,17 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
                         <span />
                       )}
                       <Field label="MRP / pc ₹">
-                        <Input
-                          aria-label={`MRP ${i + 1}`}
-                          inputMode="decimal"
-                          value={r.sellRupees}
-                          onChange={(e) => {
-                            const text = e.target.value;
-                            setRow(r.rowId, (row) => withRowMrp(row, text));
-                          }}
-                        />
+                        {rowPriceInput('mrp', r, i, form, setRow)}
                         {packMrpHint(r.sellRupees, rowPackPcs(r, form))}
                       </Field>
                       <Field label="Disc %">
-                        <Input
-                          aria-label={`Disc ${i + 1}`}
-                          type="number"
-                          min={0}
-                          max={100}
-                          step={0.01}
-                          value={r.discountValue}
-                          onChange={(e) => {
-                            const text = e.target.value;
-                            setRow(r.rowId, (row) => withRowDiscount(row, text));
-                          }}
-                        />
+                        {rowPriceInput('disc', r, i, form, setRow)}
                       </Field>
                       <Field label="Net ₹">
-                        <Input
-                          aria-label={`Net ${i + 1}`}
-                          inputMode="decimal"
-                          value={shownRowNet(r, form.sellRupees, form.pricing)}
-                          onChange={(e) => {
-                            const text = e.target.value;
-                            setRow(r.rowId, (row, f) => withRowNet(row, text, f.sellRupees));
-                          }}
-                        />
+                        {rowPriceInput('net', r, i, form, setRow)}
                       </Field>
                       <Field label="Cost ₹">
-                        <Input aria-label={`Cost ${i + 1}`} inputMode="decimal" value={r.costRupees} onChange={(e) => setRow(r.rowId, { costRupees: e.target.value })} />
+                        {rowPriceInput('cost', r, i, form, setRow)}
                       </Field>
                       <Field label="Carton code" className="col-span-3 flex flex-col gap-1">
                         <Input
@@ -492,43 +514,16 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
                         </td>
                       )}
                       <td className="w-24 p-1">
-                        <Input
-                          aria-label={`MRP ${i + 1}`}
-                          inputMode="decimal"
-                          value={r.sellRupees}
-                          onChange={(e) => {
-                            const text = e.target.value;
-                            setRow(r.rowId, (row) => withRowMrp(row, text));
-                          }}
-                        />
+                        {rowPriceInput('mrp', r, i, form, setRow)}
                       </td>
                       <td className="w-20 p-1">
-                        <Input
-                          aria-label={`Disc ${i + 1}`}
-                          type="number"
-                          min={0}
-                          max={100}
-                          step={0.01}
-                          value={r.discountValue}
-                          onChange={(e) => {
-                            const text = e.target.value;
-                            setRow(r.rowId, (row) => withRowDiscount(row, text));
-                          }}
-                        />
+                        {rowPriceInput('disc', r, i, form, setRow)}
                       </td>
                       <td className="w-24 p-1">
-                        <Input
-                          aria-label={`Net ${i + 1}`}
-                          inputMode="decimal"
-                          value={shownRowNet(r, form.sellRupees, form.pricing)}
-                          onChange={(e) => {
-                            const text = e.target.value;
-                            setRow(r.rowId, (row, f) => withRowNet(row, text, f.sellRupees));
-                          }}
-                        />
+                        {rowPriceInput('net', r, i, form, setRow)}
                       </td>
                       <td className="w-24 p-1">
-                        <Input aria-label={`Cost ${i + 1}`} inputMode="decimal" value={r.costRupees} onChange={(e) => setRow(r.rowId, { costRupees: e.target.value })} />
+                        {rowPriceInput('cost', r, i, form, setRow)}
                       </td>
                       {showCodes && (
                         <td className="p-1">
