@@ -2,11 +2,10 @@
 // book as CSV, and the monthly close with its pack.
 #include <map>
 
-#include <zip.h>
-
 #include "secrets.hpp"
 #include "service_fixture.hpp"
 #include "sync_service.hpp"
+#include "zip_reading.hpp"
 
 namespace kx::cloud::testing {
 namespace {
@@ -21,30 +20,6 @@ int64_t now_ms() {
 // This India month as a key ("2026-12") and as a GST period ("122026").
 std::string month_key() { return sync_iso_time(now_ms() + 19'800'000).substr(0, 7); }
 std::string gst_period() { return month_key().substr(5, 2) + month_key().substr(0, 4); }
-
-std::map<std::string, std::string> unzip(const std::string& bytes) {
-    std::map<std::string, std::string> files;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
-    if (!archive) {
-        if (source) zip_source_free(source);
-        ADD_FAILURE() << "not a readable ZIP";
-        return files;
-    }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
-        std::string text(static_cast<size_t>(stat.size), '\0');
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        EXPECT_EQ(zip_fread(file, text.data(), stat.size), static_cast<zip_int64_t>(stat.size));
-        zip_fclose(file);
-        files[stat.name] = text;
-    }
-    zip_close(archive);
-    return files;
-}
 
 class BooksExportTest : public CloudTest {
 protected:

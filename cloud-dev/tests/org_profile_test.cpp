@@ -1,9 +1,8 @@
 #include <map>
 #include <string>
 
-#include <zip.h>
-
 #include "service_fixture.hpp"
+#include "zip_reading.hpp"
 
 namespace kx::cloud::testing {
 namespace {
@@ -18,31 +17,6 @@ std::string png_logo(size_t bytes) {
     if (bytes % 3 == 1) payload += "AA==";
     if (bytes % 3 == 2) payload += "AAA=";
     return "data:image/png;base64," + payload;
-}
-
-// Every file of a ZIP held in memory, by name.
-std::map<std::string, std::string> unzip(const std::string& bytes) {
-    std::map<std::string, std::string> files;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
-    if (!archive) {
-        if (source) zip_source_free(source);
-        ADD_FAILURE() << "not a readable ZIP";
-        return files;
-    }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
-        std::string text(static_cast<size_t>(stat.size), '\0');
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        EXPECT_EQ(zip_fread(file, text.data(), stat.size), static_cast<zip_int64_t>(stat.size));
-        zip_fclose(file);
-        files[stat.name] = text;
-    }
-    zip_close(archive);
-    return files;
 }
 
 class OrgProfileTest : public CloudTest {

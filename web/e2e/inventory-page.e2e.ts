@@ -6,28 +6,21 @@
 // look at stock: the banner and the list without an action. Then the stock report (its figures
 // against the cloud's list, the search and the print layout), a transfer of rice from Main Bazaar
 // to Station Road that the cloud then holds, and the lots page. Photographed at both sizes.
-import { mkdirSync } from 'node:fs';
-import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
 import { DEMO_CASHIER, DEMO_OWNER, DEMO_SHOP } from './harness/demo';
-import { pageFetch, postJson } from './harness/pageFetch';
+import { pageFetch } from './harness/pageFetch';
+import { WINDOW_SIZES, photograph, signInAs } from './harness/photos';
 
-const OUTPUT = path.resolve(__dirname, 'output');
-const SIZES = [
-  { width: 1280, height: 800 },
-  { width: 1024, height: 680 },
-] as const;
 const SHOP_HEADERS = { 'Content-Type': 'application/json', 'X-Organization-Id': DEMO_SHOP.id, 'X-Branch-Id': DEMO_SHOP.mainBranchId };
 
 let cloud: CloudStandIn;
 let browser: BrowserSession;
 
 beforeAll(async () => {
-  mkdirSync(OUTPUT, { recursive: true });
   cloud = await CloudStandIn.start();
   browser = await openBrowser(cloud);
 });
@@ -36,25 +29,6 @@ afterAll(async () => {
   await browser?.close();
   await cloud?.stop();
 });
-
-async function photograph(page: Page, name: string): Promise<void> {
-  for (const size of SIZES) {
-    await page.setViewportSize(size);
-    await page.waitForTimeout(250);
-    await page.screenshot({ path: path.join(OUTPUT, `${name}-${size.width}x${size.height}.png`), fullPage: false });
-  }
-  await page.setViewportSize(SIZES[0]);
-}
-
-async function signIn(page: Page, who: { email: string; password: string }): Promise<void> {
-  await page.goto('/login');
-  await page.evaluate(() => {
-    localStorage.clear();
-    sessionStorage.clear();
-  });
-  const answer = await postJson(page, '/api/v1/auth/login', { email: who.email, password: who.password });
-  expect(answer.ok && answer.status).toBe(200);
-}
 
 async function shopFetch(page: Page, urlPath: string, init: { method?: string; body?: unknown; branchId?: string } = {}) {
   const answer = await pageFetch(page, urlPath, {
@@ -74,8 +48,8 @@ async function openMenuItem(page: Page, name: string): Promise<void> {
 describe('the inventory page', () => {
   it('as the owner: more options, a category of its own, the insights and the label switches', async () => {
     const { page } = browser;
-    await page.setViewportSize(SIZES[0]);
-    await signIn(page, DEMO_OWNER);
+    await page.setViewportSize(WINDOW_SIZES[0]);
+    await signInAs(page, DEMO_OWNER);
     await page.goto('/shop/b/_/inventory');
     await page.getByTestId('product-row').first().waitFor({ timeout: 30_000 });
     await page.getByTestId('inventory-insights').getByText('Stock snapshot').waitFor({ timeout: 20_000 });
@@ -123,7 +97,7 @@ describe('the inventory page', () => {
 
   it('as the owner: the stock report, a transfer between branches and the lots page', async () => {
     const { page } = browser;
-    await page.setViewportSize(SIZES[0]);
+    await page.setViewportSize(WINDOW_SIZES[0]);
     await page.goto('/shop/b/_/inventory');
     await page.getByTestId('product-row').first().waitFor({ timeout: 30_000 });
     await openMenuItem(page, 'Stock report');
@@ -205,7 +179,7 @@ describe('the inventory page', () => {
     });
     expect(allowed.status).toBe(200);
 
-    await signIn(page, DEMO_CASHIER);
+    await signInAs(page, DEMO_CASHIER);
     await page.goto('/shop/b/_/inventory');
     await page.getByText('Cashier mode — view only. Exit cashier mode to edit stock.').waitFor({ timeout: 30_000 });
     await page.getByTestId('product-row').first().waitFor({ timeout: 30_000 });
