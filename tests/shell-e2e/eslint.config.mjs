@@ -3,6 +3,8 @@
 import globals from '../../web/node_modules/globals/index.js';
 
 export default [
+  // Photographs and bundles the tests write while they run.
+  { ignores: ['output/**'] },
   {
     files: ['**/*.mjs'],
     languageOptions: { ecmaVersion: 2024, sourceType: 'module', globals: { ...globals.node, ...globals.browser } },
