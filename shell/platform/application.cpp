@@ -25,6 +25,7 @@
 #include "platform/gobject.hpp"
 #include "platform/page_message.hpp"
 #include "platform/single_instance.hpp"
+#include "platform/upload_hold.hpp"
 #include "platform/updater/executable_install.hpp"
 #include "platform/updater/system_browser.hpp"
 #include "platform/updater/update_settings.hpp"
@@ -66,12 +67,7 @@ constexpr guint kFlushLimitMs = 5000;
 
 // Long arguments of the shell's own pages arrive as request bodies posted to this path.
 constexpr const char* kUploadPath = "/.kx-upload";
-// Uploads arrived or being read at one time; a page sends one or two per call.
-constexpr std::size_t kMaxUploads = 16;
-// How long a call waits for an upload that has not started to arrive.
-constexpr gint64 kUploadWaitUs = 30 * G_USEC_PER_SEC;
 constexpr gsize kUploadChunk = 1 << 20;
-constexpr const char* kUploadMissing = "Command arguments could not be sent: an upload did not arrive";
 
 std::string dump_json(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
@@ -195,27 +191,9 @@ struct Application::Impl final : MainWindow {
     // Uploads: the long texts of one call, posted by the bridge of the page on show as request
     // bodies, each named by the document's nonce and a ticket of the bridge's. The call's
     // message names its tickets; it is held, with every call after it, until they are here.
-    struct Upload {
-        std::string body;
-        gint64 since_us = 0;
-        bool reading = true;
-        bool failed = false;
-    };
-    std::map<std::string, Upload> uploads;  // by nonce and ticket
-
-    struct HeldCall {
-        IncomingCall call;
-        std::vector<std::pair<std::string, std::string>> parts;  // argument name, upload key
-        Responder answer;
-        gint64 since_us = 0;
-        std::string nonce;
-    };
-    std::deque<HeldCall> held;
+    UploadHold hold{[this](IncomingCall call, Responder answer) { route_call(std::move(call), std::move(answer)); },
+                    [this](const std::string& n) { return is_channel_nonce(n); }};
     guint held_timer = 0;
-
-    static std::string upload_key(const std::string& nonce, const std::string& ticket) {
-        return nonce + '\n' + ticket;
-    }
 
     static bool is_ticket(const std::string& t) {
         return !t.empty() && t.size() <= 16 &&
@@ -248,9 +226,8 @@ struct Application::Impl final : MainWindow {
         if (params) g_hash_table_unref(params);
         if (uri) g_uri_unref(uri);
         if (!is_channel_nonce(nonce_text) || !is_ticket(ticket)) return fail("not sent by the shell bridge");
-        std::string k = upload_key(nonce_text, ticket);
-        if (uploads.count(k) != 0) return fail("upload already sent");
-        if (uploads.size() >= kMaxUploads) return fail("too many uploads waiting");
+        std::string k = UploadHold::key(nonce_text, ticket);
+        if (auto may = hold.may_begin(k); !may) return fail(may.error());
         return k;
     }
 
@@ -271,11 +248,10 @@ struct Application::Impl final : MainWindow {
             g_error_free(error);
             return;
         }
-        Upload& upload = uploads[allowed.value()];
-        upload.since_us = g_get_monotonic_time();
+        std::string& text = hold.begin(allowed.value(), g_get_monotonic_time());
         if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
             const goffset length = soup_message_headers_get_content_length(headers);
-            if (length > 0) upload.body.reserve(static_cast<std::size_t>(length));
+            if (length > 0) text.reserve(static_cast<std::size_t>(length));
         }
         g_object_ref(request);
         read_upload_chunk(new Reading{this, allowed.value(), GObjectPtr<GInputStream>::adopt(body), request});
@@ -283,7 +259,7 @@ struct Application::Impl final : MainWindow {
 
     // The body is read a piece at a time from the window's loop, straight into its text.
     static void read_upload_chunk(Reading* reading) {
-        std::string& text = reading->self->uploads[reading->key].body;
+        std::string& text = reading->self->hold.body(reading->key);
         const std::size_t at = text.size();
         text.resize(at + kUploadChunk);
         g_input_stream_read_async(reading->body.get(), text.data() + at, kUploadChunk, G_PRIORITY_DEFAULT, nullptr,
@@ -295,17 +271,14 @@ struct Application::Impl final : MainWindow {
         Impl* self = reading->self;
         GErrorPtr error;
         const gssize n = g_input_stream_read_finish(G_INPUT_STREAM(source), result, error.out());
-        Upload& upload = self->uploads[reading->key];
-        upload.body.resize(upload.body.size() - kUploadChunk + (n > 0 ? static_cast<std::size_t>(n) : 0));
+        std::string& text = self->hold.body(reading->key);
+        text.resize(text.size() - kUploadChunk + (n > 0 ? static_cast<std::size_t>(n) : 0));
         if (n > 0) {
             read_upload_chunk(reading);
             return;
         }
-        upload.reading = false;
-        upload.failed = n < 0;
-        upload.since_us = g_get_monotonic_time();
+        self->hold.finish(reading->key, n < 0, g_get_monotonic_time());
         if (n < 0) {
-            upload.body = std::string();
             webkit_uri_scheme_request_finish_error(reading->request, const_cast<GError*>(error.get()));
         } else {
             auto empty = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new());
@@ -322,48 +295,9 @@ struct Application::Impl final : MainWindow {
         app->m_channel.route(std::move(call), *app, app, std::move(answer));
     }
 
-    // Routes the held calls whose uploads are all here, in the order they were called; a call
-    // whose upload failed, or has not arrived in time, is answered with a failure instead.
+    // Routes the held calls that can go; while anything still waits, looks again each second.
     void release_held_calls() {
-        const gint64 now = g_get_monotonic_time();
-        while (!held.empty()) {
-            HeldCall& first = held.front();
-            // Once its document is gone, an upload not yet begun will never come.
-            const bool gone = !is_channel_nonce(first.nonce);
-            bool ready = true;
-            bool lost = false;
-            for (const auto& [name, k] : first.parts) {
-                auto it = uploads.find(k);
-                if (it == uploads.end()) {
-                    lost = lost || gone || now - first.since_us > kUploadWaitUs;
-                    ready = false;
-                } else if (it->second.failed) {
-                    lost = true;
-                } else if (it->second.reading) {
-                    ready = false;
-                }
-            }
-            if (!ready && !lost) break;
-            HeldCall call = std::move(first);
-            held.pop_front();
-            for (const auto& [name, k] : call.parts) {
-                auto it = uploads.find(k);
-                if (it == uploads.end()) continue;
-                if (!lost) std::get<Json>(call.call.payload)[name] = std::move(it->second.body);
-                if (!it->second.reading) uploads.erase(it);
-            }
-            if (lost) call.answer(fail(kUploadMissing));
-            else route_call(std::move(call.call), std::move(call.answer));
-        }
-        // Uploads no call claimed in time (their page went) are let go.
-        for (auto it = uploads.begin(); it != uploads.end();) {
-            const bool claimed = std::any_of(held.begin(), held.end(), [&](const HeldCall& h) {
-                return std::any_of(h.parts.begin(), h.parts.end(), [&](const auto& p) { return p.second == it->first; });
-            });
-            if (!claimed && !it->second.reading && now - it->second.since_us > kUploadWaitUs) it = uploads.erase(it);
-            else ++it;
-        }
-        if ((!held.empty() || !uploads.empty()) && held_timer == 0) {
+        if (hold.release(g_get_monotonic_time()) && held_timer == 0) {
             held_timer = g_timeout_add_seconds(1, [](gpointer data) -> gboolean {
                 auto* self = static_cast<Impl*>(data);
                 self->held_timer = 0;
@@ -534,21 +468,21 @@ struct Application::Impl final : MainWindow {
         call.origin.window_label = self->app->m_context.config->main_window.label;
 
         // Arguments that come as uploads: "attached" names them, "uploads" their tickets.
-        std::vector<std::pair<std::string, std::string>> parts;
+        std::vector<UploadHold::Part> parts;
         if (auto tickets = msg.find("uploads"); tickets != msg.end()) {
             auto names = msg.find("attached");
             const Json* args = std::get_if<Json>(&call.payload);
             bool well_formed = tickets->is_array() && names != msg.end() && names->is_array() &&
                                names->size() == tickets->size() && !tickets->empty() &&
-                               tickets->size() <= kMaxUploads && args != nullptr && args->is_object();
+                               tickets->size() <= UploadHold::kMaxUploads && args != nullptr && args->is_object();
             for (std::size_t i = 0; well_formed && i < tickets->size(); ++i) {
                 const Json& name = (*names)[i];
                 const Json& ticket = (*tickets)[i];
                 well_formed = name.is_string() && ticket.is_string() && is_ticket(ticket.get<std::string>()) &&
                               !args->contains(name.get<std::string>());
                 if (well_formed) {
-                    parts.emplace_back(name.get<std::string>(),
-                                       upload_key(msg["nonce"].get<std::string>(), ticket.get<std::string>()));
+                    parts.push_back({name.get<std::string>(),
+                                     UploadHold::key(msg["nonce"].get<std::string>(), ticket.get<std::string>())});
                 }
             }
             if (!well_formed) {
@@ -570,13 +504,9 @@ struct Application::Impl final : MainWindow {
         };
         // A call waiting for its uploads holds every later call behind it, so answers keep
         // the order of the calls.
-        if (parts.empty() && self->held.empty()) {
-            self->route_call(std::move(call), std::move(answer));
-        } else {
-            self->held.push_back({std::move(call), std::move(parts), std::move(answer), g_get_monotonic_time(),
-                                  msg["nonce"].get<std::string>()});
-            self->release_held_calls();
-        }
+        self->hold.call(std::move(call), std::move(parts), std::move(answer), msg["nonce"].get<std::string>(),
+                        g_get_monotonic_time());
+        self->release_held_calls();
         return TRUE;
     }
 
