@@ -184,7 +184,7 @@ void apply_udhaar_payment(Database& db, const std::string& org_id, const std::st
 namespace {
 
 void require_name(const std::optional<std::string>& name) {
-    if (!name || name->size() < 2) throw ApiFailure{400, "VALIDATION_ERROR", "Customer name is required"};
+    if (!name || text_length(*name) < 2) throw ApiFailure{400, "VALIDATION_ERROR", "Customer name is required"};
 }
 
 Reply udhaar_list(Call& call) {

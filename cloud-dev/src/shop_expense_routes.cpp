@@ -410,7 +410,7 @@ Reply category_create(Call& call) {
     ensure_expense_tables(call.db());
     const auto name = field_text(call.body(), "name");
     if (!name) throw ApiFailure{400, "VALIDATION_ERROR", "Category name is required"};
-    if (name->size() > 60) throw ApiFailure{400, "VALIDATION_ERROR", "Category name is too long"};
+    if (text_length(*name) > 60) throw ApiFailure{400, "VALIDATION_ERROR", "Category name is too long"};
     const std::string& org = caller.org.org_id;
     for (const auto& [id, existing] : category_names(call.db(), org))
         if (lower_text(existing) == lower_text(*name)) return Reply::data({{"id", id}, {"name", existing}}, 200);

@@ -404,7 +404,7 @@ Reply patch_payroll(Call& call) {
                 const std::string type = field_text(line, "type").value_or("");
                 if (type != "EARNING" && type != "DEDUCTION") invalid("Each line is an EARNING or a DEDUCTION");
                 const std::string label = field_text(line, "label").value_or("");
-                if (label.empty() || label.size() > 80) invalid("Each line needs a label of at most 80 characters");
+                if (label.empty() || text_length(label) > 80) invalid("Each line needs a label of at most 80 characters");
                 if (!decimal_text(member(line, "amountRupees")) || rupees_to_paise(line["amountRupees"]) < 0)
                     invalid("Line amounts cannot be negative");
                 kept.push_back({{"type", type}, {"label", label}, {"amountRupees", rupee_text(rupees_to_paise(line["amountRupees"]))}});

@@ -290,7 +290,7 @@ Reply update_project(Call& call) {
     const Json before = details;
     if (body.contains("nickname")) {
         const Json nickname = trimmed_or_null(body["nickname"]);
-        if (nickname.is_string() && nickname.get<std::string>().size() > 40) {
+        if (nickname.is_string() && text_length(nickname.get<std::string>()) > 40) {
             // Counted in characters, not bytes.
             size_t chars = 0;
             for (unsigned char c : nickname.get<std::string>()) chars += (c & 0xC0) != 0x80;

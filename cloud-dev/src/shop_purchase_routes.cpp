@@ -60,7 +60,7 @@ void read_supplier(const Json& body, Json& supplier, bool creating) {
     static const std::regex email_form("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$");
     if (creating || body.contains("name")) {
         const auto name = field_text(body, "name");
-        if (!name || name->size() > 120) throw ApiFailure{400, "VALIDATION_ERROR", "Supplier name is required"};
+        if (!name || text_length(*name) > 120) throw ApiFailure{400, "VALIDATION_ERROR", "Supplier name is required"};
         supplier["name"] = *name;
     }
     if (body.contains("phone")) {

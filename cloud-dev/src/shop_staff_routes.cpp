@@ -137,8 +137,8 @@ struct Profile {
 Profile read_profile(Call& call, const std::string& org_id, const Json& body) {
     Profile p;
     p.name = optional_field(body, "name").value_or("");
-    if (p.name.size() < 2) invalid("Staff name must be at least 2 characters");
-    if (p.name.size() > 120) invalid("Staff name must be at most 120 characters");
+    if (text_length(p.name) < 2) invalid("Staff name must be at least 2 characters");
+    if (text_length(p.name) > 120) invalid("Staff name must be at most 120 characters");
     if (!optional_field(body, "roleKey")) invalid("Role is required");
     p.role_key = designation_of(body["roleKey"]);
     if (p.role_key == "OWNER") invalid("Choose a staff designation");

@@ -359,9 +359,9 @@ Reply add_category(Call& call) {
     if (!holds(call.db(), caller.org, Need::StockManage))
         throw ApiFailure{403, "FORBIDDEN", "Not allowed to manage inventory"};
     const auto label = field_text(call.body(), "label");
-    if (!label || label->size() < 2)
+    if (!label || text_length(*label) < 2)
         throw ApiFailure{400, "VALIDATION_ERROR", "Category name must be at least 2 characters"};
-    if (label->size() > 60) throw ApiFailure{400, "VALIDATION_ERROR", "Category name must be at most 60 characters"};
+    if (text_length(*label) > 60) throw ApiFailure{400, "VALIDATION_ERROR", "Category name must be at most 60 characters"};
     const std::string key = category_key(*label);
     if (key.empty()) throw ApiFailure{400, "VALIDATION_ERROR", "Category name needs a letter or digit"};
     for (const auto& entry : category_list(call, caller)) {

@@ -268,6 +268,16 @@ TEST_F(InventoryToolsTest, AddsTheShopsOwnCategoryOnce) {
     const auto own = listed(m_owner);
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0]["label"], "Dry Fruits & Nuts");
+
+    // Lengths are characters, as the page counts them, not bytes: 25 Devanagari letters are 75 bytes.
+    std::string hindi, accented;
+    for (int i = 0; i < 25; ++i) hindi += "\u0915";
+    for (int i = 0; i < 61; ++i) accented += "\u00e9";
+    EXPECT_EQ(post("/api/v1/shop/categories", {{"label", hindi}}, m_owner).status, 201);
+    EXPECT_EQ(post("/api/v1/shop/categories", {{"label", accented}}, m_owner).error()["message"],
+              "Category name must be at most 60 characters");
+    EXPECT_EQ(post("/api/v1/shop/categories", {{"label", "\u0915"}}, m_owner).error()["message"],
+              "Category name must be at least 2 characters");
 }
 
 // Stock moves out of one branch into the other's row of that barcode (made when it has none), all
