@@ -1,5 +1,6 @@
 'use client';
 
+import { catalogCategoryLabel, catalogSubCategoryLabel } from '../categories/categoryTree';
 import { categoryOptionLabel, type ShopCategoryEntry } from '../categories/shopCategoryList';
 import { FORM_SELECT_CLASS, FormField } from './formParts';
 
@@ -18,6 +19,16 @@ export interface CategoryPickerProps {
   uncategorized: 'always' | 'when-empty';
 }
 
+// A category the cloud lists only from the stock filed under it carries its key as its label;
+// the built-in name reads better then.
+function categoryName(c: ShopCategoryEntry): string {
+  return categoryOptionLabel(c.label === c.key ? { ...c, label: catalogCategoryLabel(c.key) ?? c.key } : c);
+}
+
+function subCategoryName(categoryKey: string, s: { key: string; label: string }): string {
+  return s.label === s.key ? (catalogSubCategoryLabel(categoryKey, s.key) ?? s.key) : s.label;
+}
+
 /** The category and sub-category drop-downs of the product forms; custom categories are marked. */
 export function CategoryPicker({ categories, categoryKey, subCategoryKey, onChange, subLabel, uncategorized }: CategoryPickerProps) {
   const subs = categories.find((c) => c.key === categoryKey)?.subcategories ?? [];
@@ -28,7 +39,7 @@ export function CategoryPicker({ categories, categoryKey, subCategoryKey, onChan
           {(uncategorized === 'always' || categories.length === 0) && <option value="">Uncategorized</option>}
           {categories.map((c) => (
             <option key={c.key} value={c.key}>
-              {categoryOptionLabel(c)}
+              {categoryName(c)}
             </option>
           ))}
         </select>
@@ -44,7 +55,7 @@ export function CategoryPicker({ categories, categoryKey, subCategoryKey, onChan
           <option value="">None</option>
           {subs.map((s) => (
             <option key={s.key} value={s.key}>
-              {s.label}
+              {subCategoryName(categoryKey, s)}
             </option>
           ))}
         </select>

@@ -6,6 +6,8 @@ import { CategoryPicker } from './CategoryPicker';
 const CATEGORIES: ShopCategoryEntry[] = [
   { key: 'taps', label: 'Taps', subcategories: [{ key: 'pillar', label: 'Pillar' }], isCustom: false },
   { key: 'own', label: 'Own range', subcategories: [], isCustom: true },
+  // Listed from the stock filed under it: the key stands as the label.
+  { key: 'plumbing', label: 'plumbing', subcategories: [{ key: 'taps', label: 'taps' }], isCustom: false },
 ];
 
 function options(label: string): string[] {
@@ -14,8 +16,8 @@ function options(label: string): string[] {
 
 describe('CategoryPicker', () => {
   it.each([
-    ['always', CATEGORIES, ['Uncategorized', 'Taps', 'Own range (custom)']],
-    ['when-empty', CATEGORIES, ['Taps', 'Own range (custom)']],
+    ['always', CATEGORIES, ['Uncategorized', 'Taps', 'Own range (custom)', 'Plumbing']],
+    ['when-empty', CATEGORIES, ['Taps', 'Own range (custom)', 'Plumbing']],
     ['when-empty', [], ['Uncategorized']],
   ] as const)('with "Uncategorized" %s and %#: offers %j', (uncategorized, categories, expected) => {
     render(<CategoryPicker categories={categories} categoryKey="" subCategoryKey="" onChange={() => undefined} subLabel="Subcategory" uncategorized={uncategorized} />);
@@ -30,6 +32,9 @@ describe('CategoryPicker', () => {
     expect((screen.getByLabelText('Sub-category') as HTMLSelectElement).disabled).toBe(true);
     rerender(<CategoryPicker categories={CATEGORIES} categoryKey="taps" subCategoryKey="pillar" onChange={onChange} subLabel="Sub-category" uncategorized="always" />);
     expect(options('Sub-category')).toEqual(['None', 'Pillar']);
+    rerender(<CategoryPicker categories={CATEGORIES} categoryKey="plumbing" subCategoryKey="" onChange={onChange} subLabel="Sub-category" uncategorized="always" />);
+    expect(options('Sub-category')).toEqual(['None', 'Taps & valves']);
+    rerender(<CategoryPicker categories={CATEGORIES} categoryKey="taps" subCategoryKey="pillar" onChange={onChange} subLabel="Sub-category" uncategorized="always" />);
     fireEvent.change(screen.getByLabelText('Category'), { target: { value: 'own' } });
     fireEvent.change(screen.getByLabelText('Sub-category'), { target: { value: '' } });
     expect(onChange.mock.calls).toEqual([
