@@ -224,8 +224,14 @@ async function inShell(cloud, home) {
     const run = async (name, args) => {
       // The driver gives up on a call after a minute: a long wait for the first rows is polled.
       if (name === 'firstRows') await until('the first rows', () => shell.execute('return window.__kxStockBench.rowsShown() > 0 || null;'), 900000);
-      const answer = await shell.executeAsync(`const [name, args, done] = arguments;
-        window.__kxStockBench[name](...args).then((r) => done({ ok: r }), (e) => done({ error: String(e) }));`, [name, args]);
+      // A step may outlast that minute too (600 scroll frames under Xvfb's software painting on
+      // a loaded machine): it is started, and its answer polled.
+      await shell.execute(`const [name, args] = arguments;
+        window.__kxStockBenchAnswer = null;
+        window.__kxStockBench[name](...args).then((r) => { window.__kxStockBenchAnswer = { ok: r }; },
+          (e) => { window.__kxStockBenchAnswer = { error: String(e) }; });
+        return true;`, [name, args]);
+      const answer = await until(`the ${name} step`, () => shell.execute('return window.__kxStockBenchAnswer;'), 900000);
       if (answer.error) throw new Error(`shell: ${answer.error}`);
       return answer.ok;
     };

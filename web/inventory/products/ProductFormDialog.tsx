@@ -16,10 +16,9 @@ import {
   DialogHeader,
   DialogTitle,
   Input,
-  Label,
   Switch,
 } from '@/foundation/ui';
-import { categoryOptionLabel, type ShopCategoryEntry } from '../categories/shopCategoryList';
+import type { ShopCategoryEntry } from '../categories/shopCategoryList';
 import {
   addItemLabelForKind,
   defaultItemKindForSectors,
@@ -38,6 +37,8 @@ import { sizePresetsForSectors } from '../sectors/sizePresets';
 import { variantAxisLabel } from '../sectors/variantAxis';
 import { attributeLabel } from '../variants/attributeLabel';
 import { CatalogPricingFields } from './CatalogPricingFields';
+import { CategoryPicker } from './CategoryPicker';
+import { FORM_SELECT_CLASS, FormField } from './formParts';
 import { normalizePartNumberInput, splitPartNumberFieldInput, WHOLESALE_PACK_PRESETS, cartonsFromPieces } from './partNumbers';
 import {
   blankRecipeRow,
@@ -91,22 +92,11 @@ export interface ProductFormDialogProps {
   onViewExisting: (productId: string, name: string) => void;
 }
 
-function Field({ label, hint, children, className }: { label: string; hint?: string; children: ReactNode; className?: string }) {
-  return (
-    <div className={className ?? 'flex flex-col gap-1'}>
-      <Label>{label}</Label>
-      {children}
-      {hint && <p className="text-xs text-muted-foreground">{hint}</p>}
-    </div>
-  );
-}
-
-const selectClass = 'h-11 rounded-md border bg-background px-2 text-sm';
 
 /** "Pieces" or "Cartons": how a stock figure is typed. */
 function ModeChoice({ value, onChange, label }: { value: StockReceiveMode; onChange: (mode: StockReceiveMode) => void; label: string }) {
   return (
-    <select className={selectClass} aria-label={`${label} as`} value={value} onChange={(e) => onChange(e.target.value as StockReceiveMode)}>
+    <select className={FORM_SELECT_CLASS} aria-label={`${label} as`} value={value} onChange={(e) => onChange(e.target.value as StockReceiveMode)}>
       <option value="pieces">Pieces</option>
       <option value="cartons">Cartons</option>
     </select>
@@ -291,7 +281,6 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
 
   const axisLabel = variantAxisLabel(form.variantAxis);
   const presets = sizePresetsForSectors(sectors);
-  const subs = categories.find((c) => c.key === form.categoryKey)?.subcategories ?? [];
   const rowsKept = keptRows(form);
 
   return (
@@ -305,35 +294,35 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
             </DialogDescription>
           </DialogHeader>
           <div className="grid grid-cols-2 gap-3">
-            <Field label="Product name">
+            <FormField label="Product name">
               <Input autoFocus value={form.name} placeholder={`e.g. ${examples.productName}`} onChange={(e) => set('name', e.target.value)} />
-            </Field>
-            <Field label="Brand (optional)">
+            </FormField>
+            <FormField label="Brand (optional)">
               <Input value={form.brand} placeholder={`e.g. ${examples.brand}`} onChange={(e) => set('brand', e.target.value)} />
-            </Field>
+            </FormField>
             {wholesale && (
-              <Field label="Base part number" hint={PRODUCT_FORM_TEXTS.basePartHint}>
+              <FormField label="Base part number" hint={PRODUCT_FORM_TEXTS.basePartHint}>
                 <Input value={form.basePart} onChange={(e) => setBasePart(e.target.value)} />
-              </Field>
+              </FormField>
             )}
             {wholesale && !form.hasVariants && !nonStock && (
-              <Field label="Total pieces" hint={totalPiecesLine(singlePieces(form), form.packPcs)}>
+              <FormField label="Total pieces" hint={totalPiecesLine(singlePieces(form), form.packPcs)}>
                 <span className="flex gap-2">
                   <Input inputMode="numeric" value={form.stockQuantity} onChange={(e) => set('stockQuantity', e.target.value)} />
                   <ModeChoice value={form.totalMode} onChange={(m) => set('totalMode', m)} label="Total pieces" />
                 </span>
-              </Field>
+              </FormField>
             )}
             {showsItemKindPicker(sectors) && (
-              <Field label={ITEM_KIND_PICKER_LABEL}>
-                <select className={selectClass} value={form.itemKind} onChange={(e) => set('itemKind', e.target.value as ItemKind)}>
+              <FormField label={ITEM_KIND_PICKER_LABEL}>
+                <select className={FORM_SELECT_CLASS} value={form.itemKind} onChange={(e) => set('itemKind', e.target.value as ItemKind)}>
                   {itemKindsOfferedForSectors(sectors).map((k) => (
                     <option key={k} value={k}>
                       {ITEM_KIND_LABELS[k]}
                     </option>
                   ))}
                 </select>
-              </Field>
+              </FormField>
             )}
             {matches.length > 0 && (
               <div className="col-span-2 rounded-md border border-amber-400 bg-amber-50 p-3 text-sm dark:bg-amber-950" role="status">
@@ -342,33 +331,17 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
                 <p className="text-xs text-muted-foreground">{PRODUCT_FORM_TEXTS.similarNote}</p>
               </div>
             )}
-            <Field label="Category">
-              <select
-                className={selectClass}
-                value={form.categoryKey}
-                onChange={(e) => setForm((f) => ({ ...f, categoryKey: e.target.value, subCategoryKey: '' }))}
-              >
-                <option value="">Uncategorized</option>
-                {categories.map((c) => (
-                  <option key={c.key} value={c.key}>
-                    {categoryOptionLabel(c)}
-                  </option>
-                ))}
-              </select>
-            </Field>
-            <Field label="Sub-category">
-              <select className={selectClass} value={form.subCategoryKey} disabled={subs.length === 0} onChange={(e) => set('subCategoryKey', e.target.value)}>
-                <option value="">None</option>
-                {subs.map((s) => (
-                  <option key={s.key} value={s.key}>
-                    {s.label}
-                  </option>
-                ))}
-              </select>
-            </Field>
-            <Field label="Description (optional)" hint="Printed on the full-size price label" className="col-span-2 flex flex-col gap-1">
+            <CategoryPicker
+              categories={categories}
+              categoryKey={form.categoryKey}
+              subCategoryKey={form.subCategoryKey}
+              onChange={(categoryKey, subCategoryKey) => setForm((f) => ({ ...f, categoryKey, subCategoryKey }))}
+              subLabel="Sub-category"
+              uncategorized="always"
+            />
+            <FormField label="Description (optional)" hint="Printed on the full-size price label" className="col-span-2 flex flex-col gap-1">
               <Input value={form.description} maxLength={500} onChange={(e) => set('description', e.target.value)} />
-            </Field>
+            </FormField>
           </div>
 
           <div className="flex items-center justify-between gap-3 rounded-md border p-3">
@@ -384,9 +357,9 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
 
           {form.hasVariants ? (
             <div className="flex flex-col gap-2">
-              <Field label="Variants vary by">
+              <FormField label="Variants vary by">
                 <Input value={form.variantAxis} placeholder={defaultVariantAxisForSectors(sectors)} onChange={(e) => set('variantAxis', e.target.value)} />
-              </Field>
+              </FormField>
               {wholesale && (
                 <div className="flex flex-wrap items-center gap-2">
                   <span className="text-xs text-muted-foreground">Quick add pack sizes (pcs per carton)</span>
@@ -411,17 +384,17 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
                 <div className="flex flex-col gap-2">
                   {form.rows.map((r, i) => (
                     <div key={r.rowId} className="grid grid-cols-4 gap-2 rounded-md border p-2" data-testid="wholesale-variant-card">
-                      <Field label="Variant name">
+                      <FormField label="Variant name">
                         <Input aria-label={`Variant name ${i + 1}`} value={r.size} onChange={(e) => setRow(r.rowId, { size: e.target.value })} />
-                      </Field>
-                      <Field label="Part suffix">
+                      </FormField>
+                      <FormField label="Part suffix">
                         <Input aria-label={`Part suffix ${i + 1}`} value={r.partNumberSuffix} onChange={(e) => setRow(r.rowId, { partNumberSuffix: partSuffixInput(e.target.value) })} />
-                      </Field>
-                      <Field label="Pack (pcs)">
+                      </FormField>
+                      <FormField label="Pack (pcs)">
                         <Input aria-label={`Pack ${i + 1}`} inputMode="numeric" value={r.packPcs} onChange={(e) => setRow(r.rowId, { packPcs: e.target.value })} />
-                      </Field>
+                      </FormField>
                       {!nonStock ? (
-                        <Field label="Stock (this pack)">
+                        <FormField label="Stock (this pack)">
                           <span className="flex gap-1">
                             <Input
                               aria-label={`Stock ${i + 1}`}
@@ -431,24 +404,24 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
                             />
                             <ModeChoice value={r.stockReceiveMode} onChange={(m) => setRow(r.rowId, { stockReceiveMode: m })} label={`Stock ${i + 1}`} />
                           </span>
-                        </Field>
+                        </FormField>
                       ) : (
                         <span />
                       )}
-                      <Field label="MRP / pc ₹">
+                      <FormField label="MRP / pc ₹">
                         {rowPriceInput('mrp', r, i, form, setRow)}
                         {packMrpHint(r.sellRupees, rowPackPcs(r, form))}
-                      </Field>
-                      <Field label="Disc %">
+                      </FormField>
+                      <FormField label="Disc %">
                         {rowPriceInput('disc', r, i, form, setRow)}
-                      </Field>
-                      <Field label="Net ₹">
+                      </FormField>
+                      <FormField label="Net ₹">
                         {rowPriceInput('net', r, i, form, setRow)}
-                      </Field>
-                      <Field label="Cost ₹">
+                      </FormField>
+                      <FormField label="Cost ₹">
                         {rowPriceInput('cost', r, i, form, setRow)}
-                      </Field>
-                      <Field label="Carton code" className="col-span-3 flex flex-col gap-1">
+                      </FormField>
+                      <FormField label="Carton code" className="col-span-3 flex flex-col gap-1">
                         <Input
                           aria-label={`Carton code ${i + 1}`}
                           maxLength={64}
@@ -457,7 +430,7 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
                           placeholder="PART-pack (auto)"
                           onChange={(e) => setRow(r.rowId, { barcode: e.target.value })}
                         />
-                      </Field>
+                      </FormField>
                       <div className="flex items-end justify-end">
                         <Button type="button" size="icon" variant="ghost" aria-label={`Remove ${i + 1}`} onClick={() => removeRow(r.rowId)}>
                           <Trash2 className="h-4 w-4" />
@@ -576,17 +549,17 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
           ) : (
             <div className="grid grid-cols-2 gap-3">
               {wholesale && (
-                <Field label="Pcs per carton">
+                <FormField label="Pcs per carton">
                   <Input inputMode="numeric" value={form.packPcs} onChange={(e) => set('packPcs', e.target.value)} />
-                </Field>
+                </FormField>
               )}
               {!nonStock && !wholesale && (
-                <Field label="Stock quantity" hint="Use 9999 for unlimited">
+                <FormField label="Stock quantity" hint="Use 9999 for unlimited">
                   <Input inputMode="numeric" value={form.stockQuantity} onChange={(e) => set('stockQuantity', e.target.value)} />
-                </Field>
+                </FormField>
               )}
               {wholesale ? (
-                <Field label="Carton code">
+                <FormField label="Carton code">
                   <Input
                     maxLength={64}
                     placeholder="PART-pack (auto)"
@@ -594,30 +567,30 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
                     value={normalizePartNumberInput(form.basePart) !== '' ? (singleCartonCode(form) ?? '') : form.barcode}
                     onChange={(e) => set('barcode', e.target.value)}
                   />
-                </Field>
+                </FormField>
               ) : (
-                <Field label="Barcode" hint="Auto-generated if blank">
+                <FormField label="Barcode" hint="Auto-generated if blank">
                   <Input maxLength={64} value={form.barcode} onChange={(e) => set('barcode', e.target.value)} />
-                </Field>
+                </FormField>
               )}
             </div>
           )}
 
           <div className="grid grid-cols-4 gap-3">
-            <Field label={wholesale ? 'Sell price / pc ₹' : 'Sell price ₹'}>
+            <FormField label={wholesale ? 'Sell price / pc ₹' : 'Sell price ₹'}>
               <Input inputMode="decimal" value={form.sellRupees} onChange={(e) => set('sellRupees', e.target.value)} />
-            </Field>
-            <Field label="Purchase price ₹">
+            </FormField>
+            <FormField label="Purchase price ₹">
               <Input inputMode="decimal" value={form.costRupees} onChange={(e) => set('costRupees', e.target.value)} />
-            </Field>
+            </FormField>
             {!nonStock && (
-              <Field label="Reorder at">
+              <FormField label="Reorder at">
                 <Input inputMode="numeric" value={form.reorderLevel} onChange={(e) => set('reorderLevel', e.target.value)} />
-              </Field>
+              </FormField>
             )}
-            <Field label="Unit">
+            <FormField label="Unit">
               <Input value={form.unit} onChange={(e) => set('unit', e.target.value)} />
-            </Field>
+            </FormField>
           </div>
           <CatalogPricingFields value={form.pricing} onChange={(v) => set('pricing', v)} sellRupees={form.sellRupees} />
 
@@ -637,9 +610,9 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
                       onChange={(id, option) => setRecipeRow(r.rowId, { inventoryItemId: id, name: option?.name ?? null })}
                     />
                   </div>
-                  <Field label="Qty / serve" className="flex w-28 flex-col gap-1">
+                  <FormField label="Qty / serve" className="flex w-28 flex-col gap-1">
                     <Input aria-label={`Qty / serve ${i + 1}`} inputMode="decimal" value={r.qtyPerServe} onChange={(e) => setRecipeRow(r.rowId, { qtyPerServe: e.target.value })} />
-                  </Field>
+                  </FormField>
                   <Button
                     type="button"
                     size="icon"
@@ -664,36 +637,36 @@ export function ProductFormDialog(props: ProductFormDialogProps) {
               <legend className="px-1 text-sm font-medium">{PRODUCT_FORM_TEXTS.extraDetails}</legend>
               <div className="grid grid-cols-2 gap-3">
                 {extraFields.map((key) => (
-                  <Field key={key} label={attributeLabel(key)}>
+                  <FormField key={key} label={attributeLabel(key)}>
                     <Input value={form.extra[key] ?? ''} onChange={(e) => set('extra', { ...form.extra, [key]: e.target.value })} />
-                  </Field>
+                  </FormField>
                 ))}
                 {hasExpiry && (
-                  <Field label={PRODUCT_FORM_TEXTS.expiryDate}>
+                  <FormField label={PRODUCT_FORM_TEXTS.expiryDate}>
                     <Input type="date" value={form.expiryDate} onChange={(e) => set('expiryDate', e.target.value)} />
-                  </Field>
+                  </FormField>
                 )}
               </div>
             </fieldset>
           )}
 
           <div className="grid grid-cols-2 gap-3">
-            <Field label="Supplier (optional)">
+            <FormField label="Supplier (optional)">
               <Input value={form.supplierName} placeholder={`e.g. ${examples.supplier}`} onChange={(e) => set('supplierName', e.target.value)} />
-            </Field>
-            <Field label="Batch / lot (optional)">
+            </FormField>
+            <FormField label="Batch / lot (optional)">
               <Input value={form.batchNo} onChange={(e) => set('batchNo', e.target.value)} />
-            </Field>
-            <Field label="Manufacturing date (optional)">
+            </FormField>
+            <FormField label="Manufacturing date (optional)">
               <Input type="date" value={form.manufacturingDate} onChange={(e) => set('manufacturingDate', e.target.value)} />
-            </Field>
-            <Field label="HSN / SAC (optional)" hint="Needed for GSTR JSON and e-invoice. Leave blank for unregistered items.">
+            </FormField>
+            <FormField label="HSN / SAC (optional)" hint="Needed for GSTR JSON and e-invoice. Leave blank for unregistered items.">
               <Input
                 inputMode="numeric"
                 value={form.hsnSac}
                 onChange={(e) => set('hsnSac', e.target.value.replace(/\D/g, '').slice(0, 8))}
               />
-            </Field>
+            </FormField>
           </div>
           {warning && (
             <p role="alert" className="text-sm text-destructive">

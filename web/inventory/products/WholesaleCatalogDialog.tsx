@@ -1,11 +1,13 @@
 'use client';
 
 import { Trash2 } from 'lucide-react';
-import { useState, type ReactNode } from 'react';
+import { useState } from 'react';
 import { apiFetch, isApiClientError } from '@/foundation/api';
-import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle, Input, Label, Switch } from '@/foundation/ui';
-import { categoryOptionLabel, type ShopCategoryEntry } from '../categories/shopCategoryList';
+import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle, Input, Switch } from '@/foundation/ui';
+import type { ShopCategoryEntry } from '../categories/shopCategoryList';
 import { productFormExamplesForSectors } from '../sectors/productFormExamples';
+import { CategoryPicker } from './CategoryPicker';
+import { FormField } from './formParts';
 import { normalizePartNumberInput, WHOLESALE_PACK_PRESETS } from './partNumbers';
 import {
   blankWholesaleRow,
@@ -31,17 +33,6 @@ export interface WholesaleCatalogDialogProps {
   onSaved: (message: string) => void | Promise<void>;
 }
 
-function Field({ label, hint, children, className }: { label: string; hint?: string; children: ReactNode; className?: string }) {
-  return (
-    <div className={className ?? 'flex flex-col gap-1'}>
-      <Label>{label}</Label>
-      {children}
-      {hint && <p className="text-xs text-muted-foreground">{hint}</p>}
-    </div>
-  );
-}
-
-const selectClass = 'h-11 rounded-md border bg-background px-2 text-sm';
 
 /** A wholesale organisation's catalogue entry: one product, a row per colour or variant with its part and box. */
 export function WholesaleCatalogDialog({ categories, sectors, onClose, onSaved }: WholesaleCatalogDialogProps) {
@@ -52,7 +43,6 @@ export function WholesaleCatalogDialog({ categories, sectors, onClose, onSaved }
   const set = <K extends keyof WholesaleCatalogState>(key: K, value: WholesaleCatalogState[K]) => setForm((f) => ({ ...f, [key]: value }));
   const setRow = (rowId: string, patch: Partial<WholesaleRow>) =>
     setForm((f) => ({ ...f, rows: f.rows.map((r) => (r.rowId === rowId ? { ...r, ...patch } : r)) }));
-  const subs = categories.find((c) => c.key === form.categoryKey)?.subcategories ?? [];
 
   const save = async () => {
     const problem = validateWholesaleCatalog(form, examples.productName);
@@ -88,42 +78,26 @@ export function WholesaleCatalogDialog({ categories, sectors, onClose, onSaved }
           <DialogDescription>{WHOLESALE_CATALOG_TEXTS.description}</DialogDescription>
         </DialogHeader>
         <div className="grid grid-cols-2 gap-3">
-          <Field label="Product name" className="col-span-2 flex flex-col gap-1">
+          <FormField label="Product name" className="col-span-2 flex flex-col gap-1">
             <Input autoFocus value={form.name} placeholder={`e.g. ${examples.productName}`} onChange={(e) => set('name', e.target.value)} />
-          </Field>
-          <Field label="Category">
-            <select
-              className={selectClass}
-              value={form.categoryKey}
-              onChange={(e) => setForm((f) => ({ ...f, categoryKey: e.target.value, subCategoryKey: '' }))}
-            >
-              {categories.length === 0 && <option value="">Uncategorized</option>}
-              {categories.map((c) => (
-                <option key={c.key} value={c.key}>
-                  {categoryOptionLabel(c)}
-                </option>
-              ))}
-            </select>
-          </Field>
-          <Field label="Subcategory">
-            <select className={selectClass} value={form.subCategoryKey} disabled={subs.length === 0} onChange={(e) => set('subCategoryKey', e.target.value)}>
-              <option value="">None</option>
-              {subs.map((s) => (
-                <option key={s.key} value={s.key}>
-                  {s.label}
-                </option>
-              ))}
-            </select>
-          </Field>
-          <Field label="Brand (optional)">
+          </FormField>
+          <CategoryPicker
+            categories={categories}
+            categoryKey={form.categoryKey}
+            subCategoryKey={form.subCategoryKey}
+            onChange={(categoryKey, subCategoryKey) => setForm((f) => ({ ...f, categoryKey, subCategoryKey }))}
+            subLabel="Subcategory"
+            uncategorized="when-empty"
+          />
+          <FormField label="Brand (optional)">
             <Input value={form.brand} onChange={(e) => set('brand', e.target.value)} />
-          </Field>
-          <Field label="HSN (optional)">
+          </FormField>
+          <FormField label="HSN (optional)">
             <Input inputMode="numeric" value={form.hsn} onChange={(e) => set('hsn', e.target.value.replace(/\D/g, '').slice(0, 8))} />
-          </Field>
-          <Field label="Base part number (optional)">
+          </FormField>
+          <FormField label="Base part number (optional)">
             <Input value={form.base} onChange={(e) => set('base', normalizePartNumberInput(e.target.value))} />
-          </Field>
+          </FormField>
           <div className="flex items-center justify-between gap-3 rounded-md border p-3">
             <div>
               <p className="text-sm font-medium">{WHOLESALE_CATALOG_TEXTS.trackStock}</p>
