@@ -96,7 +96,7 @@ describe('books setup and controls', () => {
               gstRupees: 9000,
               customerName: 'Ravi Traders',
               customerGstin: '08AABCR1234M1ZD',
-              items: [{ name: 'Steel Tumbler', qty: 500, priceRupees: 100 }],
+              items: [{ name: 'Steel Tumbler', qty: 1, priceRupees: 59000 }],
             },
           },
         ],
@@ -121,7 +121,7 @@ describe('books setup and controls', () => {
     await open('accounts', 'audit');
     await page.getByRole('button', { name: 'Run audit scan' }).click();
     await waitForText(page, 'Audit scan completed — ');
-    await waitForText(page, 'CASH_NEGATIVE');
+    await waitForText(page, 'SALE_BELOW_COST');
     await photograph(page, 'books-audit');
 
     // Certification: the run, then production refused while still in shadow.
