@@ -193,23 +193,32 @@ TEST_F(BooksControlTest, AuditRulesFindCashBelowZeroRoundOffLossesAndLockedJourn
 
     const Answer run = post("/api/v1/audit/runs", {{"scope", "ORG"}, {"periodKey", month}}, who);
     ASSERT_EQ(run.status, 201) << run.body;
-    std::map<std::string, json> by_rule;
-    for (const auto& f : get("/api/v1/audit/findings?periodKey=" + month, who).data()) by_rule[f["ruleCode"]] = f;
-    ASSERT_TRUE(by_rule.count("CASH_NEGATIVE")) << run.body;
-    EXPECT_EQ(by_rule["CASH_NEGATIVE"]["severity"], "CRITICAL");
-    ASSERT_TRUE(by_rule.count("LOCKED_PERIOD_JOURNAL"));
-    EXPECT_EQ(paise(by_rule["LOCKED_PERIOD_JOURNAL"]["exposurePaise"]), 999'999'900);
-    ASSERT_TRUE(by_rule.count("ROUND_OFF_ABOVE_1"));
-    EXPECT_EQ(paise(by_rule["ROUND_OFF_ABOVE_1"]["exposurePaise"]), 150);
-    ASSERT_TRUE(by_rule.count("SALE_BELOW_COST"));
-    EXPECT_EQ(paise(by_rule["SALE_BELOW_COST"]["exposurePaise"]), 5'000);
+    // One finding of a rule whose message names what the test made (the demo has findings of its own).
+    const json all = get("/api/v1/audit/findings?periodKey=" + month, who).data();
+    const auto finding = [&](const std::string& rule, const std::string& mention) {
+        for (const auto& f : all)
+            if (f["ruleCode"] == rule && f["message"].get<std::string>().find(mention) != std::string::npos) return f;
+        return json();
+    };
+    const json cash = finding("CASH_NEGATIVE", "Cash in hand fell to");
+    ASSERT_FALSE(cash.is_null()) << all.dump();
+    EXPECT_EQ(cash["severity"], "CRITICAL");
+    const json locked = finding("LOCKED_PERIOD_JOURNAL", "Cash taken out");
+    ASSERT_FALSE(locked.is_null()) << all.dump();
+    EXPECT_EQ(paise(locked["exposurePaise"]), 999'999'900);
+    const json round = finding("ROUND_OFF_ABOVE_1", "SS/C/aud-round");
+    ASSERT_FALSE(round.is_null()) << all.dump();
+    EXPECT_EQ(paise(round["exposurePaise"]), 150);
+    const json loss = finding("SALE_BELOW_COST", "SS/C/aud-loss");
+    ASSERT_FALSE(loss.is_null()) << all.dump();
+    EXPECT_EQ(paise(loss["exposurePaise"]), 5'000);
     const json dashboard = get("/api/v1/audit/findings?view=dashboard&periodKey=" + month, who).data();
     EXPECT_EQ(dashboard["bySeverity"]["CRITICAL"], 1);
     EXPECT_EQ(get("/api/v1/books/status", who).data()["complianceTrust"]["auditOpen"], dashboard["openCount"]);
 
     // The finding's life: assign, a too-short note refused, resolve, close, reopen; a second scan
     // keeps a dismissed finding dismissed.
-    const std::string id = by_rule["ROUND_OFF_ABOVE_1"]["id"];
+    const std::string id = round["id"];
     const auto act = [&](json body) {
         body["findingId"] = id;
         return post("/api/v1/audit/findings", body, who);
