@@ -833,7 +833,7 @@ Reply audit_finding_action(Call& call) {
     const auto move = [&](const char* to, std::optional<std::string> note) {
         db.run("UPDATE books_audit_findings SET status = ?, note = COALESCE(?, note) WHERE id = ?", {to, note, id});
     };
-    const auto refuse = [&] { throw ApiFailure{409, "CONFLICT", "A " + status + " finding cannot be " + action + "ed"}; };
+    const auto refuse = [&] { throw ApiFailure{409, "CONFLICT", "A finding that is " + status + " does not take \"" + action + "\""}; };
     if (action == "assign") {
         if (!in({"OPEN"})) refuse();
         db.run("UPDATE books_audit_findings SET status = 'ASSIGNED', assignee = ? WHERE id = ?", {caller.org.who.user_id, id});
