@@ -71,4 +71,14 @@ void add_shop_books_subledger_routes(Router& router);
 void add_shop_books_asset_routes(Router& router);
 void add_shop_gst_routes(Router& router);
 
+// HSN/SAC, TDS/TCS, e-invoice and e-way, audit, certification, maker-checker and the GST
+// autopilot. `books_control_status`: their part of the books status (certification,
+// gstAutopilot, complianceTrust, accountingFlags); the demo's flags and TDS entries are seeded
+// with the shop.
+void add_shop_books_control_routes(Router& router);
+nlohmann::json books_control_status(Database& db, const std::string& org);
+// base × rate (basis points) ÷ 10,000, half up.
+int64_t books_tds_amount(int64_t base_paise, int64_t rate_bps);
+void seed_books_controls_demo(Database& db, const std::string& org, const nlohmann::json& organization, int64_t now_ms);
+
 }  // namespace kx::cloud::shop

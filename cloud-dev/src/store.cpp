@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "accounts.hpp"
+#include "books_ledger.hpp"
 #include "checkout_benefits.hpp"
 #include "kx_shell_constants.hpp"
 #include "ops_routes.hpp"
@@ -271,6 +272,7 @@ Status seed_database(Database& db, const nlohmann::json& seed, const std::option
         }
         shop::seed_project_demo(db, org, o, now * 1000);
         shop::seed_floor_demo(db, org, o, now * 1000);
+        shop::seed_books_controls_demo(db, org, o, now * 1000);
     }
     seed_ops_audit(db, seed.value("opsAudit", nlohmann::json::array()), now * 1000);
     const nlohmann::json versions = seed.value("appVersion", nlohmann::json::object());

@@ -5,6 +5,7 @@
 #include "sync_docs.hpp"
 #include "sync_service.hpp"
 #include "purchase_posting.hpp"
+#include "books_ledger.hpp"
 
 namespace kx::cloud {
 
@@ -209,9 +210,9 @@ nlohmann::json books_status(SyncContext& ctx) {
               {"pendingApprovals", 0},
               {"unpostedTotal", sales + purchases + expenses}}},
             {"booksHealth", {{"unpostedTotal", sales + purchases + expenses}}},
-            {"certification", {{"status", "PASS"}, {"rolloutStage", "PRODUCTION"}}},
             {"fixQueueCount", 0}};
     if (!backfill.is_null()) status["booksBackfill"] = std::move(backfill);
+    status.update(shop::books_control_status(ctx.db, ctx.org_id));
     return status;
 }
 

@@ -4,3 +4,4 @@ export { preflightConfirmText, preflightSummary, type PreflightConfirm, type Pre
 export { autopilotRunText, type AutopilotRunAnswer } from './autopilot';
 export { gstSummaryCells, gstSummaryCsvRows, gstSummaryIsEmpty, type GstSummary, type GstSummaryRow } from './gstSummary';
 export { GstSummaryTable, RegistersView } from './RegistersView';
+export { HsnSacView, hsnSuggestionText, type HsnSacRow } from './HsnSacView';

@@ -13,8 +13,8 @@ import { SectionCard } from './BooksShared';
 import { TrialBalanceView } from './TrialBalanceView';
 import { visibleSectionsForArea, type BooksNav } from './booksNav';
 import { BankView, DepreciationView, FixedAssetsView, LoansView, PartiesView } from '../subledgers';
-import { RegistersView } from '../gst';
-import { GstProfileView } from '../setup';
+import { HsnSacView, RegistersView } from '../gst';
+import { AuditView, CertificationView, GstAutopilotView, GstProfileView, IrpView, PermissionsView, TdsView } from '../setup';
 
 function SectionPending({ nav }: { nav: BooksNav }) {
   const label = visibleSectionsForArea(nav.area, null, true).find((s) => s.section === nav.section)?.label ?? nav.section;
@@ -33,7 +33,14 @@ export function BooksSectionView({ nav }: { nav: BooksNav }) {
   if (nav.area === 'accounts' && nav.section === 'parties') return <PartiesView />;
   if (nav.area === 'gst' && nav.section === 'registers') return <RegistersView />;
   if (nav.area === 'setup' && nav.section === 'gst-profile') return <GstProfileView />;
-  if (nav.area === 'setup' || (nav.area === 'accounts' && ['approvals', 'audit', 'purchase-reconciliation', 'input-reconciliation', 'gstr2b'].includes(nav.section))) {
+  if (nav.area === 'gst' && nav.section === 'hsn') return <HsnSacView />;
+  if (nav.area === 'gst' && nav.section === 'tds') return <TdsView />;
+  if (nav.area === 'setup' && nav.section === 'irp') return <IrpView />;
+  if (nav.area === 'setup' && nav.section === 'certification') return <CertificationView />;
+  if (nav.area === 'setup' && nav.section === 'permissions') return <PermissionsView />;
+  if (nav.area === 'setup' && nav.section === 'gst-autopilot') return <GstAutopilotView />;
+  if (nav.area === 'accounts' && nav.section === 'audit') return <AuditView />;
+  if (nav.area === 'setup' || (nav.area === 'accounts' && ['approvals', 'purchase-reconciliation', 'input-reconciliation', 'gstr2b'].includes(nav.section))) {
     return <SectionPending nav={nav} />;
   }
   return (
