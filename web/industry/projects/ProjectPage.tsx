@@ -6,6 +6,7 @@ import { apiFetch, apiFetchBlob, queryKeys } from '@/foundation/api';
 import { formatINR } from '@/foundation/format';
 import { useNativeRouteParam } from '@/foundation/shell';
 import { useAuthStore } from '@/foundation/session';
+import { downloadBlob } from '@/customers/reports/downloadBlob';
 import { Tabs, TabsContent, TabsList, TabsTrigger } from '@/foundation/ui';
 import { NicknameDialog } from './ProjectDialogs';
 import { DocumentPreviewDialog } from '../documents/DocumentPreviewDialog';
@@ -278,12 +279,8 @@ function ReportsTab({ projectId, name }: { projectId: string; name: string }) {
     setBusy(true);
     try {
       const blob = await apiFetchBlob(`/api/v1/reports/expenses?format=csv&projectId=${encodeURIComponent(projectId)}`);
-      const url = URL.createObjectURL(blob);
-      const link = document.createElement('a');
-      link.href = url;
-      link.download = `${name.replace(/[^\w\- ]+/g, '').trim() || 'work-order'} expenses.csv`;
-      link.click();
-      URL.revokeObjectURL(url);
+      // The address is kept a while: the web view reads it after the click returns.
+      downloadBlob(blob, `${name.replace(/[^\w\- ]+/g, '').trim() || 'work-order'} expenses.csv`);
     } catch {
       toast({ title: 'Could not export the report', variant: 'destructive' });
     } finally {
