@@ -151,7 +151,7 @@ describe('projects', () => {
     await page.goto(`/projects/${HALL}?tab=documents`);
     await waitFor(page, 'WO-2025-014.pdf', 'documents');
     await photograph(page, 'projects-tab-documents');
-    const row = (name: string) => page.locator('div').filter({ hasText: name }).getByRole('button', { name: 'Preview' }).last();
+    const row = (name: string) => page.getByTestId('document-row').filter({ hasText: name }).getByRole('button', { name: 'Preview' });
     await row('WO-2025-014.pdf').click();
     await page.locator('[data-testid="pdf-preview"][data-drawn="true"]').waitFor({ timeout: 30_000 });
     expect(await inkOn(page, '[data-testid="pdf-page"]')).toBeGreaterThan(200);

@@ -254,7 +254,7 @@ function DocumentsTab({ projectId }: { projectId: string }) {
   return (
     <div className="space-y-2">
       {(list.data ?? []).map((d) => (
-        <Card key={d.id}>
+        <Card key={d.id} data-testid="document-row">
           <CardContent className="flex items-center justify-between gap-3 p-4 text-sm">
             <div className="min-w-0"><p className="truncate font-medium">{d.fileName}</p><p className="text-muted-foreground">{d.documentType ?? '—'} · {d.uploadedBy?.name ?? '—'} · {enDate(d.createdAt)}</p></div>
             <Button size="sm" variant="outline" onClick={() => setShown(d)}>Preview</Button>
