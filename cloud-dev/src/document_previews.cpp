@@ -105,7 +105,8 @@ Reply serve_preview(Call& call) {
     }
     // Read without credentials from the page (an image, or the PDF fetched for drawing).
     reply.header("Access-Control-Allow-Origin", "*");
-    reply.header("Cache-Control", "private, max-age=600");
+    // Never kept: each read is checked against the address's expiry here.
+    reply.header("Cache-Control", "no-store");
     reply.header("X-Content-Type-Options", "nosniff");
     reply.header("Content-Disposition", "inline");
     return reply;

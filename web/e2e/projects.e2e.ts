@@ -166,12 +166,12 @@ describe('projects', () => {
     const src = (await image.getAttribute('src'))!;
     const answers = await page.evaluate(async (url) => {
       const tampered = url.replace(/sig=([0-9a-f])/, (_m, c: string) => `sig=${c === '0' ? '1' : '0'}`);
-      const read = async (u: string) => (await fetch(u, { credentials: 'omit' })).status;
+      const read = async (u: string) => (await fetch(u, { credentials: 'omit', cache: 'no-store' })).status;
       return { genuine: await read(url), tampered: await read(tampered) };
     }, src);
     expect(answers).toEqual({ genuine: 200, tampered: 403 });
     await cloud.settings({ clockOffsetSec: 601 });
-    expect(await page.evaluate(async (url) => (await fetch(url, { credentials: 'omit' })).status, src)).toBe(403);
+    expect(await page.evaluate(async (url) => (await fetch(url, { credentials: 'omit', cache: 'no-store' })).status, src)).toBe(403);
     await cloud.settings({ clockOffsetSec: 0 });
     await page.keyboard.press('Escape');
     expect(elsewhere()).toEqual([]);
