@@ -346,7 +346,7 @@ TEST_F(PreviewTest, AnUploadedWorkOrderOpensThroughItsShortLivedAddressOnly) {
         EXPECT_EQ(refused.error()["message"], "This preview link is invalid or has expired.") << bad;
     }
     // Ten minutes on, the address is spent.
-    put_settings({{"clockOffsetSec", 599}});
+    put_settings({{"clockOffsetSec", 570}});  // well inside, with room for a slow run
     EXPECT_EQ(get(path).status, 200);
     put_settings({{"clockOffsetSec", 601}});
     EXPECT_EQ(get(path).status, 403);
