@@ -2,6 +2,8 @@
 #include "team_routes.hpp"
 #include "http_front.hpp"
 
+#include "document_previews.hpp"
+
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -78,6 +80,7 @@ HttpFront::HttpFront(Service& service)
     shop::add_shop_routes(m_router);
     add_storage_routes(m_router);
     add_brand_routes(m_router);
+    add_document_preview_routes(m_router);
     if (service.controls()) {
         add_test_control_routes(m_control_router);
         add_sync_test_routes(m_control_router);

@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include "document_previews.hpp"
 #include "brand_assets.hpp"
 #include "files.hpp"
 #include "http_front.hpp"
@@ -93,6 +94,7 @@ int run(const kx::cloud::Options& options) {
 
     // The seed is written once the port is known: its logo addresses name this service.
     place_seed_asset_urls(seed, origin_of(options.host, port));
+    attach_seed_document_files(seed, options.seed_file.parent_path());
     auto store = Store::open(options.data_dir, seed, options.test_controls);
     if (!store) {
         std::cerr << "cloud-dev: " << store.error() << "\n";

@@ -8,8 +8,10 @@
 #include <set>
 
 #include <magic.h>
+#include <sodium.h>
 #include <zlib.h>
 
+#include "document_previews.hpp"
 #include "exact_numbers.hpp"
 #include "secrets.hpp"
 #include "shop_project_routes.hpp"
@@ -346,6 +348,8 @@ Reply delete_project(Call& call) {
     if (trimmed(member(body, "confirmName")) != trimmed(Json(p.name)))
         throw ApiFailure{400, "VALIDATION_ERROR", "Work order name does not match. Type the exact name shown above."};
     Transaction tx(call.db());
+    for (const auto& d : records(call.db(), caller.org.org_id, "document", p.id))
+        if (auto file = text_of(member(d.data, "fileId"))) delete_document_file(call.db(), caller.org.org_id, *file);
     call.db().run("DELETE FROM project_records WHERE org_id = ? AND project_id = ?", {caller.org.org_id, p.id});
     call.db().run("DELETE FROM project_partners WHERE project_id = ?", {p.id});
     call.db().run("DELETE FROM project_invitations WHERE project_id = ?", {p.id});
@@ -647,6 +651,20 @@ Reply list_documents(Call& call) {
                          {"mimeType", member(d.data, "mimeType")},
                          {"uploadedBy", user_ref(call.db(), d.data.value("uploadedById", ""))}, {"createdAt", iso_time(d.created_ms)}});
     return Reply::data(items);
+}
+
+// The preview of a stored document: a short-lived address of its file.
+Reply document_preview(Call& call) {
+    const ProjectCaller caller = require_projects(call);
+    auto d = record(call.db(), caller.org.org_id, "document", call.params.at(0));
+    if (!d || !d->project_id) throw ApiFailure{404, "NOT_FOUND", "Document not found"};
+    require_project(call, caller, *d->project_id);
+    const auto file = text_of(member(d->data, "fileId"));
+    if (!file || !has_document_file(call.db(), caller.org.org_id, *file))
+        throw ApiFailure{404, "NOT_FOUND", "The file of this document is not stored"};
+    return Reply::data({{"url", preview_link(call.service.config().own_origin, *file, call.now())},
+                        {"mimeType", preview_mime(d->data.value("mimeType", ""))},
+                        {"fileName", member(d->data, "fileName")}});
 }
 
 Reply list_activity(Call& call) {
@@ -1032,7 +1050,11 @@ Reply upload_work_order(Call& call) {
         data["errorMessage"] = "Could not read text from this photo. Fill in the fields manually.";
     }
     const std::string id = secrets::random_uuid();
+    data["fileId"] = id;
+    Transaction tx(call.db());
+    store_document_file(call.db(), caller.org.org_id, id, mime, file.content);
     put_record(call.db(), caller.org.org_id, "extraction", id, std::nullopt, data, call.now() * 1000);
+    tx.commit();
     return Reply::data({{"extraction", {{"id", id}}}}, 201);
 }
 
@@ -1052,6 +1074,18 @@ Record require_extraction(Call& call, const ProjectCaller& caller) {
     auto x = record(call.db(), caller.org.org_id, "extraction", call.params.at(0));
     if (!x) throw ApiFailure{404, "NOT_FOUND", "Extraction not found"};
     return *x;
+}
+
+// The uploaded document of an extraction, for "Work Order Preview".
+Reply work_order_preview(Call& call) {
+    const ProjectCaller caller = require_projects(call);
+    require_role(caller, {"OWNER"});
+    const Record x = require_extraction(call, caller);
+    const auto file = text_of(member(x.data, "fileId"));
+    if (x.data.value("manual", false) || !file || !has_document_file(call.db(), caller.org.org_id, *file))
+        throw ApiFailure{404, "NOT_FOUND", "No document was uploaded for this work order"};
+    return Reply::data({{"url", preview_link(call.service.config().own_origin, *file, call.now())},
+                        {"mimeType", preview_mime(x.data.value("mimeType", ""))}});
 }
 
 Reply read_extraction(Call& call) {
@@ -1108,7 +1142,7 @@ Reply act_on_extraction(Call& call) {
         const std::string doc = secrets::random_uuid();
         put_record(call.db(), caller.org.org_id, "document", doc, id,
                    {{"fileName", member(x.data, "fileName")}, {"documentType", "WORK_ORDER"}, {"mimeType", member(x.data, "mimeType")},
-                    {"uploadedById", caller.org.who.user_id}},
+                    {"fileId", member(x.data, "fileId")}, {"uploadedById", caller.org.who.user_id}},
                    now_ms);
     }
     log_activity(call.db(), caller.org.org_id, id, caller.org.who.user_id, "project.created", "PROJECT", nullptr, {{"name", name}}, now_ms);
@@ -1162,12 +1196,14 @@ void add_shop_project_routes(Router& router) {
     router.add("GET", "/api/v1/vendors", list_vendors);
     router.add("POST", "/api/v1/vendors", create_vendor);
     router.add("GET", "/api/v1/vendors/([^/]+)/ledger", vendor_ledger_route);
+    router.add("GET", "/api/v1/documents/([^/]+)/preview", document_preview);
     router.add("GET", "/api/v1/activity", list_activity);
     router.add("GET", "/api/v1/reports/expenses", expense_report);
     router.add("POST", "/api/v1/work-orders/upload", upload_work_order);
     router.add("POST", "/api/v1/work-orders/manual-draft", manual_draft);
     router.add("GET", "/api/v1/work-orders/([^/]+)/extraction", read_extraction);
     router.add("POST", "/api/v1/work-orders/([^/]+)/extraction", act_on_extraction);
+    router.add("GET", "/api/v1/work-orders/([^/]+)/preview", work_order_preview);
     add_shop_site_routes(router);
 }
 
@@ -1219,6 +1255,19 @@ void seed_project_demo(Database& db, const std::string& org_id, const Json& org_
                 Json data = r;
                 data.erase("id");
                 data.erase("daysAgo");
+                // A demo document's file, read from the seed folder before the seed was loaded.
+                if (auto bytes = text_of(member(r, "fileBytesBase64")); bytes && std::string(kind) == "document") {
+                    std::string raw(bytes->size(), '\0');
+                    size_t length = 0;
+                    if (sodium_base642bin(reinterpret_cast<unsigned char*>(raw.data()), raw.size(), bytes->data(), bytes->size(), nullptr,
+                                          &length, nullptr, sodium_base64_VARIANT_ORIGINAL) == 0) {
+                        raw.resize(length);
+                        store_document_file(db, org_id, r.value("id", ""), r.value("mimeType", ""), raw);
+                        data["fileId"] = r.value("id", "");
+                    }
+                    data.erase("fileBytesBase64");
+                    data.erase("file");
+                }
                 put_record(db, org_id, kind, r.value("id", ""), project, data, at(r));
             }
         }

@@ -290,3 +290,116 @@ TEST_F(WorkOrderTest, AManualDraftNeedsTheNamesBeforeItBecomesAProject) {
 
 }  // namespace
 }  // namespace kx::cloud::testing
+
+namespace kx::cloud::testing {
+namespace {
+
+std::string test_file(const std::string& name) {
+    std::ifstream in(std::string(KX_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The path and query of a preview address on this service.
+std::string preview_path(const nlohmann::json& answer) {
+    const std::string url = answer["url"];
+    const size_t at = url.find("/files/preview/");
+    return at == std::string::npos ? url : url.substr(at);
+}
+
+class PreviewTest : public WorkOrderTest {
+protected:
+    std::string uploaded(const std::string& name, const std::string& type, const std::string& bytes) {
+        const Answer up = upload(name, type, bytes);
+        EXPECT_EQ(up.status, 201) << up.body;
+        return up.data()["extraction"]["id"];
+    }
+};
+
+TEST_F(PreviewTest, AnUploadedWorkOrderOpensThroughItsShortLivedAddressOnly) {
+    const std::string pdf = sample_work_order();
+    const std::string id = uploaded("WO-2026-031.pdf", "application/pdf", pdf);
+    const Answer preview = get("/api/v1/work-orders/" + id + "/preview", vikram());
+    ASSERT_EQ(preview.status, 200) << preview.body;
+    EXPECT_EQ(preview.data()["mimeType"], "application/pdf");
+    const std::string path = preview_path(preview.data());
+    // Read without any credentials, by any page.
+    const Answer file = get(path);
+    ASSERT_EQ(file.status, 200) << file.body;
+    EXPECT_EQ(file.body, pdf);
+    EXPECT_EQ(file.header("Content-Type"), "application/pdf");
+    EXPECT_EQ(file.header("Access-Control-Allow-Origin"), "*");
+    // Each preview gets its own address.
+    EXPECT_NE(preview_path(get("/api/v1/work-orders/" + id + "/preview", vikram()).data()), path);
+
+    // Any change to the address is refused: another file, another expiry, another signature.
+    const size_t expires_at = path.find("expires=") + 8;
+    std::string later = path;
+    later.replace(expires_at, 1, std::string(1, path[expires_at] == '9' ? '8' : '9'));
+    std::string other_sig = path;
+    other_sig.back() = other_sig.back() == '0' ? '1' : '0';
+    const std::string other_id = uploaded("again.pdf", "application/pdf", pdf);
+    std::string other_file = path;
+    other_file.replace(std::string("/files/preview/").size(), id.size(), other_id);
+    for (const auto& bad : {later, other_sig, other_file, path.substr(0, path.find("&sig="))}) {
+        const Answer refused = get(bad);
+        EXPECT_EQ(refused.status, 403) << bad;
+        EXPECT_EQ(refused.error()["message"], "This preview link is invalid or has expired.") << bad;
+    }
+    // Ten minutes on, the address is spent.
+    put_settings({{"clockOffsetSec", 570}});  // well inside, with room for a slow run
+    EXPECT_EQ(get(path).status, 200);
+    put_settings({{"clockOffsetSec", 601}});
+    EXPECT_EQ(get(path).status, 403);
+
+    // Only the owner asks, and a hand-made draft has nothing to show.
+    EXPECT_EQ(get("/api/v1/work-orders/" + id + "/preview", deepak()).status, 403);
+    const Answer draft = post("/api/v1/work-orders/manual-draft", nlohmann::json::object(), vikram());
+    EXPECT_EQ(get("/api/v1/work-orders/" + draft.data()["extraction"]["id"].get<std::string>() + "/preview", vikram()).status, 404);
+}
+
+TEST_F(PreviewTest, AHeicPhotoIsPreviewedAsPng) {
+    const std::string heic = test_file("site-photo.heic");
+    ASSERT_GT(heic.size(), 100u);
+    const std::string id = uploaded("IMG_0042.HEIC", "image/heic", heic);
+    const Answer preview = get("/api/v1/work-orders/" + id + "/preview", vikram());
+    ASSERT_EQ(preview.status, 200) << preview.body;
+    EXPECT_EQ(preview.data()["mimeType"], "image/png");
+    const Answer file = get(preview_path(preview.data()));
+    ASSERT_EQ(file.status, 200) << file.body;
+    EXPECT_EQ(file.header("Content-Type"), "image/png");
+    ASSERT_GT(file.body.size(), 24u);
+    EXPECT_EQ(file.body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    // The picture keeps its size: 48 × 32 in the PNG header.
+    const auto be32 = [&](size_t at) {
+        return (static_cast<uint32_t>(static_cast<unsigned char>(file.body[at])) << 24) |
+               (static_cast<uint32_t>(static_cast<unsigned char>(file.body[at + 1])) << 16) |
+               (static_cast<uint32_t>(static_cast<unsigned char>(file.body[at + 2])) << 8) |
+               static_cast<uint32_t>(static_cast<unsigned char>(file.body[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 48u);
+    EXPECT_EQ(be32(20), 32u);
+}
+
+TEST_F(PreviewTest, AProjectsDocumentsOpenForThoseWhoSeeTheProject) {
+    const Answer docs = get(std::string("/api/v1/projects/") + kHall + "/documents", deepak());
+    ASSERT_EQ(docs.status, 200) << docs.body;
+    std::map<std::string, std::string> by_name;
+    for (const auto& d : docs.data()) by_name[d["fileName"]] = d["id"];
+    ASSERT_EQ(by_name.count("WO-2025-014.pdf"), 1u);
+    const Answer pdf = get("/api/v1/documents/" + by_name["WO-2025-014.pdf"] + "/preview", deepak());
+    ASSERT_EQ(pdf.status, 200) << pdf.body;
+    EXPECT_EQ(pdf.data()["fileName"], "WO-2025-014.pdf");
+    const Answer file = get(preview_path(pdf.data()));
+    EXPECT_EQ(file.status, 200);
+    EXPECT_EQ(file.body.substr(0, 5), "%PDF-");
+    const Answer photo = get("/api/v1/documents/" + by_name["Site photo roof slab.jpg"] + "/preview", deepak());
+    ASSERT_EQ(photo.status, 200) << photo.body;
+    EXPECT_EQ(photo.data()["mimeType"], "image/jpeg");
+    EXPECT_EQ(get(preview_path(photo.data())).header("Content-Type"), "image/jpeg");
+    // A stranger to the organisation, or to the project, gets no address.
+    EXPECT_EQ(get("/api/v1/documents/" + by_name["WO-2025-014.pdf"] + "/preview").status, 401);
+    EXPECT_EQ(get("/api/v1/documents/unknown/preview", vikram()).status, 404);
+}
+
+}  // namespace
+}  // namespace kx::cloud::testing

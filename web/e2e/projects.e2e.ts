@@ -3,14 +3,14 @@
 // loosely ("  paint   house "), the same expense again (the duplicate prompt), Spent and the
 // partner totals moving by exactly its amount, the sample work order read and made a project,
 // and a client invoice priced live and saved as the hall's next bill. Photographed at both window sizes (e2e/output/).
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
-import { pageFetch } from './harness/pageFetch';
+import { pageFetch, postJson } from './harness/pageFetch';
 
 const OUTPUT = path.resolve(__dirname, 'output');
 const SIZES = [
@@ -29,6 +29,7 @@ beforeAll(async () => {
   mkdirSync(OUTPUT, { recursive: true });
   cloud = await CloudStandIn.start();
   browser = await openBrowser(cloud);
+  browser.context.on('request', (request) => foreignRequests.push(request.url()));
 });
 
 afterAll(async () => {
@@ -61,6 +62,22 @@ async function signIn(page: Page, who: { email: string; password: string }): Pro
   await page.getByLabel('Password', { exact: true }).fill(who.password);
   await page.getByRole('button', { name: 'Log in' }).click();
   await page.waitForURL((url) => !url.pathname.startsWith('/login'), { timeout: 30_000 });
+}
+
+/** Dark pixels drawn on the canvas: a blank page has none. */
+async function inkOn(page: Page, selector: string): Promise<number> {
+  return page.locator(selector).first().evaluate((canvas: HTMLCanvasElement) => {
+    const { data } = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height);
+    let dark = 0;
+    for (let i = 0; i < data.length; i += 4) if (data[i]! < 128 && data[i + 3]! > 0) dark += 1;
+    return dark;
+  });
+}
+
+/** Requests the page made to any host but the stand-in's (none: pdf.js and its worker are ours). */
+const foreignRequests: string[] = [];
+function elsewhere(): string[] {
+  return foreignRequests.filter((url) => !url.startsWith(cloud.origin) && !url.startsWith('data:') && !url.startsWith('blob:'));
 }
 
 async function figure(page: Page, label: string): Promise<string> {
@@ -129,6 +146,58 @@ describe('projects', () => {
     expect(BigInt(twice.summary.totalExpensesPaise) - BigInt(before.summary.totalExpensesPaise)).toBe(870n);
   });
 
+  it('previews the hall\'s documents: the work order drawn page by page, the site photo as a picture', async () => {
+    const { page } = browser;
+    await page.goto(`/projects/${HALL}?tab=documents`);
+    await waitFor(page, 'WO-2025-014.pdf', 'documents');
+    await photograph(page, 'projects-tab-documents');
+    const row = (name: string) => page.getByTestId('document-row').filter({ hasText: name }).getByRole('button', { name: 'Preview' });
+    await row('WO-2025-014.pdf').click();
+    await page.locator('[data-testid="pdf-preview"][data-drawn="true"]').waitFor({ timeout: 30_000 });
+    expect(await inkOn(page, '[data-testid="pdf-page"]')).toBeGreaterThan(200);
+    await photograph(page, 'projects-document-preview-pdf');
+    await page.keyboard.press('Escape');
+    await row('Site photo roof slab.jpg').click();
+    const image = page.getByTestId('image-preview');
+    await image.waitFor();
+    await page.waitForFunction(() => (document.querySelector('[data-testid="image-preview"]') as HTMLImageElement | null)?.naturalWidth === 640);
+    await photograph(page, 'projects-document-preview-photo');
+    // The address opens the file without the session, for ten minutes only; a changed one is refused.
+    const src = (await image.getAttribute('src'))!;
+    const answers = await page.evaluate(async (url) => {
+      const tampered = url.replace(/sig=([0-9a-f])/, (_m, c: string) => `sig=${c === '0' ? '1' : '0'}`);
+      const read = async (u: string) => (await fetch(u, { credentials: 'omit', cache: 'no-store' })).status;
+      return { genuine: await read(url), tampered: await read(tampered) };
+    }, src);
+    expect(answers).toEqual({ genuine: 200, tampered: 403 });
+    await cloud.settings({ clockOffsetSec: 601 });
+    expect(await page.evaluate(async (url) => (await fetch(url, { credentials: 'omit', cache: 'no-store' })).status, src)).toBe(403);
+    await cloud.settings({ clockOffsetSec: 0 });
+    await page.keyboard.press('Escape');
+    expect(elsewhere()).toEqual([]);
+  });
+
+  it('shows a phone\'s HEIC photo of a work order as a PNG picture', async () => {
+    const { page } = browser;
+    const heic = path.resolve(__dirname, '../../cloud-dev/tests/data/site-photo.heic');
+    await page.goto('/work-orders/new');
+    await waitFor(page, 'Upload & Review', 'heic-upload');
+    await page.getByTestId('work-order-file').setInputFiles({ name: 'IMG_0042.HEIC', mimeType: 'image/heic', buffer: readFileSync(heic) });
+    await waitFor(page, 'HEIC (converted on upload)', 'heic-chosen');
+    await page.getByRole('button', { name: 'Upload & Extract' }).click();
+    await waitFor(page, 'Review (failed)', 'heic-failed');
+    await page.getByRole('button', { name: 'Preview' }).click();
+    await page.getByTestId('image-preview').waitFor();
+    await page.waitForFunction(() => (document.querySelector('[data-testid="image-preview"]') as HTMLImageElement | null)?.naturalWidth === 48);
+    const type = await page.evaluate(async () => {
+      const src = (document.querySelector('[data-testid="image-preview"]') as HTMLImageElement).src;
+      return (await fetch(src, { credentials: 'omit' })).headers.get('content-type');
+    });
+    expect(type).toBe('image/png');
+    await photograph(page, 'projects-work-order-preview-heic');
+    await page.keyboard.press('Escape');
+  });
+
   it('opens a vendor with only a bill as having no payments', async () => {
     const { page } = browser;
     await page.goto(`/projects/${HALL}/vendors/0b7c3a51-2d1e-4f6a-8c9b-1a2b3c4d5e03`);
@@ -151,6 +220,15 @@ describe('projects', () => {
     await waitFor(page, '88% confidence', 'extracted');
     expect(await page.getByLabel('Expected Completion Date').inputValue()).toBe('2026-07-09');
     await photograph(page, 'projects-work-order-review');
+    // The uploaded document, drawn by pdf.js on a canvas from the page's own bundle.
+    await page.getByRole('button', { name: 'Preview' }).click();
+    await waitFor(page, 'Original uploaded document', 'wo-preview');
+    await page.locator('[data-testid="pdf-preview"][data-drawn="true"]').waitFor({ timeout: 30_000 });
+    expect(await page.locator('[data-testid="pdf-page"]').count()).toBe(1);
+    expect(await inkOn(page, '[data-testid="pdf-page"]')).toBeGreaterThan(200);
+    await photograph(page, 'projects-work-order-preview');
+    expect(elsewhere()).toEqual([]);
+    await page.keyboard.press('Escape');
     await page.getByRole('button', { name: 'Create Project' }).click();
     await waitFor(page, 'Spent by Partner', 'created');
     await waitFor(page, 'Sector 45 Park Boundary and Walkway', 'created-name');
@@ -208,6 +286,44 @@ describe('projects', () => {
     await waitFor(page, 'Bill P-3 created for this project.', 'invoice-saved');
     const list = await projectGet<{ items: { billNumber: string; totalPaise: string }[] }>(page, `/api/v1/projects/${HALL}/invoices`);
     expect(list.items.find((i) => i.billNumber === 'P-3')?.totalPaise).toBe('11800');
+  });
+
+  it('lets a newcomer take the hall\'s invitation, and shows them only the hall once Vikram approves', async () => {
+    const { page } = browser;
+    const newcomer = { email: 'sunil@aroraworks.example', password: 'Arora@2025' };
+    await page.goto('/login');
+    const registered = await postJson(page, '/api/v1/auth/register', { name: 'Sunil Arora', ...newcomer });
+    expect(registered.ok && registered.status).toBe(201);
+    const [mail] = await cloud.mail(newcomer.email);
+    expect((await postJson(page, '/api/v1/auth/verify-email', { token: mail!.token })).ok).toBe(true);
+    await signIn(page, newcomer);
+
+    await page.goto('/project-invite/kapoor-hall-partner-invite');
+    await waitFor(page, 'WO #WO-2025-014', 'invite');
+    await page.getByRole('button', { name: 'Request to Join' }).click();
+    await waitFor(page, 'The work order owner must approve you before you can access it.', 'invite-pending');
+    await photograph(page, 'projects-invite-requested');
+    // Not yet approved: the hall answers as if it did not exist.
+    const early = await pageFetch(page, `/api/v1/projects/${HALL}/summary`, { headers: { 'X-Organization-Id': KAPOOR } });
+    expect(early.ok && early.status).not.toBe(200);
+
+    await signIn(page, VIKRAM);
+    await page.goto(`/projects/${HALL}`);
+    await waitFor(page, 'Spent by Partner', 'approve-overview');
+    await page.getByRole('button', { name: /^Partners/ }).click();
+    await waitFor(page, 'Sunil Arora · sunil@aroraworks.example', 'approve-pending');
+    await photograph(page, 'projects-partners-pending');
+    await page.getByRole('button', { name: 'Approve' }).click();
+    await waitFor(page, 'Partner approved.', 'approved');
+    await page.keyboard.press('Escape');
+
+    await signIn(page, newcomer);
+    await page.goto('/projects');
+    await waitFor(page, 'Community Hall', 'newcomer-list');
+    expect(await page.getByText('Sector 14 Boundary Wall').count()).toBe(0);
+    await photograph(page, 'projects-newcomer-list');
+    const list = await projectGet<{ id: string }[]>(page, '/api/v1/projects');
+    expect(list.map((p) => p.id)).toEqual([HALL]);
   });
 
   it('shows a partner only the project they were approved for', async () => {

@@ -33,3 +33,5 @@ export { DeliveriesPage } from './deliveries/DeliveriesPage';
 export { MyDeliveriesPage } from './deliveries/MyDeliveriesPage';
 export { getDeliveryTrackingSettings, type DeliveryTrackingSettings } from '@/foundation/org';
 export { CounterTablePicker, tableOptionLabel, type CounterTablePickerProps } from './restaurant/CounterTablePicker';
+export { DocumentPreviewDialog, type DocumentPreviewDialogProps } from './documents/DocumentPreviewDialog';
+export { previewKind, readPreviewAddress, type PreviewAddress, type PreviewKind } from './documents/previewKind';

@@ -2,12 +2,15 @@
 
 import { useEffect, useState } from 'react';
 import { useSearchParams } from 'next/navigation';
-import { apiFetchBlob, queryKeys } from '@/foundation/api';
+import { apiFetch, apiFetchBlob, queryKeys } from '@/foundation/api';
 import { formatINR } from '@/foundation/format';
 import { useNativeRouteParam } from '@/foundation/shell';
 import { useAuthStore } from '@/foundation/session';
+import { downloadBlob } from '@/customers/reports/downloadBlob';
 import { Tabs, TabsContent, TabsList, TabsTrigger } from '@/foundation/ui';
 import { NicknameDialog } from './ProjectDialogs';
+import { DocumentPreviewDialog } from '../documents/DocumentPreviewDialog';
+import { readPreviewAddress, type PreviewAddress } from '../documents/previewKind';
 import { EditExpenseDialog } from '../expenses/EditExpenseDialog';
 import { newestOwnExpenseId, type ProjectExpense } from '../expenses/expenseRules';
 import { PartnersDialog, usePendingPartnerCount } from './PartnersDialog';
@@ -237,19 +240,34 @@ function VendorsTab({ projectId }: { projectId: string }) {
   );
 }
 
+async function documentPreview(id: string): Promise<PreviewAddress> {
+  const address = readPreviewAddress(await apiFetch<unknown>(`/api/v1/documents/${encodeURIComponent(id)}/preview`));
+  if (!address) throw new Error('no preview address');
+  return address;
+}
+
 function DocumentsTab({ projectId }: { projectId: string }) {
   const orgId = useOrgId();
   const list = useProjectPart<ProjectDocument[]>(queryKeys.projectDocuments(orgId, projectId), `/api/v1/projects/${encodeURIComponent(projectId)}/documents`);
+  const [shown, setShown] = useState<ProjectDocument | null>(null);
   if (list.data && list.data.length === 0) return <Empty>No documents for this work order yet.</Empty>;
   return (
     <div className="space-y-2">
       {(list.data ?? []).map((d) => (
-        <Card key={d.id}>
+        <Card key={d.id} data-testid="document-row">
           <CardContent className="flex items-center justify-between gap-3 p-4 text-sm">
-            <div><p className="font-medium">{d.fileName}</p><p className="text-muted-foreground">{d.documentType ?? '—'} · {d.uploadedBy?.name ?? '—'} · {enDate(d.createdAt)}</p></div>
+            <div className="min-w-0"><p className="truncate font-medium">{d.fileName}</p><p className="text-muted-foreground">{d.documentType ?? '—'} · {d.uploadedBy?.name ?? '—'} · {enDate(d.createdAt)}</p></div>
+            <Button size="sm" variant="outline" onClick={() => setShown(d)}>Preview</Button>
           </CardContent>
         </Card>
       ))}
+      <DocumentPreviewDialog
+        open={shown !== null}
+        onOpenChange={(open) => { if (!open) setShown(null); }}
+        title={shown?.fileName ?? 'Document'}
+        description={shown?.documentType ?? undefined}
+        load={() => documentPreview(shown?.id ?? '')}
+      />
     </div>
   );
 }
@@ -261,12 +279,8 @@ function ReportsTab({ projectId, name }: { projectId: string; name: string }) {
     setBusy(true);
     try {
       const blob = await apiFetchBlob(`/api/v1/reports/expenses?format=csv&projectId=${encodeURIComponent(projectId)}`);
-      const url = URL.createObjectURL(blob);
-      const link = document.createElement('a');
-      link.href = url;
-      link.download = `${name.replace(/[^\w\- ]+/g, '').trim() || 'work-order'} expenses.csv`;
-      link.click();
-      URL.revokeObjectURL(url);
+      // The address is kept a while: the web view reads it after the click returns.
+      downloadBlob(blob, `${name.replace(/[^\w\- ]+/g, '').trim() || 'work-order'} expenses.csv`);
     } catch {
       toast({ title: 'Could not export the report', variant: 'destructive' });
     } finally {

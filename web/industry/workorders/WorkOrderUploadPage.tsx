@@ -7,6 +7,8 @@ import { useAuthStore } from '@/foundation/session';
 import { Badge, Button, Card, CardContent, CardHeader, CardTitle, Input, Label, PageContainer, useToast } from '../projects/projectKit';
 import { projectPath, useProjectNavigation } from '../projects/useProjects';
 import { computeExpectedCompletionDate } from './completionDate';
+import { DocumentPreviewDialog } from '../documents/DocumentPreviewDialog';
+import { readPreviewAddress, type PreviewAddress } from '../documents/previewKind';
 import { ExtractionPoller, type PollAnswer } from './extractionPoller';
 import {
   chosenFileText, confidenceText, fieldLabel, fieldValue, reviewFields, TENDER_NOTE, TEXTS, type Extraction, type WorkOrderField,
@@ -31,6 +33,13 @@ async function checkExtraction(id: string): Promise<PollAnswer> {
   }
 }
 
+async function workOrderPreview(id: string): Promise<PreviewAddress> {
+  const answer = await apiFetchRaw<{ data?: unknown }>(`/api/v1/work-orders/${encodeURIComponent(id)}/preview`);
+  const address = readPreviewAddress(answer.data);
+  if (!address) throw new Error('no preview address');
+  return address;
+}
+
 export function WorkOrderUploadPage() {
   const { open } = useProjectNavigation();
   const { toast } = useToast();
@@ -44,6 +53,7 @@ export function WorkOrderUploadPage() {
   const [manualDraft, setManualDraft] = useState(false);
   const [warning, setWarning] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
+  const [previewing, setPreviewing] = useState(false);
   const poller = useRef<ExtractionPoller | null>(null);
   const fileInput = useRef<HTMLInputElement>(null);
   const cameraInput = useRef<HTMLInputElement>(null);
@@ -75,6 +85,7 @@ export function WorkOrderUploadPage() {
     setManualDraft(false);
     setWarning(null);
     setError(null);
+    setPreviewing(false);
   }
 
   async function upload() {
@@ -190,6 +201,9 @@ export function WorkOrderUploadPage() {
           <CardHeader className="flex flex-row items-center justify-between gap-2">
             <CardTitle className="text-base">Review ({status.toLowerCase()})</CardTitle>
             <div className="flex gap-2">
+              {!manualDraft && extractionId && (status === 'COMPLETED' || status === 'FAILED') ? (
+                <Button size="sm" variant="outline" onClick={() => setPreviewing(true)}>Preview</Button>
+              ) : null}
               {!manualDraft && editable ? <Button size="sm" variant="outline" onClick={() => void rerun()}>Re-run AI</Button> : null}
               <Button size="sm" variant="ghost" onClick={reset}>{manualDraft ? 'Start over' : 'New upload'}</Button>
             </div>
@@ -244,6 +258,10 @@ export function WorkOrderUploadPage() {
             <p className="text-xs text-muted-foreground">After creating the project, click Partners on that work order to invite partners by email, link, or WhatsApp — scoped to this work only.</p>
           </CardContent>
         </Card>
+      ) : null}
+      {extractionId && !manualDraft ? (
+        <DocumentPreviewDialog open={previewing} onOpenChange={setPreviewing} title="Work Order Preview" description="Original uploaded document"
+          load={() => workOrderPreview(extractionId)} />
       ) : null}
     </PageContainer>
   );
