@@ -212,6 +212,16 @@ nlohmann::json books_status(SyncContext& ctx) {
             {"certification", {{"status", "PASS"}, {"rolloutStage", "PRODUCTION"}}},
             {"fixQueueCount", 0}};
     if (!backfill.is_null()) status["booksBackfill"] = std::move(backfill);
+    // The organisation's accounting switches, as its settings keep them (both off when unset).
+    if (auto row = ctx.db.row("SELECT settings FROM organizations WHERE id = ?", {ctx.org_id})) {
+        const auto settings = nlohmann::json::parse(row->text(0), nullptr, false);
+        const auto flag = [&](const char* name) {
+            return settings.is_object() && settings.contains("accountingFlags") && settings["accountingFlags"].is_object() &&
+                   settings["accountingFlags"].value(name, false) == true;
+        };
+        status["accountingFlags"] = {{"complianceGuardEnabled", flag("complianceGuardEnabled")},
+                                     {"newPostingCoordinator", flag("newPostingCoordinator")}};
+    }
     return status;
 }
 

@@ -4,3 +4,8 @@ export { preflightConfirmText, preflightSummary, type PreflightConfirm, type Pre
 export { autopilotRunText, type AutopilotRunAnswer } from './autopilot';
 export { gstSummaryCells, gstSummaryCsvRows, gstSummaryIsEmpty, type GstSummary, type GstSummaryRow } from './gstSummary';
 export { GstSummaryTable, RegistersView } from './RegistersView';
+export { requestGstExport, gstExportFile, gstExportSuccessText, type GstExportAnswer, type GstExportRequest } from './gstExport';
+export { ReturnPrepView, preparationButtons, type Preparation, type PreparationAction } from './ReturnPrepView';
+export { ExportView, GST_DOWNLOAD_GROUPS } from './ExportView';
+export { RECONCILIATION_STATUS, purchaseMatchLinks, reconciliationIssueCells, type ReconciliationIssue } from './reconciliation';
+export { InputReconciliationView, PurchaseReconciliationView, ShadowReport, TrustDashboard, PURCHASE_MATCH_FILTERS } from './ReconciliationViews';
