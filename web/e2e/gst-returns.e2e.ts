@@ -45,7 +45,7 @@ async function waitForText(page: Page, text: string, name: string): Promise<void
 
 /** The cells of a summary row by its label, as the page shows them. */
 async function summaryRow(page: Page, label: string): Promise<string[]> {
-  const row = page.getByTestId('gst-summary').locator('tr', { hasText: label }).first();
+  const row = page.getByTestId('gst-summary').locator('tbody tr', { hasText: label }).first();
   return (await row.locator('td').allTextContents()).map((c) => c.trim());
 }
 
@@ -53,6 +53,7 @@ async function summaryRow(page: Page, label: string): Promise<string[]> {
 const inr = (paise: number) => `₹${(paise / 100).toLocaleString('en-IN', { maximumFractionDigits: 2 })}`;
 
 interface SeedPurchase {
+  intent: string;
   supplierId: string;
   purchaseDate: string;
   taxRupees: number;
@@ -94,7 +95,7 @@ describe('GST returns', () => {
     };
     const org = demo.organizations[0]!;
     const registered = new Set(org.records.suppliers.filter((s) => s.gstNumber).map((s) => s.id));
-    const mayB2b = org.purchases.filter((p) => p.purchaseDate.startsWith('2026-05') && registered.has(p.supplierId));
+    const mayB2b = org.purchases.filter((p) => p.intent === 'post' && p.purchaseDate.startsWith('2026-05') && registered.has(p.supplierId));
     const taxable = mayB2b.reduce((sum, p) => sum + p.lines.reduce((s, l) => s + Math.round(l.quantity * l.rateRupees * 100), 0), 0);
     const tax = mayB2b.reduce((sum, p) => sum + Math.round(p.taxRupees * 100), 0);
     await page.getByRole('tab', { name: 'GSTR-2 (Inward)' }).click();
