@@ -594,6 +594,16 @@ Reply ca_pack_zip(Call& call) {
 
 }  // namespace
 
+std::string books_table_pdf(const std::vector<std::vector<std::string>>& rows, const std::string& heading) {
+    Table t;
+    if (rows.size() > 1) {
+        t.title = rows[0].empty() ? "" : rows[0][0];
+        t.header = rows[1];
+        t.rows.assign(rows.begin() + 2, rows.end());
+    }
+    return pdf_of(t, heading);
+}
+
 void add_books_export_routes(Router& router) {
     router.add("GET", "/api/v1/exports", exports);
     router.add("POST", "/api/v1/exports", queue_export);

@@ -80,5 +80,15 @@ nlohmann::json books_control_status(Database& db, const std::string& org);
 // base × rate (basis points) ÷ 10,000, half up.
 int64_t books_tds_amount(int64_t base_paise, int64_t rate_bps);
 void seed_books_controls_demo(Database& db, const std::string& org, const nlohmann::json& organization, int64_t now_ms);
+// A register of a YYYY-MM month as GET /api/v1/gst/registers answers it ("gstr1-summary",
+// "gstr2-summary", "full"), or its set-off ("settlement").
+nlohmann::json gst_register_json(Database& db, const std::string& org, const std::string& period, const std::string& which);
+// A table of text rows (the first a heading row, the second the header) as an A4 PDF.
+std::string books_table_pdf(const std::vector<std::vector<std::string>>& rows, const std::string& heading);
+// The month's registered purchase bills against a GSTR-2B list, both as
+// {documentNumber, gstin, documentDate, taxPaise}: {summary, issues}.
+nlohmann::json verify_gstr2b(const std::vector<nlohmann::json>& books, const std::vector<nlohmann::json>& portal);
+// Return preparation, filing on the sandbox adapter, return files, 2B and IMS, the purchase match.
+void add_shop_gst_return_routes(Router& router);
 
 }  // namespace kx::cloud::shop

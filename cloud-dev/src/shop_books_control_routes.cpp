@@ -67,8 +67,6 @@ CREATE TABLE IF NOT EXISTS books_certifications(
 CREATE TABLE IF NOT EXISTS books_rollout(org_id TEXT PRIMARY KEY, stage TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS books_maker_checker(
   org_id TEXT PRIMARY KEY, enabled INTEGER NOT NULL, threshold_paise INTEGER NOT NULL, self_approve INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS books_accounting_flags(
-  org_id TEXT PRIMARY KEY, compliance_guard INTEGER NOT NULL, posting_coordinator INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS books_gst_autopilot(org_id TEXT PRIMARY KEY, config TEXT NOT NULL, status TEXT NOT NULL);
 )SQL";
 
@@ -1137,8 +1135,13 @@ Json books_control_status(Database& db, const std::string& org) {
         compliance[r.text(0)] = r.integer(1);
     const int64_t open = db.row("SELECT COUNT(*) FROM books_audit_findings WHERE org_id = ? AND status IN ('OPEN', 'ASSIGNED')", {org})->integer(0);
     out["complianceTrust"] = {{"compliance", compliance}, {"auditOpen", open}};
-    auto flags = db.row("SELECT compliance_guard, posting_coordinator FROM books_accounting_flags WHERE org_id = ?", {org});
-    out["accountingFlags"] = {{"complianceGuardEnabled", flags && flags->flag(0)}, {"newPostingCoordinator", flags && flags->flag(1)}};
+    // The organisation's accounting switches, as its settings keep them (both off when unset).
+    Json settings = Json::object();
+    if (auto row = db.row("SELECT settings FROM organizations WHERE id = ?", {org}))
+        settings = Json::parse(row->text(0), nullptr, false);
+    const Json& flags = settings.is_object() ? member(settings, "accountingFlags") : settings;
+    out["accountingFlags"] = {{"complianceGuardEnabled", member(flags, "complianceGuardEnabled") == true},
+                              {"newPostingCoordinator", member(flags, "newPostingCoordinator") == true}};
     return out;
 }
 
@@ -1148,10 +1151,6 @@ void seed_books_controls_demo(Database& db, const std::string& org, const Json& 
     const Json& seed = member(organization, "booksControls");
     if (!seed.is_object()) return;
     ensure_schema(db);
-    const Json& flags = member(seed, "accountingFlags");
-    if (flags.is_object())
-        db.run("INSERT OR REPLACE INTO books_accounting_flags(org_id, compliance_guard, posting_coordinator) VALUES(?,?,?)",
-               {org, member(flags, "complianceGuardEnabled") == true, member(flags, "newPostingCoordinator") == true});
     for (const auto& e : member(seed, "tdsEvents").is_array() ? member(seed, "tdsEvents") : Json::array()) {
         TdsRecord r;
         r.section = field_text(e, "sectionCode").value_or("");

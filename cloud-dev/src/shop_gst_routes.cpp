@@ -147,44 +147,49 @@ GstHeads output_of(const Registers& r) {
 
 GstHeads credit_of(const Registers& r) { return {r.in_b2b.igst, r.in_b2b.cgst, r.in_b2b.sgst}; }
 
+Json settlement_json(const Registers& r, const std::string& period) {
+    const GstHeads credit = credit_of(r);
+    const GstSettlement s = settle_gst(output_of(r), credit);
+    return {{"periodKey", period},
+            {"summary", {{"eligibleItc", paise(credit.igst + credit.cgst + credit.sgst)}, {"liability", heads(output_of(r))}}},
+            {"cashRequiredPaise", heads(s.cash)},
+            {"creditCarriedForwardPaise", heads(s.credit_left)}};
+}
+
 Reply gst_registers(Call& call) {
     const ShopCaller caller = books_caller(call, Need::BooksView);
     const std::string period = period_of(call);
-    const Registers r = registers_of(call.db(), caller.org.org_id, period);
-    const std::string which = param(call, "register").value_or("full");
-    const Json meta = {{"dataSource", "tax_register"}, {"taxDocumentCount", r.documents}};
-    if (which == "gstr1-summary")
-        return Reply::data({{"returnType", "GSTR1"}, {"periodKey", period},
-                            {"rows", Json::array({r.b2b.json(), r.b2c.json(), r.notes.json(), r.outward().json()})},
-                            {"meta", meta}});
-    if (which == "gstr2-summary")
-        return Reply::data({{"returnType", "GSTR2"}, {"periodKey", period},
-                            {"rows", Json::array({r.in_b2b.json(), r.in_unreg.json(), r.inward().json()})},
-                            {"meta", meta}});
-    if (which != "full") throw ApiFailure{400, "VALIDATION_ERROR", "Unknown register"};
-    const GstHeads out = output_of(r), credit = credit_of(r);
-    const GstSettlement s = settle_gst(out, credit);
-    return Reply::data({{"periodKey", period},
-                        {"summary",
-                         {{"documentCount", r.documents}, {"outwardTaxablePaise", paise(r.outward().taxable)},
-                          {"inwardTaxablePaise", paise(r.inward().taxable)}, {"liability", heads(out)},
-                          {"itcAvailable", heads(credit)}, {"netPayable", paise(s.cash.igst + s.cash.cgst + s.cash.sgst)},
-                          {"dataSource", "tax_register"}}}});
+    return Reply::data(gst_register_json(call.db(), caller.org.org_id, period, param(call, "register").value_or("full")));
 }
 
 Reply gst_settlement(Call& call) {
     const ShopCaller caller = books_caller(call, Need::BooksView);
     const std::string period = period_of(call);
-    const Registers r = registers_of(call.db(), caller.org.org_id, period);
-    const GstHeads credit = credit_of(r);
-    const GstSettlement s = settle_gst(output_of(r), credit);
-    return Reply::data({{"periodKey", period},
-                        {"summary", {{"eligibleItc", paise(credit.igst + credit.cgst + credit.sgst)}, {"liability", heads(output_of(r))}}},
-                        {"cashRequiredPaise", heads(s.cash)},
-                        {"creditCarriedForwardPaise", heads(s.credit_left)}});
+    return Reply::data(gst_register_json(call.db(), caller.org.org_id, period, "settlement"));
 }
 
 }  // namespace
+
+Json gst_register_json(Database& db, const std::string& org, const std::string& period, const std::string& which) {
+    const Registers r = registers_of(db, org, period);
+    const Json meta = {{"dataSource", "tax_register"}, {"taxDocumentCount", r.documents}};
+    if (which == "gstr1-summary")
+        return {{"returnType", "GSTR1"}, {"periodKey", period},
+                {"rows", Json::array({r.b2b.json(), r.b2c.json(), r.notes.json(), r.outward().json()})}, {"meta", meta}};
+    if (which == "gstr2-summary")
+        return {{"returnType", "GSTR2"}, {"periodKey", period},
+                {"rows", Json::array({r.in_b2b.json(), r.in_unreg.json(), r.inward().json()})}, {"meta", meta}};
+    if (which == "settlement") return settlement_json(r, period);
+    if (which != "full") throw ApiFailure{400, "VALIDATION_ERROR", "Unknown register"};
+    const GstHeads out = output_of(r), credit = credit_of(r);
+    const GstSettlement s = settle_gst(out, credit);
+    return {{"periodKey", period},
+            {"summary",
+             {{"documentCount", r.documents}, {"outwardTaxablePaise", paise(r.outward().taxable)},
+              {"inwardTaxablePaise", paise(r.inward().taxable)}, {"liability", heads(out)},
+              {"itcAvailable", heads(credit)}, {"netPayable", paise(s.cash.igst + s.cash.cgst + s.cash.sgst)},
+              {"dataSource", "tax_register"}}}};
+}
 
 void add_shop_gst_routes(Router& router) {
     router.add("GET", "/api/v1/gst/registers", gst_registers);

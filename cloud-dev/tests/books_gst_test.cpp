@@ -4,6 +4,9 @@
 #include "service_fixture.hpp"
 #include "sync_service.hpp"
 
+#include <fstream>
+#include <sodium.h>
+
 namespace kx::cloud::testing {
 namespace {
 
@@ -101,6 +104,138 @@ TEST_F(BooksGstTest, RegistersAreSumsOfThePostedTaxDocuments) {
                   paise(settlement["cashRequiredPaise"]["IGST"]),
               paise(get("/api/v1/gst/registers?periodKey=2024-03", who).data()["summary"]["netPayable"]));
     EXPECT_EQ(get("/api/v1/gst/registers?periodKey=2024-13", who).status, 400);
+}
+
+// Verification pairs books and portal invoices by supplier GSTIN and number, each status once.
+TEST(Gstr2bVerification, EachPairingGetsItsStatus) {
+    const auto rec = [](const std::string& gstin, const std::string& number, int64_t tax) {
+        return json{{"documentNumber", number}, {"gstin", gstin}, {"documentDate", "2026-05-02"}, {"taxPaise", std::to_string(tax)}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<json> books, portal;
+        std::vector<std::string> statuses;  // of the issues, in order
+        int64_t matched;
+    };
+    const std::string a = "27AAGCM5678L1ZR", b = "08AABCG1234K1ZS";
+    const std::vector<Case> cases = {
+        {"same number, tax within a rupee", {rec(a, "MF-2231", 13320)}, {rec(a, "MF-2231", 13420)}, {}, 1},
+        {"tax off by more than a rupee", {rec(a, "MF-2231", 13320)}, {rec(a, "MF-2231", 15320)}, {"MISMATCH"}, 0},
+        {"number equal once formatting is ignored", {rec(a, "MF-2231", 13320)}, {rec(a, "mf/2231", 13320)}, {"PARTIAL"}, 0},
+        {"formatting and tax both off", {rec(a, "MF-2231", 13320)}, {rec(a, "MF 2231", 20000)}, {"MISMATCH"}, 0},
+        {"only in the portal's list", {}, {rec(a, "MF-2231", 13320)}, {"MISSING_IN_BOOKS"}, 0},
+        {"only in the books", {rec(b, "GT/1187", 10000)}, {}, {"MISSING_EXTERNAL"}, 0},
+        {"the same number of another supplier is another invoice", {rec(b, "MF-2231", 13320)}, {rec(a, "MF-2231", 13320)},
+         {"MISSING_IN_BOOKS", "MISSING_EXTERNAL"}, 0},
+    };
+    for (const auto& c : cases) {
+        const json result = shop::verify_gstr2b(c.books, c.portal);
+        std::vector<std::string> statuses;
+        for (const auto& issue : result["issues"]) statuses.push_back(issue["status"]);
+        EXPECT_EQ(statuses, c.statuses) << c.name;
+        EXPECT_EQ(result["summary"]["matched"], c.matched) << c.name;
+        EXPECT_EQ(result["summary"]["issues"], statuses.size()) << c.name;
+    }
+}
+
+// The demo's May purchases against the 2B file kept with the seed: Mehta Foods' bill carries
+// ₹20 more tax on the portal, the one mismatch the file is there to show.
+TEST_F(BooksGstTest, TheSeededGstr2bFileShowsItsOneMismatch) {
+    const auto who = owner();
+    std::ifstream in(std::string(KX_SEED_DIR) + "/gstr2b-2026-05.json");
+    ASSERT_TRUE(in.good());
+    const json file = json::parse(in);
+    const Answer imported = post("/api/v1/reconciliation/gstr2b", {{"action", "import-gstr2b"}, {"periodKey", "2026-05"}, {"json", file}}, who);
+    ASSERT_EQ(imported.status, 201) << imported.body;
+    EXPECT_EQ(imported.data()["recordCount"], 1);
+    ASSERT_EQ(post("/api/v1/reconciliation/gstr2b", {{"action", "verify"}, {"periodKey", "2026-05"}}, who).status, 200);
+    const json issues = get("/api/v1/reconciliation/gstr2b?view=issues&periodKey=2026-05", who).data();
+    ASSERT_EQ(issues["issues"].size(), 1u) << issues.dump();
+    EXPECT_EQ(issues["issues"][0]["status"], "MISMATCH");
+    EXPECT_EQ(issues["run"]["summaryJson"]["mismatch"], 1);
+    // A file that is no 2B list is refused, and the cashier may not import at all.
+    EXPECT_EQ(post("/api/v1/reconciliation/gstr2b", {{"action", "import-gstr2b"}, {"periodKey", "2026-05"}, {"json", {{"x", 1}}}}, who).status, 400);
+    EXPECT_EQ(post("/api/v1/reconciliation/gstr2b", {{"action", "import-gstr2b"}, {"periodKey", "2026-05"}, {"json", file}},
+                   shop_headers(kCashierEmail, kCashierPassword))
+                  .status,
+              403);
+    // The open issue now warns GSTR-3B's pre-flight.
+    const json pre = get("/api/v1/accounting/compliance/preflight?period=052026&returnType=GSTR3B", who).data();
+    bool warned = false;
+    for (const auto& w : pre["warnings"]) warned = warned || w["code"] == "GSTR2B_OPEN_ISSUES";
+    EXPECT_TRUE(warned) << pre.dump();
+}
+
+TEST_F(BooksGstTest, PreparationStepsGoInOrderAndFilingGivesASandboxArn) {
+    const auto who = owner();
+    const auto step = [&](const std::string& action, const std::string& type = "GSTR1") {
+        return post("/api/v1/compliance/preparation", {{"action", action}, {"periodKey", "2026-05"}, {"artifactType", type}}, who);
+    };
+    // Nothing drafted: every later step is out of order.
+    for (const char* action : {"review", "freeze", "record-filed"}) EXPECT_EQ(step(action).status, 409) << action;
+    EXPECT_EQ(post("/api/v1/gst/filing", {{"action", "submit"}, {"periodKey", "2026-05"}, {"artifactType", "GSTR1"}}, who).status, 409);
+    const Answer draft = step("draft");
+    ASSERT_EQ(draft.status, 200) << draft.body;
+    EXPECT_EQ(draft.data()["preparation"]["status"], "DRAFT");
+    EXPECT_EQ(step("draft", "GSTR1A").status, 409);  // an amendment names the GSTR-1 it amends
+    EXPECT_EQ(step("record-filed").status, 409);
+    EXPECT_EQ(step("review").status, 200);
+    EXPECT_EQ(step("review").status, 409);  // review only from DRAFT
+    EXPECT_EQ(step("freeze").status, 200);
+    EXPECT_EQ(step("draft").status, 409);   // a frozen return is not drafted over
+    const Answer filed = post("/api/v1/gst/filing", {{"action", "submit"}, {"periodKey", "2026-05"}, {"artifactType", "GSTR1"}}, who);
+    ASSERT_EQ(filed.status, 200) << filed.body;
+    const std::string arn = filed.data()["filing"]["arn"];
+    EXPECT_EQ(arn.rfind("SANDBOX-GSTR1-052026-", 0), 0u) << arn;
+    EXPECT_TRUE(filed.data()["filing"]["sandbox"].get<bool>());
+    const json prep = get("/api/v1/compliance/applicability?periodKey=2026-05", who).data()["preparations"][0];
+    EXPECT_EQ(prep["status"], "FILED_RECORD");
+    EXPECT_EQ(prep["filedAckJson"]["arn"], arn);
+    EXPECT_EQ(step("freeze").status, 409);
+    // The cashier holds no GST export right.
+    EXPECT_EQ(post("/api/v1/compliance/preparation", {{"action", "draft"}, {"periodKey", "2026-05"}, {"artifactType", "GSTR3B"}},
+                   shop_headers(kCashierEmail, kCashierPassword))
+                  .status,
+              403);
+}
+
+// With the demo's compliance guard on: an export with findings is refused until acknowledged, and
+// an acknowledged one still waits for the frozen preparation; then the file comes.
+TEST_F(BooksGstTest, ExportsAskForAcknowledgementAndTheGuardWantsAFrozenReturn) {
+    const auto who = owner();
+    const auto send = [&](bool ack, const std::string& format = "JSON") {
+        return post("/api/v1/books/gst-returns",
+                    {{"period", "052026"}, {"returnType", "GSTR1"}, {"format", format}, {"acknowledgeComplianceWarnings", ack}}, who);
+    };
+    const Answer blocked = send(false);
+    EXPECT_EQ(blocked.status, 422);
+    EXPECT_EQ(blocked.error()["code"], "GST_COMPLIANCE_BLOCKED") << blocked.body;
+    const Answer unfrozen = send(true);
+    EXPECT_EQ(unfrozen.status, 409) << unfrozen.body;
+    for (const char* action : {"draft", "freeze"})
+        ASSERT_EQ(post("/api/v1/compliance/preparation", {{"action", action}, {"periodKey", "2026-05"}, {"artifactType", "GSTR1"}}, who).status, 200);
+    // Frozen, only the warning of the item without an HSN/SAC code is left.
+    const Answer warned = send(false);
+    EXPECT_EQ(warned.status, 422);
+    EXPECT_EQ(warned.error()["code"], "GST_COMPLIANCE_WARNINGS") << warned.body;
+    const Answer file = send(true);
+    ASSERT_EQ(file.status, 201) << file.body;
+    EXPECT_EQ(file.data()["payload"]["returnType"], "GSTR1");
+    EXPECT_EQ(file.data()["payload"]["gstin"], "08AAKFS4321M1ZV");
+    EXPECT_EQ(file.data()["acknowledgedCount"], 1);
+    for (const auto& [format, magic] : std::vector<std::pair<std::string, std::string>>{{"PDF", "%PDF"}, {"XLSX", "PK"}}) {
+        const Answer made = send(true, format);
+        ASSERT_EQ(made.status, 201) << made.body;
+        const std::string b64 = made.data()["fileBase64"];
+        std::string bytes(b64.size(), '\0');
+        size_t len = 0;
+        ASSERT_EQ(sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), b64.c_str(), b64.size(), nullptr, &len,
+                                    nullptr, sodium_base64_VARIANT_ORIGINAL),
+                  0);
+        EXPECT_EQ(bytes.substr(0, magic.size()), magic) << format;
+    }
+    const json past = get("/api/v1/books/gst-returns?period=052026", who).data();
+    EXPECT_EQ(past.size(), 3u);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 import Link from 'next/link';
 import { useState } from 'react';
+import { useMutation } from '@tanstack/react-query';
+import { apiFetch } from '@/foundation/api';
 import { Button } from '@/foundation/ui';
-import { NoticeBox, SectionCard, money } from '../workspace/BooksShared';
+import { NoticeBox, SectionCard, errorText, money, useBooksFeedback } from '../workspace/BooksShared';
+import { useBooksRefresh } from '../workspace/useBooksRefresh';
 import { periodKeyOf, useBooksLink, useBooksRead, useBooksWorkspace } from '../workspace/booksContext';
 import { saveCsv } from '../workspace/booksFiles';
 import { gstSummaryCsvFileName } from './gstFiles';
@@ -104,6 +107,17 @@ export function RegistersView() {
   const full = useBooksRead<FullRegister>('gst-full', key ? `/api/v1/gst/registers?periodKey=${key}&register=full` : null);
   const settlement = useBooksRead<Settlement>('gst-settlement', key ? `/api/v1/gst/settlement?periodKey=${key}` : null);
   const s = full.data?.summary;
+  const { succeed, fail } = useBooksFeedback();
+  const refresh = useBooksRefresh();
+  const sync = useMutation({
+    mutationFn: () => apiFetch<{ salesSynced: number; purchasesSynced: number }>('/api/v1/accounting/integration', { method: 'POST', body: JSON.stringify({ action: 'sync' }) }),
+    onSuccess: async (a) => {
+      succeed(`Tax register synced — ${a.salesSynced} sales, ${a.purchasesSynced} purchases linked.`);
+      await refresh();
+    },
+    onError: (error) => fail(errorText(error, 'Could not sync tax register')),
+  });
+  const noActivity = summary.data ? gstSummaryIsEmpty(summary.data) : false;
   return (
     <div className="space-y-4">
       <SectionCard
@@ -115,7 +129,15 @@ export function RegistersView() {
           </>
         }
       >
-        <div className="mb-3 flex gap-2" role="tablist">
+        <div className="mb-3 flex flex-wrap items-center gap-2">
+          <Button size="sm" variant="outline" disabled={sync.isPending} onClick={() => sync.mutate()}>Sync tax register</Button>
+        </div>
+        {noActivity ? (
+          <NoticeBox title={`No invoices found for ${key}`}>
+            Post shop tax bills to the ledger, then click Sync tax register. If you already have sales this month, try syncing first — the summary reads from the tax register when available.
+          </NoticeBox>
+        ) : null}
+        <div className="my-3 flex gap-2" role="tablist">
           {TABS.map((t) => (
             <Button key={t.id} size="sm" role="tab" aria-selected={tab === t.id} variant={tab === t.id ? 'default' : 'outline'} onClick={() => setTab(t.id)}>
               {t.label}

@@ -5,3 +5,8 @@ export { autopilotRunText, type AutopilotRunAnswer } from './autopilot';
 export { gstSummaryCells, gstSummaryCsvRows, gstSummaryIsEmpty, type GstSummary, type GstSummaryRow } from './gstSummary';
 export { GstSummaryTable, RegistersView } from './RegistersView';
 export { HsnSacView, hsnSuggestionText, type HsnSacRow } from './HsnSacView';
+export { requestGstExport, gstExportFile, gstExportSuccessText, type GstExportAnswer, type GstExportRequest } from './gstExport';
+export { ReturnPrepView, preparationButtons, type Preparation, type PreparationAction } from './ReturnPrepView';
+export { ExportView, GST_DOWNLOAD_GROUPS } from './ExportView';
+export { RECONCILIATION_STATUS, purchaseMatchLinks, reconciliationIssueCells, type ReconciliationIssue } from './reconciliation';
+export { InputReconciliationView, PurchaseReconciliationView, ShadowReport, TrustDashboard, PURCHASE_MATCH_FILTERS } from './ReconciliationViews';

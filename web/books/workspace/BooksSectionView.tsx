@@ -13,7 +13,7 @@ import { SectionCard } from './BooksShared';
 import { TrialBalanceView } from './TrialBalanceView';
 import { visibleSectionsForArea, type BooksNav } from './booksNav';
 import { BankView, DepreciationView, FixedAssetsView, LoansView, PartiesView } from '../subledgers';
-import { HsnSacView, RegistersView } from '../gst';
+import { ExportView, HsnSacView, InputReconciliationView, PurchaseReconciliationView, RegistersView, ReturnPrepView, ShadowReport, TrustDashboard } from '../gst';
 import { AuditView, CertificationView, GstAutopilotView, GstProfileView, IrpView, PermissionsView, TdsView } from '../setup';
 
 function SectionPending({ nav }: { nav: BooksNav }) {
@@ -22,12 +22,30 @@ function SectionPending({ nav }: { nav: BooksNav }) {
 }
 
 const SUBLEDGER_AND_LEDGER_SECTIONS = ['trial-balance', 'journals', 'financials', 'reports', 'bank', 'fixed-assets', 'depreciation', 'loans'];
+// Sections of the GST side shown inside the ledger frame.
+const GST_LEDGER_SECTIONS = ['return-prep', 'export', 'integration'];
 
 /** The view of an area and section. */
 export function BooksSectionView({ nav }: { nav: BooksNav }) {
   if (nav.area === 'overview') return <OverviewView />;
   if (nav.area === 'fix') return <FixQueueView />;
-  if (nav.area === 'accounts' && nav.section === 'posting-queue') return <PostingQueueView />;
+  if (nav.area === 'accounts' && nav.section === 'posting-queue') {
+    return (
+      <div className="space-y-4">
+        <TrustDashboard />
+        <ShadowReport />
+        <PostingQueueView />
+      </div>
+    );
+  }
+  if (nav.area === 'accounts' && (nav.section === 'input-reconciliation' || nav.section === 'gstr2b' || nav.section === 'purchase-reconciliation')) {
+    return (
+      <div className="space-y-4">
+        <TrustDashboard />
+        {nav.section === 'purchase-reconciliation' ? <PurchaseReconciliationView /> : <InputReconciliationView />}
+      </div>
+    );
+  }
   if (nav.area === 'setup' && nav.section === 'periods') return <PeriodsView />;
   if (nav.area === 'setup' && nav.section === 'coa') return <ChartOfAccountsView />;
   if (nav.area === 'accounts' && nav.section === 'parties') return <PartiesView />;
@@ -53,7 +71,15 @@ export function BooksSectionView({ nav }: { nav: BooksNav }) {
       {nav.section === 'fixed-assets' ? <FixedAssetsView /> : null}
       {nav.section === 'depreciation' ? <DepreciationView /> : null}
       {nav.section === 'loans' ? <LoansView /> : null}
-      {!SUBLEDGER_AND_LEDGER_SECTIONS.includes(nav.section) ? <SectionPending nav={nav} /> : null}
+      {nav.area === 'gst' && nav.section === 'return-prep' ? <ReturnPrepView /> : null}
+      {nav.area === 'gst' && nav.section === 'export' ? <ExportView /> : null}
+      {nav.section === 'integration' ? (
+        <>
+          <TrustDashboard />
+          <ShadowReport />
+        </>
+      ) : null}
+      {!SUBLEDGER_AND_LEDGER_SECTIONS.includes(nav.section) && !GST_LEDGER_SECTIONS.includes(nav.section) ? <SectionPending nav={nav} /> : null}
     </LedgerWorkspace>
   );
 }
