@@ -715,6 +715,8 @@ void seed_payroll_demo(Database& db, const std::string& org_id, const Json& org_
         f.base = base_pay(paise_of(member(staff->data, "wagePaise")), member(staff->data, "wagePeriod") == "DAILY",
                           halves_of[staff_id], days);
         f.calculated = f.base;
+        f.commission_detail = {{"commissionPaise", "0"}, {"eligibleSalesPaise", "0"}, {"invoiceCount", 0},
+                               {"returnedValuePaise", "0"}, {"returnAdjustmentPaise", "0"}};
         Json data = {{"staffId", staff_id}, {"year", year}, {"month", month}, {"status", "PAID"}, {"manualFinalPaise", nullptr},
                      {"notes", nullptr}, {"lines", Json::array()}, {"recoveries", Json::array()}};
         put_figures(data, f);

@@ -51,42 +51,55 @@ std::string table_pdf(const std::string& heading, const std::vector<std::string>
             if (!table_amount_text(row[c])) numeric[c] = false;
         }
         if (!any) numeric[c] = false;
-        weight[c] = std::max(weight[c], std::min<double>(40.0, static_cast<double>(header[c].size())));
+        // A heading wraps onto a second line, so only its longest word must fit.
+        size_t word = 0;
+        for (size_t at = 0; at <= header[c].size();) {
+            const size_t space = std::min(header[c].find(' ', at), header[c].size());
+            word = std::max(word, space - at);
+            at = space + 1;
+        }
+        weight[c] = std::max(weight[c], std::min<double>(40.0, static_cast<double>(word)));
     }
     double total = 0;
     for (double w : weight) total += w;
     std::vector<double> x(columns + 1, kMargin);
     for (size_t c = 0; c < columns; ++c) x[c + 1] = x[c] + (kWidth - 2 * kMargin) * weight[c] / total;
 
+    // Draws one cell in at most `lines` lines; answers how many it took.
     const auto draw = [&](const std::string& text, PangoFontDescription* font, double left, double width, double top,
-                          bool right) {
+                          bool right, int lines = 1) {
         pango_layout_set_font_description(layout, font);
         pango_layout_set_width(layout, static_cast<int>((width - 4) * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_height(layout, -lines);
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
         pango_layout_set_alignment(layout, right ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
         pango_layout_set_text(layout, text.c_str(), -1);
         cairo_move_to(cr, left, top);
         pango_cairo_show_layout(cr, layout);
+        return pango_layout_get_line_count(layout);
     };
+    // The column headings, each in up to two lines, over a rule; answers the height taken.
     const auto header_row = [&](double top) {
-        for (size_t c = 0; c < columns; ++c) draw(header[c], bold, x[c], x[c + 1] - x[c], top, numeric[c]);
-        cairo_move_to(cr, kMargin, top + kLine - 1);
-        cairo_line_to(cr, kWidth - kMargin, top + kLine - 1);
+        int lines = 1;
+        for (size_t c = 0; c < columns; ++c) lines = std::max(lines, draw(header[c], bold, x[c], x[c + 1] - x[c], top, numeric[c], 2));
+        const double height = lines * kLine;
+        cairo_move_to(cr, kMargin, top + height - 1);
+        cairo_line_to(cr, kWidth - kMargin, top + height - 1);
         cairo_set_line_width(cr, 0.5);
         cairo_stroke(cr);
+        return height;
     };
 
     double y = kMargin;
     draw(heading, title, kMargin, kWidth - 2 * kMargin, y, false);
     y += 24;
-    header_row(y);
-    y += kLine + 2;
+    y += header_row(y) + 2;
     for (const auto& row : rows) {
         if (y + kLine > kHeight - kMargin) {
             cairo_show_page(cr);
             y = kMargin;
-            header_row(y);
-            y += kLine + 2;
+            y += header_row(y) + 2;
         }
         for (size_t c = 0; c < columns && c < row.size(); ++c)
             draw(row[c], plain, x[c], x[c + 1] - x[c], y, numeric[c]);
