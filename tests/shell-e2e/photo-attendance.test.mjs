@@ -2,8 +2,7 @@
 // the camera answered by the test builds' fixed picture: at 150 m from the shop's door (±20 m)
 // she is checked in and the cloud holds a 640 × 480 JPEG within 150 KB with its dark band at the
 // foot; at 230 m (±50 m) the page confirms for 12 s and then refuses with the fence's words.
-// Without the fixed picture, WebKit's mock camera answers only the shell's own pages, as the
-// position does. The owner's payslip for Priya's paid month, printed, comes out as an A4 PDF
+// The position is granted to the shell's own pages only. The owner's payslip for Priya's paid month, printed, comes out as an A4 PDF
 // through the print operation the print dialog would run, its print-to-file answered by the test build.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -163,7 +162,7 @@ test("the owner prints Priya's paid payslip, and the print dialog's print-to-fil
   const halves = BigInt(letters.reduce((n, l) => n + (l === 'P' || l === 'L' ? 2 : l === 'H' ? 1 : 0), 0));
   const net = (1_500_000n * halves + BigInt(days)) / (2n * BigInt(days));
 
-  await shell.navigate(`${LOCAL_ORIGIN}/staff/payslip/demo-payroll-priya-last-month/`);
+  await shell.navigate(`${LOCAL_ORIGIN}/staff/payslip/_/?nativeId=demo-payroll-priya-last-month`);
   await until('the payslip', () => pageSays(shell, 'Net pay'), 30000);
   assert.ok(await pageSays(shell, 'Priya Verma'));
   assert.ok(await pageSays(shell, rupees(net)), `the page shows ${rupees(net)}`);
@@ -198,8 +197,10 @@ test("the owner prints Priya's paid payslip, and the print dialog's print-to-fil
   assert.ok(!/\bPrint\b/.test(text.replace('Payslip', '')), text);
 });
 
-test("camera and position are granted to the shell's own pages only, through the view's permission requests", async (t) => {
-  // No canned picture: WebKit's mock camera answers, and only once the shell allows the request.
+// WebKit's mock camera grants every capture without asking the view (a microphone too, which the
+// shell refuses every page), so only the position's request reaches the shell here; the camera's
+// decision is the same table, tested on its own (media_permissions_test).
+test("the position is granted to the shell's own pages only, through the view's permission request", async (t) => {
   const shell = await startShell({ env: { KX_TEST_POSITION: position(150, 20) } });
   t.after(() => shell.close());
   const foreign = http.createServer((req, res) => {
@@ -211,19 +212,14 @@ test("camera and position are granted to the shell's own pages only, through the
     foreign.closeAllConnections();
     foreign.close();
   });
+  // The accuracy in metres, or the error's code (1: permission denied).
   const ask = () =>
     shell.executeAsync(`const done = arguments[arguments.length - 1];
-      const media = (constraints) => navigator.mediaDevices.getUserMedia(constraints).then(
-        (stream) => { const kinds = stream.getTracks().map((t) => t.kind); stream.getTracks().forEach((t) => t.stop()); return kinds.join(','); },
-        (e) => e.name);
-      const where = () => new Promise((resolve) => navigator.geolocation.getCurrentPosition(
-        (p) => resolve(Math.round(p.coords.accuracy)), (e) => resolve('error ' + e.code), { timeout: 10000 }));
-      (async () => ({ camera: await media({ video: true }), microphone: await media({ audio: true }), position: await where() }))().then(done, (e) => done(String(e)));`);
+      navigator.geolocation.getCurrentPosition((p) => done(Math.round(p.coords.accuracy)), (e) => done('error ' + e.code), { timeout: 10000 });`);
 
   await shell.waitForPage('/login/');
-  assert.deepEqual(await ask(), { camera: 'video', microphone: 'NotAllowedError', position: 20 });
+  assert.equal(await ask(), 20);
   await shell.navigate(`http://127.0.0.1:${port}/elsewhere.html`);
   await until('the other page', async () => (await shell.execute('return document.title;')) === 'Elsewhere' || null, 15000);
-  // Position errors: 1 is PERMISSION_DENIED.
-  assert.deepEqual(await ask(), { camera: 'NotAllowedError', microphone: 'NotAllowedError', position: 'error 1' });
+  assert.equal(await ask(), 'error 1');
 });
