@@ -58,8 +58,7 @@ std::string table_pdf(const std::string& heading, const std::vector<std::string>
             word = std::max(word, space - at);
             at = space + 1;
         }
-        // Bold letters run wider than the figures beneath them.
-        weight[c] = std::max(weight[c], std::min<double>(40.0, 1.25 * static_cast<double>(word)));
+        weight[c] = std::max(weight[c], std::min<double>(40.0, static_cast<double>(word)));
     }
     double total = 0;
     for (double w : weight) total += w;
