@@ -2,9 +2,6 @@
 // a spreadsheet opens, PDF), each kept with its SHA-256 for 365 days; the day book as CSV; and
 // the monthly close, which checks the month is ready, soft-locks it and freezes its GST
 // preparation, and queues the pack of files the accountant downloads as one ZIP.
-#include <cairo-pdf.h>
-#include <pango/pangocairo.h>
-
 #include <algorithm>
 #include <regex>
 #include <set>
@@ -13,6 +10,7 @@
 #include "inventory_csv.hpp"
 #include "secrets.hpp"
 #include "sync_service.hpp"
+#include "table_pdf.hpp"
 #include "zip_writer.hpp"
 
 namespace kx::cloud::shop {
@@ -223,11 +221,6 @@ std::string html_escaped(const std::string& text) {
     return out;
 }
 
-bool amount_text(const std::string& text) {
-    static const std::regex amount("^-?\\d+\\.\\d{2}$");
-    return std::regex_match(text, amount);
-}
-
 // The spreadsheet file: an HTML table, which spreadsheets open as a sheet. Amounts are numbers,
 // every other cell text ("@" format), so nothing in it is taken for a formula.
 std::string sheet_of(const Table& t, const std::string& heading) {
@@ -238,97 +231,15 @@ std::string sheet_of(const Table& t, const std::string& heading) {
     for (const auto& row : t.rows) {
         out += "<tr>";
         for (const auto& cell : row)
-            out += amount_text(cell) ? "<td style=\"mso-number-format:'0.00'\">" + cell + "</td>"
+            out += table_amount_text(cell) ? "<td style=\"mso-number-format:'0.00'\">" + cell + "</td>"
                                      : "<td style=\"mso-number-format:'\\@'\">" + html_escaped(cell) + "</td>";
         out += "</tr>";
     }
     return out + "</table></body></html>\n";
 }
 
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-// An A4 PDF drawn with Pango on a cairo PDF surface: the heading, then the table with its header
-// repeated on each page; amount columns are right-aligned, long texts cut with "…".
-std::string pdf_of(const Table& t, const std::string& heading) {
-    constexpr double kWidth = 595.0, kHeight = 842.0, kMargin = 36.0, kLine = 14.0;
-    std::string out;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_bytes, &out, kWidth, kHeight);
-    cairo_t* cr = cairo_create(surface);
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* plain = pango_font_description_from_string("Sans 8");
-    PangoFontDescription* bold = pango_font_description_from_string("Sans Bold 8");
-    PangoFontDescription* title = pango_font_description_from_string("Sans Bold 12");
-
-    // Column widths by the longest text each holds (within bounds), fitted to the page.
-    const size_t columns = t.header.size();
-    std::vector<double> weight(columns, 4.0);
-    std::vector<bool> numeric(columns, true);
-    for (size_t c = 0; c < columns; ++c) {
-        bool any = false;
-        for (const auto& row : t.rows) {
-            if (c >= row.size() || row[c].empty()) continue;
-            any = true;
-            weight[c] = std::max(weight[c], std::min<double>(40.0, static_cast<double>(row[c].size())));
-            if (!amount_text(row[c])) numeric[c] = false;
-        }
-        if (!any) numeric[c] = false;
-        weight[c] = std::max(weight[c], std::min<double>(40.0, static_cast<double>(t.header[c].size())));
-    }
-    double total = 0;
-    for (double w : weight) total += w;
-    std::vector<double> x(columns + 1, kMargin);
-    for (size_t c = 0; c < columns; ++c) x[c + 1] = x[c] + (kWidth - 2 * kMargin) * weight[c] / total;
-
-    const auto draw = [&](const std::string& text, PangoFontDescription* font, double left, double width, double top,
-                          bool right) {
-        pango_layout_set_font_description(layout, font);
-        pango_layout_set_width(layout, static_cast<int>((width - 4) * PANGO_SCALE));
-        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-        pango_layout_set_alignment(layout, right ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
-        pango_layout_set_text(layout, text.c_str(), -1);
-        cairo_move_to(cr, left, top);
-        pango_cairo_show_layout(cr, layout);
-    };
-    const auto header_row = [&](double top) {
-        for (size_t c = 0; c < columns; ++c) draw(t.header[c], bold, x[c], x[c + 1] - x[c], top, numeric[c]);
-        cairo_move_to(cr, kMargin, top + kLine - 1);
-        cairo_line_to(cr, kWidth - kMargin, top + kLine - 1);
-        cairo_set_line_width(cr, 0.5);
-        cairo_stroke(cr);
-    };
-
-    double y = kMargin;
-    draw(heading, title, kMargin, kWidth - 2 * kMargin, y, false);
-    y += 24;
-    header_row(y);
-    y += kLine + 2;
-    for (const auto& row : t.rows) {
-        if (y + kLine > kHeight - kMargin) {
-            cairo_show_page(cr);
-            y = kMargin;
-            header_row(y);
-            y += kLine + 2;
-        }
-        for (size_t c = 0; c < columns && c < row.size(); ++c)
-            draw(row[c], plain, x[c], x[c + 1] - x[c], y, numeric[c]);
-        y += kLine;
-    }
-    if (t.rows.empty()) draw("No entries.", plain, kMargin, kWidth - 2 * kMargin, y, false);
-
-    pango_font_description_free(plain);
-    pango_font_description_free(bold);
-    pango_font_description_free(title);
-    g_object_unref(layout);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    if (!ok) throw ApiFailure{500, "INTERNAL", "Could not draw the PDF"};
-    return out;
-}
+// The A4 PDF of a statement: the heading, then the table with its header repeated on each page.
+std::string pdf_of(const Table& t, const std::string& heading) { return table_pdf(heading, t.header, t.rows); }
 
 struct Job {
     std::string id, type, format, template_id, status, file_name, checksum, error;

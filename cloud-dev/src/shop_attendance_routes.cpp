@@ -8,6 +8,7 @@
 #include "exact_numbers.hpp"
 #include "shop_attendance.hpp"
 #include "sync_docs.hpp"
+#include "table_pdf.hpp"
 
 namespace kx::cloud::shop {
 
@@ -355,10 +356,10 @@ Reply attendance_export(Call& call) {
     if (to < from) invalid("The end date is before the start date");
     if (day_ms(to) - day_ms(from) > 366 * kDayMs) invalid("Choose at most a year");
     const std::string format = param(call, "format").value_or("csv");
-    if (format != "csv") invalid("Choose the csv format");
+    if (format != "csv" && format != "pdf") invalid("Choose the csv or pdf format");
     const auto only = param(call, "staffId");
-    std::string text;
-    csv_row(text, {"Date", "Staff", "Role", "Status", "Check in", "Check out", "Worked", "Notes"});
+    const std::vector<std::string> header = {"Date", "Staff", "Role", "Status", "Check in", "Check out", "Worked", "Notes"};
+    std::vector<std::vector<std::string>> rows;
     const auto staff = staff_list_rows(call, caller);
     for (int64_t at = day_ms(from); at <= day_ms(to); at += kDayMs) {
         const std::string date = sync_iso_time(at).substr(0, 10);
@@ -369,16 +370,27 @@ Reply attendance_export(Call& call) {
             const auto day = doc(call.db(), caller.org.org_id, "attendance", id + ":" + date);
             std::string notes = day ? field_text(*day, "notes").value_or("") : "";
             if (notes.rfind("@pending_review: ", 0) == 0) notes = "Review: " + notes.substr(17);
-            csv_row(text, {date, member_row["name"].get<std::string>(),
-                           member_row["roleTitle"].is_string() ? member_row["roleTitle"].get<std::string>() : "",
-                           status_word(day ? &*day : nullptr), day ? time_label(member(*day, "checkInAt")) : "",
-                           day ? time_label(member(*day, "checkOutAt")) : "", day ? worked_label(*day) : "", notes});
+            rows.push_back({date, member_row["name"].get<std::string>(),
+                            member_row["roleTitle"].is_string() ? member_row["roleTitle"].get<std::string>() : "",
+                            status_word(day ? &*day : nullptr), day ? time_label(member(*day, "checkInAt")) : "",
+                            day ? time_label(member(*day, "checkOutAt")) : "", day ? worked_label(*day) : "", notes});
         }
     }
+    const std::string name = "attendance-" + from + "-to-" + to + "." + format;
     Reply reply;
-    reply.body = std::move(text);
-    reply.content_type = "text/csv; charset=utf-8";
-    reply.header("Content-Disposition", "attachment; filename=\"attendance-" + from + "-to-" + to + ".csv\"");
+    if (format == "pdf") {
+        const std::string period = from == to ? from : from + " to " + to;
+        const auto org = call.db().row("SELECT name FROM organizations WHERE id = ?", {caller.org.org_id});
+        reply.body = table_pdf((org ? org->text(0) + " — " : std::string()) + "Attendance · " + period, header, rows);
+        reply.content_type = "application/pdf";
+    } else {
+        std::string text;
+        csv_row(text, header);
+        for (const auto& row : rows) csv_row(text, row);
+        reply.body = std::move(text);
+        reply.content_type = "text/csv; charset=utf-8";
+    }
+    reply.header("Content-Disposition", "attachment; filename=\"" + name + "\"");
     return reply;
 }
 

@@ -10,6 +10,7 @@
 #include "secrets.hpp"
 #include "shop_attendance.hpp"
 #include "sync_docs.hpp"
+#include "table_pdf.hpp"
 
 namespace kx::cloud::shop {
 
@@ -73,6 +74,12 @@ int64_t due_of(const Json& advance) {
 
 // ---- figures ----
 
+// One rounding at the end, half up: wage × halves ÷ (2 × days), or wage × halves ÷ 2.
+int64_t base_pay(int64_t wage, bool daily, int64_t halves, int working_days) {
+    if (daily) return (wage * halves + 1) / 2;
+    return (wage * halves + working_days) / (2LL * working_days);
+}
+
 struct Figures {
     int present = 0, half = 0, absent = 0, leave = 0, working = 0;
     int64_t base = 0, commission = 0, earnings = 0, deductions = 0, recovery = 0, calculated = 0;
@@ -121,9 +128,7 @@ Figures compute(Call& call, const std::string& org_id, const Json& staff, int ye
     }
     const int64_t wage = paise_of(staff["wagePaise"]);
     const int64_t halves = 2LL * f.present + f.half + 2LL * f.leave;
-    // One rounding at the end, half up: wage × halves ÷ (2 × days), or wage × halves ÷ 2.
-    if (staff["wagePeriod"] == "DAILY") f.base = (wage * halves + 1) / 2;
-    else f.base = (wage * halves + f.working) / (2LL * f.working);
+    f.base = base_pay(wage, staff["wagePeriod"] == "DAILY", halves, f.working);
     const Json performance = staff_month_performance(call, org_id, staff, year, month);
     f.commission = paise_of(member(performance, "commissionPaise"));
     f.commission_detail = {{"commissionPaise", paise_str(f.commission)},
@@ -496,31 +501,47 @@ Reply export_payroll(Call& call) {
     const ShopCaller caller = require_shop(call, Need::PayrollManage);
     ensure_tables(call.db());
     const auto [year, month] = checked_month(Json(param(call, "year").value_or("")), Json(param(call, "month").value_or("")));
-    if (param(call, "format").value_or("csv") != "csv") invalid("Choose the csv format");
-    std::string text;
-    const auto row = [&text](const std::vector<std::string>& cells) {
-        for (size_t i = 0; i < cells.size(); ++i) {
-            if (i) text += ',';
-            csv_cell(text, cells[i]);
-        }
-        text += "\r\n";
-    };
-    row({"Staff", "Role", "Present", "Half days", "Absent", "Paid leave", "Days in month", "Base (Rs)", "Commission (Rs)",
-         "Earnings (Rs)", "Deductions (Rs)", "Advance recovery (Rs)", "Calculated (Rs)", "Final (Rs)", "Status"});
+    const std::string format = param(call, "format").value_or("csv");
+    if (format != "csv" && format != "pdf") invalid("Choose the csv or pdf format");
+    const std::vector<std::string> header = {"Staff", "Role", "Present", "Half days", "Absent", "Paid leave", "Days in month",
+                                             "Base (Rs)", "Commission (Rs)", "Earnings (Rs)", "Deductions (Rs)",
+                                             "Advance recovery (Rs)", "Calculated (Rs)", "Final (Rs)", "Status"};
+    std::vector<std::vector<std::string>> rows;
     for (const auto& r : month_views(call, caller, year, month)) {
         const auto money = [&](const Json& v) { return rupee_text(paise_of(v)); };
-        row({r["staff"]["name"].get<std::string>(), r["staff"]["roleTitle"].is_string() ? r["staff"]["roleTitle"].get<std::string>() : "",
-             std::to_string(r["presentDays"].get<int>()), std::to_string(r["halfDays"].get<int>()),
-             std::to_string(r["absentDays"].get<int>()), std::to_string(r["paidLeaveDays"].get<int>()),
-             std::to_string(r["workingDays"].get<int>()), money(r["basePaise"]), money(r["breakdown"]["commissionPaise"]),
-             money(r["breakdown"]["earningsPaise"]), money(r["breakdown"]["deductionsPaise"]), money(r["advanceDeductionPaise"]),
-             money(r["calculatedPaise"]), money(r["finalAmountPaise"]), r["status"].get<std::string>()});
+        rows.push_back({r["staff"]["name"].get<std::string>(),
+                        r["staff"]["roleTitle"].is_string() ? r["staff"]["roleTitle"].get<std::string>() : "",
+                        std::to_string(r["presentDays"].get<int>()), std::to_string(r["halfDays"].get<int>()),
+                        std::to_string(r["absentDays"].get<int>()), std::to_string(r["paidLeaveDays"].get<int>()),
+                        std::to_string(r["workingDays"].get<int>()), money(r["basePaise"]),
+                        money(r["breakdown"]["commissionPaise"]), money(r["breakdown"]["earningsPaise"]),
+                        money(r["breakdown"]["deductionsPaise"]), money(r["advanceDeductionPaise"]),
+                        money(r["calculatedPaise"]), money(r["finalAmountPaise"]), r["status"].get<std::string>()});
     }
     char name[32];
-    std::snprintf(name, sizeof name, "payroll-%04d-%02d.csv", year, month);
+    std::snprintf(name, sizeof name, "payroll-%04d-%02d.%s", year, month, format.c_str());
     Reply reply;
-    reply.body = std::move(text);
-    reply.content_type = "text/csv; charset=utf-8";
+    if (format == "pdf") {
+        // Fifteen columns fit a page only when it is turned.
+        const auto org = call.db().row("SELECT name FROM organizations WHERE id = ?", {caller.org.org_id});
+        reply.body = table_pdf((org ? org->text(0) + " — " : std::string()) + "Payroll · " + kMonthNames[month - 1] + " " +
+                                   std::to_string(year),
+                               header, rows, PageTurn::Landscape);
+        reply.content_type = "application/pdf";
+    } else {
+        std::string text;
+        const auto row = [&text](const std::vector<std::string>& cells) {
+            for (size_t i = 0; i < cells.size(); ++i) {
+                if (i) text += ',';
+                csv_cell(text, cells[i]);
+            }
+            text += "\r\n";
+        };
+        row(header);
+        for (const auto& cells : rows) row(cells);
+        reply.body = std::move(text);
+        reply.content_type = "text/csv; charset=utf-8";
+    }
     reply.header("Content-Disposition", std::string("attachment; filename=\"") + name + "\"");
     return reply;
 }
@@ -604,6 +625,117 @@ Reply create_advance(Call& call) {
 }
 
 }  // namespace
+
+// The demo shop's last month: each member's days from a line of letters, one a day (P present,
+// H half day, A absent, L paid leave, R a short session waiting for the owner, "-" not marked),
+// cash advances given since, and the members whose last month is already paid, with the salary
+// posted as a shop expense as "Mark paid" posts it.
+void seed_payroll_demo(Database& db, const std::string& org_id, const Json& org_seed, int64_t now_ms) {
+    const Json& demo = member(org_seed, "attendanceDemo");
+    if (!demo.is_object()) return;
+    ensure_tables(db);
+    ensure_sync_schema(db);
+    const std::string today = ist_day(now_ms);
+    const int this_year = std::stoi(today.substr(0, 4)), this_month = std::stoi(today.substr(5, 2));
+    const int year = this_month == 1 ? this_year - 1 : this_year, month = this_month == 1 ? 12 : this_month - 1;
+    const int days = days_in_month(year, month);
+    const auto owner = db.row("SELECT user_id FROM members WHERE org_id = ? AND role = 'OWNER' LIMIT 1", {org_id});
+    const std::string owner_id = owner ? owner->text(0) : "";
+    const auto ist_at = [](const std::string& day, int minutes) {
+        return *sync_parse_time(day + "T00:00:00Z") - kIstOffsetMs + minutes * 60'000LL;
+    };
+    std::map<std::string, int> halves_of;
+    for (const auto& [staff_id, line] : member(demo, "lastMonth").items()) {
+        const std::string letters = line.get<std::string>();
+        int halves = 0;
+        for (int d = 1; d <= days && d <= static_cast<int>(letters.size()); ++d) {
+            const char letter = letters[d - 1];
+            const char* status = letter == 'P' ? "PRESENT" : letter == 'H' ? "HALF_DAY" : letter == 'A' ? "ABSENT"
+                               : letter == 'L' ? "PAID_LEAVE" : letter == 'R' ? "PENDING_REVIEW" : nullptr;
+            if (!status) continue;
+            const std::string date = day_key(year, month, d);
+            const std::string id = staff_id + ":" + date;
+            Json day = {{"id", id}, {"orgId", org_id}, {"staffId", staff_id}, {"date", date}, {"status", status},
+                        {"checkInAt", nullptr}, {"checkOutAt", nullptr}, {"notes", nullptr}};
+            if (letter == 'R') {
+                // Checked in and out by the scanner an hour and a half apart.
+                day["checkInAt"] = sync_iso_time(ist_at(date, 10 * 60));
+                day["checkOutAt"] = sync_iso_time(ist_at(date, 11 * 60 + 30));
+                day["workedMinutes"] = 90;
+                day["overtimeMinutes"] = 0;
+                day["notes"] = "@pending_review: short session";
+            } else {
+                day["markedAt"] = sync_iso_time(ist_at(date, 19 * 60));
+                day["markedBy"] = owner_id;
+            }
+            halves += letter == 'P' || letter == 'L' ? 2 : letter == 'H' ? 1 : 0;
+            put_sync_doc(db, org_id, "attendance", id, day, ist_at(date, 19 * 60), sync_stamp(db, now_ms));
+        }
+        halves_of[staff_id] = halves;
+    }
+    const Json creator = user_creator(db, owner_id);
+    for (const auto& item : member(demo, "advances")) {
+        const std::string id = item.value("id", "");
+        const std::string staff_id = item.value("staffId", "");
+        const auto staff = get_sync_doc(db, org_id, "staff", staff_id);
+        if (id.empty() || !staff) continue;
+        const int64_t paise = rupees_to_paise(item["amountRupees"]);
+        const int64_t given_ms = now_ms - item.value("daysAgo", 0) * 86'400'000LL;
+        const std::string given = ist_day(given_ms);
+        const Json notes = member(item, "notes");
+        db.run("INSERT INTO shop_staff_advances(org_id, id, staff_id, created_ms, data) VALUES(?,?,?,?,?)",
+               {org_id, id, staff_id, given_ms,
+                Json{{"staffId", staff_id}, {"amountPaise", paise_str(paise)}, {"repaidPaise", "0"}, {"notes", notes},
+                     {"givenDate", given}, {"paymentMethod", "CASH"}, {"createdAt", sync_iso_time(given_ms)},
+                     {"expenseId", "advance-" + id}}
+                    .dump()});
+        put_sync_doc(db, org_id, "expenses", "advance-" + id,
+                     {{"id", "advance-" + id}, {"clientId", "advance-" + id}, {"orgId", org_id},
+                      {"title", "Staff advance — " + staff->data.value("name", "")}, {"categoryName", "Staff advance"},
+                      {"amountPaise", paise_str(paise)}, {"amountRupees", rupee_text(paise)}, {"expenseDate", given},
+                      {"expenseType", "ONE_TIME"}, {"paymentMethod", "CASH"}, {"notes", notes}, {"createdBy", creator},
+                      {"createdAt", sync_iso_time(given_ms)}},
+                     given_ms, sync_stamp(db, now_ms));
+    }
+    for (const auto& item : member(demo, "paidPayroll")) {
+        const std::string id = item.value("id", "");
+        const std::string staff_id = item.value("staffId", "");
+        const auto staff = get_sync_doc(db, org_id, "staff", staff_id);
+        if (id.empty() || !staff) continue;
+        Figures f;
+        f.working = days;
+        const std::string letters = member(demo["lastMonth"], staff_id.c_str()).is_string() ? demo["lastMonth"][staff_id].get<std::string>() : "";
+        for (int d = 1; d <= days && d <= static_cast<int>(letters.size()); ++d) {
+            const char letter = letters[d - 1];
+            f.present += letter == 'P';
+            f.half += letter == 'H';
+            f.absent += letter == 'A';
+            f.leave += letter == 'L';
+        }
+        f.base = base_pay(paise_of(member(staff->data, "wagePaise")), member(staff->data, "wagePeriod") == "DAILY",
+                          halves_of[staff_id], days);
+        f.calculated = f.base;
+        f.commission_detail = {{"commissionPaise", "0"}, {"eligibleSalesPaise", "0"}, {"invoiceCount", 0},
+                               {"returnedValuePaise", "0"}, {"returnAdjustmentPaise", "0"}};
+        Json data = {{"staffId", staff_id}, {"year", year}, {"month", month}, {"status", "PAID"}, {"manualFinalPaise", nullptr},
+                     {"notes", nullptr}, {"lines", Json::array()}, {"recoveries", Json::array()}};
+        put_figures(data, f);
+        const std::string paid_day = day_key(this_year, this_month, 1);
+        const int64_t paid_ms = std::min<int64_t>(now_ms, ist_at(paid_day, 11 * 60));
+        data["paidAt"] = sync_iso_time(paid_ms);
+        db.run("INSERT INTO shop_payroll(org_id, id, staff_id, year, month, data) VALUES(?,?,?,?,?,?)",
+               {org_id, id, staff_id, year, month, data.dump()});
+        const std::string expense_id = expense_id_of(id);
+        put_sync_doc(db, org_id, "expenses", expense_id,
+                     {{"id", expense_id}, {"clientId", expense_id}, {"orgId", org_id},
+                      {"title", "Salary — " + staff->data.value("name", "") + " (" + kMonthNames[month - 1] + " " +
+                                    std::to_string(year) + ")"},
+                      {"categoryName", "Salary"}, {"amountPaise", paise_str(f.base)}, {"amountRupees", rupee_text(f.base)},
+                      {"expenseDate", paid_day}, {"expenseType", "ONE_TIME"}, {"paymentMethod", "CASH"}, {"notes", nullptr},
+                      {"payrollId", id}, {"createdBy", creator}, {"createdAt", sync_iso_time(paid_ms)}},
+                     paid_ms, sync_stamp(db, now_ms));
+    }
+}
 
 void add_shop_payroll_routes(Router& router) {
     router.add("GET", "/api/v1/staff/payroll/export", export_payroll);

@@ -185,6 +185,8 @@ DashboardBills dashboard_bills(Call& call, const ShopCaller& caller, int64_t sta
 void add_shop_expense_routes(Router& router);
 // The demo shop's week of expenses and its recurring bills (the seed's "expenses").
 void seed_expense_demo(Database& db, const std::string& org_id, const Json& org_seed, int64_t now_ms);
+// The demo shop's last month of attendance, its open advances and its paid payroll (the seed's "attendanceDemo").
+void seed_payroll_demo(Database& db, const std::string& org_id, const Json& org_seed, int64_t now_ms);
 void add_shop_settings_routes(Router& router);
 void add_shop_payment_setup_routes(Router& router);
 // GET /api/v1/shop/staff-upi without resolve=1: one member's accounts, for the owner or that member.

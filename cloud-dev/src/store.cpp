@@ -248,6 +248,7 @@ Status seed_database(Database& db, const nlohmann::json& seed, const std::option
         }
         shop::seed_checkout_demo(db, org, o);
         shop::seed_expense_demo(db, org, o, now * 1000);
+        shop::seed_payroll_demo(db, org, o, now * 1000);
         // The retail bills' unlock code of the demo shop, kept as its hash like any other.
         if (auto code = opt_str(o, "retailUnlockCode")) {
             shop::ensure_shop_tables(db);

@@ -86,12 +86,13 @@ protected:
         ADD_FAILURE() << "no payroll for " << staff_id << ": " << made.body;
         return nlohmann::json::object();
     }
-    size_t salary_expenses(const httplib::Headers& who) {
+    // The salary expenses of one member (the demo's paid month posted one of its own).
+    size_t salary_expenses(const httplib::Headers& who, const std::string& name = "Meena Joshi") {
         const Answer list = get("/api/v1/shop/expenses?limit=100", who);
         EXPECT_EQ(list.status, 200) << list.body;
         size_t n = 0;
         for (const auto& row : list.data()["items"])
-            if (row["category"]["name"] == "Salary") ++n;
+            if (row["category"]["name"] == "Salary" && row["title"].get<std::string>().starts_with("Salary — " + name)) ++n;
         return n;
     }
 };
@@ -296,6 +297,63 @@ TEST_F(AttendanceRoutesTest, PayrollIsExactToThePaisaAndRecoversTheAdvance) {
     // Payroll is the owner's and the accountant's.
     EXPECT_EQ(get("/api/v1/staff/payroll?year=2025&month=3", cashier()).status, 403);
     EXPECT_EQ(get("/api/v1/staff/payroll/nope", as_owner).error()["message"], "Payroll row not found");
+}
+
+// The demo's last month: a day waiting for review, Ravi's open advance, Priya's month paid.
+TEST_F(AttendanceRoutesTest, TheDemoShopHasLastMonthsDaysAnAdvanceAndAPaidMonth) {
+    const auto as_owner = owner();
+    const std::string today = ist_today();
+    int year = std::stoi(today.substr(0, 4)), month = std::stoi(today.substr(5, 2)) - 1;
+    if (month == 0) month = 12, --year;
+    const Answer listed = get("/api/v1/staff/payroll?year=" + std::to_string(year) + "&month=" + std::to_string(month), as_owner);
+    ASSERT_EQ(listed.status, 200) << listed.body;
+    ASSERT_EQ(listed.data().size(), 1u) << listed.body;
+    const nlohmann::json paid = listed.data()[0];
+    EXPECT_EQ(paid["staff"]["name"], "Priya Verma");
+    EXPECT_EQ(paid["status"], "PAID");
+    EXPECT_EQ(salary_expenses(as_owner, "Priya Verma"), 1u);
+
+    // Generating the month leaves the paid record as it was; Ravi's pay recovers the ₹500.
+    const nlohmann::json priya = payroll_of(kPriya, year, month, as_owner);
+    EXPECT_EQ(priya["status"], "PAID");
+    EXPECT_EQ(priya["finalAmountPaise"], paid["finalAmountPaise"]);
+    const nlohmann::json ravi = payroll_of(kRavi, year, month, as_owner);
+    EXPECT_EQ(ravi["advanceDeductionPaise"], "50000") << ravi.dump();
+    const Answer open = get("/api/v1/staff/advances?staffId=" + std::string(kRavi) + "&status=OPEN", as_owner);
+    ASSERT_EQ(open.data().size(), 1u) << open.body;
+    EXPECT_EQ(open.data()[0]["amountPaise"], "50000");
+    // Meena's short session waits for the owner and is paid nowhere until decided.
+    const nlohmann::json meena = payroll_of(kMeena, year, month, as_owner);
+    const Answer grid = get("/api/v1/staff/attendance?year=" + std::to_string(year) + "&month=" + std::to_string(month), as_owner);
+    int pending = 0;
+    for (const auto& row : grid.data()["rows"])
+        for (const auto& day : row["days"])
+            if (day["attendance"].is_object() && day["attendance"]["status"] == "PENDING_REVIEW") ++pending;
+    EXPECT_EQ(pending, 1) << grid.body;
+    const int counted = meena["presentDays"].get<int>() + meena["halfDays"].get<int>() + meena["absentDays"].get<int>() +
+                        meena["paidLeaveDays"].get<int>();
+    EXPECT_EQ(counted, meena["workingDays"].get<int>() - 1);
+}
+
+// Both reports are also A4 PDF pages; any other format is refused.
+TEST_F(AttendanceRoutesTest, TheReportsComeAsPdfToo) {
+    const auto as_owner = owner();
+    seed({{"attendance", march(kMeena, {{"PRESENT", 2}})}});
+    ASSERT_EQ(post("/api/v1/staff/payroll", {{"year", 2025}, {"month", 3}}, as_owner).status, 201);
+    struct Case {
+        std::string path, name;
+    };
+    for (const Case& c : {Case{"/api/v1/staff/attendance/export?from=2025-03-01&to=2025-03-02&format=pdf", "attendance-2025-03-01-to-2025-03-02.pdf"},
+                          Case{"/api/v1/staff/payroll/export?year=2025&month=3&format=pdf", "payroll-2025-03.pdf"}}) {
+        const Answer pdf = get(c.path, as_owner);
+        ASSERT_EQ(pdf.status, 200) << c.path << pdf.body;
+        EXPECT_TRUE(pdf.body.starts_with("%PDF-")) << c.path;
+        EXPECT_EQ(pdf.header("Content-Type"), "application/pdf");
+        EXPECT_NE(pdf.header("Content-Disposition").find(c.name), std::string::npos) << c.path;
+        std::string wrong = c.path;
+        wrong.replace(wrong.find("format=pdf"), 10, "format=xls");
+        EXPECT_EQ(get(wrong, as_owner).error()["message"], "Choose the csv or pdf format");
+    }
 }
 
 TEST_F(AttendanceRoutesTest, TheHealthClockFollowsTheTestOffset) {

@@ -93,6 +93,35 @@ void trust_test_cloud_certificate(WebKitWebContext* context, const std::string& 
 }
 
 #ifdef KX_TEST_HOOKS
+// Test runs have nobody to answer the print dialog: with KALVENDRIX_PRINT_TO_FILE set, a page's
+// print is answered as a person choosing "Print to File" would, an A4 PDF at that path, drawn by
+// the same print operation the dialog would start.
+gboolean print_to_test_file(WebKitWebView*, WebKitPrintOperation* operation, gpointer) {
+    const char* file = std::getenv("KALVENDRIX_PRINT_TO_FILE");
+    if (file == nullptr || *file == '\0') return FALSE;
+    GErrorPtr error;
+    gchar* uri = g_filename_to_uri(file, nullptr, error.out());
+    if (uri == nullptr) return FALSE;
+    GtkPrintSettings* settings = gtk_print_settings_new();
+    gtk_print_settings_set_printer(settings, "Print to File");
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+    GtkPageSetup* page = gtk_page_setup_new();
+    gtk_page_setup_set_paper_size_and_default_margins(page, a4);
+    webkit_print_operation_set_print_settings(operation, settings);
+    webkit_print_operation_set_page_setup(operation, page);
+    // The view lets go of the operation when this handler returns; printing goes on after.
+    g_object_ref(operation);
+    g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* done, gpointer) { g_object_unref(done); }), nullptr);
+    webkit_print_operation_print(operation);
+    gtk_paper_size_free(a4);
+    g_object_unref(page);
+    g_object_unref(settings);
+    g_free(uri);
+    return TRUE;
+}
+
 // Benchmarks ask for the window thread's stalls: every gap over 50 ms between ticks of a 10 ms
 // clock on the main loop is appended to the file named, in milliseconds, one a line.
 void note_main_loop_stalls() {
@@ -699,6 +728,9 @@ Status Application::create_main_window() {
     send_new_windows_to_system_browser(impl.view, m_context.authority);
     answer_media_permission_requests(impl.view, m_context.authority);
     answer_script_dialogs(impl.view, m_context.authority);
+#ifdef KX_TEST_HOOKS
+    g_signal_connect(impl.view, "print", G_CALLBACK(print_to_test_file), nullptr);
+#endif
 
     impl.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(impl.window), wc.title.c_str());

@@ -5,9 +5,10 @@
 // answered by the test builds' fixed picture. The Attendance tab, the payroll, the rules page,
 // the payslip, the member's own month and the photo dialog are photographed at both window
 // sizes (e2e/output/).
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import type { Page } from 'playwright-core';
+import type { Download, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
@@ -25,6 +26,15 @@ const SHOP_HEADERS = { 'Content-Type': 'application/json', 'X-Organization-Id': 
 const MEENA = 'acc741d8-7316-4257-ba77-2bc9e8fb2ddd';
 const RAVI = '5b7f2c1e-3d4a-4e8b-9c6f-0a1b2c3d4e51';
 const RAVI_DAY_WAGE_PAISE = 55_000n; // the demo's ₹550 a day
+const RAVI_ADVANCE_PAISE = 50_000n; // the demo's open advance
+
+/** A member's last month in the demo seed: one letter a day (P, H, A, L, R waiting for review, - unmarked). */
+function demoLastMonth(staffId: string): string {
+  const seed = JSON.parse(readFileSync(path.join(REPO_ROOT, 'cloud-dev/seed/demo.json'), 'utf8')) as { organizations: { id: string; attendanceDemo?: { lastMonth: Record<string, string> } }[] };
+  const line = seed.organizations.find((o) => o.id === DEMO_SHOP.id)?.attendanceDemo?.lastMonth[staffId];
+  if (!line) throw new Error(`no demo month for ${staffId}`);
+  return line;
+}
 
 let cloud: CloudStandIn;
 let browser: BrowserSession;
@@ -89,15 +99,14 @@ describe('attendance and payroll', () => {
     const { page } = browser;
     await page.setViewportSize(SIZES[0]);
     await cloud.reset();
-    // Last month for Ravi: 10 present, 2 half days and a paid leave, one day waiting for review.
+    // Last month as the demo has it: Ravi's days from the seed's letters, less the ₹500 advance.
     const month = lastMonth();
-    const key = (d: number) => `${month.year}-${String(month.month).padStart(2, '0')}-${String(d).padStart(2, '0')}`;
-    const statuses = [...Array(10).fill('PRESENT'), 'HALF_DAY', 'HALF_DAY', 'PAID_LEAVE', 'PENDING_REVIEW'] as string[];
-    const days = statuses.map((status, i) => ({ id: `${RAVI}:${key(i + 1)}`, staffId: RAVI, date: key(i + 1), status }));
-    const seeded = await cloud.request('POST', '/_test/shop/records', { orgId: DEMO_SHOP.id, records: { attendance: days } });
-    expect(seeded.status).toBe(201);
-    const halves = BigInt(2 * 10 + 2 + 2 * 1);
-    const expected = (RAVI_DAY_WAGE_PAISE * halves + 1n) / 2n;
+    const ravisMonth = demoLastMonth(RAVI).slice(0, month.days);
+    const count = (letter: string) => BigInt([...ravisMonth].filter((l) => l === letter).length);
+    const halves = 2n * count('P') + count('H') + 2n * count('L');
+    const base = (RAVI_DAY_WAGE_PAISE * halves + 1n) / 2n;
+    const expected = base - (RAVI_ADVANCE_PAISE < base ? RAVI_ADVANCE_PAISE : base);
+    const paidDays = Number(halves) / 2;
 
     await signIn(page, DEMO_OWNER);
     await shop(page, 'POST', '/api/v1/staff/attendance', { staffId: MEENA, status: 'PRESENT', date: istToday() });
@@ -112,6 +121,9 @@ describe('attendance and payroll', () => {
     await expect.poll(() => meena.getByRole('button', { name: 'Present' }).getAttribute('aria-pressed')).toBe('true');
     expect(await meena.getByRole('button', { name: 'Half' }).getAttribute('aria-pressed')).toBe('false');
     await cloud.clearRules();
+    const [dayPdf] = await Promise.all([page.waitForEvent('download', { timeout: 30_000 }), page.getByRole('button', { name: 'Download PDF' }).click()]);
+    expect(dayPdf.suggestedFilename()).toBe(`attendance-${istToday()}-to-${istToday()}.pdf`);
+    expect(await pdfTextOf(dayPdf)).toMatch(/Meena Joshi\s+Sales Staff\s+Present/);
     await page.getByTestId('attendance-grid').waitFor();
     await page.getByTestId('attendance-grid').scrollIntoViewIfNeeded();
     await photograph(page, 'staff-attendance-grid');
@@ -119,18 +131,21 @@ describe('attendance and payroll', () => {
     await page.getByRole('tab', { name: 'Payroll' }).click();
     await page.getByLabel('Year').fill(String(month.year));
     await page.getByLabel('Month').selectOption(String(month.month));
-    await page.getByText(`No payroll for ${MONTHS[month.month - 1]} ${month.year} yet`).waitFor({ timeout: 15_000 });
-    await page.getByRole('button', { name: 'Generate payroll' }).click();
+    // Priya's month is already paid; generating adds the others' drafts and leaves hers.
+    const priya = page.getByTestId('payroll-row').filter({ hasText: 'Priya Verma' });
+    await priya.getByTestId('paid-line').waitFor({ timeout: 15_000 });
+    await page.getByRole('button', { name: 'Generate / refresh' }).click();
     const ravi = page.getByTestId('payroll-row').filter({ hasText: 'Ravi Kumar' });
     await ravi.getByTestId('net-pay').waitFor({ timeout: 15_000 });
     expect(await ravi.getByTestId('net-pay').textContent()).toBe(rupees(expected));
-    expect(await ravi.getByText('Base salary (12 of').count()).toBe(1);
+    expect(await ravi.getByText(`Base salary (${paidDays} of ${month.days} days)`).count()).toBe(1);
+    expect(await priya.getByTestId('paid-line').count()).toBe(1);
     await ravi.scrollIntoViewIfNeeded();
     await photograph(page, 'staff-payroll');
 
     const salaryExpenses = async () => {
-      const list = (await shop(page, 'GET', '/api/v1/shop/expenses?limit=100')) as { items: { category: { name: string }; amountPaise: string }[] };
-      return list.items.filter((e) => e.category.name === 'Salary');
+      const list = (await shop(page, 'GET', '/api/v1/shop/expenses?limit=100')) as { items: { title: string; category: { name: string }; amountPaise: string }[] };
+      return list.items.filter((e) => e.category.name === 'Salary' && e.title.startsWith('Salary — Ravi Kumar'));
     };
     const pay = async () => {
       await ravi.getByRole('button', { name: 'Mark paid' }).click();
@@ -150,6 +165,12 @@ describe('attendance and payroll', () => {
 
     const [download] = await Promise.all([page.waitForEvent('download', { timeout: 30_000 }), page.getByRole('button', { name: 'Download report' }).click()]);
     expect(download.suggestedFilename()).toBe(`payroll-${month.year}-${String(month.month).padStart(2, '0')}.csv`);
+    // The same month as a PDF page, read back as text: the heading and Ravi's line to the paisa.
+    const [pdf] = await Promise.all([page.waitForEvent('download', { timeout: 30_000 }), page.getByRole('button', { name: 'Download PDF' }).click()]);
+    expect(pdf.suggestedFilename()).toBe(`payroll-${month.year}-${String(month.month).padStart(2, '0')}.pdf`);
+    const pdfText = await pdfTextOf(pdf);
+    expect(pdfText).toContain(`Sharma Stores — Payroll · ${MONTHS[month.month - 1]} ${month.year}`);
+    expect(pdfText).toMatch(new RegExp(`Ravi Kumar .*${plainRupees(expected)}\\s+${plainRupees(expected)}\\s+PAID`));
 
     const slipHref = await ravi.getByRole('link', { name: 'Payslip' }).getAttribute('href');
     expect(slipHref).toMatch(/\/staff\/payslip\//);
@@ -241,6 +262,19 @@ describe('attendance and payroll', () => {
     await page.getByText('Checked out').first().waitFor({ timeout: 30_000 });
   });
 });
+
+/** A saved PDF's text as pdftotext lays it out. */
+async function pdfTextOf(download: Download): Promise<string> {
+  const file = path.join(OUTPUT, download.suggestedFilename());
+  await download.saveAs(file);
+  expect(readFileSync(file).subarray(0, 5).toString()).toBe('%PDF-');
+  return execFileSync('pdftotext', ['-layout', file, '-']).toString();
+}
+
+/** Paise as the reports write rupees: "1234.50". */
+function plainRupees(paise: bigint): string {
+  return `${paise / 100n}.${String(paise % 100n).padStart(2, '0')}`;
+}
 
 /** A JPEG's size from its first frame header. */
 function jpegSize(jpeg: Buffer): { width: number; height: number } | null {

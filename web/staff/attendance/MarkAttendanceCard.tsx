@@ -8,7 +8,7 @@ import { useAuthStore } from '@/foundation/session';
 import { Button, Card, CardContent, CardHeader, CardTitle, Input, Label, useToast } from '@/foundation/ui';
 import { useAttendanceCapabilities } from '../access/attendanceCapabilities';
 import type { StaffRecord } from '../records/staffRecord';
-import { attendanceReportFileName, saveBlobAs, saveStaffReport } from '../reports/saveStaffReport';
+import { attendanceReportFileName, saveBlobAs, saveStaffReport, type ReportFormat } from '../reports/saveStaffReport';
 import { StaffAttendanceScanner } from './StaffAttendanceScanner';
 import { StaffTodayAttendanceBoard } from './StaffTodayAttendanceBoard';
 import { attendanceNotesText, canUseMarkButton, highlightedStatus, isPendingReviewAttendance, MARKABLE_STATUSES, type MarkableStatus } from './attendanceMarks';
@@ -37,7 +37,7 @@ export function MarkAttendanceCard({ date, onDateChange }: { date: string; onDat
   const today = orgTodayKey(zone);
   const [saving, setSaving] = useState<string | null>(null);
   const [shown, setShown] = useState<Record<string, MarkableStatus | undefined>>({});
-  const [downloading, setDownloading] = useState(false);
+  const [downloading, setDownloading] = useState<ReportFormat | null>(null);
   const dayKey = [...queryKeys.org(orgId), 'staff', 'attendance-day', date] as const;
   const staffKey = [...queryKeys.org(orgId), 'staff', 'list'] as const;
   const staff = useQuery({
@@ -84,16 +84,16 @@ export function MarkAttendanceCard({ date, onDateChange }: { date: string; onDat
     }
   };
 
-  const download = async () => {
-    setDownloading(true);
+  const download = async (format: ReportFormat) => {
+    setDownloading(format);
     try {
-      const name = attendanceReportFileName(date, date, 'csv');
-      await saveStaffReport(`/api/v1/staff/attendance/export?from=${date}&to=${date}&format=csv`, name, saveBlobAs);
+      const name = attendanceReportFileName(date, date, format);
+      await saveStaffReport(`/api/v1/staff/attendance/export?from=${date}&to=${date}&format=${format}`, name, saveBlobAs);
       toast({ title: 'Report downloaded', description: name, variant: 'success' });
     } catch (error) {
       toast({ title: 'Download failed', description: error instanceof Error ? error.message : undefined, variant: 'destructive' });
     } finally {
-      setDownloading(false);
+      setDownloading(null);
     }
   };
 
@@ -125,9 +125,14 @@ export function MarkAttendanceCard({ date, onDateChange }: { date: string; onDat
               </div>
               {caps.canMark ? <StaffAttendanceScanner label={caps.canMarkOthers ? 'Scan Staff' : 'My scan'} selfScanOnly={caps.selfScanOnly} /> : null}
               {caps.canViewOthers ? (
-                <Button variant="outline" disabled={downloading} onClick={() => void download()}>
-                  {downloading ? 'Preparing…' : 'Download report'}
-                </Button>
+                <>
+                  <Button variant="outline" disabled={downloading !== null} onClick={() => void download('csv')}>
+                    {downloading === 'csv' ? 'Preparing…' : 'Download report'}
+                  </Button>
+                  <Button variant="outline" disabled={downloading !== null} onClick={() => void download('pdf')}>
+                    {downloading === 'pdf' ? 'Preparing…' : 'Download PDF'}
+                  </Button>
+                </>
               ) : null}
               {caps.canMark && caps.canMarkOthers ? (
                 <Button disabled={saving !== null} onClick={() => void markAll()}>

@@ -24,7 +24,7 @@ import {
   useToast,
 } from '@/foundation/ui';
 import { commissionSummaryText, type StaffRecord } from '../records/staffRecord';
-import { saveBlobAs, saveStaffReport } from '../reports/saveStaffReport';
+import { saveBlobAs, saveStaffReport, type ReportFormat } from '../reports/saveStaffReport';
 import { AdvancePanel, type StaffAdvance } from './AdvancePanel';
 import {
   MONTH_NAMES,
@@ -60,7 +60,7 @@ export function PayrollTab() {
   const [busy, setBusy] = useState(false);
   const [advanceOpen, setAdvanceOpen] = useState(false);
   const [paying, setPaying] = useState<PayrollRecord | null>(null);
-  const [downloading, setDownloading] = useState(false);
+  const [downloading, setDownloading] = useState<ReportFormat | null>(null);
   const base = [...queryKeys.org(orgId), 'staff'] as const;
   const payroll = useQuery({
     queryKey: [...base, 'payroll', year, month],
@@ -121,16 +121,16 @@ export function PayrollTab() {
       after?.(saved);
     }, failure);
 
-  const download = async () => {
-    setDownloading(true);
+  const download = async (format: ReportFormat) => {
+    setDownloading(format);
     try {
-      const name = payrollExportFileName(year, month, 'csv');
-      await saveStaffReport(`/api/v1/staff/payroll/export?year=${year}&month=${month}&format=csv`, name, saveBlobAs);
+      const name = payrollExportFileName(year, month, format);
+      await saveStaffReport(`/api/v1/staff/payroll/export?year=${year}&month=${month}&format=${format}`, name, saveBlobAs);
       toast({ title: 'Report downloaded', description: name, variant: 'success' });
     } catch (error) {
       toast({ title: 'Download failed', description: error instanceof Error ? error.message : undefined, variant: 'destructive' });
     } finally {
-      setDownloading(false);
+      setDownloading(null);
     }
   };
 
@@ -158,8 +158,11 @@ export function PayrollTab() {
               ))}
             </select>
           </div>
-          <Button variant="outline" disabled={downloading} onClick={() => void download()}>
-            {downloading ? 'Preparing…' : 'Download report'}
+          <Button variant="outline" disabled={downloading !== null} onClick={() => void download('csv')}>
+            {downloading === 'csv' ? 'Preparing…' : 'Download report'}
+          </Button>
+          <Button variant="outline" disabled={downloading !== null} onClick={() => void download('pdf')}>
+            {downloading === 'pdf' ? 'Preparing…' : 'Download PDF'}
           </Button>
           <Button variant="outline" onClick={() => setAdvanceOpen(true)}>
             Record advance

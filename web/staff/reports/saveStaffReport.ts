@@ -1,6 +1,9 @@
 /** Attendance and payroll reports: fetched as a file, refused when empty, saved under their name. */
 import { apiFetchBlob } from '@/foundation/api';
 
+/** The formats the cloud writes attendance and payroll reports in. */
+export type ReportFormat = 'csv' | 'pdf';
+
 export const EMPTY_REPORT_MESSAGE = 'The generated file was empty. Please try again.';
 
 export async function saveStaffReport(path: string, fileName: string, save: (blob: Blob, name: string) => void): Promise<void> {
@@ -22,6 +25,6 @@ export function saveBlobAs(blob: Blob, fileName: string): void {
   setTimeout(() => URL.revokeObjectURL(url), 10_000);
 }
 
-export function attendanceReportFileName(from: string, to: string, format: 'csv' | 'pdf'): string {
+export function attendanceReportFileName(from: string, to: string, format: ReportFormat): string {
   return `attendance-${from}-to-${to}.${format}`;
 }
