@@ -318,5 +318,39 @@ TEST_F(ReportsTest, TheDemoHistoryIsTheSameForTheSameSeedAndKeepsToShopHours) {
     EXPECT_EQ(post("/_test/shop/demo-history", {{"days", 401}}).status, 400);
 }
 
+TEST_F(ReportsTest, TheDemoHistoryHoldsReturnsAndPaidSupplierBillsMadeOnce) {
+    const json asked = {{"orgId", kShopId}, {"days", 30}, {"seed", 3}};
+    const Answer made = post("/_test/shop/demo-history", asked);
+    ASSERT_EQ(made.status, 201) << made.body;
+    const int returns = made.data()["returns"].get<int>();
+    const int bought = made.data()["purchases"].get<int>();
+    EXPECT_GT(returns, 0);
+    EXPECT_GT(bought, 0);
+    const std::string range = "from=" + made.data()["from"].get<std::string>().substr(0, 10) + "&to=" + made.data()["to"].get<std::string>().substr(0, 10);
+    // Each return takes one unit of its bill back, priced as the bill sold it.
+    const Answer list = get("/api/v1/shop/returns?limit=100", owner());
+    ASSERT_EQ(list.status, 200) << list.body;
+    int listed = 0;
+    for (const auto& row : list.data()["items"]) {
+        if (row["returnNumber"].get<std::string>().rfind("RET/H/", 0) != 0) continue;
+        ++listed;
+        EXPECT_GT(std::stoll(row["refundAmountPaise"].get<std::string>()), 0) << row.dump();
+    }
+    EXPECT_EQ(listed, std::min(returns, 100));
+    const auto purchase_total = [&] { return std::stoll(get("/api/v1/shop/dashboard?" + range, owner()).data()["purchaseTotalPaise"].get<std::string>()); };
+    const int64_t before = purchase_total();
+    EXPECT_GT(before, 0);
+    // Made again with the same seed: no bill is stocked or refunded twice.
+    const Answer again = post("/_test/shop/demo-history", asked);
+    ASSERT_EQ(again.status, 201) << again.body;
+    EXPECT_EQ(again.data(), made.data());
+    EXPECT_EQ(purchase_total(), before);
+    const Answer paid = get("/api/v1/shop/purchases?paymentStatus=PAID&limit=100", owner());
+    int history_paid = 0;
+    for (const auto& row : paid.data()["items"])
+        if (row["id"].get<std::string>().rfind("hist-pur-", 0) == 0) ++history_paid;
+    EXPECT_EQ(history_paid, bought);
+}
+
 }  // namespace
 }  // namespace kx::cloud::testing
