@@ -1,14 +1,18 @@
 // A shop's past, made up the same way every time: for each of the days before its organisation
 // was made, 20 to 60 bills between 09:00 and 21:30 Indian time from its own catalogue, paid in
 // every tender (some split), billed by its owner or its first cashier, some of them retail
-// bills; now and then an expense, and a WhatsApp invoice message of each status. Stored as the
-// records a device would have pushed, so every report reads them. A test control runs it, for
-// the reports' benchmarks and proofs.
+// bills; now and then a return of one unit from a bill and an expense, about once a week a
+// supplier's bill paid in full, and a WhatsApp invoice message of each status. Bills and returns
+// are stored as the records a device would have pushed (the shelves are today's, so they do not
+// move); supplier bills are posted as the shop posts them. A test control runs it, for the
+// reports' benchmarks and proofs, and `--demo-history` runs it when the database is made.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "purchase_posting.hpp"
 #include "report_figures.hpp"
+#include "shop_records.hpp"
 #include "sync_docs.hpp"
 #include "sync_service.hpp"
 
@@ -52,6 +56,12 @@ int64_t paise_of(const Json& value) {
     return 0;
 }
 
+// A bill line's price as its return key writes it: 100 is "100", 45.5 is "45.5".
+std::string price_key_text(double rupees) {
+    if (std::floor(rupees) == rupees && std::abs(rupees) < 1e15) return std::to_string(static_cast<int64_t>(rupees));
+    return Json(rupees).dump();
+}
+
 const char* const kTenders[] = {"CASH", "UPI", "CARD", "BANK"};
 const char* const kWhatsAppStatuses[] = {"QUEUED", "SUBMITTED", "SENT", "DELIVERED", "READ", "FAILED"};
 
@@ -83,9 +93,13 @@ Json generate_demo_history(Database& db, const std::string& org, int days, uint6
     std::vector<Json> customers;
     for (const auto& row : docs(db, org, "customers"))
         if (field_text(row, "name")) customers.push_back(row);
+    // Goods suppliers: those the shop has bought stock from (a transporter bills freight).
+    std::vector<std::string> suppliers;
+    for (const auto& row : docs(db, org, "suppliers"))
+        if (!contains_text(member(row, "name"), "transport")) suppliers.push_back(id_of(member(row, "id")));
 
     Dice dice{seed * 2654435761ULL + 1};
-    int bills = 0, expenses = 0, messages = 0;
+    int bills = 0, expenses = 0, messages = 0, returns = 0, supplier_bills = 0;
     Transaction tx(db);
     const int64_t stamp_now = first_today;
     for (int back = days; back >= 1; --back) {
@@ -146,6 +160,50 @@ Json generate_demo_history(Database& db, const std::string& org, int days, uint6
             }
             put_sync_doc(db, org, "sales", id, sale, at, sync_stamp(db, stamp_now));
             ++bills;
+            // Now and then one unit of the bill's first line comes back within the hour.
+            if (!retail && dice.chance(3)) {
+                const Json& line = items[0];
+                const std::string return_id = id + "-ret";
+                const int64_t back_at = at + dice.between(10, 59) * 60'000LL;
+                Json asked = {{"shopSaleId", id},
+                              {"type", "RETURN"},
+                              {"returnNumber", "RET/H/" + day_text + "/" + std::to_string(i + 1)},
+                              {"reason", dice.chance(50) ? "DAMAGED" : "CUSTOMER_CHANGED_MIND"},
+                              {"refundMethod", sale["paymentMethod"] == "CASH" ? "CASH" : "UPI"},
+                              {"staffName", seller.name},
+                              {"clientCreatedAt", sync_iso_time(back_at)},
+                              {"lines", Json::array({{{"lineKey", "inv:" + line["inventoryItemId"].get<std::string>() + ":" + price_key_text(line["priceRupees"].get<double>())},
+                                                      {"returnQty", 1}}})}};
+                // Made once: the bill has nothing left to take back the second time.
+                if (!doc(db, org, "returns", return_id))
+                    put_sync_doc(db, org, "returns", return_id, work_out_return(db, org, std::nullopt, return_id, asked, back_at),
+                                 back_at, sync_stamp(db, stamp_now));
+                ++returns;
+            }
+        }
+        // About once a week a supplier's bill for two of the shelves' items, paid in full.
+        if (!suppliers.empty() && dice.chance(15)) {
+            const std::string id = "hist-pur-" + day_text;
+            Json lines = Json::array();
+            for (int l = 0; l < 2; ++l) {
+                const Stocked& item = catalogue[dice.between(0, static_cast<int>(catalogue.size()) - 1)];
+                if (item.cost_paise <= 0) continue;
+                lines.push_back({{"inventoryItemId", item.id}, {"productName", item.name}, {"quantity", dice.between(6, 24)},
+                                 {"rateRupees", static_cast<double>(item.cost_paise) / 100}, {"gstRatePercent", nullptr},
+                                 {"taxInclusive", false}, {"resolveAction", "link_existing"}});
+            }
+            const std::string supplier = suppliers[dice.between(0, static_cast<int>(suppliers.size()) - 1)];
+            // Made once: posting the same bill again would stock it twice.
+            if (!lines.empty()) ++supplier_bills;
+            if (!lines.empty() && !doc(db, org, "purchases", id)) {
+                SyncContext ctx{db, org, branch, day + 12 * 3'600'000LL};
+                purchases::seed_posted(ctx, id,
+                                       {{"branchId", branch ? Json(*branch) : Json()}, {"intent", "post"}, {"supplierId", supplier},
+                                        {"purchaseDate", day_text}, {"billNumber", "H-" + day_text}, {"paymentTerms", "COD"},
+                                        {"dueDate", day_text}, {"paymentIntent", "full"}, {"paymentMethod", "BANK"},
+                                        {"taxRupees", 0}, {"discountRupees", 0}, {"extraChargesRupees", 0}, {"lines", lines}},
+                                       sync_stamp(db, stamp_now));
+            }
         }
         if (dice.chance(35)) {
             const std::string id = "hist-exp-" + day_text;
@@ -160,7 +218,7 @@ Json generate_demo_history(Database& db, const std::string& org, int days, uint6
         }
     }
     tx.commit();
-    return {{"days", days}, {"bills", bills}, {"expenses", expenses}, {"whatsappMessages", messages},
+    return {{"days", days}, {"bills", bills}, {"returns", returns}, {"purchases", supplier_bills}, {"expenses", expenses}, {"whatsappMessages", messages},
             {"from", sync_iso_time(first_today - days * kDayMs)}, {"to", sync_iso_time(first_today - 1)}};
 }
 

@@ -57,9 +57,12 @@ int run(const kx::cloud::Options& options) {
         std::cerr << "cloud-dev: " << options.seed_file << " is not a JSON object\n";
         return 1;
     }
-    if (!options.demo_week && seed.contains("organizations") && seed["organizations"].is_array())
+    if (seed.contains("organizations") && seed["organizations"].is_array())
         for (auto& org : seed["organizations"])
-            if (org.is_object()) org.erase("weekBills");
+            if (org.is_object()) {
+                if (!options.demo_week) org.erase("weekBills");
+                if (!options.demo_history) org.erase("historyDays");
+            }
     httplib::SSLServer server(certificate->certificate.c_str(), certificate->private_key.c_str());
     if (!server.is_valid()) {
         std::cerr << "cloud-dev: the TLS certificate in " << certificate->certificate.parent_path() << " is unusable\n";

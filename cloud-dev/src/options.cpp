@@ -20,6 +20,8 @@ Result<Options> parse_options(const std::vector<std::string>& args, const std::f
             o.test_controls = true;
         } else if (a == "--demo-week") {
             o.demo_week = true;
+        } else if (a == "--demo-history") {
+            o.demo_history = true;
         } else if (a == "--listen") {
             auto v = value();
             if (!v) return std::move(v).take_error();

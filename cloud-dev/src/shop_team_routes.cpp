@@ -2,6 +2,7 @@
 // status online.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "secrets.hpp"
@@ -263,13 +264,54 @@ struct Entry {
     int64_t at;
 };
 
+const char* member_role_label(const std::string& role) {
+    if (role == "OWNER") return "Owner";
+    if (role == "PARTNER") return "Partner";
+    if (role == "ACCOUNTANT") return "Accountant";
+    if (role == "CASHIER") return "Cashier";
+    return "Viewer";
+}
+
+// The role shown beside a name in the trail: the person's role in the organisation when the
+// record names its maker and that maker is the one shown, else the role of a member of that
+// name, else the job title of a staff member of that name; the shop's own entries ("Shop",
+// "POS") are the shop's.
+class TrailRoles {
+public:
+    TrailRoles(Call& call, const ShopCaller& caller) {
+        for (const auto& row : call.db().rows("SELECT m.user_id, u.name, m.role FROM members m JOIN users u ON u.id = m.user_id "
+                                              "WHERE m.org_id = ? ORDER BY m.joined_at",
+                                              {caller.org.org_id})) {
+            const std::string label = member_role_label(row.text(2));
+            by_user_.emplace(row.text(0), label);
+            by_name_.emplace(row.text(1), label);
+        }
+        for (const auto& staff : staff_rows(call, caller))
+            if (auto title = field_text(staff, "roleTitle")) by_name_.emplace(staff["name"].get<std::string>(), *title);
+    }
+
+    std::string of(const std::string& name, const Json& maker) const {
+        if (field_text(maker, "name") == name) {
+            const auto user = by_user_.find(id_of(member(maker, "id")));
+            if (user != by_user_.end()) return user->second;
+        }
+        const auto named = by_name_.find(name);
+        return named != by_name_.end() ? named->second : "Shop";
+    }
+
+private:
+    std::map<std::string, std::string> by_user_;
+    std::map<std::string, std::string> by_name_;
+};
+
 std::vector<Json> activity_entries(Call& call, const ShopCaller& caller) {
     std::vector<Json> list;
-    const auto add = [&list](const Json& record, const std::string& id, const std::string& user, const std::string& action,
-                             const char* module, const std::string& description, const char* entity, const Json& at) {
+    const TrailRoles roles(call, caller);
+    const auto add = [&list, &roles](const Json& record, const std::string& id, const std::string& user, const std::string& action,
+                                     const char* module, const std::string& description, const char* entity, const Json& at) {
         list.push_back({{"id", id},
                         {"userName", user},
-                        {"userRole", "Shop"},
+                        {"userRole", roles.of(user, member(record, "createdBy"))},
                         {"action", action},
                         {"module", module},
                         {"description", description},
@@ -353,9 +395,12 @@ Reply activity(Call& call) {
             if (auto end = sync_parse_time(day->substr(0, 10) + "T00:00:00Z")) to = *end - kIstOffsetMs + kDayMs;
     }
     const auto query = param(call, "q");
+    // A person is chosen by the identifier the actor list gave: the name shown in the trail.
+    const auto person = param(call, "userId");
     std::vector<Json> kept;
     for (const auto& entry : entries) {
         if (module != "all" && entry["module"] != module) continue;
+        if (person && entry["userName"] != *person) continue;
         if (from || to) {
             const auto at = time_ms(entry["createdAt"]);
             if (!at || (from && *at < *from) || (to && *at >= *to)) continue;

@@ -288,6 +288,12 @@ Status seed_database(Database& db, const nlohmann::json& seed, const std::option
     for (const auto& o : seed.value("organizations", nlohmann::json::array()))
         if (auto s = seed_week_bills(db, str(o, "id"), o.value("weekBills", nlohmann::json::array()), now * 1000); !s)
             return s;
+    // The past before the shop opened here, the same every time (seed 1).
+    for (const auto& o : seed.value("organizations", nlohmann::json::array()))
+        if (const int days = o.value("historyDays", 0); days > 0) {
+            shop::ensure_shop_tables(db);
+            shop::generate_demo_history(db, str(o, "id"), days, 1);
+        }
     return ok_status();
 }
 

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <set>
 
 #include "service_fixture.hpp"
@@ -249,6 +250,44 @@ TEST_F(ReportsTest, InventoryInsightsRankWhatSoldFromStockAndWhatSitsInIt) {
     EXPECT_EQ(get("/api/v1/shop/inventory/analytics?days=30").status, 401);
 }
 
+TEST_F(ReportsTest, TheTrailShowsEachPersonsRoleAndKeepsToOnePersonWhenAsked) {
+    const json owner_maker = {{"id", "8b95cc71-89ab-4786-84d2-24089676154b"}, {"name", "Rajesh Sharma"}};
+    const json cashier_maker = {{"id", "222873ab-741b-4a3a-a7ab-b8ab2ca990f7"}, {"name", "Priya Verma"}};
+    seed({{"sales", json::array({bill("tr-1", "2026-05-02T04:00:00.000Z", 100, "CASH", {{"createdBy", owner_maker}}),
+                                 bill("tr-2", "2026-05-02T04:10:00.000Z", 100, "CASH", {{"createdBy", cashier_maker}}),
+                                 // Billed by the cashier for a seller: the seller is shown, with the seller's title.
+                                 bill("tr-3", "2026-05-02T04:20:00.000Z", 100, "UPI", {{"createdBy", cashier_maker}, {"salesBoyName", "Arjun Singh"}}),
+                                 // A maker whose name is not the one shown does not lend it a role.
+                                 bill("tr-4", "2026-05-02T04:30:00.000Z", 100, "UPI", {{"createdBy", owner_maker}, {"salesBoyName", "Nobody Known"}}),
+                                 bill("tr-5", "2026-05-02T04:40:00.000Z", 100, "CARD")})}});
+    const Answer a = get("/api/v1/shop/activity?q=RP/tr-&limit=100", owner());
+    ASSERT_EQ(a.status, 200) << a.body;
+    std::map<std::string, std::pair<std::string, std::string>> shown;
+    for (const auto& entry : a.data()["items"])
+        shown[entry["description"].get<std::string>()] = {entry["userName"].get<std::string>(), entry["userRole"].get<std::string>()};
+    using Shown = std::pair<std::string, std::string>;
+    EXPECT_EQ(shown["Invoice RP/tr-1"], Shown("Rajesh Sharma", "Owner"));
+    EXPECT_EQ(shown["Invoice RP/tr-2"], Shown("Priya Verma", "Cashier"));
+    // Arjun Singh signs in at another business; here he is a staff member with the title "Sales".
+    EXPECT_EQ(shown["Invoice RP/tr-3"], Shown("Arjun Singh", "Sales"));
+    EXPECT_EQ(shown["Invoice RP/tr-4"], Shown("Nobody Known", "Shop"));
+    EXPECT_EQ(shown["Invoice RP/tr-5"], Shown("POS", "Shop"));
+    const Answer detail = get("/api/v1/shop/activity/local-sale-tr-3", owner());
+    ASSERT_EQ(detail.status, 200) << detail.body;
+    EXPECT_EQ(detail.data()["actor"], json({{"id", "Arjun Singh"}, {"name", "Arjun Singh"}, {"role", "Sales"}}));
+
+    // "Person": the actor list's identifier keeps the trail to that person's entries.
+    const Answer one = get("/api/v1/shop/activity?userId=Priya%20Verma&limit=100", owner());
+    ASSERT_EQ(one.status, 200) << one.body;
+    bool seen = false;
+    for (const auto& entry : one.data()["items"]) {
+        EXPECT_EQ(entry["userName"], "Priya Verma");
+        seen = seen || entry["description"] == "Invoice RP/tr-2";
+    }
+    EXPECT_TRUE(seen) << one.body;
+    EXPECT_TRUE(get("/api/v1/shop/activity?userId=Nobody%20Else", owner()).data()["items"].empty());
+}
+
 TEST_F(ReportsTest, TheDemoHistoryIsTheSameForTheSameSeedAndKeepsToShopHours) {
     const json asked = {{"orgId", kShopId}, {"days", 3}, {"seed", 7}};
     const Answer made = post("/_test/shop/demo-history", asked);
@@ -277,6 +316,40 @@ TEST_F(ReportsTest, TheDemoHistoryIsTheSameForTheSameSeedAndKeepsToShopHours) {
     for (const auto& slice : overview.data()["paymentMix"]) tenders.insert(slice["method"].get<std::string>());
     EXPECT_TRUE(tenders.count("CASH") && tenders.count("UPI")) << overview.body;
     EXPECT_EQ(post("/_test/shop/demo-history", {{"days", 401}}).status, 400);
+}
+
+TEST_F(ReportsTest, TheDemoHistoryHoldsReturnsAndPaidSupplierBillsMadeOnce) {
+    const json asked = {{"orgId", kShopId}, {"days", 30}, {"seed", 3}};
+    const Answer made = post("/_test/shop/demo-history", asked);
+    ASSERT_EQ(made.status, 201) << made.body;
+    const int returns = made.data()["returns"].get<int>();
+    const int bought = made.data()["purchases"].get<int>();
+    EXPECT_GT(returns, 0);
+    EXPECT_GT(bought, 0);
+    const std::string range = "from=" + made.data()["from"].get<std::string>().substr(0, 10) + "&to=" + made.data()["to"].get<std::string>().substr(0, 10);
+    // Each return takes one unit of its bill back, priced as the bill sold it.
+    const Answer list = get("/api/v1/shop/returns?limit=100", owner());
+    ASSERT_EQ(list.status, 200) << list.body;
+    int listed = 0;
+    for (const auto& row : list.data()["items"]) {
+        if (row["returnNumber"].get<std::string>().rfind("RET/H/", 0) != 0) continue;
+        ++listed;
+        EXPECT_GT(std::stoll(row["refundAmountPaise"].get<std::string>()), 0) << row.dump();
+    }
+    EXPECT_EQ(listed, std::min(returns, 100));
+    const auto purchase_total = [&] { return std::stoll(get("/api/v1/shop/dashboard?" + range, owner()).data()["purchaseTotalPaise"].get<std::string>()); };
+    const int64_t before = purchase_total();
+    EXPECT_GT(before, 0);
+    // Made again with the same seed: no bill is stocked or refunded twice.
+    const Answer again = post("/_test/shop/demo-history", asked);
+    ASSERT_EQ(again.status, 201) << again.body;
+    EXPECT_EQ(again.data(), made.data());
+    EXPECT_EQ(purchase_total(), before);
+    const Answer paid = get("/api/v1/shop/purchases?paymentStatus=PAID&limit=100", owner());
+    int history_paid = 0;
+    for (const auto& row : paid.data()["items"])
+        if (row["id"].get<std::string>().rfind("hist-pur-", 0) == 0) ++history_paid;
+    EXPECT_EQ(history_paid, bought);
 }
 
 }  // namespace

@@ -262,6 +262,12 @@ describe('the activity trail', () => {
     await page.getByRole('heading', { name: 'Activity Trail' }).waitFor({ timeout: 30_000 });
     const rows = page.getByTestId('activity-row');
     await rows.first().waitFor({ timeout: 15_000 });
+    // Each row names the person's role in the shop beside the name, as the cloud knows it.
+    const trail = await shopGet<{ items: { userName: string; userRole: string; module: string }[] }>(page, '/api/v1/shop/activity?limit=50');
+    const roles = new Set(trail.items.map((entry) => entry.userRole));
+    expect(roles.has('Owner') || roles.has('Cashier')).toBe(true);
+    const first = trail.items[0]!;
+    expect(await rows.first().textContent()).toContain(`${first.userName} · ${first.userRole} · ${first.module}`);
     await rows.first().click();
     const detail = page.getByTestId('activity-detail');
     await detail.getByText(/^By /).waitFor({ timeout: 15_000 });

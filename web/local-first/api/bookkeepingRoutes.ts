@@ -335,8 +335,11 @@ export async function activity(req: LocalRequest): Promise<unknown> {
   const moduleFilter = param(req.params, 'module') ?? 'all';
   const window = sinceOf(param(req.params, 'date') ?? 'all', req.params, Date.now());
   const query = param(req.params, 'q')?.toLowerCase();
+  // A person is chosen by the identifier the actor list gave: the name shown in the trail.
+  const person = param(req.params, 'userId');
   const kept = entries.filter((item) => {
     if (moduleFilter !== 'all' && item.module !== moduleFilter) return false;
+    if (person !== null && item.userName !== person) return false;
     const at = timeOf(item.createdAt);
     if (Number.isFinite(window.from) || Number.isFinite(window.to)) {
       if (at === null || at < window.from || at >= window.to) return false;

@@ -105,6 +105,14 @@ describe('device answers have the shared shapes', () => {
     }
   });
 
+  it("keeps the trail to one person when a person is chosen", async () => {
+    const everyone = (await call('/api/v1/shop/activity')) as { items: { userName: string }[] };
+    const priya = (await call('/api/v1/shop/activity?userId=Priya%20Verma')) as { items: { userName: string }[] };
+    expect(priya.items.length).toBeGreaterThan(0);
+    expect(priya.items.length).toBeLessThan(everyone.items.length);
+    expect(new Set(priya.items.map((entry) => entry.userName))).toEqual(new Set(['Priya Verma']));
+  });
+
   it('keeps retail bills out of every list until the unlock is held', async () => {
     const activity = (await call('/api/v1/shop/activity')) as { items: { entityId: string }[] };
     expect(activity.items.map((entry) => entry.entityId)).not.toContain('sale-3');

@@ -362,7 +362,7 @@ export const staffShapes = {
 const activityEntry = z.object({
   id,
   userName: text,
-  userRole: z.literal('Shop'),
+  userRole: text,
   action: text,
   module: text,
   description: text,

@@ -190,8 +190,14 @@ export const READ_CASES: readonly ReadCase[] = [
     shape: staffShapes.board,
     same: (rows: z.infer<typeof staffShapes.board>) => rows.map((row) => [row.staff.id, row.sessionStatus, row.durationLabel]),
   },
-  { path: '/api/v1/shop/activity?limit=4', shape: activityShapes.page, same: (a: unknown) => a },
+  // The role beside each name is the cloud's to know (it holds the members); the device says "Shop".
+  {
+    path: '/api/v1/shop/activity?limit=4',
+    shape: activityShapes.page,
+    same: (page: { items: Json[]; hasMore: boolean }) => ({ ...page, items: page.items.map((entry) => ({ ...entry, userRole: undefined })) }),
+  },
   { path: '/api/v1/shop/activity?module=returns', shape: activityShapes.page, same: pageIds },
+  { path: '/api/v1/shop/activity?userId=Priya%20Verma', shape: activityShapes.page, same: pageIds },
   { path: '/api/v1/shop/activity?actors=1', shape: activityShapes.actors, same: (a: unknown) => a },
   { path: '/api/v1/shop/activity/local-purchase-pur-1', shape: activityShapes.detail, same: (a: unknown) => a },
   { path: '/api/v1/shop/purchases', shape: cursorPageOf(purchaseRowShape), same: (page: { items: Json[] }) => page.items.map(({ id, totalPaise, paymentStatus }) => ({ id, totalPaise, paymentStatus })) },
