@@ -268,6 +268,10 @@ TEST_F(InventoryToolsTest, AddsTheShopsOwnCategoryOnce) {
     const auto own = listed(m_owner);
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0]["label"], "Dry Fruits & Nuts");
+    // Devices pull it with every page, to list it offline though no item uses it yet.
+    const Answer pulled = get("/api/v1/sync/pull", shop_headers(kCashierEmail, kCashierPassword));
+    ASSERT_EQ(pulled.status, 200) << pulled.body;
+    EXPECT_EQ(pulled.data()["categories"], nlohmann::json::array({own[0]}));
 }
 
 // Stock moves out of one branch into the other's row of that barcode (made when it has none), all
