@@ -59,7 +59,7 @@ async function clickButton(label, scope = 'body') {
 
 async function openTools() {
   await shell.navigate(`${LOCAL_ORIGIN}/shop/b/_/inventory/`);
-  await until('the stock list', () => pageSays(DIYA.name), 60000);
+  await until('the stock list', () => shell.execute(`return document.querySelector('[data-testid="product-row"]') ? true : null;`), 60000);
   await clickButton('More options');
   await clickButton('Import & tools');
   await until('the tools dialog', () => pageSays('Inventory tools'));
@@ -144,7 +144,7 @@ test('"Print barcodes" with one code scanned three times prints three ₹1,250 l
   const readers = await labelReaders();
   await shell.execute(`localStorage.setItem('dravelle.print.devicePrinterIds', JSON.stringify({ label: 'Labels' })); return true;`);
   await shell.navigate(`${LOCAL_ORIGIN}/shop/b/_/inventory/`);
-  await until('the stock list', () => pageSays(DIYA.name), 60000);
+  await until('the stock list', () => shell.execute(`return document.querySelector('[data-testid="product-row"]') ? true : null;`), 60000);
   await clickButton('Print barcodes');
   const box = await element(shell, '[data-testid="barcode-print-dialog"] input[placeholder="Scan or type barcode"]');
   for (let i = 0; i < 3; i += 1) {
