@@ -16,52 +16,54 @@ const std::vector<std::string> kBackOffice = {"OWNER", "PARTNER", "ACCOUNTANT"};
 
 struct Rule {
     std::vector<std::string> roles;
-    // A cashier may do this when its staff record's access holds this flag ("" : never,
-    // "*": always).
-    std::string cashier_flag;
+    // A cashier may do this when its staff record's access holds one of these flags (none:
+    // never, "*": always).
+    std::vector<std::string> cashier_flags;
 };
 
 Rule rule_of(Need need) {
     switch (need) {
-        case Need::ShopRead: return {kBackOffice, "*"};
-        case Need::Bill: return {kBackOffice, "canBill"};
-        case Need::Return: return {kBackOffice, "canProcessReturns"};
-        case Need::StockManage: return {kBackOffice, ""};
-        case Need::Dashboard: return {kBackOffice, ""};
-        case Need::PurchaseView: return {kBackOffice, ""};
-        case Need::PurchaseManage: return {{"OWNER"}, ""};
-        case Need::ExpenseView: return {kBackOffice, ""};
-        case Need::ExpenseCreate: return {kBackOffice, ""};
-        case Need::CreditView: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, ""};
-        case Need::PaymentCreate: return {kBackOffice, ""};
-        case Need::ActivityView: return {{"OWNER"}, ""};
-        case Need::StaffView: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, ""};
-        case Need::AttendanceView: return {{"OWNER", "ACCOUNTANT"}, ""};
-        case Need::AttendanceMark: return {{"OWNER", "ACCOUNTANT"}, "canMarkAttendance"};
-        case Need::MembershipView: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, "*"};
-        case Need::MembershipSell: return {{"OWNER", "PARTNER"}, "*"};
-        case Need::AnyMember: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, "*"};
-        case Need::OrgManage: return {{"OWNER"}, ""};
-        case Need::EngagementManage: return {{"OWNER", "PARTNER"}, ""};
-        case Need::StaffManage: return {{"OWNER", "ACCOUNTANT"}, ""};
-        case Need::BooksView: return {kBackOffice, ""};
-        case Need::BooksPost: return {{"OWNER", "ACCOUNTANT"}, ""};
-        case Need::BooksLock: return {{"OWNER"}, ""};
-        case Need::ReportExport: return {kBackOffice, ""};
-        case Need::PayrollManage: return {{"OWNER", "ACCOUNTANT"}, ""};
+        case Need::ShopRead: return {kBackOffice, {"*"}};
+        case Need::Bill: return {kBackOffice, {"canBill"}};
+        // Reading stock back comes with billing and with managing it, as the staff form says.
+        case Need::StockView: return {kBackOffice, {"canViewInventoryReadOnly", "canBill", "canManageInventory"}};
+        case Need::Return: return {kBackOffice, {"canProcessReturns"}};
+        case Need::StockManage: return {kBackOffice, {}};
+        case Need::Dashboard: return {kBackOffice, {}};
+        case Need::PurchaseView: return {kBackOffice, {}};
+        case Need::PurchaseManage: return {{"OWNER"}, {}};
+        case Need::ExpenseView: return {kBackOffice, {}};
+        case Need::ExpenseCreate: return {kBackOffice, {}};
+        case Need::CreditView: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, {}};
+        case Need::PaymentCreate: return {kBackOffice, {}};
+        case Need::ActivityView: return {{"OWNER"}, {}};
+        case Need::StaffView: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, {}};
+        case Need::AttendanceView: return {{"OWNER", "ACCOUNTANT"}, {}};
+        case Need::AttendanceMark: return {{"OWNER", "ACCOUNTANT"}, {"canMarkAttendance"}};
+        case Need::MembershipView: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, {"*"}};
+        case Need::MembershipSell: return {{"OWNER", "PARTNER"}, {"*"}};
+        case Need::AnyMember: return {{"OWNER", "PARTNER", "ACCOUNTANT", "VIEWER"}, {"*"}};
+        case Need::OrgManage: return {{"OWNER"}, {}};
+        case Need::EngagementManage: return {{"OWNER", "PARTNER"}, {}};
+        case Need::StaffManage: return {{"OWNER", "ACCOUNTANT"}, {}};
+        case Need::BooksView: return {kBackOffice, {}};
+        case Need::BooksPost: return {{"OWNER", "ACCOUNTANT"}, {}};
+        case Need::BooksLock: return {{"OWNER"}, {}};
+        case Need::ReportExport: return {kBackOffice, {}};
+        case Need::PayrollManage: return {{"OWNER", "ACCOUNTANT"}, {}};
     }
     return {};
 }
 
-bool cashier_may(Database& db, const OrgContext& org, const std::string& flag) {
-    if (flag.empty()) return false;
-    if (flag == "*") return true;
+bool cashier_may(Database& db, const OrgContext& org, const std::vector<std::string>& flags) {
+    if (flags.empty()) return false;
+    if (flags.front() == "*") return true;
     auto row = db.row("SELECT s.access FROM members m JOIN staff s ON s.id = m.staff_id "
                       "WHERE m.org_id = ? AND m.user_id = ?",
                       {org.org_id, org.who.user_id});
     if (!row) return false;
     const auto access = Json::parse(row->text(0), nullptr, false);
-    return member(access, flag.c_str()) == true;
+    return std::any_of(flags.begin(), flags.end(), [&](const std::string& flag) { return member(access, flag.c_str()) == true; });
 }
 
 [[noreturn]] void refuse_permission() { throw ApiFailure{403, "FORBIDDEN", "You do not have permission to do this"}; }
@@ -140,7 +142,7 @@ void check_attendance_subject(Database& db, const OrgContext& org, const std::st
 bool holds(Database& db, const OrgContext& org, Need need) {
     const Rule rule = rule_of(need);
     if (std::find(rule.roles.begin(), rule.roles.end(), org.role) != rule.roles.end()) return true;
-    return org.role == "CASHIER" && cashier_may(db, org, rule.cashier_flag);
+    return org.role == "CASHIER" && cashier_may(db, org, rule.cashier_flags);
 }
 
 ShopCaller require_shop(Call& call, Need need) {

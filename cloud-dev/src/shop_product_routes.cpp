@@ -379,7 +379,7 @@ Json product_answer(Group group) {
 }
 
 Reply list_products(Call& call) {
-    const ShopCaller caller = require_shop(call, Need::Bill);
+    const ShopCaller caller = require_shop(call, Need::StockView);
     std::vector<Json> out;
     for (auto& group : product_groups(call, caller)) out.push_back(product_answer(std::move(group)));
     std::stable_sort(out.begin(), out.end(), [](const Json& a, const Json& b) {

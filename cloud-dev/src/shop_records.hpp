@@ -27,6 +27,7 @@ using Json = nlohmann::json;
 enum class Need {
     ShopRead,         // bills, stock, customers, returns: the counter and the back office
     Bill,             // a new bill, a customer made at the counter
+    StockView,        // the catalogue as the stock list reads it: billers, stock keepers, viewers
     Return,           // a return or exchange
     StockManage,      // a stock count
     Dashboard,        // takings and profit
@@ -166,6 +167,9 @@ int64_t ist_day_start(int64_t ms);
 // The shop block of the organisation's settings, and a customer's engagement as stored with the
 // customer record (membership sales), before checkout's balances are laid over it.
 Json shop_settings(Call& call, const std::string& org_id);
+// The categories the shop added itself ("Add category"), oldest first, as the category list
+// gives them; devices pull them to list them offline too.
+Json shop_custom_categories(Database& db, const std::string& org_id);
 Json engagement_of(const Json& customer, const Json& settings);
 // The membership programme as the pages read it, from the shop settings.
 Json membership_program(const Json& settings);

@@ -300,13 +300,17 @@ constexpr const char* kCustomCategorySchema =
     "created_ms INTEGER NOT NULL, PRIMARY KEY(org_id, key))";
 
 // The categories the shop made itself, oldest first.
-std::vector<std::pair<std::string, std::string>> custom_categories(Call& call, const std::string& org_id) {
-    call.db().exec(kCustomCategorySchema);
+std::vector<std::pair<std::string, std::string>> custom_categories(Database& db, const std::string& org_id) {
+    db.exec(kCustomCategorySchema);
     std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& row : call.db().rows(
+    for (const auto& row : db.rows(
              "SELECT key, label FROM shop_custom_categories WHERE org_id = ? ORDER BY created_ms, key", {org_id}))
         out.emplace_back(row.text(0), row.text(1));
     return out;
+}
+
+Json custom_category_entry(const std::string& key, const std::string& label) {
+    return {{"key", key}, {"label", label}, {"subcategories", Json::array()}, {"isCustom", true}};
 }
 
 // "Dry Fruits & Nuts" → "dry-fruits-nuts": letters and digits kept (lower case), runs of
@@ -326,9 +330,9 @@ std::string category_key(const std::string& label) {
 Json category_list(Call& call, const ShopCaller& caller) {
     Json list = Json::array();
     std::map<std::string, size_t> at;
-    for (const auto& [key, label] : custom_categories(call, caller.org.org_id)) {
+    for (const auto& [key, label] : custom_categories(call.db(), caller.org.org_id)) {
         at.emplace(key, list.size());
-        list.push_back({{"key", key}, {"label", label}, {"subcategories", Json::array()}, {"isCustom", true}});
+        list.push_back(custom_category_entry(key, label));
     }
     for (const auto& row : scoped_rows(call, caller)) {
         auto category = field_text(row, "category");
@@ -373,7 +377,7 @@ Reply add_category(Call& call) {
     call.db().exec(kCustomCategorySchema);
     call.db().run("INSERT INTO shop_custom_categories(org_id, key, label, created_ms) VALUES (?, ?, ?, ?)",
                   {caller.org.org_id, key, *label, call.service.now_ms()});
-    return Reply::data({{"key", key}, {"label", *label}, {"subcategories", Json::array()}, {"isCustom", true}}, 201);
+    return Reply::data(custom_category_entry(key, *label), 201);
 }
 
 // A stock count replaces the quantity (a device's count carries the version it saw and is
@@ -411,6 +415,12 @@ Reply patch_stock_by_body(Call& call) {
 // The payment QR account at checkout. The stand-in keeps no UPI accounts for staff or
 // branches, so none resolves; the staff member's own list is empty.
 }  // namespace
+
+Json shop_custom_categories(Database& db, const std::string& org_id) {
+    Json list = Json::array();
+    for (const auto& [key, label] : custom_categories(db, org_id)) list.push_back(custom_category_entry(key, label));
+    return list;
+}
 
 std::vector<Json> scoped_stock_rows(Call& call, const ShopCaller& caller) { return scoped_rows(call, caller); }
 

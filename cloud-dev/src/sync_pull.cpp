@@ -6,6 +6,7 @@
 #include "sync_service.hpp"
 #include "purchase_posting.hpp"
 #include "books_ledger.hpp"
+#include "shop_records.hpp"
 
 namespace kx::cloud {
 
@@ -174,6 +175,8 @@ nlohmann::json sync_pull(SyncContext& ctx, const SyncPullQuery& query) {
     page["billSeq"] = tax_bill_seq(ctx);
     page["storeCode"] = sync_store_code(ctx.db, ctx.org_id);
     page["invoiceSettings"] = shop_settings(ctx);
+    // The shop's own categories, which no stock row may use yet, for the category list offline.
+    page["categories"] = shop::shop_custom_categories(ctx.db, ctx.org_id);
     return page;
 }
 

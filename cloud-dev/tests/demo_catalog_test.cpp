@@ -110,6 +110,27 @@ TEST_F(DemoCatalogTest, ProductsCarryTheirPricingDefaultsForThoseWhoBill) {
     EXPECT_EQ(row.data()["product"]["id"], "inv-prod-000001");
 }
 
+// The stock list reads the products: a cashier who may only look at stock reads them too, one
+// with no stock or billing right does not.
+TEST_F(DemoCatalogTest, ProductsAreReadByThoseWhoMayViewStock) {
+    const auto as_owner = shop_headers(kOwnerEmail, kOwnerPassword);
+    const auto cashier = shop_headers(kCashierEmail, kCashierPassword);
+    const struct {
+        nlohmann::json access;
+        int status;
+    } cases[] = {
+        {{{"canViewInventoryReadOnly", true}}, 200},
+        {{{"canManageInventory", true}}, 200},
+        {{{"canBill", true}}, 200},
+        {{{"canViewOwnAttendance", true}}, 403},
+    };
+    for (const auto& c : cases) {
+        const Answer saved = send("PATCH", "/api/v1/staff/login-access-roles", nlohmann::json{{"roles", {{"CASHIER", c.access}}}}, as_owner);
+        ASSERT_EQ(saved.status, 200) << saved.body;
+        EXPECT_EQ(get("/api/v1/shop/products", cashier).status, c.status) << c.access.dump();
+    }
+}
+
 TEST_F(DemoCatalogTest, TheDemoCustomersAreFoundByTheirMobiles) {
     const std::string cashier = sign_in_native(kCashierEmail, kCashierPassword)["accessToken"];
     const struct {

@@ -268,6 +268,10 @@ TEST_F(InventoryToolsTest, AddsTheShopsOwnCategoryOnce) {
     const auto own = listed(m_owner);
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0]["label"], "Dry Fruits & Nuts");
+    // Devices pull it with every page, to list it offline though no item uses it yet.
+    const Answer pulled = get("/api/v1/sync/pull", shop_headers(kCashierEmail, kCashierPassword));
+    ASSERT_EQ(pulled.status, 200) << pulled.body;
+    EXPECT_EQ(pulled.data()["categories"], nlohmann::json::array({own[0]}));
 
     // Lengths are characters, as the page counts them, not bytes: 25 Devanagari letters are 75 bytes.
     std::string hindi, accented;

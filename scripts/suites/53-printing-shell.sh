@@ -2,7 +2,8 @@
 # Printer settings and bill previews in the real shell under Xvfb, against a private print
 # scheduler with raw queues (one the default): two point at a loopback port nobody serves and are
 # there to be listed and chosen; "Labels", "Cards" and "Office-A4" hand their jobs to listeners of the test.
-# The team page's badges and attendance scanning run here too, printing to "Labels".
+# The team page's badges and attendance scanning run here too, printing to "Labels", and the
+# inventory tools: the spreadsheet template, price labels and the merge's question in the window.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD_DIR="${KX_BUILD_DIR:-$ROOT/build}"
@@ -30,4 +31,4 @@ lpadmin -d Counter-80
 cc -O2 -o "$BUILD_DIR/x11-close" "$ROOT/tests/shell-e2e/x11-close.c" -lX11
 cd "$ROOT/tests/shell-e2e"
 flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
-  node --test --test-concurrency=1 --test-timeout=300000 ${KX_TEST_NAME:+--test-name-pattern="$KX_TEST_NAME"} ./printing.shell.mjs ./staff.shell.mjs
+  node --test --test-concurrency=1 --test-timeout=300000 ${KX_TEST_NAME:+--test-name-pattern="$KX_TEST_NAME"} ./printing.shell.mjs ./staff.shell.mjs ./inventory-tools.shell.mjs

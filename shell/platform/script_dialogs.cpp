@@ -1,6 +1,8 @@
 // alert(), confirm() and prompt(): a GTK question for the program's own pages, nothing for others.
 #include "platform/script_dialogs.hpp"
 
+#include <cstdlib>
+
 #include <gtk/gtk.h>
 
 namespace kx::platform {
@@ -47,7 +49,13 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpoin
     const auto* authority = static_cast<const bundle::PermissionAuthority*>(data);
     const gchar* uri = webkit_web_view_get_uri(view);
     const ScriptDialogKind kind = kind_of(dialog);
-    const bool automation = webkit_web_view_is_controlled_by_automation(view);
+    bool automation = webkit_web_view_is_controlled_by_automation(view);
+#ifdef KX_TEST_HOOKS
+    // A real-window test that answers the on-screen question itself, as the person at the
+    // counter would, asks for it even though automation drives the window.
+    if (const char* wanted = std::getenv("KX_TEST_SCRIPT_DIALOGS"); wanted != nullptr && std::string_view(wanted) == "on-screen")
+        automation = false;
+#endif
     switch (script_dialog_answer(kind, uri ? uri : "", automation, *authority)) {
         case ScriptDialogAnswer::WebKitDefault: return FALSE;
         case ScriptDialogAnswer::Refuse:

@@ -184,6 +184,10 @@ describe('printing from a browser through the Print Bridge', () => {
   });
 });
 
+/** A photo of the 1 kg atta's barcode, as the counter's picture scanner tests use it. */
+const ATTA = '8906104500014';
+const ATTA_PICTURE = path.resolve(__dirname, '../counter/scan/fixtures/ean13.png');
+
 const SHOP_HEADERS = { 'Content-Type': 'application/json', 'X-Organization-Id': DEMO_SHOP.id, 'X-Branch-Id': DEMO_SHOP.mainBranchId };
 
 interface StockRow {
@@ -308,10 +312,14 @@ describe('price labels to the label queue', () => {
     await page.getByRole('button', { name: 'Print barcodes' }).click();
     const dialog = page.getByTestId('barcode-print-dialog');
     await expect.poll(() => dialog.getByTestId('label-summary').textContent(), { timeout: 20_000 }).toBe('4 label(s) across 2 item(s)');
+    // The counter's picture scanner adds the atta from a photo of its barcode.
+    const known = [a.barcode, b.barcode].includes(ATTA);
+    await dialog.getByTestId('camera-scan-file').setInputFiles(ATTA_PICTURE);
+    await expect.poll(() => dialog.getByTestId('label-summary').textContent()).toBe(`5 label(s) across ${known ? 2 : 3} item(s)`);
     await photograph(page, 'labels-voucher-batch');
     const job = nextJob(labelQueue);
     await dialog.getByRole('button', { name: 'Print', exact: true }).click();
-    expect(printedCodes(await job).sort()).toEqual([a.barcode, a.barcode, b.barcode, b.barcode].sort());
-    await page.getByText('4 labels across 2 items.').waitFor();
+    expect(printedCodes(await job).sort()).toEqual([a.barcode, a.barcode, b.barcode, b.barcode, ATTA].sort());
+    await page.getByText(`5 labels across ${known ? 2 : 3} items.`).waitFor();
   });
 });

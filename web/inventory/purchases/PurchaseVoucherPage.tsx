@@ -1,6 +1,6 @@
 'use client';
 
-import { useState } from 'react';
+import { useState, type ReactNode } from 'react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { ArrowLeft, Printer } from 'lucide-react';
 import { apiFetch, queryKeys } from '@/foundation/api';
@@ -109,7 +109,7 @@ function PaymentHistory({ purchase, canManage, onChanged }: { purchase: ShopPurc
   );
 }
 
-function VoucherBody() {
+function VoucherBody({ cameraScanner }: PurchaseVoucherPageProps) {
   const id = useNativeRouteParam('id');
   const { shopPath } = useShopPath();
   const { push } = useShopRouter();
@@ -315,7 +315,7 @@ function VoucherBody() {
         </div>
       </div>
       <div className="mt-4"><PaymentHistory purchase={purchase} canManage={canManage} onChanged={replace} /></div>
-      {printing ? <BarcodePrintDialog branding={branding} orgSettings={orgSettings} initialRows={initialRowsFromLines(linked)} onClose={() => setPrinting(false)} /> : null}
+      {printing ? <BarcodePrintDialog branding={branding} orgSettings={orgSettings} initialRows={initialRowsFromLines(linked)} cameraScanner={cameraScanner} onClose={() => setPrinting(false)} /> : null}
       {confirming !== false ? (
         <PurchasePostConfirmDialog
           open
@@ -336,10 +336,15 @@ function VoucherBody() {
   );
 }
 
-export function PurchaseVoucherPage() {
+export interface PurchaseVoucherPageProps {
+  /** The camera scanner for the label dialog's quick add, where the page has one. */
+  cameraScanner?: (onCode: (code: string) => void) => ReactNode;
+}
+
+export function PurchaseVoucherPage({ cameraScanner }: PurchaseVoucherPageProps = {}) {
   return (
     <ModuleGate moduleKey="shop_purchases">
-      <VoucherBody />
+      <VoucherBody cameraScanner={cameraScanner} />
     </ModuleGate>
   );
 }

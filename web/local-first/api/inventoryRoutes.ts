@@ -169,8 +169,12 @@ export async function pickerProductVariants(req: LocalRequest): Promise<unknown>
   });
 }
 
+/** The shop's own categories as last pulled (listed even while no item uses them), then those of the stock in scope. */
 export async function categories(req: LocalRequest): Promise<unknown> {
-  const found = new Map<string, { key: string; label: string; subcategories: { key: string; label: string }[] }>();
+  const found = new Map<string, { key: string; label: string; subcategories: { key: string; label: string }[]; isCustom?: boolean }>();
+  for (const { key, label } of (await req.db.getMeta(req.orgId))?.shopCategories ?? []) {
+    if (!found.has(key)) found.set(key, { key, label, subcategories: [], isCustom: true });
+  }
   for (const row of await scopedStockRows(req)) {
     const category = textOf(row.category) ?? textOf(row.categoryKey);
     if (!category) continue;
@@ -189,10 +193,10 @@ export async function categories(req: LocalRequest): Promise<unknown> {
 const UNLIMITED_STOCK = 9999;
 export const NO_PERMISSION = 'You do not have permission to do this';
 
-/** Who may read the billing catalogue: the back office, or staff allowed to bill. */
-function mayBill(): boolean {
-  const { role, linkedStaffAccess } = useAuthStore.getState();
-  return hasPermission(role, 'shop.sales') || linkedStaffAccess.canBill === true;
+/** Who may read the catalogue: the back office, or staff allowed to bill, keep stock or look at it. */
+function mayViewStock(): boolean {
+  const { role, linkedStaffAccess: access } = useAuthStore.getState();
+  return hasPermission(role, 'shop.sales') || access.canBill === true || access.canManageInventory === true || access.canViewInventoryReadOnly === true;
 }
 
 function variantDisplayName(row: LocalRecord): string {
@@ -236,7 +240,7 @@ function variantOrder(a: LocalRecord, b: LocalRecord): number {
  * from the row. A row without a product is a product of its own, as imported.
  */
 export async function shopProducts(req: LocalRequest): Promise<unknown> {
-  if (!mayBill()) throw new Error(NO_PERMISSION);
+  if (!mayViewStock()) throw new Error(NO_PERMISSION);
   const groups = new Map<string, { legacy: boolean; base: LocalRecord; rows: LocalRecord[] }>();
   for (const row of await scopedStockRows(req)) {
     const id = textOf(row.productId) ?? textOf(productOf(row)?.id);

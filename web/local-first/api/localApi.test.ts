@@ -263,6 +263,25 @@ describe('stock and customers', () => {
     expect(found.data).toEqual([]);
   });
 
+  it("lists the shop's own categories from the last pull, used by no item yet, before those its stock names", async () => {
+    setActiveBranchId('b1');
+    await seed('inventory', [{ id: 'i5', name: 'Kurta', category: 'ethnic', subCategory: 'kurta', branchId: 'b1', quantity: 1 }]);
+    await db.setMeta({ ...newSyncMeta(ORG, '25-26'), catalogSynced: true, cursor: '2025-06-01T09:00:00.000Z' });
+    const cloud = new FakeSyncCloud();
+    cloud.categories = [{ key: 'dry-fruits', label: 'Dry Fruits' }, { key: 'ethnic', label: 'Ethnic' }];
+    const window_ = openTestWindow(cloud, { db });
+    await pullDelta(window_.deps, ORG);
+    const listed = [
+      { key: 'dry-fruits', label: 'Dry Fruits', subcategories: [], isCustom: true },
+      { key: 'ethnic', label: 'Ethnic', subcategories: [{ key: 'kurta', label: 'kurta' }], isCustom: true },
+    ];
+    expect(await call('/api/v1/shop/categories')).toEqual({ categories: listed });
+    // A pull without the list keeps what the device holds.
+    cloud.categories = null;
+    await pullDelta(window_.deps, ORG);
+    expect(await call('/api/v1/shop/categories')).toEqual({ categories: listed });
+  });
+
   it('looks a barcode up with the exact code winning', async () => {
     setActiveBranchId('b1');
     await expect(call('/api/v1/shop/inventory/lookup?barcode=X8901')).resolves.toMatchObject({ id: 'i2' });
@@ -724,13 +743,15 @@ describe('the catalogue products offline', () => {
   });
 
   it.each([
-    ['OWNER', false, true],
-    ['ACCOUNTANT', false, true],
-    ['CASHIER', true, true],
-    ['CASHIER', false, false],
-    ['VIEWER', false, false],
-  ])('a %s (may bill as staff: %s) is answered: %s', async (role, canBill, answered) => {
-    useAuthStore.setState({ role, linkedStaffAccess: { ...defaultStaffAccess(), canBill } });
+    ['OWNER', {}, true],
+    ['ACCOUNTANT', {}, true],
+    ['CASHIER', { canBill: true }, true],
+    ['CASHIER', { canManageInventory: true }, true],
+    ['CASHIER', { canViewInventoryReadOnly: true }, true],
+    ['CASHIER', {}, false],
+    ['VIEWER', {}, false],
+  ])('a %s with staff rights %o is answered: %s', async (role, rights, answered) => {
+    useAuthStore.setState({ role, linkedStaffAccess: { ...defaultStaffAccess(), ...rights } });
     if (answered) await expect(call('/api/v1/shop/products')).resolves.toHaveLength(3);
     else await expect(call('/api/v1/shop/products')).rejects.toThrow('You do not have permission to do this');
   });

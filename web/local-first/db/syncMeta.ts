@@ -51,6 +51,8 @@ export interface SyncMeta {
   outboxSeq?: number;
   /** The shop's expense categories as the cloud last listed them, for the expense form offline. */
   expenseCategories?: { id: string; name: string }[];
+  /** The categories the shop added itself, as the last pull listed them, for the category list offline. */
+  shopCategories?: { key: string; label: string }[];
 }
 
 /** The record the engine starts from when an organisation has none yet. */

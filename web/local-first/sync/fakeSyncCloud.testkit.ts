@@ -29,6 +29,8 @@ export class FakeSyncCloud {
   readonly applied = new Map<string, { kind: string; billNumber: string | null }>();
   inventory: Record<string, unknown>[] = [];
   sales: Record<string, unknown>[] = [];
+  /** The shop's own categories the pull lists; none sends no list, as an older cloud does. */
+  categories: { key: string; label: string }[] | null = null;
   billSeq = 0;
   cursorSeq = 0;
   manifest: { hasChanges: boolean; inventoryIds?: string[] } = { hasChanges: false };
@@ -118,6 +120,7 @@ export class FakeSyncCloud {
       billSeq: this.billSeq,
       storeCode: 'SRV',
       invoiceSettings: {},
+      ...(this.categories ? { categories: this.categories } : {}),
       sales: this.sales,
       inventory,
       inventoryNextCursor: next,

@@ -88,6 +88,8 @@ export async function storePulledPage(deps: SyncDeps, orgId: string, page: PullP
       storage: page.storage ?? meta.storage,
       storeCode,
       invoiceSettings: page.invoiceSettings ?? {},
+      // A cloud that sends no list leaves the categories held as they were.
+      shopCategories: page.categories ? page.categories.map(({ key, label }) => ({ key, label })) : meta.shopCategories,
       ...counters,
     };
   });

@@ -87,6 +87,8 @@ export const pullPageSchema = z
     expenses: recordList,
     staff: recordList,
     attendance: recordList,
+    /** The categories the shop added itself, which no stock row may use yet. */
+    categories: z.array(z.object({ key: z.string(), label: z.string() }).passthrough()).nullish(),
     inventoryNextCursor: z.string().nullish(),
     inventoryHasMore: z.boolean().optional(),
   })

@@ -1,9 +1,9 @@
-import { PurchaseVoucherPage } from '@/inventory';
+import { VoucherRoute } from './VoucherRoute';
 
 export function generateStaticParams() {
   return [{ branch: '_', id: '_' }];
 }
 
 export default function PurchaseVoucherRoute() {
-  return <PurchaseVoucherPage />;
+  return <VoucherRoute />;
 }
