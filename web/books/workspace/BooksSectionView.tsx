@@ -14,7 +14,7 @@ import { TrialBalanceView } from './TrialBalanceView';
 import { visibleSectionsForArea, type BooksNav } from './booksNav';
 import { BankView, DepreciationView, FixedAssetsView, LoansView, PartiesView } from '../subledgers';
 import { RegistersView } from '../gst';
-import { GstProfileView } from '../setup';
+import { ExportJobsView, GstProfileView } from '../setup';
 
 function SectionPending({ nav }: { nav: BooksNav }) {
   const label = visibleSectionsForArea(nav.area, null, true).find((s) => s.section === nav.section)?.label ?? nav.section;
@@ -33,6 +33,7 @@ export function BooksSectionView({ nav }: { nav: BooksNav }) {
   if (nav.area === 'accounts' && nav.section === 'parties') return <PartiesView />;
   if (nav.area === 'gst' && nav.section === 'registers') return <RegistersView />;
   if (nav.area === 'setup' && nav.section === 'gst-profile') return <GstProfileView />;
+  if (nav.area === 'setup' && nav.section === 'export-jobs') return <ExportJobsView />;
   if (nav.area === 'setup' || (nav.area === 'accounts' && ['approvals', 'audit', 'purchase-reconciliation', 'input-reconciliation', 'gstr2b'].includes(nav.section))) {
     return <SectionPending nav={nav} />;
   }
