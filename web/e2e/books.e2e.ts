@@ -300,7 +300,7 @@ describe('books', () => {
     await waitForText(page, `Fiscal year: ${last}`, 'year-end-preview');
     await waitForText(page, `Net profit: ${RUPEES.format(349.75)}`, 'year-end-profit');
     await waitForText(page, 'Open periods: 12', 'year-end-open');
-    await page.getByText('Year-end close', { exact: true }).scrollIntoViewIfNeeded();
+    await page.getByText('Year-end close', { exact: true }).evaluate((el) => el.scrollIntoView({ block: 'center' }));
     await photograph(page, 'books-year-end');
     page.once('dialog', (dialog) => {
       expect(dialog.message()).toBe('Hard-lock all periods in this fiscal year and post closing journal?');
