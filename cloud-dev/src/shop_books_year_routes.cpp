@@ -207,7 +207,8 @@ Reply close_year(Call& call) {
 // The new year's opening: each balance-sheet account as the last year ended.
 Json opening_of(Database& db, const std::string& org, const FiscalYear& target) {
     const int64_t at = target.from();
-    const Json bs = books_statement(db, org, "balance-sheet", std::nullopt, at);
+    // Opening adjustments are dated the year's first instant, and belong to its opening.
+    const Json bs = books_statement(db, org, "balance-sheet", std::nullopt, at + 1);
     Json lines = Json::array();
     int64_t cash = 0, bank = 0, inventory = 0, capital = 0;
     for (const char* side : {"assets", "liabilities", "equity"})
