@@ -51,6 +51,18 @@ std::string books_period_status(Database& db, const std::string& org, const std:
 // "1234.50" for 123450 paise.
 std::string books_money_text(int64_t paise);
 
+// "2025-26" for a YYYY-MM month from April 2025 to March 2026.
+std::string books_fiscal_year_label(const std::string& period_key);
+// Stores a year's closing journal (source "YEAR_CLOSE") once, balanced, whatever the locks of its
+// month: the close is what locks the year.
+int64_t books_store_closing_journal(Database& db, const std::string& org, const std::string& source_id, int64_t entry_ms,
+                                    const std::string& narration, const std::vector<BooksLine>& lines, int64_t now_ms);
+// Every system account's code and type ("ASSET", "LIABILITY", "EQUITY", "INCOME", "EXPENSE").
+std::vector<std::pair<std::string, std::string>> books_account_types();
+
+// The year-end close and the new year's opening balances.
+void add_books_year_routes(Router& router);
+
 // Export jobs, the day-book CSV, the monthly close and its pack for the accountant.
 void add_books_export_routes(Router& router);
 

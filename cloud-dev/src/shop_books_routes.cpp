@@ -404,11 +404,17 @@ struct Balance {
     int64_t net() const { return debit - credit; }
 };
 
-std::map<std::string, Balance> balances(Database& db, const std::string& org, std::optional<int64_t> from, int64_t to) {
+// Each account's movement in [from, to). A year's closing journal moves its income and expense
+// into capital; a movement over a range leaves it out (the range's profit stays what was earned
+// in it), while a balance from the beginning keeps it.
+std::map<std::string, Balance> balances(Database& db, const std::string& org, std::optional<int64_t> from, int64_t to,
+                                        bool without_closing = false) {
     std::map<std::string, Balance> out;
-    for (const auto& row : db.rows("SELECT code, SUM(debit_paise), SUM(credit_paise) FROM books_lines WHERE org_id = ? "
-                                   "AND entry_ms >= ? AND entry_ms < ? GROUP BY code",
-                                   {org, from.value_or(INT64_MIN), to})) {
+    for (const auto& row : db.rows("SELECT l.code, SUM(l.debit_paise), SUM(l.credit_paise) FROM books_lines l "
+                                   "JOIN books_journals j ON j.id = l.journal_id WHERE l.org_id = ? "
+                                   "AND l.entry_ms >= ? AND l.entry_ms < ? AND (? = 0 OR j.source_type <> 'YEAR_CLOSE') "
+                                   "GROUP BY l.code",
+                                   {org, from.value_or(INT64_MIN), to, without_closing ? 1 : 0})) {
         out[row.text(0)] = {row.integer(1), row.integer(2)};
     }
     return out;
@@ -444,7 +450,7 @@ std::pair<std::optional<int64_t>, int64_t> range_of(Call& call, bool needs_from)
 Json paise(int64_t v) { return std::to_string(v); }
 
 Json trial_balance(Database& db, const std::string& org, std::optional<int64_t> from, int64_t to) {
-    const auto b = balances(db, org, from, to);
+    const auto b = balances(db, org, from, to, from.has_value());
     Json rows = Json::array();
     std::map<std::string, Json> groups;
     std::vector<std::string> group_order;
@@ -487,7 +493,7 @@ bool expense(const Account& a) { return std::string(a.type) == "EXPENSE"; }
 bool direct(const std::string& code) { return code == "PURCHASE" || code == "COGS"; }
 
 Json pnl(Database& db, const std::string& org, std::optional<int64_t> from, int64_t to) {
-    const auto b = balances(db, org, from, to);
+    const auto b = balances(db, org, from, to, true);
     const int64_t opening = from ? stock_before(db, org, *from) : 0;
     // The range's closing stock is what was held at its end.
     const int64_t closing = stock_before(db, org, to);
@@ -984,6 +990,22 @@ std::string books_period_status(Database& db, const std::string& org, const std:
 }
 
 std::string books_money_text(int64_t paise) { return money_text(paise); }
+
+std::string books_fiscal_year_label(const std::string& period_key) { return fiscal_year_label(period_key); }
+
+int64_t books_store_closing_journal(Database& db, const std::string& org, const std::string& source_id, int64_t entry_ms,
+                                    const std::string& narration, const std::vector<BooksLine>& lines, int64_t now_ms) {
+    ensure_books_schema(db);
+    if (auto earlier = books_journal_of(db, org, "YEAR_CLOSE", source_id)) return *earlier;
+    if (auto fault = journal_fault(lines)) throw ApiFailure{400, "BUSINESS_RULE", *fault};
+    return store_journal(db, org, "YEAR_CLOSE", source_id, entry_ms, narration, lines, now_ms);
+}
+
+std::vector<std::pair<std::string, std::string>> books_account_types() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& a : kAccounts) out.emplace_back(a.code, a.type);
+    return out;
+}
 
 void add_shop_books_routes(Router& router) {
     router.add("GET", "/api/v1/books/reports", reports);

@@ -350,6 +350,7 @@ void add_shop_routes(Router& router) {
     add_shop_channel_routes(router);
     add_shop_books_routes(router);
     add_books_export_routes(router);
+    add_books_year_routes(router);
     add_shop_books_subledger_routes(router);
     add_shop_books_asset_routes(router);
     add_shop_gst_routes(router);

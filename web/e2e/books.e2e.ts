@@ -244,4 +244,83 @@ describe('books', () => {
     await closedRow.scrollIntoViewIfNeeded();
     await photograph(page, 'books-periods-closed');
   });
+
+  it('lists the export jobs with their digests and downloads one that matches', async () => {
+    const { page } = browser;
+    const period = thisPeriod();
+    await page.goto(`/books?area=setup&section=export-jobs&period=${period}`);
+    await waitForText(page, 'Recent jobs with checksum verification metadata', 'export-jobs');
+    await page.getByTestId('export-job').first().waitFor({ timeout: 30_000 });
+    await page.getByLabel('Format').selectOption('CSV');
+    await page.getByRole('button', { name: 'Generate export' }).click();
+    await waitForText(page, 'Export ready — ', 'export-ready');
+    const jobs = (await shopFetch(page, '/api/v1/exports')).json.data as { id: string; fileName: string; checksum: string; exportType: string; format: string }[];
+    const made = jobs.find((j) => j.exportType === 'TRIAL_BALANCE' && j.format === 'CSV');
+    expect(made).toBeTruthy();
+    // Every job is listed with its status, size, digest and retention.
+    await expect.poll(() => page.getByTestId('export-job').count(), { timeout: 30_000 }).toBe(jobs.length);
+    const row = page.getByTestId('export-job').filter({ hasText: made!.fileName }).first();
+    await row.getByText(`SHA-256: ${made!.checksum.slice(0, 16)}…`).waitFor();
+    await row.getByText('Retained until', { exact: false }).waitFor();
+    await photograph(page, 'books-export-jobs');
+    const download = page.waitForEvent('download');
+    await row.getByRole('button', { name: 'Download' }).click();
+    const file = await download;
+    expect(file.suggestedFilename()).toBe(made!.fileName);
+    const where = path.join(OUTPUT, `books-export-${made!.fileName}`);
+    await file.saveAs(where);
+    expect(createHash('sha256').update(readFileSync(where)).digest('hex')).toBe(made!.checksum);
+  });
+
+  it('closes last financial year and opens this one with its balances', async () => {
+    const { page } = browser;
+    const period = thisPeriod();
+    const india = new Date(Date.now() + 330 * 60_000);
+    const thisYear = india.getUTCMonth() >= 3 ? india.getUTCFullYear() : india.getUTCFullYear() - 1;
+    const label = (start: number) => `${start}-${String((start + 1) % 100).padStart(2, '0')}`;
+    const last = label(thisYear - 1);
+    // A bill and a power bill of last year: ₹500 of sales and ₹150.25 of expense.
+    await cloud.seedShopRecords(DEMO_SHOP.id, {
+      sales: [
+        {
+          id: 'books-e2e-last-year',
+          billNumber: 'SS/T/LY1',
+          invoiceKind: 'TAX',
+          paymentMethod: 'CASH',
+          totalRupees: 590,
+          pricingJson: { cgstRupees: 45, sgstRupees: 45 },
+          createdAt: `${thisYear - 1}-08-10T06:30:00.000Z`,
+          items: [{ name: 'Toor Dal', qty: 1, priceRupees: 590 }],
+        },
+      ],
+      expenses: [{ id: 'books-e2e-last-power', amountPaise: '15025', paymentMethod: 'CASH', expenseDate: `${thisYear - 1}-08-31`, title: 'Electricity' }],
+    });
+
+    await page.goto(`/books?area=accounts&section=reports&period=${period}`);
+    await waitForText(page, `Fiscal year: ${last}`, 'year-end-preview');
+    await waitForText(page, `Net profit: ${RUPEES.format(349.75)}`, 'year-end-profit');
+    await waitForText(page, 'Open periods: 12', 'year-end-open');
+    await page.getByText('Year-end close', { exact: true }).evaluate((el) => el.scrollIntoView({ block: 'center' }));
+    await photograph(page, 'books-year-end');
+    page.once('dialog', (dialog) => {
+      expect(dialog.message()).toBe('Hard-lock all periods in this fiscal year and post closing journal?');
+      void dialog.accept();
+    });
+    await page.getByRole('button', { name: 'Run year-end close' }).click();
+    await waitForText(page, 'Fiscal year closed and periods hard-locked.', 'year-closed');
+
+    const periods = (await shopFetch(page, '/api/v1/accounting/periods')).json.data as { fiscalYearLabel: string; status: string }[];
+    const lastYear = periods.filter((p) => p.fiscalYearLabel === last);
+    expect(lastYear).toHaveLength(12);
+    expect(lastYear.every((p) => p.status === 'HARD_LOCKED')).toBe(true);
+    const bs = (await shopFetch(page, '/api/v1/books/reports?report=balance-sheet')).json.data as { balanced: boolean };
+    expect(bs.balanced).toBe(true);
+
+    await page.goto(`/books?area=setup&section=periods&period=${period}`);
+    await waitForText(page, `FY ${label(thisYear)} · carried from FY ${last} · as of ${thisYear}-04-01`, 'opening');
+    await photograph(page, 'books-fiscal-opening');
+    await page.getByRole('button', { name: 'Looks correct — confirm opening' }).click();
+    await waitForText(page, 'Opening balances confirmed for this fiscal year.', 'opening-confirmed');
+    await page.getByRole('button', { name: 'Confirmed' }).waitFor();
+  });
 });

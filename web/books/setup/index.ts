@@ -22,3 +22,5 @@ export {
   severityTone,
   type EinvoiceRow,
 } from './controlRules';
+export * from './exportJobs';
+export { ExportJobsView } from './ExportJobsView';

@@ -14,7 +14,7 @@ import { TrialBalanceView } from './TrialBalanceView';
 import { visibleSectionsForArea, type BooksNav } from './booksNav';
 import { BankView, DepreciationView, FixedAssetsView, LoansView, PartiesView } from '../subledgers';
 import { ExportView, HsnSacView, InputReconciliationView, PurchaseReconciliationView, RegistersView, ReturnPrepView, ShadowReport, TrustDashboard } from '../gst';
-import { AuditView, CertificationView, GstAutopilotView, GstProfileView, IrpView, PermissionsView, TdsView } from '../setup';
+import { AuditView, CertificationView, ExportJobsView, GstAutopilotView, GstProfileView, IrpView, PermissionsView, TdsView } from '../setup';
 
 function SectionPending({ nav }: { nav: BooksNav }) {
   const label = visibleSectionsForArea(nav.area, null, true).find((s) => s.section === nav.section)?.label ?? nav.section;
@@ -51,6 +51,7 @@ export function BooksSectionView({ nav }: { nav: BooksNav }) {
   if (nav.area === 'accounts' && nav.section === 'parties') return <PartiesView />;
   if (nav.area === 'gst' && nav.section === 'registers') return <RegistersView />;
   if (nav.area === 'setup' && nav.section === 'gst-profile') return <GstProfileView />;
+  if (nav.area === 'setup' && nav.section === 'export-jobs') return <ExportJobsView />;
   if (nav.area === 'gst' && nav.section === 'hsn') return <HsnSacView />;
   if (nav.area === 'gst' && nav.section === 'tds') return <TdsView />;
   if (nav.area === 'setup' && nav.section === 'irp') return <IrpView />;

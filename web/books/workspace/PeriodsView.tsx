@@ -10,6 +10,7 @@ import { saveDayBookCsv } from './booksFiles';
 import { parseTrialBalanceCsv } from './trialBalanceCsv';
 import { useBooksRefresh } from './useBooksRefresh';
 import { periodLockable } from './workQueues';
+import { FiscalYearOpeningCard } from './YearEndViews';
 
 interface Period {
   periodKey: string;
@@ -174,6 +175,7 @@ function DayBookDownload() {
 export function PeriodsView() {
   return (
     <div className="space-y-4">
+      <FiscalYearOpeningCard />
       <OpeningImport />
       <DayBookDownload />
       <PeriodLocks />

@@ -7,6 +7,7 @@ import { periodKeyOf, useBooksCan, useBooksLink, useBooksRead, useBooksWorkspace
 import { saveDayBookCsv } from './booksFiles';
 import type { DayBookEntry } from './dayBook';
 import { DayBookList } from './JournalsView';
+import { YearEndCloseCard } from './YearEndViews';
 
 interface Comparative {
   current?: { netProfitPaise?: string };
@@ -113,6 +114,7 @@ export function ReportsView() {
       >
         <DayBookList entries={Array.isArray(dayBook.data) ? dayBook.data : []} empty="No vouchers in this period." />
       </SectionCard>
+      <YearEndCloseCard />
     </div>
   );
 }

@@ -219,6 +219,11 @@ export class CloudStandIn {
     await this.control('POST', '/_test/reset', {});
   }
 
+  /** Stores shop records (sales, expenses, …) as the organisation's own, dated as they say. */
+  async seedShopRecords(orgId: string, records: Record<string, unknown[]>): Promise<void> {
+    await this.control('POST', '/_test/shop/records', { orgId, records });
+  }
+
   /** The demo shop's made-up past: `days` days of bills, expenses and WhatsApp messages before it opened. */
   generateDemoHistory(options: { orgId?: string; days?: number; seed?: number } = {}): Promise<{ days: number; bills: number; expenses: number; whatsappMessages: number; from: string; to: string }> {
     return this.control('POST', '/_test/shop/demo-history', options);
