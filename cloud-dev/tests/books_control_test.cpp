@@ -151,7 +151,9 @@ TEST_F(BooksControlTest, AnIrnIsTheHashOfGstinBillAndYearAndCancelsWithin24Hours
     EXPECT_EQ(late.status, 400) << late.body;
     EXPECT_EQ(late.error()["message"], "An IRN can be cancelled only within 24 hours of its generation");
     std::vector<std::string> seen;
-    for (const auto& e : get("/api/v1/books/einvoice", who).data()) seen.push_back(e["shopSale"]["billNumber"].get<std::string>() + " " + e["status"].get<std::string>());
+    const Answer listed = get("/api/v1/books/einvoice", who);
+    ASSERT_EQ(listed.status, 200) << listed.body;
+    for (const auto& e : listed.data()) seen.push_back(e["shopSale"]["billNumber"].get<std::string>() + " " + e["status"].get<std::string>());
     EXPECT_EQ(seen, (std::vector<std::string>{"SS/C/irn-b GENERATED", "SS/C/irn-a CANCELLED"}));
     const json attempts = get("/api/v1/gst/irp/attempts", who).data();
     EXPECT_EQ(attempts[0]["operation"], "CANCEL_IRN");
@@ -294,8 +296,9 @@ TEST_F(BooksControlTest, MakerCheckerAndAutopilotAreTheOwners) {
 
     const std::string month = india_month();
     EXPECT_EQ(post("/api/v1/gst/automation/run", {{"periodKey", month}}, who).data()["skipped"], true);
-    EXPECT_EQ(send("PATCH", "/api/v1/gst/automation", {{"enabled", true}}, accountant()).status, 403);
-    ASSERT_EQ(send("PATCH", "/api/v1/gst/automation", {{"enabled", true}}, who).status, 200);
+    EXPECT_EQ(send("PATCH", "/api/v1/gst/automation", json{{"enabled", true}}, accountant()).status, 403);
+    const Answer switched = send("PATCH", "/api/v1/gst/automation", json{{"enabled", true}}, who);
+    ASSERT_EQ(switched.status, 200) << switched.body;
     const Answer ran = post("/api/v1/gst/automation/run", {{"periodKey", month}}, who);
     ASSERT_EQ(ran.status, 200) << ran.body;
     EXPECT_EQ(ran.data()["skipped"], false);

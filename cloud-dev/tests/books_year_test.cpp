@@ -158,14 +158,15 @@ TEST_F(BooksYearTest, TheNewYearOpensWithLastYearsBalancesAndOneAdjustment) {
     EXPECT_EQ(opening["previousFiscalYear"], label(last));
     EXPECT_EQ(opening["asOfDate"], std::to_string(last + 1) + "-04-01");
     EXPECT_FALSE(opening["confirmed"]);
-    // Last year closed, so what it carries forward balances, and the cash is what it ended with.
+    // Last year closed, so what it carries forward balances, and the cash is what it ended with
+    // together with what is dated the new year's first instant (opening entries and adjustments).
     int64_t debit = 0, credit = 0;
     for (const auto& l : opening["lines"]) {
         debit += paise(l["debitPaise"]);
         credit += paise(l["creditPaise"]);
     }
     EXPECT_EQ(debit, credit) << opening.dump();
-    const auto tb_end = nets(report("report=trial-balance&to=" + std::to_string(last + 1) + "-03-31T18:30:00.000Z"));
+    const auto tb_end = nets(report("report=trial-balance&to=" + std::to_string(last + 1) + "-03-31T18:30:00.001Z"));
     EXPECT_EQ(paise(opening["highlights"]["cashPaise"]), tb_end.at("CASH"));
     EXPECT_EQ(paise(opening["highlights"]["capitalPaise"]), -tb_end.at("CAPITAL"));
 
