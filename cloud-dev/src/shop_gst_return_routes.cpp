@@ -13,6 +13,7 @@
 
 #include "books_ledger.hpp"
 #include "exact_numbers.hpp"
+#include "gstin.hpp"
 #include "purchase_posting.hpp"
 #include "sync_service.hpp"
 #include "zip_writer.hpp"
@@ -65,18 +66,6 @@ std::string period_key_param(Call& call) {
     }
     books_month_bounds(key);  // refuses what is no month
     return key;
-}
-
-bool gstin_valid(const std::string& gstin) {
-    static const std::regex form("^[0-9]{2}[A-Z]{5}[0-9]{4}[A-Z][1-9A-Z]Z[0-9A-Z]$");
-    if (!std::regex_match(gstin, form)) return false;
-    static const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    int sum = 0;
-    for (size_t i = 0; i < 14; ++i) {
-        const int product = static_cast<int>(alphabet.find(gstin[i])) * (i % 2 == 0 ? 1 : 2);
-        sum += product / 36 + product % 36;
-    }
-    return alphabet[(36 - sum % 36) % 36] == gstin[14];
 }
 
 Json org_settings(Database& db, const std::string& org) {
@@ -191,7 +180,7 @@ Preflight preflight_of(Database& db, const std::string& org, const std::string& 
     const std::string gstin = purchases::shop_gstin(db, org);
     if (gstin.empty())
         p.add("GSTIN_MISSING", true, "Shop GSTIN is missing — add it under Invoice settings → Tax invoice.", "/invoices/settings");
-    else if (!gstin_valid(gstin))
+    else if (!valid_gstin(gstin))
         p.add("GSTIN_INVALID", true, "Shop GSTIN " + gstin + " fails its format or check character.", "/invoices/settings");
     if (type == "GSTR1" || type == "GSTR3B")
         if (const int64_t n = tax_bills_outside_register(db, org, key))
@@ -308,7 +297,7 @@ Reply preparation_action(Call& call) {
     if (action == "draft") {
         if (status && *status != "DRAFT" && *status != "REVIEWED") out_of_order(type, status, action);
         const std::string gstin = purchases::shop_gstin(db, org);
-        if (!gstin_valid(gstin))
+        if (!valid_gstin(gstin))
             throw ApiFailure{409, "GSTIN_REQUIRED", "Add a valid 15-character GSTIN under Invoice settings → Tax invoice before building return drafts."};
         std::optional<int64_t> parent;
         if (type == "GSTR1A") {

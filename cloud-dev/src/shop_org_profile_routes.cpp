@@ -8,6 +8,7 @@
 #include <set>
 
 #include "data_export.hpp"
+#include "gstin.hpp"
 #include "org_deletion.hpp"
 #include "secrets.hpp"
 #include "shop_records.hpp"
@@ -37,19 +38,6 @@ std::string check_org_name(const Json& value) {
     if (text_length(name) < kOrgNameMin) invalid("Organization name must be at least 2 characters");
     if (text_length(name) > kOrgNameMax) invalid("Organization name must be at most 100 characters");
     return name;
-}
-
-// The form of a GSTIN and its check character (positions weighted 1 and 2, base 36).
-bool valid_gstin(const std::string& gstin) {
-    static const std::regex pattern("^[0-9]{2}[A-Z]{5}[0-9]{4}[A-Z][1-9A-Z]Z[0-9A-Z]$");
-    if (!std::regex_match(gstin, pattern)) return false;
-    static const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    int sum = 0;
-    for (size_t i = 0; i < 14; ++i) {
-        const int product = static_cast<int>(alphabet.find(gstin[i])) * (i % 2 == 0 ? 1 : 2);
-        sum += product / 36 + product % 36;
-    }
-    return alphabet[(36 - sum % 36) % 36] == gstin[14];
 }
 
 // A logo is kept only as a data address of a small image: an outside address would be fetched
