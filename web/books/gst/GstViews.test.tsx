@@ -1,11 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { renderInBooksWorkspace } from '../workspace/renderInBooksWorkspace';
 import type { ReactNode } from 'react';
 import { ApiClientError } from '@/foundation/api';
 import type { BooksStatus } from '../booksStatus';
-import { BooksFeedback, BooksFeedbackProvider } from '../workspace/BooksShared';
-import { BooksWorkspaceContext, type BooksWorkspace } from '../workspace/booksContext';
 import { ExportView } from './ExportView';
 import { ReturnPrepView } from './ReturnPrepView';
 import { PurchaseReconciliationView } from './ReconciliationViews';
@@ -45,26 +43,7 @@ afterEach(() => {
 const STATUS = { gstin: '08AAKFS4321M1ZV', gstinConfigured: true, accountingFlags: { complianceGuardEnabled: true } } as unknown as BooksStatus;
 
 function renderView(view: ReactNode, status: BooksStatus = STATUS) {
-  const workspace: BooksWorkspace = {
-    orgId: 'org-1',
-    role: 'OWNER',
-    period: '052026',
-    status,
-    invoiceSettingsHref: '/shop/b/_/invoices/settings',
-    customersHref: '/shop/b/_/customers',
-    suppliersHref: '/shop/b/_/purchases/suppliers',
-  };
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  return render(
-    <QueryClientProvider client={client}>
-      <BooksFeedbackProvider>
-        <BooksWorkspaceContext.Provider value={workspace}>
-          <BooksFeedback />
-          {view}
-        </BooksWorkspaceContext.Provider>
-      </BooksFeedbackProvider>
-    </QueryClientProvider>,
-  );
+  return renderInBooksWorkspace(view, { period: '052026', status });
 }
 
 const applicability = (preparations: unknown[]) => ({

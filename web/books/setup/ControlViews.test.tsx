@@ -1,9 +1,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
+import type { BooksStatus } from '../booksStatus';
+import { renderInBooksWorkspace } from '../workspace/renderInBooksWorkspace';
 import type { ReactNode } from 'react';
-import { BooksFeedback, BooksFeedbackProvider } from '../workspace/BooksShared';
-import { BooksWorkspaceContext, type BooksWorkspace } from '../workspace/booksContext';
 import { HsnSacView } from '../gst/HsnSacView';
 import { AuditView } from './AuditView';
 import { CertificationView } from './CertificationView';
@@ -32,26 +31,7 @@ afterEach(() => {
 });
 
 function renderView(view: ReactNode, role = 'OWNER') {
-  const workspace: BooksWorkspace = {
-    orgId: 'org-1',
-    role,
-    period: '042026',
-    status: { gstinConfigured: true },
-    invoiceSettingsHref: '/invoices/settings',
-    customersHref: '/customers',
-    suppliersHref: '/purchases/suppliers',
-  };
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  return render(
-    <QueryClientProvider client={client}>
-      <BooksFeedbackProvider>
-        <BooksWorkspaceContext.Provider value={workspace}>
-          <BooksFeedback />
-          {view}
-        </BooksWorkspaceContext.Provider>
-      </BooksFeedbackProvider>
-    </QueryClientProvider>,
-  );
+  return renderInBooksWorkspace(view, { role, status: { gstinConfigured: true } as BooksStatus });
 }
 
 const posts = (path: string) => sent.filter((s) => s.method !== 'GET' && s.path === path);

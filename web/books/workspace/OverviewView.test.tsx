@@ -1,9 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
+import { renderInBooksWorkspace } from './renderInBooksWorkspace';
 import type { BooksStatus } from '../booksStatus';
-import { BooksFeedback, BooksFeedbackProvider } from './BooksShared';
-import { BooksWorkspaceContext, type BooksWorkspace } from './booksContext';
 import { OverviewView } from './OverviewView';
 
 const answers = new Map<string, unknown>();
@@ -37,26 +35,7 @@ afterEach(() => {
 });
 
 function renderOverview(status: BooksStatus) {
-  const workspace: BooksWorkspace = {
-    orgId: 'org-1',
-    role: 'OWNER',
-    period: '042025',
-    status,
-    invoiceSettingsHref: '/shop/b/_/invoices/settings',
-    customersHref: '/shop/b/_/customers',
-    suppliersHref: '/shop/b/_/purchases/suppliers',
-  };
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  return render(
-    <QueryClientProvider client={client}>
-      <BooksFeedbackProvider>
-        <BooksWorkspaceContext.Provider value={workspace}>
-          <BooksFeedback />
-          <OverviewView />
-        </BooksWorkspaceContext.Provider>
-      </BooksFeedbackProvider>
-    </QueryClientProvider>,
-  );
+  return renderInBooksWorkspace(<OverviewView />, { period: '042025', status });
 }
 
 const ready = { gstinConfigured: true, certification: { rolloutStage: 'PRODUCTION', status: 'PASS' } };

@@ -1,9 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import type { BooksStatus } from '../booksStatus';
-import { BooksFeedback, BooksFeedbackProvider } from './BooksShared';
-import { BooksWorkspaceContext, type BooksWorkspace } from './booksContext';
+import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
+import { renderInBooksWorkspace } from './renderInBooksWorkspace';
 import { FiscalYearOpeningCard, YearEndCloseCard } from './YearEndViews';
 import { YEAR_END_CONFIRM, openingAdjustment, openingCaption, type FiscalYearOpening } from './yearEnd';
 
@@ -43,26 +40,7 @@ const OPENING: FiscalYearOpening = {
 };
 
 function renderWith(role: string, node: React.ReactNode) {
-  const workspace: BooksWorkspace = {
-    orgId: 'org-1',
-    role,
-    period: '122026',
-    status: {} as BooksStatus,
-    invoiceSettingsHref: '/i',
-    customersHref: '/c',
-    suppliersHref: '/s',
-  };
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  return render(
-    <QueryClientProvider client={client}>
-      <BooksFeedbackProvider>
-        <BooksWorkspaceContext.Provider value={workspace}>
-          <BooksFeedback />
-          {node}
-        </BooksWorkspaceContext.Provider>
-      </BooksFeedbackProvider>
-    </QueryClientProvider>,
-  );
+  return renderInBooksWorkspace(node, { role, period: '122026' });
 }
 
 describe('opening rules', () => {
