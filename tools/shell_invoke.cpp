@@ -1,10 +1,13 @@
-// shell-invoke [--origin URL] NAME [JSON-ARGS]
+// shell-invoke [--origin URL] NAME [JSON-ARGS | -]
 //
 // Runs one page call through the shell's permission check and dispatcher without a window,
 // as a call from the page at URL (the local sign-in page by default). Prints the JSON answer
-// or the failure text on one line; exits 0 for an answer and 1 for a failure.
+// or the failure text on one line; exits 0 for an answer and 1 for a failure. With "-" the
+// arguments are read from standard input: a shop snapshot is longer than one command-line
+// argument may be.
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "bundle/app_context.hpp"
@@ -19,7 +22,7 @@ public:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: shell-invoke [--origin URL] NAME [JSON-ARGS]\n");
+    std::fprintf(stderr, "usage: shell-invoke [--origin URL] NAME [JSON-ARGS | -]\n");
     return 2;
 }
 
@@ -38,7 +41,10 @@ int main(int argc, char** argv) {
     std::string name = argv[i++];
     kx::Json args = kx::Json::object();
     if (i < argc) {
-        args = kx::Json::parse(argv[i], nullptr, false);
+        const std::string text = std::string(argv[i]) == "-"
+                                     ? std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>())
+                                     : std::string(argv[i]);
+        args = kx::Json::parse(text, nullptr, false);
         if (args.is_discarded()) {
             std::fprintf(stderr, "shell-invoke: JSON-ARGS is not valid JSON\n");
             return 2;

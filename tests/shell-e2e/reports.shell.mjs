@@ -78,12 +78,22 @@ const press = (shell, label, timeoutMs = 30000) =>
 const shows = (shell, text, timeoutMs = 30000) =>
   until(`"${text}" on the page`, async () => ((await pageText(shell)).includes(text) ? true : null), timeoutMs);
 
-/** A file in the downloads folder once it is whole (no partial name left). */
-const downloaded = (folder, name) =>
-  until(`${name} in the downloads`, () => {
+/**
+ * A file in the downloads folder once it is whole: no partial name left, and the same bytes at
+ * two looks in a row (the web view may make the file before it writes into it).
+ */
+const downloaded = (folder, name) => {
+  let last = null;
+  return until(`${name} in the downloads`, async () => {
     const names = readdirSync(folder);
-    return names.includes(name) && !names.some((n) => n.endsWith('.part') || n.endsWith('.download')) ? readFileSync(path.join(folder, name)) : null;
+    if (!names.includes(name) || names.some((n) => n.endsWith('.part') || n.endsWith('.download') || n.endsWith('.wkdownload'))) return null;
+    const bytes = readFileSync(path.join(folder, name));
+    const settled = bytes.length > 0 && last !== null && bytes.equals(last);
+    last = bytes;
+    if (!settled) await sleep(250);
+    return settled ? bytes : null;
   }, 30000);
+};
 
 /** A figure as a report draws it, in paise ("₹12,345.60" → 1234560). */
 const paiseOf = (text) => Math.round(Number(String(text).replace(/[^\d.-]/g, '')) * 100);

@@ -248,7 +248,8 @@ test('offline at the counter: check-in, confirmed check-out and the refusals; th
   await photograph(shell, 'staff-scan-refused');
   await loadEngine(shell);
   const day = await inPage(shell, `async (lf, orgId) => lf.getLocalDb().getAll('attendance', orgId)`, [ORG]);
-  const priya = day.filter((row) => row.staffId === 'd67799ca-a88c-4009-983e-03f529f7c4df');
+  // Only today's punched day: the demo's past days of hers were marked by hand, with no punch.
+  const priya = day.filter((row) => row.staffId === 'd67799ca-a88c-4009-983e-03f529f7c4df' && row.checkInAt);
   assert.equal(priya.length, 1, JSON.stringify(day));
   assert.ok(priya[0].checkInAt && priya[0].checkOutAt, JSON.stringify(priya[0]));
 
@@ -257,7 +258,7 @@ test('offline at the counter: check-in, confirmed check-out and the refusals; th
   await inPage(shell, `async (lf, orgId) => lf.getSyncEngine().runSync(orgId, { force: true })`, [ORG]).catch(() => undefined);
   const atCloud = await until('the day at the cloud', async () => {
     const rows = await owner('GET', '/api/v1/staff/attendance').catch(() => []);
-    const mine = rows.filter((row) => row.staffId === 'd67799ca-a88c-4009-983e-03f529f7c4df');
+    const mine = rows.filter((row) => row.staffId === 'd67799ca-a88c-4009-983e-03f529f7c4df' && row.date === priya[0].date);
     return mine.length && mine[0].checkOutAt ? mine : null;
   }, 90000);
   assert.equal(atCloud.length, 1, JSON.stringify(atCloud));

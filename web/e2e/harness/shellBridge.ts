@@ -38,15 +38,19 @@ export class PrivateShell {
     return new PrivateShell(dataHome, folders);
   }
 
-  /** Runs one command; a failing command answers `ok: false`, it never rejects. */
+  /**
+   * Runs one command; a failing command answers `ok: false`, it never rejects. The arguments go
+   * through standard input: a shop snapshot is longer than one command-line argument may be.
+   */
   invoke(command: string, args: unknown = {}): Promise<ShellAnswer> {
     return new Promise((resolve) => {
-      execFile(
+      const child = execFile(
         SHELL_INVOKE,
-        [command, JSON.stringify(args)],
+        [command, '-'],
         { env: { ...process.env, ...this.folders }, maxBuffer: MAX_ANSWER_BYTES },
         (error, stdout) => resolve({ ok: !error, text: stdout.trim() }),
       );
+      child.stdin?.end(JSON.stringify(args));
     });
   }
 
