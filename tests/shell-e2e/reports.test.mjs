@@ -4,8 +4,7 @@
 // in the desktop browser while the window stays on the page; the trail names each person's role.
 // Offline (the cloud stopped, its data kept): the reports hub's "Range" summary of two days last
 // month is this PC's copy of those days' bills, to the paisa the cloud's figure for them.
-// Each page photographed at 1280 × 800 and 1024 × 680 (output/). Not yet in a suite: it has not
-// run to its end. By hand: flock /tmp/kx-real-window.lock xvfb-run -a node --test ./reports.shell.mjs
+// Each page photographed at 1280 × 800 and 1024 × 680 (output/).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
