@@ -93,10 +93,6 @@ Range range_of_parameters(const Json& parameters, int64_t now) {
     return {std::nullopt, now + 1, "all-dates"};
 }
 
-std::vector<std::string> ledger_row(const Json& row) {
-    return {row.value("code", ""), row.value("name", ""), rupees(row["debitPaise"]), rupees(row["creditPaise"])};
-}
-
 void add_group_rows(Table& t, const Json& group, int depth) {
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
     t.rows.push_back({indent + group.value("name", ""), rupees(group["debitPaise"]), rupees(group["creditPaise"])});

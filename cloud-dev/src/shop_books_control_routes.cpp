@@ -92,14 +92,6 @@ std::string period_param(Call& call) {
     return key;
 }
 
-std::optional<std::string> optional_period(Call& call) {
-    auto key = param(call, "periodKey");
-    if (!key) key = field_text(call.body(), "periodKey");
-    if (!key) return std::nullopt;
-    books_month_bounds(*key);
-    return key;
-}
-
 // ---- HSN/SAC ----
 
 constexpr const char* kHsnCatalogVersion = "DEMO-HSN-2026.04";
