@@ -10,7 +10,7 @@ import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
 import { DEMO_OWNER, DEMO_SHOP } from './harness/demo';
 import { pageFetch } from './harness/pageFetch';
-import { photograph, signInAs } from './harness/photos';
+import { photograph, signInAs, waitForPageText } from './harness/photos';
 
 const SHOP_HEADERS = { 'Content-Type': 'application/json', 'X-Organization-Id': DEMO_SHOP.id, 'X-Branch-Id': DEMO_SHOP.mainBranchId };
 
@@ -39,15 +39,7 @@ async function shopFetch<T>(page: Page, urlPath: string, init: { method?: string
   return { status: answer.status, data: (answer.json as { data: T }).data };
 }
 
-async function waitForText(page: Page, text: string): Promise<void> {
-  await page
-    .getByText(text, { exact: false })
-    .first()
-    .waitFor({ timeout: 30_000 })
-    .catch(async (error: unknown) => {
-      throw new Error(`${String(error)} at ${page.url()}: ${(await page.textContent('main'))?.slice(0, 600)}`);
-    });
-}
+const waitForText = (page: Page, text: string) => waitForPageText(page, text);
 
 function indiaPeriod(): string {
   const india = new Date(Date.now() + 330 * 60_000);

@@ -10,6 +10,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
+import { waitForPageText } from './harness/photos';
 import { CloudStandIn } from './harness/cloud';
 import { DEMO_OWNER, DEMO_SHOP } from './harness/demo';
 import { pageFetch, postJson } from './harness/pageFetch';
@@ -63,16 +64,7 @@ async function shopFetch<T>(page: Page, urlPath: string, init: { method?: string
   return { status: answer.status, data: json.data };
 }
 
-async function waitForText(page: Page, text: string, name: string): Promise<void> {
-  await page
-    .getByText(text, { exact: false })
-    .first()
-    .waitFor({ timeout: 30_000 })
-    .catch(async (error: unknown) => {
-      await page.screenshot({ path: path.join(OUTPUT, `debug-subledgers-${name}.png`) });
-      throw new Error(`${String(error)} at ${page.url()}: ${(await page.textContent('main'))?.slice(0, 600)}`);
-    });
-}
+const waitForText = (page: Page, text: string, name: string) => waitForPageText(page, text, `subledgers-${name}`);
 
 function indiaMonth(offset = 0): { period: string; key: string } {
   const india = new Date(Date.now() + 330 * 60_000);

@@ -12,7 +12,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
 import { DEMO_OWNER, DEMO_SHOP } from './harness/demo';
-import { PHOTO_OUTPUT, photograph, signInAs } from './harness/photos';
+import { photograph, signInAs, waitForPageText } from './harness/photos';
 
 const PERIOD = '052026';
 const SEED = path.resolve(__dirname, '..', '..', 'cloud-dev', 'seed');
@@ -32,16 +32,7 @@ afterAll(async () => {
   await cloud?.stop();
 });
 
-async function waitForText(page: Page, text: string, name: string): Promise<void> {
-  await page
-    .getByText(text, { exact: false })
-    .first()
-    .waitFor({ timeout: 30_000 })
-    .catch(async (error: unknown) => {
-      await page.screenshot({ path: path.join(PHOTO_OUTPUT, `debug-gst-${name}.png`) });
-      throw new Error(`${String(error)} at ${page.url()}: ${(await page.textContent('main'))?.slice(0, 600)}`);
-    });
-}
+const waitForText = (page: Page, text: string, name: string) => waitForPageText(page, text, `gst-${name}`);
 
 /** The cells of a summary row by its label, as the page shows them. */
 async function summaryRow(page: Page, label: string): Promise<string[]> {

@@ -31,3 +31,21 @@ export async function signInAs(page: Page, who: { email: string; password: strin
   const answer = await postJson(page, '/api/v1/auth/login', { email: who.email, password: who.password });
   if (!answer.ok || answer.status !== 200) throw new Error(`sign-in as ${who.email} failed`);
 }
+
+/**
+ * Waits up to 30 s for `text` on the page. On failure the error names the address and the start
+ * of the main text, and with `debugName` the page is photographed as output/debug-<debugName>.png.
+ */
+export async function waitForPageText(page: Page, text: string, debugName?: string): Promise<void> {
+  await page
+    .getByText(text, { exact: false })
+    .first()
+    .waitFor({ timeout: 30_000 })
+    .catch(async (error: unknown) => {
+      if (debugName) {
+        mkdirSync(PHOTO_OUTPUT, { recursive: true });
+        await page.screenshot({ path: path.join(PHOTO_OUTPUT, `debug-${debugName}.png`) });
+      }
+      throw new Error(`${String(error)} at ${page.url()}: ${(await page.textContent('main'))?.slice(0, 600)}`);
+    });
+}
