@@ -44,7 +44,7 @@ async function tour(shell, pages) {
     );
     if (/Something went wrong/.test(alert)) problems.push(`${route}: error view — ${alert}`);
     if (expected && !text.includes(expected)) problems.push(`${route}: no "${expected}"`);
-    const name = `tour${route.split('?')[0].replaceAll('/_/', '/').replace(/\/$/, '').replaceAll('/', '-')}${route.split('?')[0].endsWith('/_/') ? '-one' : ''}${route.includes('tab=') ? `-${route.split('tab=')[1]}` : ''}`;
+    const name = `tour${route.split('?')[0].replaceAll('/_/', '/').replace(/\/$/, '').replaceAll('/', '-')}${route.split('?')[0].endsWith('/_/') ? '-one' : ''}${route.includes('tab=') ? `-${route.split('tab=')[1]}` : ''}${route.includes('section=') ? `-${route.split('section=')[1]}` : ''}`;
     for (const [width, height] of [[1280, 800], [1024, 680]]) {
       await shell.wd('POST', `/session/${shell.sessionId}/window/rect`, { width, height });
       await screenshot(shell, `${name}-${width}x${height}`);
