@@ -604,6 +604,9 @@ Reply integration_sync(Call& call) {
 
 // The supplier invoices of a GSTR-2B file in the layout the README states:
 // {"b2b": [{"ctin", "trdnm", "inv": [{"inum", "dt", "txval", "igst", "cgst", "sgst"}]}]}, rupees.
+// ₹1,000 crore: far above any one invoice, low enough that the sums of a file stay exact.
+constexpr int64_t kMaxInvoicePaise = 1'000'000'000'000;
+
 std::vector<Json> records_of_2b(const Json& file) {
     const Json& b2b = member(member(file, "data").is_object() ? file["data"] : file, "b2b");
     if (!b2b.is_array()) throw ApiFailure{400, "VALIDATION_ERROR", "The GSTR-2B file has no b2b list"};
@@ -614,9 +617,20 @@ std::vector<Json> records_of_2b(const Json& file) {
         for (const auto& inv : supplier["inv"]) {
             const std::string number = field_text(inv, "inum").value_or("");
             if (number.empty()) throw ApiFailure{400, "VALIDATION_ERROR", "An invoice of " + ctin + " has no inum"};
-            const int64_t tax = rupees_to_paise(member(inv, "igst")) + rupees_to_paise(member(inv, "cgst")) + rupees_to_paise(member(inv, "sgst"));
+            // An amount that cannot be read would count as nothing and show as a mismatch the
+            // supplier never made, so the file is refused instead, naming the invoice.
+            const auto amount = [&](const char* field) -> int64_t {
+                const Json& value = member(inv, field);
+                if (value.is_null()) return 0;
+                const auto paise = scaled_half_up(value, 2);
+                if (!paise || *paise < 0 || *paise > kMaxInvoicePaise)
+                    throw ApiFailure{400, "VALIDATION_ERROR", "Invoice " + number + " of " + ctin + " has an unreadable " + field};
+                return *paise;
+            };
+            const int64_t taxable = amount("txval");
+            const int64_t tax = amount("igst") + amount("cgst") + amount("sgst");
             out.push_back({{"documentNumber", number}, {"gstin", ctin}, {"supplierName", field_text(supplier, "trdnm").value_or("")},
-                           {"documentDate", field_text(inv, "dt").value_or("")}, {"taxablePaise", paise(rupees_to_paise(member(inv, "txval")))},
+                           {"documentDate", field_text(inv, "dt").value_or("")}, {"taxablePaise", paise(taxable)},
                            {"taxPaise", paise(tax)}});
         }
     }

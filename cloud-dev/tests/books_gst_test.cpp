@@ -159,6 +159,15 @@ TEST_F(BooksGstTest, TheSeededGstr2bFileShowsItsOneMismatch) {
                    shop_headers(kCashierEmail, kCashierPassword))
                   .status,
               403);
+    // An amount that cannot be read, is negative or beyond any invoice refuses the file, naming the
+    // invoice, and the list imported before stays as it was.
+    for (const json& bad : {json("x"), json(-5), json(1e308), json("12.5.1")}) {
+        json broken = {{"b2b", {{{"ctin", "08AABCM1234F1Z5"}, {"inv", {{{"inum", "A1"}, {"txval", 100}, {"igst", bad}}}}}}}};
+        const Answer refused = post("/api/v1/reconciliation/gstr2b", {{"action", "import-gstr2b"}, {"periodKey", "2026-05"}, {"json", broken}}, who);
+        EXPECT_EQ(refused.status, 400) << bad.dump();
+        EXPECT_EQ(refused.error()["message"], "Invoice A1 of 08AABCM1234F1Z5 has an unreadable igst") << bad.dump();
+    }
+    EXPECT_EQ(get("/api/v1/reconciliation/gstr2b?view=issues&periodKey=2026-05", who).data()["issues"].size(), 1u);
     // The open issue now warns GSTR-3B's pre-flight.
     const json pre = get("/api/v1/accounting/compliance/preflight?period=052026&returnType=GSTR3B", who).data();
     bool warned = false;
