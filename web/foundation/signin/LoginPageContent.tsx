@@ -28,7 +28,6 @@ import { Button } from '../ui/Button';
 import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { Input } from '../ui/Input';
 import { Label } from '../ui/Label';
-import { PageLoader } from '../ui/PageLoader';
 import { AuthDivider } from './AuthDivider';
 import { AuthLayoutClient } from './AuthLayoutClient';
 import { AuthTitle } from './AuthTitle';
@@ -50,8 +49,15 @@ function dropPasswordFromAddress(): void {
   window.history.replaceState(window.history.state, '', `${url.pathname}${url.search}${url.hash}`);
 }
 
-function LoginForm() {
-  const params = useSearchParams();
+const NO_PARAMS = new URLSearchParams();
+
+/**
+ * The sign-in card. `inert` is its first picture, written into the built page so the form shows
+ * before the scripts have run: no effects, fields that take no keys yet (keys typed there would be
+ * lost when the live form takes its place) and carry no ids (what looks for the form finds the
+ * live one), and nothing that differs inside the shell.
+ */
+function LoginForm({ params, inert = false }: { params: Pick<URLSearchParams, 'get'>; inert?: boolean }) {
   const router = useRouter();
   const native = useNativeShell();
   const online = useBrowserOnline();
@@ -72,11 +78,12 @@ function LoginForm() {
   const replace = useCallback((path: string) => router.replace(path), [router]);
 
   useEffect(() => {
-    dropPasswordFromAddress();
-  }, []);
+    if (!inert) dropPasswordFromAddress();
+  }, [inert]);
 
   // What the address and the last visit left for this page to say.
   useEffect(() => {
+    if (inert) return;
     if (params.get('reset') === '1') showWarning(LOGIN_TEXTS.passwordUpdated);
     const error = params.get('error');
     if (error) {
@@ -95,10 +102,11 @@ function LoginForm() {
     };
     window.addEventListener(NATIVE_OAUTH_NOTICE_EVENT, onNotice);
     return () => window.removeEventListener(NATIVE_OAUTH_NOTICE_EVENT, onNotice);
-  }, [params, showWarning, showError]);
+  }, [inert, params, showWarning, showError]);
 
   // A session that is already there leaves for the first page by itself.
   useEffect(() => {
+    if (inert) return;
     let gone = false;
     const started = submissions.current;
     const cancelled = () => gone || submissions.current !== started;
@@ -109,7 +117,7 @@ function LoginForm() {
     return () => {
       gone = true;
     };
-  }, [callbackUrl, replace]);
+  }, [inert, callbackUrl, replace]);
 
   const settle = (outcome: SignInOutcome) => {
     switch (outcome.kind) {
@@ -133,7 +141,7 @@ function LoginForm() {
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
-    if (sending) return;
+    if (sending || inert) return;
     submissions.current += 1;
     feedback.clear();
     setSending(true);
@@ -163,7 +171,7 @@ function LoginForm() {
       <CardHeader>
         <AuthTitle>{codeStep ? LOGIN_TEXTS.codeTitle : LOGIN_TEXTS.title}</AuthTitle>
         <CardDescription>{codeStep ? LOGIN_TEXTS.codeDescription : LOGIN_TEXTS.description}</CardDescription>
-        {native ? null : (
+        {native || inert ? null : (
           <p className="text-xs text-muted-foreground">
             {LOGIN_TEXTS.shopSignInHere}{' '}
             <a href={WHOLESALE_SIGN_IN_URL} className={AUTH_LINK_CLASS}>
@@ -216,10 +224,11 @@ function LoginForm() {
               <div className="space-y-2">
                 <Label htmlFor="login-email">{LOGIN_TEXTS.email}</Label>
                 <Input
-                  id="login-email"
+                  id={inert ? undefined : 'login-email'}
                   type="email"
                   autoComplete="email"
                   maxLength={FIELD_LIMITS.EMAIL_MAX}
+                  readOnly={inert}
                   value={email}
                   onChange={(e) => setEmail(e.target.value)}
                 />
@@ -228,11 +237,12 @@ function LoginForm() {
                 <Label htmlFor="login-password">{LOGIN_TEXTS.password}</Label>
                 <div className="relative">
                   <Input
-                    id="login-password"
+                    id={inert ? undefined : 'login-password'}
                     type={showPassword ? 'text' : 'password'}
                     autoComplete="current-password"
                     maxLength={FIELD_LIMITS.PASSWORD_MAX}
                     className="pr-11"
+                    readOnly={inert}
                     value={password}
                     onChange={(e) => setPassword(e.target.value)}
                   />
@@ -279,12 +289,18 @@ function LoginForm() {
   );
 }
 
+function LiveLoginForm() {
+  return <LoginForm params={useSearchParams()} />;
+}
+
 /** The sign-in page: e-mail and password, the authenticator-code step, and Google. */
 export function LoginPageContent() {
+  // The address is read only in the browser, so the built page holds the form's first picture
+  // instead of a spinner: it is painted as soon as the page and its styles are in.
   return (
     <AuthLayoutClient>
-      <Suspense fallback={<PageLoader />}>
-        <LoginForm />
+      <Suspense fallback={<LoginForm params={NO_PARAMS} inert />}>
+        <LiveLoginForm />
       </Suspense>
     </AuthLayoutClient>
   );
