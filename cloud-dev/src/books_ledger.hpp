@@ -82,6 +82,10 @@ GstSettlement settle_gst(GstHeads liability, GstHeads credit);
 void add_shop_books_subledger_routes(Router& router);
 void add_shop_books_asset_routes(Router& router);
 void add_shop_gst_routes(Router& router);
+// The demo's current account with last month's bank entries, and its fixed asset and loan (the
+// seed's "booksSubledgers").
+void seed_books_bank_demo(Database& db, const std::string& org, const nlohmann::json& organization, int64_t now_ms);
+void seed_books_asset_demo(Database& db, const std::string& org, const nlohmann::json& organization, int64_t now_ms);
 
 // HSN/SAC, TDS/TCS, e-invoice and e-way, audit, certification, maker-checker and the GST
 // autopilot. `books_control_status`: their part of the books status (certification,
@@ -92,6 +96,10 @@ nlohmann::json books_control_status(Database& db, const std::string& org);
 // base × rate (basis points) ÷ 10,000, half up.
 int64_t books_tds_amount(int64_t base_paise, int64_t rate_bps);
 void seed_books_controls_demo(Database& db, const std::string& org, const nlohmann::json& organization, int64_t now_ms);
+// A B2B tax bill just stored, when the shop auto-issues: its sandbox IRN, and its e-way bill
+// (the usual distance, no vehicle) when its value reaches the threshold. Once per bill; a
+// refusal (no shop GSTIN) is kept among the IRP attempts and never fails the bill.
+void auto_issue_sale_documents(Database& db, const std::string& org, const nlohmann::json& sale, int64_t now_ms);
 // A register of a YYYY-MM month as GET /api/v1/gst/registers answers it ("gstr1-summary",
 // "gstr2-summary", "full"), or its set-off ("settlement").
 nlohmann::json gst_register_json(Database& db, const std::string& org, const std::string& period, const std::string& which);

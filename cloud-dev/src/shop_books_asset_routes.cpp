@@ -343,6 +343,40 @@ Reply loans_post(Call& call) {
 
 }  // namespace
 
+// The demo's register and loan book: last month's Split AC (a first category, the asset and its
+// purchase journal, as the fixed-asset form records one) and a bank loan received last month.
+void seed_books_asset_demo(Database& db, const std::string& org, const Json& organization, int64_t now_ms) {
+    const Json& seed = member(member(organization, "booksSubledgers"), "assetsAndLoans");
+    if (!seed.is_object()) return;
+    ensure_schema(db);
+    const auto last_month_day = [&](const Json& day) {
+        const auto [from, to] = books_month_bounds(books_period_key(books_month_bounds(books_period_key(now_ms)).first - 1));
+        return std::min(from + (day.is_number_integer() ? day.get<int64_t>() - 1 : 0) * 86'400'000, to - 1);
+    };
+    for (const auto& a : member(seed, "assets").is_array() ? seed["assets"] : Json::array()) {
+        const std::string category = field_text(a, "categoryName").value_or("Shop equipment");
+        auto found = db.row("SELECT id FROM books_asset_categories WHERE org_id = ? AND name = ?", {org, category});
+        if (!found) db.run("INSERT INTO books_asset_categories(org_id, name) VALUES(?,?)", {org, category});
+        const int64_t category_id = (found ? *found : *db.row("SELECT last_insert_rowid()")).integer(0);
+        const std::string name = field_text(a, "name").value_or("");
+        const int64_t cost = body_paise(a, "costPaise"), at = last_month_day(member(a, "dayOfLastMonth"));
+        db.run("INSERT INTO books_assets(org_id, category_id, name, acquisition_ms, cost_paise) VALUES(?,?,?,?,?)",
+               {org, category_id, name, at, cost});
+        const std::string id = db.row("SELECT last_insert_rowid()")->text(0);
+        post_books_journal(db, org, "MANUAL", "seed-asset:" + id, at, "Fixed asset: " + name,
+                           {{"FIXED_ASSETS", cost, 0, ""}, {field_text(a, "paidVia").value_or("BANK"), 0, cost, ""}}, now_ms);
+    }
+    for (const auto& l : member(seed, "loans").is_array() ? seed["loans"] : Json::array()) {
+        const std::string lender = field_text(l, "lenderName").value_or("");
+        const int64_t principal = body_paise(l, "principalPaise"), at = last_month_day(member(l, "dayOfLastMonth"));
+        db.run("INSERT INTO books_loans(org_id, lender, principal_paise, rate_bps, start_ms, tenure_months) VALUES(?,?,?,?,?,?)",
+               {org, lender, principal, body_whole(l, "annualRateBps", 1200), at, body_whole(l, "tenureMonths", 12)});
+        const std::string id = db.row("SELECT last_insert_rowid()")->text(0);
+        post_books_journal(db, org, "LOAN_RECEIPT", "loan:" + id, at, "Loan from " + lender,
+                           {{"BANK", principal, 0, ""}, {"LOANS_PAYABLE", 0, principal, ""}}, now_ms);
+    }
+}
+
 void add_shop_books_asset_routes(Router& router) {
     router.add("GET", "/api/v1/assets", assets_read);
     router.add("POST", "/api/v1/assets", assets_post);

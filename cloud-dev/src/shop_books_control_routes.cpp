@@ -532,20 +532,9 @@ Reply einvoice_list(Call& call) {
 
 // The IRN of a B2B tax invoice: SHA-256 (hex) of the shop's GSTIN, the bill number and the
 // financial year. The same bill always gets the same IRN; a cancelled one is never issued again.
-Reply einvoice_create(Call& call) {
-    const ShopCaller caller = books_caller(call, Need::BooksPost);
-    Database& db = call.db();
-    ensure_schema(db);
-    const std::string& org = caller.org.org_id;
-    const std::string sale_id = field_text(call.body(), "saleId").value_or("");
-    const Json sale = tax_sale(db, org, sale_id);
-    const int64_t now = call.service.now_ms();
-    const IrpConfig config = irp_config(db, org);
-    if (auto existing = db.row(std::string(kEinvoiceColumns) + "WHERE org_id = ? AND sale_id = ?", {org, sale_id})) {
-        if (existing->text(3) == "GENERATED") return Reply::data(einvoice_json(*existing));
-        if (existing->text(3) == "CANCELLED")
-            throw ApiFailure{409, "IRN_CANCELLED", "This bill's IRN was cancelled; issue a new bill for a new IRN"};
-    }
+// A refusal is kept among the attempts and returned.
+std::optional<std::string> issue_irn(Database& db, const std::string& org, const std::string& sale_id, const Json& sale,
+                                     const IrpConfig& config, int64_t now) {
     const std::string bill = field_text(sale, "billNumber").value_or("");
     const std::string gstin = purchases::shop_gstin(db, org);
     std::optional<std::string> error;
@@ -554,7 +543,7 @@ Reply einvoice_create(Call& call) {
     else if (bill.empty()) error = "The bill has no number yet";
     if (error) {
         log_attempt(db, org, "GENERATE_IRN", config.provider, "REJECTED", error, now);
-        throw ApiFailure{400, "BUSINESS_RULE", *error};
+        return error;
     }
     std::string status = "GENERATED";
     std::optional<std::string> irn = secrets::sha256_hex(gstin + bill + fiscal_year(member(sale, "createdAt").is_string()
@@ -571,6 +560,23 @@ Reply einvoice_create(Call& call) {
            "ON CONFLICT(org_id, sale_id) DO UPDATE SET status = excluded.status, irn = excluded.irn, error = excluded.error, "
            "created_ms = excluded.created_ms",
            {org, sale_id, bill, status, irn, error, now});
+    return std::nullopt;
+}
+
+Reply einvoice_create(Call& call) {
+    const ShopCaller caller = books_caller(call, Need::BooksPost);
+    Database& db = call.db();
+    ensure_schema(db);
+    const std::string& org = caller.org.org_id;
+    const std::string sale_id = field_text(call.body(), "saleId").value_or("");
+    const Json sale = tax_sale(db, org, sale_id);
+    if (auto existing = db.row(std::string(kEinvoiceColumns) + "WHERE org_id = ? AND sale_id = ?", {org, sale_id})) {
+        if (existing->text(3) == "GENERATED") return Reply::data(einvoice_json(*existing));
+        if (existing->text(3) == "CANCELLED")
+            throw ApiFailure{409, "IRN_CANCELLED", "This bill's IRN was cancelled; issue a new bill for a new IRN"};
+    }
+    if (auto refused = issue_irn(db, org, sale_id, sale, irp_config(db, org), call.service.now_ms()))
+        throw ApiFailure{400, "BUSINESS_RULE", *refused};
     auto row = db.row(std::string(kEinvoiceColumns) + "WHERE org_id = ? AND sale_id = ?", {org, sale_id});
     return Reply::data(einvoice_json(*row), 201);
 }
@@ -599,7 +605,35 @@ Reply irp_cancel(Call& call) {
     return Reply::data(einvoice_json(*db.row(std::string(kEinvoiceColumns) + "WHERE id = ?", {row->text(0)})));
 }
 
-// An e-way bill for a tax invoice worth the threshold or more: a 12-digit number.
+// An e-way bill for a tax invoice worth the threshold or more: a 12-digit number (the bill's
+// earlier one when it has one). A bill below the threshold is refused, the refusal kept among
+// the attempts; the answer is the number or the refusal.
+struct EwayOutcome {
+    std::string number;
+    int64_t km = 0;
+    std::optional<std::string> refusal;
+};
+
+EwayOutcome issue_eway(Database& db, const std::string& org, const std::string& sale_id, const Json& sale, const IrpConfig& config,
+                       int64_t km, const std::optional<std::string>& vehicle, int64_t now) {
+    if (auto existing = db.row("SELECT number, distance_km FROM books_eway_bills WHERE org_id = ? AND sale_id = ?", {org, sale_id}))
+        return {existing->text(0), existing->integer(1), std::nullopt};
+    const int64_t value = rupees_to_paise(member(sale, "totalRupees"));
+    if (value < config.threshold * 100) {
+        const std::string error = "An e-way bill is needed from ₹" + books_money_text(config.threshold * 100) +
+                                  "; this bill is ₹" + books_money_text(value);
+        log_attempt(db, org, "GENERATE_EWAY", config.provider, "REJECTED", error, now);
+        return {"", 0, error};
+    }
+    db.run("INSERT INTO books_eway_bills(org_id, sale_id, number, distance_km, vehicle, created_ms) VALUES(?,?,'',?,?,?)",
+           {org, sale_id, km, vehicle ? std::optional<std::string>(upper(*vehicle)) : std::nullopt, now});
+    const int64_t id = db.row("SELECT last_insert_rowid()")->integer(0);
+    const std::string number = std::to_string(100'000'000'000LL + id);
+    db.run("UPDATE books_eway_bills SET number = ? WHERE id = ?", {number, id});
+    log_attempt(db, org, "GENERATE_EWAY", config.provider, "SUCCESS", std::nullopt, now);
+    return {number, km, std::nullopt};
+}
+
 Reply eway_create(Call& call) {
     const ShopCaller caller = books_caller(call, Need::BooksPost);
     Database& db = call.db();
@@ -608,27 +642,14 @@ Reply eway_create(Call& call) {
     const Json& body = call.body();
     const std::string sale_id = field_text(body, "saleId").value_or("");
     const Json sale = tax_sale(db, org, sale_id);
-    const int64_t now = call.service.now_ms();
-    const IrpConfig config = irp_config(db, org);
     if (auto existing = db.row("SELECT number FROM books_eway_bills WHERE org_id = ? AND sale_id = ?", {org, sale_id}))
         return Reply::data({{"ewbNo", existing->text(0)}, {"saleId", sale_id}});
-    const int64_t value = rupees_to_paise(member(sale, "totalRupees"));
-    if (value < config.threshold * 100) {
-        const std::string error = "An e-way bill is needed from ₹" + books_money_text(config.threshold * 100) +
-                                  "; this bill is ₹" + books_money_text(value);
-        log_attempt(db, org, "GENERATE_EWAY", config.provider, "REJECTED", error, now);
-        throw ApiFailure{400, "BUSINESS_RULE", error};
-    }
     const auto distance = scaled_half_up(member(body, "distanceKm"), 0);
     const int64_t km = distance && *distance > 0 ? *distance : kDefaultDistanceKm;
-    const auto vehicle = field_text(body, "vehicleNo");
-    db.run("INSERT INTO books_eway_bills(org_id, sale_id, number, distance_km, vehicle, created_ms) VALUES(?,?,'',?,?,?)",
-           {org, sale_id, km, vehicle ? std::optional<std::string>(upper(*vehicle)) : std::nullopt, now});
-    const int64_t id = db.row("SELECT last_insert_rowid()")->integer(0);
-    const std::string number = std::to_string(100'000'000'000LL + id);
-    db.run("UPDATE books_eway_bills SET number = ? WHERE id = ?", {number, id});
-    log_attempt(db, org, "GENERATE_EWAY", config.provider, "SUCCESS", std::nullopt, now);
-    return Reply::data({{"ewbNo", number}, {"saleId", sale_id}, {"distanceKm", km}}, 201);
+    const EwayOutcome made = issue_eway(db, org, sale_id, sale, irp_config(db, org), km, field_text(body, "vehicleNo"),
+                                        call.service.now_ms());
+    if (made.refusal) throw ApiFailure{400, "BUSINESS_RULE", *made.refusal};
+    return Reply::data({{"ewbNo", made.number}, {"saleId", sale_id}, {"distanceKm", made.km}}, 201);
 }
 
 // ---- audit ----
@@ -1138,6 +1159,20 @@ Json books_control_status(Database& db, const std::string& org) {
 }
 
 int64_t books_tds_amount(int64_t base_paise, int64_t rate_bps) { return tds_amount(base_paise, rate_bps); }
+
+void auto_issue_sale_documents(Database& db, const std::string& org, const Json& sale, int64_t now_ms) {
+    const std::string kind = field_text(sale, "invoiceKind").value_or("TAX");
+    if (kind != "TAX" || !field_text(sale, "customerGstin")) return;
+    ensure_schema(db);
+    const IrpConfig config = irp_config(db, org);
+    if (!config.auto_issue) return;
+    const std::string sale_id = id_of(member(sale, "id"));
+    if (sale_id.empty() || db.row("SELECT 1 FROM books_einvoices WHERE org_id = ? AND sale_id = ?", {org, sale_id})) return;
+    // The bill is kept whatever the IRP answers: a refusal stays among the attempts for the books.
+    if (issue_irn(db, org, sale_id, sale, config, now_ms)) return;
+    if (rupees_to_paise(member(sale, "totalRupees")) >= config.threshold * 100)
+        issue_eway(db, org, sale_id, sale, config, kDefaultDistanceKm, std::nullopt, now_ms);
+}
 
 void seed_books_controls_demo(Database& db, const std::string& org, const Json& organization, int64_t now_ms) {
     const Json& seed = member(organization, "booksControls");

@@ -661,6 +661,29 @@ Reply session_action(Call& call) {
 
 }  // namespace
 
+// The demo's current account and last month's bank entries in the books: what the bank's
+// statement for that month shows, give or take a split and a cheque that cleared late.
+void seed_books_bank_demo(Database& db, const std::string& org, const Json& organization, int64_t now_ms) {
+    const Json& seed = member(member(organization, "booksSubledgers"), "bank");
+    if (!seed.is_object()) return;
+    ensure_schema(db);
+    db.run("INSERT INTO books_bank_accounts(org_id, name, created_ms) VALUES(?,?,?)",
+           {org, field_text(seed, "accountName").value_or("Current account"), now_ms});
+    const auto [from, to] = books_month_bounds(books_period_key(books_month_bounds(books_period_key(now_ms)).first - 1));
+    int n = 0;
+    for (const auto& e : member(seed, "bookEntries").is_array() ? seed["bookEntries"] : Json::array()) {
+        const auto amount = scaled_half_up(member(e, "amountPaise"), 0);
+        const Json& day = member(e, "dayOfLastMonth");
+        if (!amount || *amount == 0 || !day.is_number_integer()) continue;
+        const int64_t at = std::min(from + (day.get<int64_t>() - 1) * 86'400'000 + 11 * 3'600'000, to - 1);
+        const std::string other = field_text(e, "otherAccount").value_or("EXPENSE");
+        const int64_t size = std::llabs(*amount);
+        const std::vector<BooksLine> lines = *amount > 0 ? std::vector<BooksLine>{{"BANK", size, 0, ""}, {other, 0, size, ""}}
+                                                         : std::vector<BooksLine>{{other, size, 0, ""}, {"BANK", 0, size, ""}};
+        post_books_journal(db, org, "MANUAL", "seed-bank:" + std::to_string(++n), at, field_text(e, "narration").value_or(""), lines, now_ms);
+    }
+}
+
 void add_shop_books_subledger_routes(Router& router) {
     router.add("GET", "/api/v1/accounting/parties/ledger-summary", parties_summary);
     router.add("GET", "/api/v1/accounting/parties/([a-z0-9-]{1,400})/ledger", party_ledger);

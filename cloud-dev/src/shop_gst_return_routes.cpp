@@ -560,6 +560,136 @@ Reply export_one(Call& call) {
     return Reply::data(answer);
 }
 
+// ---- on-screen previews ----
+
+Json preview_section(const std::string& id, const std::string& title, const std::vector<std::pair<std::string, std::string>>& columns,
+                     Json rows) {
+    Json cols = Json::array();
+    for (const auto& [key, label] : columns) cols.push_back({{"key", key}, {"label", label}});
+    return {{"id", id}, {"title", title}, {"columns", cols}, {"rows", std::move(rows)}};
+}
+
+Json preview_row(const std::string& id, Json cells, int indent = 0) { return {{"id", id}, {"cells", std::move(cells)}, {"indent", indent}}; }
+
+// "₹1,23,456.50": rupees grouped the Indian way (thousands, then pairs), as the pages show them.
+std::string rupee_text(const Json& v) {
+    const int64_t value = paise_value(v);
+    const std::string plain = books_money_text(value < 0 ? -value : value);
+    const size_t dot = plain.find('.');
+    std::string whole = plain.substr(0, dot), grouped;
+    const std::string fraction = dot == std::string::npos ? "" : plain.substr(dot);
+    if (whole.size() > 3) {
+        grouped = "," + whole.substr(whole.size() - 3);
+        whole.resize(whole.size() - 3);
+        while (whole.size() > 2) {
+            grouped = "," + whole.substr(whole.size() - 2) + grouped;
+            whole.resize(whole.size() - 2);
+        }
+    }
+    return std::string(value < 0 ? "−" : "") + "₹" + whole + grouped + fraction;
+}
+
+const std::vector<std::pair<std::string, std::string>> kTaxColumns = {
+    {"description", "Description"}, {"taxable", "Taxable"}, {"igst", "IGST"}, {"cgst", "CGST"}, {"sgst", "SGST"}};
+
+Json gstr3b_view(Database& db, const std::string& org, const std::string& key) {
+    const Json full = gst_register_json(db, org, key, "full");
+    const Json& s = full["summary"];
+    const Json settlement = gst_register_json(db, org, key, "settlement");
+    const auto heads = [](const Json& h, const std::string& description, const std::string& taxable) {
+        return Json{{"description", description}, {"taxable", taxable}, {"igst", rupee_text(h["IGST"])}, {"cgst", rupee_text(h["CGST"])},
+                    {"sgst", rupee_text(h["SGST"])}};
+    };
+    Json sections = Json::array();
+    sections.push_back(preview_section("3.1", "3.1 Outward supplies and tax liability", kTaxColumns,
+                                       {preview_row("outward", heads(s["liability"], "Outward taxable supplies", rupee_text(s["outwardTaxablePaise"])))}));
+    sections.push_back(preview_section("4", "4 Eligible input tax credit", kTaxColumns,
+                                       {preview_row("itc", heads(s["itcAvailable"], "ITC available (inward supplies)", rupee_text(s["inwardTaxablePaise"])))}));
+    sections.push_back(preview_section("6.1", "6.1 Payment of tax", kTaxColumns,
+                                       {preview_row("cash", heads(settlement["cashRequiredPaise"], "Cash required after ITC offset", ""))}));
+    return {{"title", "GSTR-3B · " + key}, {"subtitle", "Computed from your books"}, {"sections", sections}};
+}
+
+// The latest GSTR-2B file of the month, invoice by invoice.
+Json portal_inward_view(Database& db, const std::string& org, const std::string& key, const std::string& label) {
+    Json rows = Json::array();
+    if (auto latest = db.row("SELECT records FROM gst_2b_imports WHERE org_id = ? AND period_key = ? AND kind = 'GSTR2B' ORDER BY id DESC LIMIT 1",
+                             {org, key}))
+        for (const auto& r : Json::parse(latest->text(0)))
+            rows.push_back(preview_row(r.value("gstin", "") + "/" + r.value("documentNumber", ""),
+                                       {{"supplier", r.value("supplierName", "").empty() ? r.value("gstin", "") : r.value("supplierName", "")},
+                                        {"gstin", r.value("gstin", "")}, {"invoice", r.value("documentNumber", "")},
+                                        {"date", r.value("documentDate", "")}, {"taxable", rupee_text(r["taxablePaise"])},
+                                        {"tax", rupee_text(r["taxPaise"])}}));
+    return {{"title", label + " · " + key}, {"subtitle", "B2B invoices your suppliers filed, from the imported GSTR-2B file"},
+            {"sections", {preview_section("b2b", "B2B invoices", {{"supplier", "Supplier"}, {"gstin", "GSTIN"}, {"invoice", "Invoice"},
+                                                                  {"date", "Date"}, {"taxable", "Taxable"}, {"tax", "Tax"}},
+                                          rows)}}};
+}
+
+// The financial year to the month, one row a month.
+Json gstr9_view(Database& db, const std::string& org, const std::string& key) {
+    const int year = std::stoi(key.substr(0, 4)), month = std::stoi(key.substr(5, 2));
+    const int start = month >= 4 ? year : year - 1;
+    Json rows = Json::array();
+    int64_t outward = 0, inward = 0, output = 0, credit = 0;
+    const auto sum = [](const Json& h) { return paise_value(h["IGST"]) + paise_value(h["CGST"]) + paise_value(h["SGST"]); };
+    for (int y = start, m = 4; y < year || (y == year && m <= month); ++m) {
+        if (m == 13) {
+            m = 1;
+            ++y;
+        }
+        char k[8];
+        std::snprintf(k, sizeof k, "%04d-%02d", y, m);
+        const Json s = gst_register_json(db, org, k, "full")["summary"];
+        outward += paise_value(s["outwardTaxablePaise"]);
+        inward += paise_value(s["inwardTaxablePaise"]);
+        output += sum(s["liability"]);
+        credit += sum(s["itcAvailable"]);
+        rows.push_back(preview_row(k, {{"month", k}, {"outward", rupee_text(s["outwardTaxablePaise"])}, {"output", rupee_text(paise(sum(s["liability"])))},
+                                       {"inward", rupee_text(s["inwardTaxablePaise"])}, {"credit", rupee_text(paise(sum(s["itcAvailable"])))}}));
+    }
+    rows.push_back(preview_row("total", {{"month", "Total"}, {"outward", rupee_text(paise(outward))}, {"output", rupee_text(paise(output))},
+                                         {"inward", rupee_text(paise(inward))}, {"credit", rupee_text(paise(credit))}}));
+    return {{"title", "GSTR-9 · " + books_fiscal_year_label(key)},
+            {"subtitle", "The financial year to " + key},
+            {"sections", {preview_section("months", "Supplies and tax by month",
+                                          {{"month", "Month"}, {"outward", "Outward taxable"}, {"output", "Output tax"},
+                                           {"inward", "Inward taxable"}, {"credit", "Input credit"}},
+                                          rows)}}};
+}
+
+// What a return would hold, for the page to show before any file is made: the register summary
+// for GSTR-1 and GSTR-2, a document of sections for the others.
+Reply preview(Call& call) {
+    const ShopCaller caller = books_caller(call, Need::BooksView);
+    Database& db = call.db();
+    ensure_schema(db);
+    const std::string& org = caller.org.org_id;
+    const std::string key = period_key_param(call);
+    const std::string type = param(call, "returnType").value_or("");
+    if (!kReturnTypes.count(type)) throw ApiFailure{400, "VALIDATION_ERROR", "Unknown returnType"};
+    const std::string gstin = purchases::shop_gstin(db, org);
+    Json answer = {{"kind", "view"}, {"returnType", type}, {"periodKey", key}, {"gstin", gstin.empty() ? Json(nullptr) : Json(gstin)},
+                   {"summary", nullptr}, {"view", nullptr}, {"note", nullptr}};
+    if (type == "GSTR1" || type == "GSTR2") {
+        answer["kind"] = "summary";
+        answer["summary"] = gst_register_json(db, org, key, type == "GSTR1" ? "gstr1-summary" : "gstr2-summary");
+    } else if (type == "GSTR3B") {
+        answer["view"] = gstr3b_view(db, org, key);
+    } else if (type == "GSTR2A" || type == "GSTR2B") {
+        answer["view"] = portal_inward_view(db, org, key, type == "GSTR2A" ? "GSTR-2A" : "GSTR-2B");
+        answer["note"] = "Supplier data comes from the GSTR-2B file imported for " + key + "; import a newer file to refresh it.";
+    } else if (type == "GSTR1A") {
+        answer["view"] = {{"title", "GSTR-1A · " + key}, {"subtitle", "Amendments to this month's GSTR-1"},
+                          {"sections", {preview_section("amendments", "Amended invoices", {{"invoice", "Invoice"}, {"change", "Change"}},
+                                                        Json::array())}}};
+    } else {
+        answer["view"] = gstr9_view(db, org, key);
+    }
+    return Reply::data(answer);
+}
+
 // ---- the tax register's link to the shop's documents ----
 
 Json integration_report(Database& db, const std::string& org) {
@@ -895,6 +1025,7 @@ void add_shop_gst_return_routes(Router& router) {
     router.add("POST", "/api/v1/books/gst-returns", export_return);
     router.add("GET", "/api/v1/books/gst-returns", export_list);
     router.add("GET", "/api/v1/books/gst-returns/([0-9]{1,15})", export_one);
+    router.add("GET", "/api/v1/gst/previews", preview);
     router.add("GET", "/api/v1/accounting/integration", integration_read);
     router.add("POST", "/api/v1/accounting/integration", integration_sync);
     router.add("GET", "/api/v1/reconciliation/gstr2b", gstr2b_read);

@@ -274,6 +274,8 @@ Status seed_database(Database& db, const nlohmann::json& seed, const std::option
         shop::seed_project_demo(db, org, o, now * 1000);
         shop::seed_floor_demo(db, org, o, now * 1000);
         shop::seed_books_controls_demo(db, org, o, now * 1000);
+        shop::seed_books_asset_demo(db, org, o, now * 1000);
+        shop::seed_books_bank_demo(db, org, o, now * 1000);
     }
     seed_ops_audit(db, seed.value("opsAudit", nlohmann::json::array()), now * 1000);
     const nlohmann::json versions = seed.value("appVersion", nlohmann::json::object());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "books_ledger.hpp"
 #include "checkout_benefits.hpp"
 #include "inventory_events.hpp"
 #include "shop_credit.hpp"
@@ -168,6 +169,7 @@ Applied apply_sale(SyncContext& ctx, const std::string& id, nlohmann::json paylo
     shop::settle_bill_table(ctx.db, ctx.org_id, payload);
     shop::fire_bill_ticket(ctx.db, ctx.org_id, payload, ctx.now_ms);
     shop::add_bill_shipments(ctx.db, ctx.org_id, payload, shop::member(payload, "courierShipment"), ctx.now_ms);
+    shop::auto_issue_sale_documents(ctx.db, ctx.org_id, payload, ctx.now_ms);
     put_sync_doc(ctx.db, ctx.org_id, "sales", id, std::move(payload), created, stamp);
     return out;
 }

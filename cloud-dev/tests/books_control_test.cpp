@@ -181,6 +181,74 @@ TEST_F(BooksControlTest, EwayBillsStartAtTheThreshold) {
     EXPECT_EQ(post("/api/v1/gst/irp/config", {{"provider", "OTHER"}}, who).status, 400);
 }
 
+TEST_F(BooksControlTest, AutoIssueGivesAStoredB2bTaxBillItsIrnAndFromTheThresholdItsEwayBill) {
+    const auto who = owner();
+    const auto bill = [](const std::string& id, double total, const std::string& gstin, const std::string& kind) {
+        json b = {{"clientId", id}, {"invoiceKind", kind}, {"paymentMethod", "CASH"}, {"totalRupees", total}, {"gstRupees", 0},
+                  {"items", {{{"name", "Steel Tumbler"}, {"qty", 1}, {"priceRupees", total}}}}};
+        if (!gstin.empty()) b["customerGstin"] = gstin;
+        return b;
+    };
+    const auto einvoice_of = [&](const std::string& id) -> json {
+        const json listed = get("/api/v1/books/einvoice", who).data();
+        for (const auto& e : listed)
+            if (e["shopSaleId"] == id) return e;
+        return nullptr;
+    };
+    // Stored while the switch is off: nothing is issued, then or later.
+    ASSERT_EQ(post("/api/v1/shop/sales", bill("auto-off", 60'000, "08AABCR1234M1ZD", "TAX"), who).status, 201);
+    ASSERT_EQ(post("/api/v1/gst/irp/config", {{"autoIssueOnSale", true}}, who).data()["autoIssueOnSale"], true);
+
+    struct Case {
+        std::string id;
+        double total;
+        std::string gstin, kind;
+        bool pushed, irn, eway;
+    };
+    const std::vector<Case> cases = {
+        {"auto-off", 60'000, "08AABCR1234M1ZD", "TAX", false, false, false},
+        {"auto-b2b-big", 60'000, "08AABCR1234M1ZD", "TAX", false, true, true},
+        {"auto-b2b-small", 1'180, "08AABCR1234M1ZD", "TAX", false, true, false},
+        {"auto-b2b-offline", 50'000, "08AABCR1234M1ZD", "TAX", true, true, true},
+        {"auto-b2c", 60'000, "", "TAX", false, false, false},
+        {"auto-retail", 60'000, "08AABCR1234M1ZD", "RETAIL", true, false, false},
+    };
+    for (const auto& c : cases) {
+        if (c.id == "auto-off") continue;
+        const json body = bill(c.id, c.total, c.gstin, c.kind);
+        const Answer stored = c.pushed ? post("/api/v1/sync/push", {{"items", {{{"id", c.id}, {"kind", "sale.create"}, {"payload", body}}}}}, who)
+                                       : post("/api/v1/shop/sales", body, who);
+        ASSERT_LT(stored.status, 300) << c.id << ": " << stored.body;
+    }
+    // A lost answer sent again issues nothing twice.
+    ASSERT_EQ(post("/api/v1/shop/sales", bill("auto-b2b-big", 60'000, "08AABCR1234M1ZD", "TAX"), who).status, 201);
+
+    const std::string today = sync_iso_time(now_ms() + 19'800'000);
+    const int year = std::stoi(today.substr(0, 4)), start = std::stoi(today.substr(5, 2)) >= 4 ? year : year - 1;
+    const std::string fiscal_year = std::to_string(start) + "-" + std::to_string((start + 1) % 100);
+    for (const auto& c : cases) {
+        const json e = einvoice_of(c.id);
+        EXPECT_EQ(!e.is_null(), c.irn) << c.id;
+        if (c.irn && !e.is_null()) {
+            EXPECT_EQ(e["status"], "GENERATED") << c.id;
+            const std::string number = e["shopSale"]["billNumber"];
+            EXPECT_EQ(e["irn"], secrets::sha256_hex("08AAKFS4321M1ZV" + number + fiscal_year)) << c.id;
+        }
+        // The e-way call answers the bill's existing number, else refuses or makes one.
+        const Answer eway = post("/api/v1/books/eway", {{"saleId", c.id}}, who);
+        if (c.eway) {
+            EXPECT_EQ(eway.status, 200) << c.id << ": " << eway.body;
+            EXPECT_EQ(eway.data()["ewbNo"].get<std::string>().size(), 12u) << c.id;
+        } else if (c.kind == "TAX" && c.total < 50'000) {
+            EXPECT_EQ(eway.status, 400) << c.id;
+        }
+    }
+    int irn_attempts = 0;
+    const json attempts = get("/api/v1/gst/irp/attempts", who).data();
+    for (const auto& a : attempts) irn_attempts += a["operation"] == "GENERATE_IRN";
+    EXPECT_EQ(irn_attempts, 3);
+}
+
 TEST_F(BooksControlTest, AuditRulesFindCashBelowZeroRoundOffLossesAndLockedJournals) {
     const auto who = owner();
     const std::string month = india_month();

@@ -104,6 +104,29 @@ TEST_F(BooksGstTest, RegistersAreSumsOfThePostedTaxDocuments) {
                   paise(settlement["cashRequiredPaise"]["IGST"]),
               paise(get("/api/v1/gst/registers?periodKey=2024-03", who).data()["summary"]["netPayable"]));
     EXPECT_EQ(get("/api/v1/gst/registers?periodKey=2024-13", who).status, 400);
+
+    // The on-screen previews: GSTR-1 is the register's summary; GSTR-3B and GSTR-9 are documents
+    // of the same figures, in rupees as the page shows them.
+    const json p1 = get("/api/v1/gst/previews?period=032024&returnType=GSTR1", who).data();
+    EXPECT_EQ(p1["kind"], "summary");
+    EXPECT_EQ(p1["summary"]["rows"], g1["rows"]);
+    const json p3 = get("/api/v1/gst/previews?period=032024&returnType=GSTR3B", who).data();
+    ASSERT_EQ(p3["kind"], "view") << p3.dump();
+    std::map<std::string, json> cells;
+    for (const auto& section : p3["view"]["sections"]) cells[section["id"]] = section["rows"][0]["cells"];
+    EXPECT_EQ(cells["3.1"]["igst"], "₹12.00");
+    EXPECT_EQ(cells["3.1"]["cgst"], "₹90.00");
+    EXPECT_EQ(cells["4"]["cgst"], "₹45.00");
+    EXPECT_EQ(cells["6.1"]["igst"], "₹12.00");
+    EXPECT_EQ(cells["6.1"]["cgst"], "₹45.00");
+    const json p9 = get("/api/v1/gst/previews?period=032024&returnType=GSTR9", who).data();
+    const json months = p9["view"]["sections"][0]["rows"];
+    ASSERT_EQ(months.size(), 13u) << "April 2023 to March 2024 and the total";
+    EXPECT_EQ(months[0]["cells"]["month"], "2023-04");
+    EXPECT_EQ(months[12]["cells"]["outward"], months[11]["cells"]["outward"]) << "only March has supplies";
+    EXPECT_EQ(months[12]["cells"]["output"], "₹192.00");
+    EXPECT_EQ(get("/api/v1/gst/previews?period=032024&returnType=GSTR4", who).status, 400);
+    EXPECT_EQ(get("/api/v1/gst/previews?period=2024-03&returnType=GSTR1", who).status, 400);
 }
 
 // Verification pairs books and portal invoices by supplier GSTIN and number, each status once.
@@ -153,6 +176,12 @@ TEST_F(BooksGstTest, TheSeededGstr2bFileShowsItsOneMismatch) {
     ASSERT_EQ(issues["issues"].size(), 1u) << issues.dump();
     EXPECT_EQ(issues["issues"][0]["status"], "MISMATCH");
     EXPECT_EQ(issues["run"]["summaryJson"]["mismatch"], 1);
+    // The GSTR-2B preview lists the imported file's invoices.
+    const json preview = get("/api/v1/gst/previews?period=052026&returnType=GSTR2B", who).data();
+    const json rows = preview["view"]["sections"][0]["rows"];
+    ASSERT_EQ(rows.size(), 1u) << preview.dump();
+    EXPECT_EQ(rows[0]["cells"]["invoice"], "MF-2231");
+    EXPECT_TRUE(preview["note"].is_string());
     // A file that is no 2B list is refused, and the cashier may not import at all.
     EXPECT_EQ(post("/api/v1/reconciliation/gstr2b", {{"action", "import-gstr2b"}, {"periodKey", "2026-05"}, {"json", {{"x", 1}}}}, who).status, 400);
     EXPECT_EQ(post("/api/v1/reconciliation/gstr2b", {{"action", "import-gstr2b"}, {"periodKey", "2026-05"}, {"json", file}},

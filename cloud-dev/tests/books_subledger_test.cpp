@@ -211,6 +211,16 @@ TEST_F(BooksSubledgerTest, DepreciationAddsUpToTheCostAndPostsEachMonthOnce) {
                                        {"acquisitionDate", "2024-01-15T06:00:00.000Z"}, {"costPaise", cost}},
                     who);
     };
+    // What the demo's own asset writes off in a month, before these two are added.
+    const auto demo_in = [&](const std::string& key) { return paise(get("/api/v1/assets?view=depreciation&periodKey=" + key, who).data()["totalDepreciation"]); };
+    std::map<std::string, int64_t> demo;
+    for (int i = 0; i < 62; ++i) {
+        const int index = 2024 * 12 + i;
+        char key[16];
+        std::snprintf(key, sizeof key, "%04d-%02d", index / 12, index % 12 + 1);
+        demo[key] = demo_in(key);
+    }
+    const int64_t demo_cost = paise(get("/api/v1/assets?periodKey=2029-06", who).data()["totals"]["costPaise"]);
     ASSERT_EQ(asset("Split AC", "4500000").status, 201);
     ASSERT_EQ(asset("Display fridge", "100001").status, 201);
     EXPECT_EQ(asset("Nothing", "0").status, 400);
@@ -223,10 +233,10 @@ TEST_F(BooksSubledgerTest, DepreciationAddsUpToTheCostAndPostsEachMonthOnce) {
     // ₹45,000 ÷ 60 is ₹750 a month; ₹1,000.01 is 1,666 paise a month and 1,707 in the last.
     for (const auto& m : std::vector<Month>{{"2024-01", 0}, {"2024-02", 76666}, {"2028-12", 76666}, {"2029-01", 76707}, {"2029-02", 0}}) {
         const json preview = get("/api/v1/assets?view=depreciation&periodKey=" + m.key, who).data();
-        EXPECT_EQ(paise(preview["totalDepreciation"]), m.total) << m.key;
+        EXPECT_EQ(paise(preview["totalDepreciation"]), m.total + demo[m.key]) << m.key;
         EXPECT_EQ(preview["existingStatus"], "DRAFT");
     }
-    int64_t posted = 0;
+    int64_t posted = 0, demo_posted = 0;
     for (int i = 0; i < 60; ++i) {
         const int index = 2024 * 12 + 1 + i;
         char key[16];
@@ -234,23 +244,25 @@ TEST_F(BooksSubledgerTest, DepreciationAddsUpToTheCostAndPostsEachMonthOnce) {
         const Answer a = post("/api/v1/assets", {{"kind", "post-depreciation"}, {"periodKey", key}}, who);
         ASSERT_EQ(a.status, 201) << key << a.body;
         posted += paise(a.data()["totalDepreciation"]);
+        demo_posted += demo[key];
     }
-    EXPECT_EQ(posted, 4500000 + 100001);
+    EXPECT_EQ(posted, 4500000 + 100001 + demo_posted);
     const Answer again = post("/api/v1/assets", {{"kind", "post-depreciation"}, {"periodKey", "2024-02"}}, who);
     EXPECT_EQ(again.status, 409);
     EXPECT_EQ(again.error()["message"], "Depreciation for 2024-02 is already posted");
     EXPECT_EQ(get("/api/v1/assets?view=depreciation&periodKey=2024-02", who).data()["existingStatus"], "POSTED");
-    EXPECT_EQ(post("/api/v1/assets", {{"kind", "post-depreciation"}, {"periodKey", "2029-02"}}, who).status, 400);
+    // A month with nothing to write off (before any asset) posts nothing.
+    EXPECT_EQ(post("/api/v1/assets", {{"kind", "post-depreciation"}, {"periodKey", "2023-12"}}, who).status, 400);
 
     const json mid = get("/api/v1/assets?periodKey=2024-03", who).data();
     EXPECT_EQ(paise(mid["totals"]["accumulatedDepreciationPaise"]), 2 * 76666);
     const json end = get("/api/v1/assets?periodKey=2029-06", who).data();
-    EXPECT_EQ(paise(end["totals"]["costPaise"]), 4600001);
-    EXPECT_EQ(paise(end["totals"]["bookValuePaise"]), 0);
+    EXPECT_EQ(paise(end["totals"]["costPaise"]), 4600001 + demo_cost);
+    EXPECT_EQ(paise(end["totals"]["bookValuePaise"]), demo_cost - demo_posted);
     const auto after = nets(who);
     const auto moved = [&](const char* code) { return after.at(code) - (before.count(code) ? before.at(code) : 0); };
-    EXPECT_EQ(moved("DEPRECIATION"), 4600001);
-    EXPECT_EQ(moved("ACCUM_DEPRECIATION"), -4600001);
+    EXPECT_EQ(moved("DEPRECIATION"), 4600001 + demo_posted);
+    EXPECT_EQ(moved("ACCUM_DEPRECIATION"), -4600001 - demo_posted);
 }
 
 TEST_F(BooksSubledgerTest, LoanInstalmentsAddUpToThePrincipalAndInterestAccruesOnce) {
@@ -265,7 +277,11 @@ TEST_F(BooksSubledgerTest, LoanInstalmentsAddUpToThePrincipalAndInterestAccruesO
     ASSERT_EQ(loan("State Bank", 1200).status, 201);
     ASSERT_EQ(loan("Family", 0).status, 201);
     EXPECT_EQ(loan("", 1200).status, 400);
-    const json loans = get("/api/v1/loans?view=schedule", who).data();
+    // The demo's own loan is listed too; these two are the test's.
+    json loans = json::array();
+    const json listed = get("/api/v1/loans?view=schedule", who).data();
+    for (const auto& l : listed)
+        if (l["lenderName"] == "State Bank" || l["lenderName"] == "Family") loans.push_back(l);
     ASSERT_EQ(loans.size(), 2u);
     int64_t principal = 0;
     for (const auto& i : loans[0]["schedule"]) principal += paise(i["principalPaise"]);

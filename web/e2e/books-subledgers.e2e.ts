@@ -1,9 +1,10 @@
 // The books' subledgers in real Chromium against the cloud stand-in, as the owner: a credit bill
-// shows in the customer's party ledger and a payment against it is recorded; this month's BANK
-// lines come back as a pasted statement that imports, auto-matches and takes a split match until
-// the session is "Fully reconciled for this period."; a Split AC enters the fixed-asset register
-// and next month's depreciation is ₹750; a ₹1,00,000 loan posts its receipt. Photographed at both
-// window sizes (e2e/output/).
+// shows in the customer's party ledger and a payment against it is recorded; the demo's current
+// account takes last month's 12-line statement, auto-matches ten lines, takes a split and a hand
+// match and ends "Fully reconciled for this period."; the demo's Split AC is in the register and
+// the books and writes off ₹750 this month, a fridge bought today ₹500 from next month; the demo's
+// ₹1,00,000 loan at 12 % owes ₹1,000 of interest this month and a new loan posts its receipt.
+// Photographed at both window sizes (e2e/output/).
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
@@ -86,7 +87,7 @@ describe('books subledgers', () => {
     const { page } = browser;
     const { period, key } = indiaMonth();
 
-    // A credit bill to a customer and two UPI bills that reach the bank together.
+    // A credit bill to a customer.
     const sale = (id: string, total: number, method: string, customerName?: string, gstRupees = 0) => ({
       id,
       kind: 'sale.create',
@@ -94,7 +95,7 @@ describe('books subledgers', () => {
     });
     const pushed = await shopFetch(page, '/api/v1/sync/push', {
       method: 'POST',
-      body: { items: [sale('sub-e2e-credit', 1180, 'CREDIT', 'Verma Kirana', 180), sale('sub-e2e-upi-1', 311.11, 'UPI'), sale('sub-e2e-upi-2', 222.22, 'UPI')] },
+      body: { items: [sale('sub-e2e-credit', 1180, 'CREDIT', 'Verma Kirana', 180)] },
     });
     expect(pushed.status).toBe(200);
     expect((await shopFetch(page, '/api/v1/books/posting-queue', { method: 'POST', body: { action: 'sync-unposted' } })).status).toBe(200);
@@ -132,60 +133,86 @@ describe('books subledgers', () => {
     await photograph(page, 'books-party-ledger');
     await photograph(page, 'books-party-ledger-book', 'account-ledger-book');
 
-    // Bank: an account, then this month's BANK lines as the bank's statement.
-    await page.goto(`/books?area=accounts&section=bank&period=${period}`);
-    await waitForText(page, 'Add a bank account to import statements.', 'bank-empty');
-    await page.getByLabel('Account name').fill('Current account');
-    await page.getByRole('button', { name: 'Add account' }).click();
+    // Bank: the demo's current account and last month's statement from its bank: ten lines the
+    // books hold as they are, one payment of two bills and a cheque that cleared a week late.
+    const last = indiaMonth(-1);
+    await page.goto(`/books?area=accounts&section=bank&period=${last.period}`);
     await waitForText(page, 'Reconciliation session · ', 'bank-session');
-    const accounts = await shopFetch<{ id: string }[]>(page, '/api/v1/books/bank-accounts');
+    const accounts = await shopFetch<{ id: string; name: string }[]>(page, '/api/v1/books/bank-accounts');
+    expect(accounts.data.map((a) => a.name)).toEqual(['Current account']);
     const accountId = accounts.data[0]?.id ?? '';
-    const sessions = await shopFetch<{ id: string }[]>(page, `/api/v1/reconciliation/bank-sessions?bankAccountId=${accountId}&periodKey=${key}`);
+    const sessions = await shopFetch<{ id: string }[]>(page, `/api/v1/reconciliation/bank-sessions?bankAccountId=${accountId}&periodKey=${last.key}`);
     const view = await shopFetch<{ tieOut: { booksClosingBalancePaise: string }; journalCandidates: SessionCandidate[] }>(
       page,
       `/api/v1/reconciliation/bank-sessions/${sessions.data[0]?.id}`,
     );
-    const candidates = view.data.journalCandidates;
-    const books = Number(view.data.tieOut.booksClosingBalancePaise);
-    const together = candidates.filter((c) => c.amountPaise === '31111' || c.amountPaise === '22222');
-    expect(together).toHaveLength(2);
-    const single = candidates.filter((c) => !together.includes(c));
-    let balance = books - candidates.reduce((sum, c) => sum + Number(c.amountPaise), 0);
+    // The statement opens where the books stood before the month.
+    let balance = Number(view.data.tieOut.booksClosingBalancePaise) - view.data.journalCandidates.reduce((sum, c) => sum + Number(c.amountPaise), 0);
+    const statement: [number, string, number][] = [
+      [3, 'NEFT CR LOAN DISBURSAL MARWAR TRADERS CCS', 10_000_000],
+      [5, 'NEFT DR COOLING POINT SPLIT AC', -4_500_000],
+      [7, 'BILLPAY ELECTRICITY', -341_250],
+      [9, 'CASH DEPOSIT', 1_500_000],
+      [11, 'ACH DR INTERNET', -118_000],
+      [13, 'INSURANCE PREMIUM', -62_540],
+      [15, 'NEFT DR FIT-OUT', -985_000],
+      [17, 'SERVICE CHARGES', -23_600],
+      [19, 'CASH DEPOSIT', 750_000],
+      [21, 'NEFT DR SWEETS', -425_000],
+      [24, 'NEFT DR BATCH 2 PAYEES', -1_846_000],
+      [27, 'CHQ 000412 CLEARED', -645_000],
+    ];
     const rows = ['Date, Narration, Amount, Balance'];
-    for (const c of single) {
-      balance += Number(c.amountPaise);
-      rows.push(`${c.entryDate},Entry ${c.id},${rupees(Number(c.amountPaise))},${rupees(balance)}`);
+    for (const [day, narration, amount] of statement) {
+      balance += amount;
+      rows.push(`${last.key}-${String(day).padStart(2, '0')},${narration},${rupees(amount)},${rupees(balance)}`);
     }
-    balance += 53333;
-    rows.push(`${together[1]?.entryDate},UPI settlement two bills,533.33,${rupees(balance)}`);
     await page.getByLabel('Statement CSV').fill(rows.join('\n'));
     await page.getByRole('button', { name: 'Import CSV' }).click();
-    await waitForText(page, `Imported ${rows.length - 1} statement lines`, 'bank-import');
+    await waitForText(page, 'Imported 12 statement lines', 'bank-import');
     await page.getByRole('button', { name: 'Auto-match', exact: true }).click();
-    await waitForText(page, `Matched ${single.length} lines`, 'bank-match');
-    await page.getByRole('button', { name: 'Apply split (2 lines)' }).click();
+    await waitForText(page, 'Matched 10 lines', 'bank-match');
+    await photograph(page, 'books-bank-to-match', 'bank-statement-lines');
+    const lines = page.getByTestId('bank-statement-lines');
+    await lines.locator('li', { hasText: 'NEFT DR BATCH 2 PAYEES' }).getByRole('button', { name: 'Apply split (2 lines)' }).click();
     await waitForText(page, 'Split match applied.', 'bank-split');
+    // The cheque by hand: the books' entry a week before the bank cleared it.
+    const cheque = page.getByLabel('Match CHQ 000412 CLEARED');
+    const option = cheque.locator('option', { hasText: 'Cheque 000412: printing of bill books' });
+    await cheque.selectOption((await option.getAttribute('value')) ?? '');
+    await waitForText(page, 'Statement line updated', 'bank-hand-match');
     await waitForText(page, 'Fully reconciled for this period.', 'bank-reconciled');
     await photograph(page, 'books-bank');
     await photograph(page, 'books-bank-session', 'bank-tie-out');
 
-    // Fixed assets: a Split AC bought today writes off ₹750 a month from next month.
+    // The demo's Split AC, bought last month, is in the register and the books.
     await page.goto(`/books?area=accounts&section=fixed-assets&period=${period}`);
-    await page.getByLabel('What did you buy?').fill('Split AC');
-    await page.getByLabel('Purchase amount ₹').fill('45000');
+    await page.getByTestId('asset-register').getByText('Split AC').waitFor({ timeout: 30_000 });
+    const demoTb = await shopFetch<{ rows: { code: string; debitPaise: string }[] }>(page, '/api/v1/books/reports?report=trial-balance');
+    expect(Number(demoTb.data.rows.find((r) => r.code === 'FIXED_ASSETS')?.debitPaise)).toBe(4_500_000);
+
+    // Fixed assets: a display fridge bought today writes off ₹500 a month from next month, as
+    // the Split AC writes off ₹750 this month.
+    await page.getByLabel('What did you buy?').fill('Display fridge');
+    await page.getByLabel('Purchase amount ₹').fill('30000');
     await page.getByLabel('Paid via').selectOption('BANK');
     await page.getByRole('button', { name: 'Record asset' }).click();
     await waitForText(page, 'Asset added to register and posted to books', 'asset');
     await waitForText(page, 'Shop equipment', 'asset-register');
     await photograph(page, 'books-fixed-assets', 'asset-register');
     const tb = await shopFetch<{ rows: { code: string; debitPaise: string }[] }>(page, '/api/v1/books/reports?report=trial-balance');
-    expect(Number(tb.data.rows.find((r) => r.code === 'FIXED_ASSETS')?.debitPaise)).toBe(4_500_000);
-    await page.goto(`/books?area=accounts&section=depreciation&period=${indiaMonth(1).period}`);
+    expect(Number(tb.data.rows.find((r) => r.code === 'FIXED_ASSETS')?.debitPaise)).toBe(7_500_000);
+    await page.goto(`/books?area=accounts&section=depreciation&period=${period}`);
     await waitForText(page, 'Split AC: ₹750', 'depreciation');
+    await page.goto(`/books?area=accounts&section=depreciation&period=${indiaMonth(1).period}`);
+    await waitForText(page, 'Display fridge: ₹500', 'depreciation-next');
     await photograph(page, 'books-depreciation');
 
-    // Loans: ₹1,00,000 at 12 % over 12 months.
+    // Loans: the demo's ₹1,00,000 at 12 % from last month owes ₹1,000.00 of interest this month;
+    // a second one is taken today.
     await page.goto(`/books?area=accounts&section=loans&period=${period}`);
+    await waitForText(page, 'Marwar Traders Co-operative Credit Society', 'demo-loan');
+    await waitForText(page, 'Interest due this period: ₹1,000', 'demo-loan-interest');
     await page.getByLabel('Lender').fill('State Bank');
     await page.getByLabel('Principal (₹)').fill('100000');
     await page.getByRole('button', { name: 'Add loan & post receipt' }).click();

@@ -2,7 +2,8 @@
 // 2026 (the demo's purchases; two tax bills written for the month): the GSTR-1 and GSTR-2 rows
 // are the sums of those documents; GSTR-1 goes draft → reviewed → frozen → filed with the sandbox
 // ARN; its download with a pre-flight warning asks first and saves
-// "GSTR1_<GSTIN>_052026.json"; the demo's GSTR-2B file imports and verifies to its one mismatch.
+// "GSTR1_<GSTIN>_052026.json"; the demo's GSTR-2B file imports and verifies to its one mismatch;
+// the export section previews GSTR-1, GSTR-3B and the imported GSTR-2B on screen.
 // Photographed at both window sizes (e2e/output/).
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -147,6 +148,22 @@ describe('GST returns', () => {
     await issue.getByText('Correct the purchase register or obtain a revised supplier invoice before export.').waitFor();
     await page.getByTestId('trust-dashboard').getByText(/\[BLOCKER\] Taxable value or tax amount differs/).waitFor();
     await photograph(page, 'gst-input-reconciliation');
+
+    // The export section's previews: GSTR-1 as its summary, GSTR-3B from the books, and the
+    // imported 2B file invoice by invoice.
+    await page.goto(`/books?area=gst&section=export&period=${PERIOD}`);
+    const preview = page.getByTestId('gst-preview');
+    await preview.getByText('GSTR-1 GST Summary').waitFor({ timeout: 30_000 });
+    expect((await summaryRow(page, 'Total')).slice(1)).toEqual(['2', inr(120000), inr(10800), inr(10800), '—', '—', inr(21600), inr(141600)]);
+    await page.getByRole('tab', { name: 'GSTR-3B' }).click();
+    await preview.getByText('3.1 Outward supplies and tax liability').waitFor();
+    const outward = (await preview.getByTestId('gst-preview-section-3.1').locator('tbody td').allTextContents()).map((c) => c.trim());
+    expect(outward).toEqual(['Outward taxable supplies', '₹1,200.00', '₹0.00', '₹108.00', '₹108.00']);
+    await photograph(page, 'gst-preview-gstr3b');
+    await page.getByRole('tab', { name: 'GSTR-2B' }).click();
+    await preview.getByText('MF-2231').waitFor();
+    await preview.getByRole('link', { name: 'Go to GSTR-2B import' }).waitFor();
+    await photograph(page, 'gst-preview-gstr2b');
 
     await page.goto(`/books?area=accounts&section=purchase-reconciliation&period=${PERIOD}`);
     await page.getByRole('tab', { name: 'All' }).click();

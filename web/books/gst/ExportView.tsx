@@ -10,6 +10,7 @@ import { NoticeBox, SectionCard, errorText, useBooksFeedback } from '../workspac
 import { periodKeyOf, useBooksCan, useBooksLink, useBooksRead, useBooksWorkspace } from '../workspace/booksContext';
 import { useBooksRefresh } from '../workspace/useBooksRefresh';
 import { gstReturnFileName, type GstFileFormat } from './gstFiles';
+import { GstPreviewCard } from './GstPreviewCard';
 import { gstExportFile, gstExportSuccessText, requestGstExport, type GstExportAnswer } from './gstExport';
 import { preflightSummary, type PreflightMessage } from './preflight';
 
@@ -106,6 +107,7 @@ export function ExportView() {
   const pastList = Array.isArray(past.data) ? past.data : [];
   return (
     <div className="space-y-4" data-testid="gst-export">
+      <GstPreviewCard />
       <SectionCard
         title="Download GSTR files"
         description={

@@ -107,6 +107,43 @@ describe('ExportView', () => {
     expect(sent.filter((s) => s.method === 'POST').map((s) => s.body?.acknowledgeComplianceWarnings)).toEqual([true]);
   });
 
+  it('previews each return on screen: the summary, a document with its note, and the failure to load', async () => {
+    answers.set('/api/v1/books/gst-returns', []);
+    answers.set('/api/v1/gst/previews?period=052026&returnType=GSTR1', {
+      kind: 'summary',
+      gstin: '08AAKFS4321M1ZV',
+      summary: {
+        returnType: 'GSTR1', periodKey: '2026-05',
+        rows: [{ id: 'total', label: 'Total', indent: 0, count: 2, taxablePaise: '100000', sgstPaise: '2500', cgstPaise: '2500', igstPaise: '0', cessPaise: '0', totalTaxPaise: '5000', invoiceValuePaise: '105000' }],
+        meta: { dataSource: 'tax_register', taxDocumentCount: 2 },
+      },
+    });
+    answers.set('/api/v1/gst/previews?period=052026&returnType=GSTR2B', {
+      kind: 'view',
+      note: 'Supplier data comes from the GSTR-2B file imported for 2026-05.',
+      view: {
+        title: 'GSTR-2B · 2026-05',
+        sections: [
+          { id: 'b2b', title: 'B2B invoices', columns: [{ key: 'invoice', label: 'Invoice' }, { key: 'tax', label: 'Tax' }], rows: [{ id: 'a', cells: { invoice: 'GT/1187', tax: '₹270.00' } }] },
+          { id: 'cdn', title: 'Credit notes', columns: [{ key: 'invoice', label: 'Invoice' }], rows: [] },
+        ],
+      },
+    });
+    renderView(<ExportView />);
+    const preview = await screen.findByTestId('gst-preview');
+    expect(screen.getByText('Review every return type for May 2026 on screen before downloading files for your CA.')).toBeTruthy();
+    await within(preview).findByText('GSTR-1 GST Summary');
+    expect(within(preview).getByText('Period May 2026 · GSTIN 08AAKFS4321M1ZV')).toBeTruthy();
+    fireEvent.click(screen.getByRole('tab', { name: 'GSTR-2B' }));
+    await within(preview).findByText('GT/1187');
+    expect(within(preview).getByText('₹270.00')).toBeTruthy();
+    expect(within(preview).getByRole('link', { name: 'Go to GSTR-2B import' }).getAttribute('href')).toContain('input-reconciliation');
+    expect(within(screen.getByTestId('gst-preview-section-cdn')).getByText('No rows in this preview.')).toBeTruthy();
+    fireEvent.click(screen.getByRole('tab', { name: 'GSTR-3B' }));
+    await within(preview).findByText(/^Could not load GSTR3B preview\. Confirm GSTIN in Invoice settings/);
+    expect(within(preview).getByRole('link', { name: 'Open Registers' })).toBeTruthy();
+  });
+
   it('shows the acknowledged resend’s refusal as the failure, never a second question', async () => {
     answers.set('/api/v1/accounting/compliance/preflight', preflight);
     answers.set('/api/v1/books/gst-returns', []);

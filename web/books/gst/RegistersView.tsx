@@ -28,7 +28,8 @@ interface Settlement {
   cashRequiredPaise: { IGST: string; CGST: string; SGST: string };
 }
 
-function monthLabel(periodKey: string): string {
+/** "December 2026" for "2026-12". */
+export function monthLabel(periodKey: string): string {
   const [y, m] = periodKey.split('-').map(Number);
   if (!y || !m) return periodKey;
   return new Date(Date.UTC(y, m - 1, 15)).toLocaleDateString('en-IN', { month: 'long', year: 'numeric', timeZone: 'UTC' });

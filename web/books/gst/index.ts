@@ -8,5 +8,6 @@ export { HsnSacView, hsnSuggestionText, type HsnSacRow } from './HsnSacView';
 export { requestGstExport, gstExportFile, gstExportSuccessText, type GstExportAnswer, type GstExportRequest } from './gstExport';
 export { ReturnPrepView, preparationButtons, type Preparation, type PreparationAction } from './ReturnPrepView';
 export { ExportView, GST_DOWNLOAD_GROUPS } from './ExportView';
+export { GstPreviewCard, GST_PREVIEW_TABS, type GstPreviewAnswer, type GstPreviewDocument } from './GstPreviewCard';
 export { RECONCILIATION_STATUS, purchaseMatchLinks, reconciliationIssueCells, type ReconciliationIssue } from './reconciliation';
 export { InputReconciliationView, PurchaseReconciliationView, ShadowReport, TrustDashboard, PURCHASE_MATCH_FILTERS } from './ReconciliationViews';

@@ -61,13 +61,14 @@ export function useBooksReport<T>(report: string, extra: Record<string, string> 
 }
 
 /** A books read under the organisation's "books" key, with the period when it is per period. */
-export function useBooksRead<T>(name: string, path: string | null, perPeriod = true) {
+export function useBooksRead<T>(name: string, path: string | null, perPeriod = true, staleMs?: number) {
   const { orgId, period } = useBooksWorkspace();
   return useQuery({
     queryKey: [...queryKeys.modules.books.all(orgId), name, ...(perPeriod ? [period] : [])],
     queryFn: ({ signal }) => apiFetch<T>(path as string, { signal }),
     enabled: orgId !== '' && path !== null,
     retry: false,
+    ...(staleMs !== undefined ? { staleTime: staleMs } : {}),
   });
 }
 
