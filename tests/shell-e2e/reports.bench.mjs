@@ -12,9 +12,9 @@ import assert from 'node:assert/strict';
 import { loadavg } from 'node:os';
 import { LOCAL_ORIGIN, makeHome, removeHome, sleep, startShell } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
-import { MAIN_BRANCH, ORG, photograph, signInOnThisPc } from './counterShell.mjs';
+import { MAIN_BRANCH, ORG, photograph } from './counterShell.mjs';
 import { inPage, loadEngine } from './localFirstProbe.mjs';
-import { DEMO_OWNER, until } from './signedInShell.mjs';
+import { DEMO_OWNER, submitPassword, until } from './signedInShell.mjs';
 import { pickDay } from './reportPicker.mjs';
 
 const FULL = process.env.KX_FULL === '1';
@@ -171,7 +171,12 @@ async function main() {
     await shell.wd('POST', `/session/${shell.sessionId}/timeouts`, { script: 900000 });
     await shell.waitForPage('/login/');
     at = Date.now();
-    await signInOnThisPc(shell, DEMO_OWNER);
+    await until('the owner signed in', async () => {
+      if (!(await shell.url()).includes('/login')) return true;
+      await submitPassword(shell, DEMO_OWNER);
+      await sleep(3000);
+      return !(await shell.url()).includes('/login') || null;
+    }, 60000);
     let stored = 0;
     await until('every bill on this PC', async () => {
       await loadEngine(shell, { withApi: true });
