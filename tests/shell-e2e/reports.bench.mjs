@@ -13,7 +13,7 @@ import { loadavg } from 'node:os';
 import { LOCAL_ORIGIN, makeHome, removeHome, sleep, startShell } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { MAIN_BRANCH, ORG, photograph } from './counterShell.mjs';
-import { inPage, loadEngine } from './localFirstProbe.mjs';
+import { inPage, inPageLong, loadEngine } from './localFirstProbe.mjs';
 import { DEMO_OWNER, submitPassword, until } from './signedInShell.mjs';
 import { pickDay } from './reportPicker.mjs';
 
@@ -191,7 +191,8 @@ async function main() {
     assert.ok(year.drawn.charts >= 4, 'the year\'s charts are drawn');
 
     await loadEngine(shell, { withApi: true });
-    const local = await inPage(shell, localSummaries, [ORG, MAIN_BRANCH, PERIODS, RUNS]);
+    // At full size the runs outlast the driver's minute for one call.
+    const local = await inPageLong(shell, localSummaries, [ORG, MAIN_BRANCH, PERIODS, RUNS]);
     for (const p of local.slice(1)) assert.ok(p.invoiceCount > 0, `${p.name}: this PC counts the period's bills`);
     const hub = await offlineHub(shell, cloud);
     cloudUp = false;
