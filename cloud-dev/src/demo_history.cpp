@@ -4,12 +4,16 @@
 // bills; now and then a return of one unit from a bill and an expense, about once a week a
 // supplier's bill paid in full, and a WhatsApp invoice message of each status. Bills and returns
 // are stored as the records a device would have pushed (the shelves are today's, so they do not
-// move); supplier bills are posted as the shop posts them. A test control runs it, for the
-// reports' benchmarks and proofs, and `--demo-history` runs it when the database is made.
+// move); supplier bills are posted as the shop posts them. Beside the past, two shelf rows both
+// named "Rice" (2 and 5 in stock, for the inventory page's merge) and one stock transfer to the
+// shop's second branch a week back. A test control runs it, for the reports' benchmarks and
+// proofs, and `--demo-history` runs it when the database is made.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 
+#include "accounts.hpp"
 #include "purchase_posting.hpp"
 #include "report_figures.hpp"
 #include "shop_records.hpp"
@@ -56,18 +60,57 @@ int64_t paise_of(const Json& value) {
     return 0;
 }
 
-// A bill line's price as its return key writes it: 100 is "100", 45.5 is "45.5".
-std::string price_key_text(double rupees) {
-    if (std::floor(rupees) == rupees && std::abs(rupees) < 1e15) return std::to_string(static_cast<int64_t>(rupees));
-    return Json(rupees).dump();
-}
-
 const char* const kTenders[] = {"CASH", "UPI", "CARD", "BANK"};
 const char* const kWhatsAppStatuses[] = {"QUEUED", "SUBMITTED", "SENT", "DELIVERED", "READ", "FAILED"};
 
+// Two rows of the same rice under one name, as a shop that typed it in twice has them.
+void add_duplicate_rice(Database& db, const std::string& org, const std::string& branch, int64_t at, int64_t stamp) {
+    const struct {
+        const char* id;
+        const char* barcode;
+        int quantity;
+    } rows[] = {{"hist-item-rice-1", "8906104500984", 2}, {"hist-item-rice-2", "8906104500991", 5}};
+    for (const auto& row : rows) {
+        if (doc(db, org, "inventory", row.id)) continue;
+        put_sync_doc(db, org, "inventory", row.id,
+                     {{"id", row.id}, {"branchId", branch}, {"productId", nullptr}, {"name", "Rice"}, {"size", "1 kg"},
+                      {"barcode", row.barcode}, {"barcodeAliases", Json::array()}, {"unit", "pcs"}, {"quantity", row.quantity},
+                      {"reorderLevel", 0}, {"sellPaise", "6000"}, {"mrpPaise", "6000"}, {"costPaise", "5000"},
+                      {"gstRatePercent", 5}, {"hsnSac", "1006"}, {"categoryKey", "staples"}, {"stockVersion", 1},
+                      {"createdAt", sync_iso_time(at)}},
+                     at, stamp);
+    }
+}
+
+// One transfer from the branch to the organisation's next one, of goods both branches shelve
+// (today's shelves already hold its effect). Answers whether one was recorded.
+bool add_past_transfer(Database& db, const std::string& org, const std::string& from_id, const std::vector<Stocked>& catalogue,
+                       const std::string& by, int64_t at) {
+    auto to = db.row("SELECT id FROM branches WHERE org_id = ? AND id <> ? ORDER BY position, code", {org, from_id});
+    const auto from = branch_named(db, org, from_id);
+    if (!to || !from) return false;
+    const auto target = branch_named(db, org, to->text(0));
+    std::map<std::string, std::string> there;  // barcode → the destination's row
+    for (const auto& row : docs(db, org, "inventory"))
+        if (id_of(member(row, "branchId")) == target->at("id") && !id_of(member(row, "barcode")).empty())
+            there.emplace(id_of(member(row, "barcode")), id_of(member(row, "id")));
+    for (const auto& item : catalogue) {
+        const auto row = doc(db, org, "inventory", item.id);
+        const auto match = row ? there.find(id_of(member(*row, "barcode"))) : there.end();
+        if (match == there.end()) continue;
+        record_stock_transfer(db, org,
+                              {{"id", "hist-trf-1"}, {"fromBranch", *from}, {"toBranch", *target}, {"notes", "Weekend stock for " + target->at("name").get<std::string>()},
+                               {"lines", Json::array({{{"inventoryItemId", item.id}, {"toInventoryItemId", match->second}, {"productName", item.name}, {"quantity", 5}}})},
+                               {"createdAt", sync_iso_time(at)}, {"createdBy", user_creator(db, by)}},
+                              at);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-Json generate_demo_history(Database& db, const std::string& org, int days, uint64_t seed) {
+Json generate_demo_history(Database& db, const std::string& org, int days, uint64_t seed, int bills_per_day) {
     auto made = db.row("SELECT created_at FROM organizations WHERE id = ?", {org});
     if (!made) throw ApiFailure{404, "NOT_FOUND", "No such organisation"};
     // Midnight in India of the day the organisation was made: the history ends the day before.
@@ -79,7 +122,8 @@ Json generate_demo_history(Database& db, const std::string& org, int days, uint6
     for (const auto& row : docs(db, org, "inventory")) {
         const int64_t sell = paise_of(member(row, "sellPaise"));
         const double quantity = field_number(row, "quantity").value_or(0);
-        if (sell <= 0 || quantity >= 9999) continue;
+        // Services are not sold by the unit; the rows made below are shelves, not what was sold.
+        if (sell <= 0 || quantity >= 9999 || id_of(member(row, "id")).rfind("hist-", 0) == 0) continue;
         if (!branch) branch = field_text(row, "branchId");
         catalogue.push_back({id_of(member(row, "id")), field_text(row, "name").value_or("Item"), sell, paise_of(member(row, "costPaise"))});
     }
@@ -104,7 +148,8 @@ Json generate_demo_history(Database& db, const std::string& org, int days, uint6
     const int64_t stamp_now = first_today;
     for (int back = days; back >= 1; --back) {
         const int64_t day = first_today - back * kDayMs;
-        const int count = dice.between(20, 60);
+        const int rolled = dice.between(20, 60);
+        const int count = bills_per_day > 0 ? bills_per_day : rolled;
         std::vector<int> minutes;
         for (int i = 0; i < count; ++i) minutes.push_back(dice.between(9 * 60, 21 * 60 + 30));
         std::sort(minutes.begin(), minutes.end());
@@ -172,7 +217,7 @@ Json generate_demo_history(Database& db, const std::string& org, int days, uint6
                               {"refundMethod", sale["paymentMethod"] == "CASH" ? "CASH" : "UPI"},
                               {"staffName", seller.name},
                               {"clientCreatedAt", sync_iso_time(back_at)},
-                              {"lines", Json::array({{{"lineKey", "inv:" + line["inventoryItemId"].get<std::string>() + ":" + price_key_text(line["priceRupees"].get<double>())},
+                              {"lines", Json::array({{{"lineKey", sale_line_key(line)},
                                                       {"returnQty", 1}}})}};
                 // Made once: the bill has nothing left to take back the second time.
                 if (!doc(db, org, "returns", return_id))
@@ -217,14 +262,20 @@ Json generate_demo_history(Database& db, const std::string& org, int days, uint6
             ++expenses;
         }
     }
+    int transfers = 0;
+    if (branch) {
+        add_duplicate_rice(db, org, *branch, first_today - 30 * kDayMs, sync_stamp(db, stamp_now));
+        transfers = add_past_transfer(db, org, *branch, catalogue, sellers.front().id, first_today - 7 * kDayMs + 11 * 3'600'000LL) ? 1 : 0;
+    }
     tx.commit();
-    return {{"days", days}, {"bills", bills}, {"returns", returns}, {"purchases", supplier_bills}, {"expenses", expenses}, {"whatsappMessages", messages},
+    return {{"days", days}, {"bills", bills}, {"transfers", transfers}, {"returns", returns}, {"purchases", supplier_bills}, {"expenses", expenses}, {"whatsappMessages", messages},
             {"from", sync_iso_time(first_today - days * kDayMs)}, {"to", sync_iso_time(first_today - 1)}};
 }
 
 namespace {
 
-// POST /_test/shop/demo-history {orgId?, days (default 75), seed (default 1)}.
+// POST /_test/shop/demo-history {orgId?, days (default 75), seed (default 1), billsPerDay (default
+// 20 to 60 by the dice; a fixed count for the benchmarks' stores of a given size)}.
 Reply demo_history_control(Call& call) {
     const Json& body = call.body();
     const std::string org = control_org_or_demo(call.db(), body.value("orgId", std::string()));
@@ -234,8 +285,13 @@ Reply demo_history_control(Call& call) {
         throw ApiFailure{400, "VALIDATION_ERROR", "days must be a whole number from 1 to 400"};
     if (!seed.is_null() && (!seed.is_number_integer() || seed.get<int64_t>() < 0))
         throw ApiFailure{400, "VALIDATION_ERROR", "seed must be a whole number, not below 0"};
+    const Json& per_day = member(body, "billsPerDay");
+    if (!per_day.is_null() && (!per_day.is_number_integer() || per_day.get<int>() < 1 || per_day.get<int>() > 1000))
+        throw ApiFailure{400, "VALIDATION_ERROR", "billsPerDay must be a whole number from 1 to 1000"};
     ensure_shop_tables(call.db());
-    return Reply::data(generate_demo_history(call.db(), org, days.is_null() ? 75 : days.get<int>(), seed.is_null() ? 1 : seed.get<uint64_t>()), 201);
+    return Reply::data(generate_demo_history(call.db(), org, days.is_null() ? 75 : days.get<int>(), seed.is_null() ? 1 : seed.get<uint64_t>(),
+                                           per_day.is_null() ? 0 : per_day.get<int>()),
+                      201);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void add_shop_analytics_routes(Router& router);
 void add_inventory_insights_route(Router& router);
 // The shop's made-up past of `days` days before its organisation was made (bills, expenses and
 // WhatsApp messages), the same for the same seed; and its test control, POST /_test/shop/demo-history.
-Json generate_demo_history(Database& db, const std::string& org, int days, uint64_t seed);
+Json generate_demo_history(Database& db, const std::string& org, int days, uint64_t seed, int bills_per_day = 0);
 void add_demo_history_test_route(Router& router);
 // GET/PUT /api/v1/shop/channels (settings, or report=sales) and GET/POST /api/v1/shop/payouts.
 void add_shop_channel_routes(Router& router);

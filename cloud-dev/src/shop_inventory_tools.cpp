@@ -434,11 +434,21 @@ void ensure_transfer_table(Database& db) {
             "created_ms INTEGER NOT NULL, body TEXT NOT NULL)");
 }
 
+}  // namespace
+
+void record_stock_transfer(Database& db, const std::string& org_id, const Json& transfer, int64_t created_ms) {
+    ensure_transfer_table(db);
+    db.run("INSERT OR IGNORE INTO shop_stock_transfers(id, org_id, created_ms, body) VALUES(?, ?, ?, ?)",
+           {transfer["id"].get<std::string>(), org_id, created_ms, transfer.dump()});
+}
+
 std::optional<Json> branch_named(Database& db, const std::string& org_id, const std::string& id) {
     auto row = db.row("SELECT id, name, code FROM branches WHERE id = ? AND org_id = ?", {id, org_id});
     if (!row) return std::nullopt;
     return Json{{"id", row->text(0)}, {"name", row->text(1)}, {"code", row->text(2)}};
 }
+
+namespace {
 
 std::string trimmed(const std::string& text) {
     const auto from = text.find_first_not_of(" \t\r\n");
@@ -539,8 +549,7 @@ Reply create_transfer(Call& call) {
                      {"lines", recorded},
                      {"createdAt", sync_iso_time(now)},
                      {"createdBy", user_creator(call.db(), caller.org.who.user_id)}};
-    call.db().run("INSERT INTO shop_stock_transfers(id, org_id, created_ms, body) VALUES(?, ?, ?, ?)",
-                  {transfer["id"].get<std::string>(), caller.org.org_id, now, transfer.dump()});
+    record_stock_transfer(call.db(), caller.org.org_id, transfer, now);
     tx.commit();
     return Reply::data(transfer, 201);
 }

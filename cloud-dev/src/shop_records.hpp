@@ -151,6 +151,9 @@ void settle_bill_customer(Database& db, const std::string& org_id, Json& bill, i
 // outside the caller's branch (`held_branch`) is not found.
 Json work_out_return(Database& db, const std::string& org_id, const std::optional<std::string>& held_branch,
                      const std::string& id, const Json& request, int64_t now_ms);
+// The key a return names a bill line by: its stock row (else its name) and its price as the pages
+// print a number ("inv:<id>:100", "inv:<id>:45.5").
+std::string sale_line_key(const Json& item);
 // The body's clientId when it is a usable text, else a new identifier.
 std::string client_id_of(const Json& body);
 
@@ -212,6 +215,10 @@ std::vector<std::string> import_catalog_products(Call& call, const ShopCaller& c
 int generate_missing_barcodes(Call& call, const ShopCaller& caller);
 // The inventory page's bulk tools (POST /api/v1/shop/inventory/tools).
 void add_shop_inventory_tool_routes(Router& router);
+// A stock transfer between two branches as the transfer list answers it, kept once per id (the
+// stock it moved is the caller's to write). A branch of the organisation as {id, name, code}.
+void record_stock_transfer(Database& db, const std::string& org_id, const Json& transfer, int64_t created_ms);
+std::optional<Json> branch_named(Database& db, const std::string& org_id, const std::string& id);
 void add_shop_customer_routes(Router& router);
 void add_shop_engagement_routes(Router& router);
 void add_shop_team_routes(Router& router);

@@ -34,12 +34,6 @@ double returned_qty_of(const Json& line) {
     return number_of(qty).value_or(0);
 }
 
-std::string sale_line_key(const Json& item) {
-    const std::string price = js_number(field_number(item, "priceRupees").value_or(0));
-    if (auto inventory = field_text(item, "inventoryItemId")) return "inv:" + *inventory + ":" + price;
-    return "name:" + lower(field_text(item, "name").value_or("")) + ":" + price;
-}
-
 std::string return_line_key(const Json& line, size_t position) {
     if (auto own = field_text(line, "lineKey")) return *own;
     if (auto inventory = field_text(line, "inventoryItemId")) return "inv:" + *inventory;
@@ -256,6 +250,12 @@ Reply create_return(Call& call) {
 }
 
 }  // namespace
+
+std::string sale_line_key(const Json& item) {
+    const std::string price = js_number(field_number(item, "priceRupees").value_or(0));
+    if (auto inventory = field_text(item, "inventoryItemId")) return "inv:" + *inventory + ":" + price;
+    return "name:" + lower(field_text(item, "name").value_or("")) + ":" + price;
+}
 
 Json work_out_return(Database& db, const std::string& org_id, const std::optional<std::string>& held_branch,
                      const std::string& id, const Json& request, int64_t now_ms) {

@@ -352,5 +352,46 @@ TEST_F(ReportsTest, TheDemoHistoryHoldsReturnsAndPaidSupplierBillsMadeOnce) {
     EXPECT_EQ(history_paid, bought);
 }
 
+// Beside the bills, the history gives the inventory page two shelf rows of "Rice" (2 and 5 in
+// stock) that merge into one of 7, and one past transfer to the second branch; made again, it
+// adds neither twice. A fixed count of bills a day makes a store of a known size.
+TEST_F(ReportsTest, TheDemoHistoryShelvesRiceTwiceAndHoldsOneTransfer) {
+    const json asked = {{"orgId", kShopId}, {"days", 30}, {"seed", 1}, {"billsPerDay", 7}};
+    const Answer made = post("/_test/shop/demo-history", asked);
+    ASSERT_EQ(made.status, 201) << made.body;
+    EXPECT_EQ(made.data()["bills"], 210);
+    EXPECT_EQ(made.data()["transfers"], 1);
+    EXPECT_EQ(post("/_test/shop/demo-history", asked).data(), made.data());
+    const auto rice = [&] {
+        std::map<int, std::string> by_quantity;
+        const json list = get("/api/v1/shop/inventory", owner()).data();
+        for (const auto& row : list.is_array() ? list : list["items"])
+            if (row["name"] == "Rice") by_quantity[row["quantity"].get<int>()] = row["id"].get<std::string>();
+        return by_quantity;
+    };
+    const auto shelved = rice();
+    ASSERT_EQ(shelved.size(), 2u);
+    ASSERT_TRUE(shelved.count(2) && shelved.count(5));
+
+    const Answer moved = get("/api/v1/shop/inventory/transfer?limit=20", owner());
+    ASSERT_EQ(moved.status, 200) << moved.body;
+    ASSERT_EQ(moved.data().size(), 1u) << moved.body;
+    const json& transfer = moved.data()[0];
+    EXPECT_EQ(transfer["fromBranch"]["name"], "Main Bazaar");
+    EXPECT_EQ(transfer["toBranch"]["name"], "Station Road");
+    EXPECT_EQ(transfer["createdBy"]["name"], "Rajesh Sharma");
+    ASSERT_EQ(transfer["lines"].size(), 1u);
+    EXPECT_EQ(transfer["lines"][0]["quantity"], 5);
+    EXPECT_NE(transfer["lines"][0]["toInventoryItemId"], transfer["lines"][0]["inventoryItemId"]);
+
+    const Answer merged = post("/api/v1/shop/inventory/tools",
+                               {{"action", "merge"}, {"keepItemId", shelved.at(2)}, {"mergeItemIds", {shelved.at(5)}}, {"combineStock", true}}, owner());
+    ASSERT_EQ(merged.status, 200) << merged.body;
+    EXPECT_EQ(merged.data()["stockAdded"], 5);
+    EXPECT_EQ(rice(), (std::map<int, std::string>{{7, shelved.at(2)}}));
+    for (const json& wrong : {json(0), json(1001), json("7")})
+        EXPECT_EQ(post("/_test/shop/demo-history", {{"days", 1}, {"billsPerDay", wrong}}).status, 400) << wrong;
+}
+
 }  // namespace
 }  // namespace kx::cloud::testing

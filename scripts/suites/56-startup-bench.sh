@@ -3,7 +3,9 @@
 # `chromium --app` and a bare WebKitGTK window to the sign-in page, then the signed-in shell
 # walking the owner's pages (KX_FULL=1: medians of five starts and 500 page changes); then the
 # stock page's benchmark in the shell and in Chromium over 5,000 generated variants (KX_FULL=1:
-# 50,000). Benchmarks, not timed tests: they fail only when a program or page cannot be measured.
+# 50,000); the reports over a year of 10,000 bills (KX_FULL=1: 100,000); the inventory
+# spreadsheets over 10,000 rows of 25 columns. Benchmarks, not timed tests: they fail only when a
+# program or page cannot be measured.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD_DIR="${KX_BUILD_DIR:-$ROOT/build}"
@@ -16,3 +18,7 @@ cd "$ROOT/tests/shell-e2e"
 flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" node ./bench/startup.bench.mjs
 echo "== stock page benchmark"
 flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" node ./stock.bench.mjs
+echo "== reports benchmark"
+flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" node ./reports.bench.mjs
+echo "== inventory spreadsheet benchmark"
+flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" node ./spreadsheet.bench.mjs

@@ -15,6 +15,7 @@ import { cloudCall, startCloud } from './cloud.mjs';
 import { DEMO_OWNER, until } from './signedInShell.mjs';
 import { MAIN_BRANCH, ORG, deviceSales, photograph, signInOnThisPc } from './counterShell.mjs';
 import { homeWithBrowser } from './desktopHome.mjs';
+import { pickDay } from './reportPicker.mjs';
 
 const ZONE = 'Asia/Kolkata';
 const GUIDE = 'https://learn.microsoft.com/power-bi/collaborate-share/service-embed-secure';
@@ -96,28 +97,6 @@ const downloaded = (folder, name) => {
 
 /** A figure as a report draws it, in paise ("₹12,345.60" → 1234560). */
 const paiseOf = (text) => Math.round(Number(String(text).replace(/[^\d.-]/g, '')) * 100);
-
-/** Picks one day in the open range calendar, paging back or forward to reach it. */
-async function pickDay(shell, day) {
-  const date = new Date(`${day}T12:00:00`);
-  const name = `${date.toLocaleDateString('en-US', { month: 'long' })} ${date.getDate()}`;
-  const ordinal = `, ${date.getFullYear()}`;
-  for (let step = 0; step < 24; step += 1) {
-    const done = await shell.execute(`const dialog = document.querySelector('[role="dialog"]');
-      if (!dialog) return 'closed';
-      const day = [...dialog.querySelectorAll('button')].find((b) => new RegExp(arguments[0] + '(st|nd|rd|th)' + arguments[1]).test(b.getAttribute('aria-label') ?? ''));
-      if (day) { day.click(); return 'picked'; }
-      const months = [...dialog.querySelectorAll('[role="grid"]')].map((g) => new Date('1 ' + g.getAttribute('aria-label')));
-      const back = !Number.isNaN(months[0]?.getTime()) && new Date(arguments[2]) < months[0];
-      const nav = [...dialog.querySelectorAll('button')].find((b) => new RegExp(back ? 'previous month' : 'next month', 'i').test(b.getAttribute('aria-label') ?? ''));
-      nav?.click();
-      return null;`, [name, ordinal, date.toISOString()]);
-    if (done === 'picked') return;
-    if (done === 'closed') throw new Error(`the calendar closed before ${day}`);
-    await sleep(300);
-  }
-  throw new Error(`the calendar never showed ${day}`);
-}
 
 test('the reports save their files to Downloads and open the guide in the browser online, and sum a range from this PC offline', async (t) => {
   let cloud = await startCloud();
