@@ -10,9 +10,11 @@
 #include <iterator>
 #include <string>
 
-#include "bundle/app_context.hpp"
 #include "dispatcher.hpp"
+#if !defined(_WIN32)
+#include "bundle/app_context.hpp"
 #include "platform/application.hpp"
+#endif
 
 namespace {
 
@@ -29,8 +31,14 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+    // The Windows build holds the commands without the window's permission authority: every
+    // call goes straight to the dispatcher, and --origin is accepted and not checked.
+    std::string origin;
+#else
     const auto& cfg = kx::bundle::app_config();
     std::string origin = cfg.start_url();
+#endif
     int i = 1;
     if (i < argc && std::string(argv[i]) == "--origin") {
         if (i + 1 >= argc) return usage();
@@ -53,6 +61,23 @@ int main(int argc, char** argv) {
     }
     if (i != argc) return usage();
 
+    NoWindowApp app;
+    int exit_code = 1;
+    const auto print_answer = [&](kx::CommandResult r) {
+        if (r.ok()) {
+            std::cout << r.value().dump(-1, ' ', false, kx::Json::error_handler_t::replace) << "\n";
+            exit_code = 0;
+        } else {
+            std::cout << r.error() << "\n";
+            exit_code = 1;
+        }
+    };
+#if defined(_WIN32)
+    (void)origin;
+    kx::CommandCall call{name, args, print_answer};
+    if (!kx::handle_invoke(call, app)) print_answer(kx::fail("Unknown command " + name));
+    return exit_code;
+#else
     kx::bundle::PermissionAuthority authority;
     std::vector<std::unique_ptr<kx::platform::Plugin>> plugins;
     plugins.push_back(kx::platform::make_updater_plugin());
@@ -62,17 +87,7 @@ int main(int argc, char** argv) {
     kx::platform::CommandChannel channel(
         authority, [](kx::CommandCall& call, kx::AppHandle& app) { return kx::handle_invoke(call, app); }, plugins);
 
-    NoWindowApp app;
-    int exit_code = 1;
-    channel.route(kx::platform::IncomingCall{name, args, {origin, cfg.main_window.label}}, app, nullptr,
-                  [&](kx::CommandResult r) {
-                      if (r.ok()) {
-                          std::cout << r.value().dump(-1, ' ', false, kx::Json::error_handler_t::replace) << "\n";
-                          exit_code = 0;
-                      } else {
-                          std::cout << r.error() << "\n";
-                          exit_code = 1;
-                      }
-                  });
+    channel.route(kx::platform::IncomingCall{name, args, {origin, cfg.main_window.label}}, app, nullptr, print_answer);
     return exit_code;
+#endif
 }
