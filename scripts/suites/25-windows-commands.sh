@@ -25,7 +25,7 @@ if [[ ! -f "$WIN_BUILD/build.ninja" ]]; then
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_SQLITE_AMALGAMATION_DIR="$DEPS/sqlite" \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
 fi
-nice cmake --build "$WIN_BUILD" -j "${KX_JOBS:-3}" --target shell-invoke win_platform_tests
+nice cmake --build "$WIN_BUILD" -j "${KX_JOBS:-3}" --target shell-invoke win_platform_tests fake_powershell
 
 export WINEPREFIX="$WIN_BUILD/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
@@ -35,11 +35,12 @@ if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
 fi
 
 # One server for the whole run: each program then starts in a fraction of a second.
-"$WINESERVER" -p </dev/null >/dev/null 2>&1
+"$WINESERVER" -p </dev/null >/dev/null 2>&1 || true  # one already running serves as well
 trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
 
 "$WINE" "$WIN_BUILD/shell/platform/win32/win_platform_tests.exe" --gtest_brief=1
 linux_tool=""
 [[ -x "$BUILD_DIR/tools/shell-invoke" ]] && linux_tool="$BUILD_DIR/tools/shell-invoke"
 KX_WINE="$WINE" KX_SHELL_INVOKE="$WIN_BUILD/shell/platform/win32/shell-invoke.exe" KX_LINUX_SHELL_INVOKE="$linux_tool" \
+  KX_FAKE_POWERSHELL="$WIN_BUILD/shell/platform/win32/fake_powershell.exe" \
   node --test --test-concurrency=1 "$ROOT/shell/platform/win32/tests/shell_invoke_wine.test.mjs"

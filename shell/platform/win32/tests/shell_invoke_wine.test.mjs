@@ -2,8 +2,11 @@
 // folder, raw TCP to a listener on this side, the spooler and the PowerShell paths.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { spawn, spawnSync } from 'node:child_process';
+import {
+  copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, renameSync, rmSync, writeFileSync,
+} from 'node:fs';
+import { tmpdir } from 'node:os';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
 
@@ -13,11 +16,11 @@ const PREFIX = process.env.WINEPREFIX;
 assert.ok(WINE && TOOL && PREFIX, 'KX_WINE, KX_SHELL_INVOKE and WINEPREFIX must be set');
 
 // One call of the tool: its answer line (CRLF-ended on Windows) and whether it answered a value.
-function invoke(name, args) {
+function invoke(name, args, env = {}) {
   return new Promise((resolve, reject) => {
     const argv = [TOOL, name];
     if (args !== undefined) argv.push('-');
-    const child = spawn(WINE, argv, { stdio: ['pipe', 'pipe', 'pipe'] });
+    const child = spawn(WINE, argv, { stdio: ['pipe', 'pipe', 'pipe'], env: { ...process.env, ...env } });
     let out = '';
     let err = '';
     child.stdout.on('data', (d) => (out += d));
@@ -28,14 +31,14 @@ function invoke(name, args) {
   });
 }
 
-async function value(name, args) {
-  const r = await invoke(name, args);
+async function value(name, args, env) {
+  const r = await invoke(name, args, env);
   assert.equal(r.code, 0, `${name} failed: ${r.line} ${r.err}`);
   return JSON.parse(r.line);
 }
 
-async function failure(name, args) {
-  const r = await invoke(name, args);
+async function failure(name, args, env) {
+  const r = await invoke(name, args, env);
   assert.equal(r.code, 1, `${name} answered ${r.line}`);
   return r.line;
 }
@@ -147,14 +150,15 @@ test('a raw job for a printer that does not exist names it with the system error
     /^Could not open printer "Kalvendrix "No" Such Printer" \(\d+\)$/);
 });
 
+const POWERSHELL = join(PREFIX, 'drive_c', 'windows', 'system32', 'WindowsPowerShell', 'v1.0', 'powershell.exe');
+
 // Wine's PowerShell is a stand-in that prints nothing and ends well: no printers.
 test('a listing tool that prints nothing means no printers', async () => {
   assert.deepEqual(await value('list_printers'), []);
 });
 
 test('without PowerShell the printer list and the silent PDF give the start failure', async () => {
-  const stub = join(PREFIX, 'drive_c', 'windows', 'system32', 'WindowsPowerShell', 'v1.0', 'powershell.exe');
-  renameSync(stub, `${stub}.away`);
+  renameSync(POWERSHELL, `${POWERSHELL}.away`);
   try {
     assert.match(await failure('list_printers'), /^Failed to list printers: .+ \(os error 2\)$/);
     // The user's temporary folder, where wine's profile or Windows' puts it.
@@ -171,7 +175,7 @@ test('without PowerShell the printer list and the silent PDF give the start fail
     assert.equal(left.length, 1);
     assert.equal(readFileSync(left[0], 'latin1'), '%PDF-1.4\n%%EOF\n');
   } finally {
-    renameSync(`${stub}.away`, stub);
+    renameSync(`${POWERSHELL}.away`, POWERSHELL);
   }
 });
 
@@ -179,9 +183,6 @@ test('without PowerShell the printer list and the silent PDF give the start fail
 // other fails as undecryptable, never as legacy plaintext.
 const LINUX_TOOL = process.env.KX_LINUX_SHELL_INVOKE;
 test('a blob sealed on one system does not open on the other', { skip: !LINUX_TOOL && 'no Linux build' }, async () => {
-  const { mkdtempSync, mkdirSync, copyFileSync } = await import('node:fs');
-  const { tmpdir } = await import('node:os');
-  const { spawnSync } = await import('node:child_process');
   const home = mkdtempSync(join(tmpdir(), 's13-win-cross-'));
   const env = { ...process.env, XDG_DATA_HOME: join(home, 'data'), XDG_CONFIG_HOME: join(home, 'config') };
   delete env.DBUS_SESSION_BUS_ADDRESS;
@@ -205,4 +206,97 @@ test('a blob sealed on one system does not open on the other', { skip: !LINUX_TO
   } finally {
     rmSync(home, { recursive: true, force: true });
   }
+});
+
+// Our recording stand-in in PowerShell's place shows what the commands hand over and how they
+// read its answers.
+const FAKE = process.env.KX_FAKE_POWERSHELL;
+const LIST_SCRIPT = "(Get-Printer | Select-Object Name, @{n='IsDefault';e={$_.Name -eq (Get-Printer | Where-Object " +
+  "Default).Name}}) | ConvertTo-Json -Compress";
+
+async function withFakePowerShell(body) {
+  const dir = mkdtempSync(join(tmpdir(), 's13-win-ps-'));
+  renameSync(POWERSHELL, `${POWERSHELL}.away`);
+  copyFileSync(FAKE, POWERSHELL);
+  const env = { KX_FAKE_POWERSHELL_DIR: `Z:${dir.replace(/\//g, '\\')}` };
+  const reply = ({ stdout = '', stderr = '', exit = 0 }) => {
+    writeFileSync(join(dir, 'stdout.txt'), stdout);
+    writeFileSync(join(dir, 'stderr.txt'), stderr);
+    writeFileSync(join(dir, 'exit.txt'), String(exit));
+  };
+  const lastCall = () => JSON.parse(readFileSync(join(dir, 'call.json'), 'utf8'));
+  try {
+    await body({ env, reply, lastCall });
+  } finally {
+    rmSync(POWERSHELL);
+    renameSync(`${POWERSHELL}.away`, POWERSHELL);
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+test('list_printers reads what PowerShell prints', { skip: !FAKE && 'no stand-in built' }, async () => {
+  await withFakePowerShell(async ({ env, reply, lastCall }) => {
+    const cases = [
+      ['one printer is a single object', { stdout: '{"Name":"  Counter  ","IsDefault":true}\r\n' },
+        [{ name: 'Counter', is_default: true }]],
+      ['blank, nameless and odd entries are left out',
+        { stdout: '[{"Name":"A","IsDefault":"yes"},{"Name":"  "},{"IsDefault":true},5,{"Name":7},{"Name":"B","IsDefault":true}]' },
+        [{ name: 'A', is_default: false }, { name: 'B', is_default: true }]],
+      ['only blanks is no printer', { stdout: ' \r\n ' }, []],
+      ['unreadable output', { stdout: 'Counter' }, /^Parse printers: .+/],
+      ['PowerShell failure is its trimmed error output',
+        { stderr: '  Get-Printer : The spooler service is not running.\r\n', exit: 1 },
+        'Get-Printer : The spooler service is not running.'],
+      ['error output that is not UTF-8', { stderr: Buffer.from([0xff, 0x20, 0x62, 0x61, 0x64]), exit: 1 },
+        '\uFFFD bad'],
+      ['a failure with nothing said', { exit: 3 }, ''],
+    ];
+    for (const [label, answer, expected] of cases) {
+      reply(answer);
+      const r = await invoke('list_printers', undefined, env);
+      if (Array.isArray(expected)) {
+        assert.equal(r.code, 0, `${label}: ${r.line}`);
+        assert.deepEqual(JSON.parse(r.line), expected, label);
+        // Compact, and the keys in this order.
+        assert.equal(r.line, JSON.stringify(expected), label);
+      } else {
+        assert.equal(r.code, 1, `${label}: ${r.line}`);
+        if (expected instanceof RegExp) assert.match(r.line, expected, label);
+        else assert.equal(r.line, expected, label);
+      }
+      const call = lastCall();
+      assert.deepEqual(call.args, ['-NoProfile', '-Command', LIST_SCRIPT], label);
+      assert.equal(call.stdinEmpty, true, label);
+    }
+  });
+});
+
+test('print_pdf_silent hands the file and the printer over as data', { skip: !FAKE && 'no stand-in built' }, async () => {
+  await withFakePowerShell(async ({ env, reply, lastCall }) => {
+    reply({});
+    const printerName = 'Shop "Front" $x `y` \'z\'; Remove-Item *';
+    const first = Buffer.from('%PDF-1.4 first\n');
+    assert.equal(await value('print_pdf_silent', { printerName, pdfBase64: first.toString('base64') }, env), null);
+    const call = lastCall();
+    assert.deepEqual(call.args.slice(0, 2), ['-NoProfile', '-Command']);
+    assert.equal(call.args.length, 3);
+    assert.match(call.args[2], /-Verb PrintTo/);
+    assert.equal(call.args[2].includes('Front'), false);
+    assert.equal(call.printer, printerName);
+    assert.match(call.file, /\\kalvendrix-print-\d+\.pdf$/);
+    // The printing application reads the file after PowerShell has returned: it is kept.
+    assert.equal(call.fileBytes, first.toString('latin1'));
+    assert.ok(existsSync(hostPath(call.file)));
+
+    const second = Buffer.from('%PDF-1.4 second\n');
+    assert.equal(await value('print_pdf_silent', { printerName: '   ', pdfBase64: second.toString('base64') }, env),
+      null);
+    const blank = lastCall();
+    assert.match(blank.args[2], /-Verb Print$/);
+    assert.equal(blank.fileBytes, second.toString('latin1'));
+
+    reply({ stderr: 'Start-Process : No application is associated with the specified file.\r\n', exit: 1 });
+    assert.equal(await failure('print_pdf_silent', { pdfBase64: second.toString('base64') }, env),
+      'Start-Process : No application is associated with the specified file.');
+  });
 });
