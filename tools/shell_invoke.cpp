@@ -10,9 +10,11 @@
 #include <iterator>
 #include <string>
 
+#include "bundle/app_config.hpp"
+#include "bundle/grants.hpp"
 #include "dispatcher.hpp"
+#include "platform/channel.hpp"
 #if !defined(_WIN32)
-#include "bundle/app_context.hpp"
 #include "platform/application.hpp"
 #endif
 
@@ -31,14 +33,8 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-#if defined(_WIN32)
-    // The Windows build holds the commands without the window's permission authority: every
-    // call goes straight to the dispatcher, and --origin is accepted and not checked.
-    std::string origin;
-#else
     const auto& cfg = kx::bundle::app_config();
     std::string origin = cfg.start_url();
-#endif
     int i = 1;
     if (i < argc && std::string(argv[i]) == "--origin") {
         if (i + 1 >= argc) return usage();
@@ -72,22 +68,19 @@ int main(int argc, char** argv) {
             exit_code = 1;
         }
     };
-#if defined(_WIN32)
-    (void)origin;
-    kx::CommandCall call{name, args, print_answer};
-    if (!kx::handle_invoke(call, app)) print_answer(kx::fail("Unknown command " + name));
-    return exit_code;
-#else
     kx::bundle::PermissionAuthority authority;
     std::vector<std::unique_ptr<kx::platform::Plugin>> plugins;
+#if !defined(_WIN32)
+    // The window layer's plugins; the Windows build has no window layer yet, so a granted
+    // plugin call is checked the same and then answered "plugin NAME not found".
     plugins.push_back(kx::platform::make_updater_plugin());
     plugins.push_back(kx::platform::make_process_plugin());
     plugins.push_back(kx::platform::make_notification_plugin());
     plugins.push_back(kx::platform::make_app_plugin());
+#endif
     kx::platform::CommandChannel channel(
         authority, [](kx::CommandCall& call, kx::AppHandle& app) { return kx::handle_invoke(call, app); }, plugins);
 
     channel.route(kx::platform::IncomingCall{name, args, {origin, cfg.main_window.label}}, app, nullptr, print_answer);
     return exit_code;
-#endif
 }

@@ -41,6 +41,7 @@ trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
 "$WINE" "$WIN_BUILD/shell/platform/win32/win_platform_tests.exe" --gtest_brief=1
 linux_tool=""
 [[ -x "$BUILD_DIR/tools/shell-invoke" ]] && linux_tool="$BUILD_DIR/tools/shell-invoke"
-KX_WINE="$WINE" KX_SHELL_INVOKE="$WIN_BUILD/shell/platform/win32/shell-invoke.exe" KX_LINUX_SHELL_INVOKE="$linux_tool" \
+website_host=$(sed -n 's/^KX_WEBSITE_HOST:STRING=//p' "$WIN_BUILD/CMakeCache.txt")
+KX_WINE="$WINE" KX_WEBSITE_HOST="$website_host" KX_SHELL_INVOKE="$WIN_BUILD/shell/platform/win32/shell-invoke.exe" KX_LINUX_SHELL_INVOKE="$linux_tool" \
   KX_FAKE_POWERSHELL="$WIN_BUILD/shell/platform/win32/fake_powershell.exe" \
   node --test --test-concurrency=1 "$ROOT/shell/platform/win32/tests/shell_invoke_wine.test.mjs"

@@ -16,9 +16,9 @@ const PREFIX = process.env.WINEPREFIX;
 assert.ok(WINE && TOOL && PREFIX, 'KX_WINE, KX_SHELL_INVOKE and WINEPREFIX must be set');
 
 // One call of the tool: its answer line (CRLF-ended on Windows) and whether it answered a value.
-function invoke(name, args, env = {}) {
+function invoke(name, args, env = {}, origin = undefined) {
   return new Promise((resolve, reject) => {
-    const argv = [TOOL, name];
+    const argv = origin === undefined ? [TOOL, name] : [TOOL, '--origin', origin, name];
     if (args !== undefined) argv.push('-');
     const child = spawn(WINE, argv, { stdio: ['pipe', 'pipe', 'pipe'], env: { ...process.env, ...env } });
     let out = '';
@@ -31,14 +31,14 @@ function invoke(name, args, env = {}) {
   });
 }
 
-async function value(name, args, env) {
-  const r = await invoke(name, args, env);
+async function value(name, args, env, origin) {
+  const r = await invoke(name, args, env, origin);
   assert.equal(r.code, 0, `${name} failed: ${r.line} ${r.err}`);
   return JSON.parse(r.line);
 }
 
-async function failure(name, args, env) {
-  const r = await invoke(name, args, env);
+async function failure(name, args, env, origin) {
+  const r = await invoke(name, args, env, origin);
   assert.equal(r.code, 1, `${name} answered ${r.line}`);
   return r.line;
 }
@@ -179,9 +179,42 @@ test('without PowerShell the printer list and the silent PDF give the start fail
   }
 });
 
+// Every call is checked against the grants by the page address it names, as the window does.
+const LINUX_TOOL = process.env.KX_LINUX_SHELL_INVOKE;
+const WEBSITE = process.env.KX_WEBSITE_HOST || 'kalvendrix.example';
+test('calls from a page the grants do not name are refused with the Linux text', async () => {
+  const refused = [
+    ['another site', 'https://attacker.test/login/index.html', 'local_data_dir'],
+    ['the website over plain http', `http://www.${WEBSITE}/`, 'load_native_tokens'],
+    ['a host that only starts with the website host', `https://www.${WEBSITE}.attacker.test/`, 'list_shop_orgs'],
+    ['a loopback server', 'http://127.0.0.1:8080/', 'list_printers'],
+    ['no address', '', 'save_native_tokens'],
+    ['a command no grant names, from the shell\'s own page', 'kalvendrix://app.localhost/login/', 'plugin:fs|read_file'],
+  ];
+  for (const [label, origin, name] of refused) {
+    const r = await invoke(name, undefined, {}, origin);
+    assert.equal(r.code, 1, `${label}: ${r.line}`);
+    assert.equal(r.line, `Command ${name} not allowed by ACL`, label);
+    if (LINUX_TOOL) {
+      const linux = spawnSync(LINUX_TOOL, ['--origin', origin, name], { encoding: 'utf8' });
+      assert.equal(linux.status, 1, label);
+      assert.equal(linux.stdout.trimEnd(), r.line, `${label}: the same refusal on both systems`);
+    }
+  }
+});
+
+test('calls from the shell\'s pages and the website reach the commands', async () => {
+  for (const origin of ['kalvendrix://app.localhost/shop/b/_/counter/?x=1', `https://www.${WEBSITE}/account/?t=1#x`,
+    `https://${WEBSITE}`]) {
+    assert.equal(hostPath(await value('local_data_dir', undefined, {}, origin)), dataDir, origin);
+  }
+  // Granted, but the window layer that answers it is not part of this build.
+  assert.equal(await failure('plugin:app|version', undefined, {}, 'kalvendrix://app.localhost/login/'),
+    'plugin app not found');
+});
+
 // The two systems' blobs share the header but not the sealing: each side's blob read on the
 // other fails as undecryptable, never as legacy plaintext.
-const LINUX_TOOL = process.env.KX_LINUX_SHELL_INVOKE;
 test('a blob sealed on one system does not open on the other', { skip: !LINUX_TOOL && 'no Linux build' }, async () => {
   const home = mkdtempSync(join(tmpdir(), 's13-win-cross-'));
   const env = { ...process.env, XDG_DATA_HOME: join(home, 'data'), XDG_CONFIG_HOME: join(home, 'config') };
