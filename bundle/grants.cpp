@@ -1,19 +1,14 @@
 #include "grants.hpp"
 
-#include <fnmatch.h>
-
 #include <algorithm>
 #include <stdexcept>
 
 #include "app_config.hpp"
+#include "glob_match.hpp"
 
 namespace kx::bundle {
 
 namespace {
-
-bool glob_matches(const std::string& pattern, const std::string& text) {
-    return fnmatch(pattern.c_str(), text.c_str(), 0) == 0;
-}
 
 const ManifestSpec* find_manifest(std::span<const ManifestSpec> manifests, std::string_view key) {
     for (const ManifestSpec& m : manifests)

@@ -10,9 +10,13 @@
 #include <iterator>
 #include <string>
 
-#include "bundle/app_context.hpp"
+#include "bundle/app_config.hpp"
+#include "bundle/grants.hpp"
 #include "dispatcher.hpp"
+#include "platform/channel.hpp"
+#if !defined(_WIN32)
 #include "platform/application.hpp"
+#endif
 
 namespace {
 
@@ -53,26 +57,30 @@ int main(int argc, char** argv) {
     }
     if (i != argc) return usage();
 
+    NoWindowApp app;
+    int exit_code = 1;
+    const auto print_answer = [&](kx::CommandResult r) {
+        if (r.ok()) {
+            std::cout << r.value().dump(-1, ' ', false, kx::Json::error_handler_t::replace) << "\n";
+            exit_code = 0;
+        } else {
+            std::cout << r.error() << "\n";
+            exit_code = 1;
+        }
+    };
     kx::bundle::PermissionAuthority authority;
     std::vector<std::unique_ptr<kx::platform::Plugin>> plugins;
+#if !defined(_WIN32)
+    // The window layer's plugins; the Windows build has no window layer yet, so a granted
+    // plugin call is checked the same and then answered "plugin NAME not found".
     plugins.push_back(kx::platform::make_updater_plugin());
     plugins.push_back(kx::platform::make_process_plugin());
     plugins.push_back(kx::platform::make_notification_plugin());
     plugins.push_back(kx::platform::make_app_plugin());
+#endif
     kx::platform::CommandChannel channel(
         authority, [](kx::CommandCall& call, kx::AppHandle& app) { return kx::handle_invoke(call, app); }, plugins);
 
-    NoWindowApp app;
-    int exit_code = 1;
-    channel.route(kx::platform::IncomingCall{name, args, {origin, cfg.main_window.label}}, app, nullptr,
-                  [&](kx::CommandResult r) {
-                      if (r.ok()) {
-                          std::cout << r.value().dump(-1, ' ', false, kx::Json::error_handler_t::replace) << "\n";
-                          exit_code = 0;
-                      } else {
-                          std::cout << r.error() << "\n";
-                          exit_code = 1;
-                      }
-                  });
+    channel.route(kx::platform::IncomingCall{name, args, {origin, cfg.main_window.label}}, app, nullptr, print_answer);
     return exit_code;
 }

@@ -1,4 +1,6 @@
 // The printer list, raw spooler jobs and silent PDF printing.
+#include <optional>
+
 #include "commands/commands.hpp"
 #include "core/base64.hpp"
 #include "platform/print/spooler.hpp"
@@ -28,8 +30,8 @@ std::string raw_job_failure_text(const std::string& printer, const print::RawJob
 }  // namespace
 
 CommandResult list_printers() {
-    auto queues = print::spooler_queues();
-    if (!queues) return fail("Failed to list printers: " + queues.error());
+    auto queues = print::queues_for_listing();
+    if (!queues) return std::move(queues).take_error();
     return printing::printer_list_answer(*queues);
 }
 
@@ -46,17 +48,18 @@ CommandResult print_pdf_silent(const std::optional<std::string>& printer_name, c
     if (!bytes) return std::move(bytes).take_error();
 
     const std::filesystem::path path = printing::temp_pdf_path();
-    // The scheduler has its own copy once the submission returns, so the file never outlives
-    // the command, also when the write or the submission failed.
-    printing::RemoveOnExit remove(path);
+    // Where the scheduler keeps its own copy once the submission returns, the file never
+    // outlives the command, also when the write or the submission failed. Otherwise it stays
+    // for the printing application, and the next silent print replaces it.
+    std::optional<printing::RemoveOnExit> remove;
+    if (print::pdf_file_free_after_submit()) remove.emplace(path);
     if (auto written = printing::write_private_file(path, *bytes); !written) return std::move(written).take_error();
 
     // A blank name means "no printer given"; any other name is used exactly as the page sent it.
     const bool named = printer_name && !printing::trim_blanks(*printer_name).empty();
     const auto target = named ? print::PrintTarget::NamedPrinter : print::PrintTarget::DefaultPrinter;
-    auto spooled = print::spool_pdf_file(target, named ? *printer_name : std::string(), path.string(),
-                                         path.filename().string());
-    if (!spooled) return fail("PDF print failed: " + spooled.error());
+    auto printed = print::print_pdf_for_command(target, named ? *printer_name : std::string(), path);
+    if (!printed) return std::move(printed).take_error();
     return Json(nullptr);
 }
 

@@ -34,12 +34,6 @@ Status fsync_folder(const std::filesystem::path& dir) {
 
 }  // namespace
 
-std::filesystem::path temp_sibling(const std::filesystem::path& target) {
-    std::filesystem::path temp = target;
-    temp.replace_extension("tmp");
-    return temp;
-}
-
 Status write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
     const std::filesystem::path temp = temp_sibling(target);
     {

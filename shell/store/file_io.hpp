@@ -11,7 +11,11 @@ namespace kx::store {
 
 // The sibling an atomic write goes through: the target with its extension replaced by "tmp"
 // ("shop.db" -> "shop.tmp", "native-session.dat" -> "native-session.tmp").
-std::filesystem::path temp_sibling(const std::filesystem::path& target);
+inline std::filesystem::path temp_sibling(const std::filesystem::path& target) {
+    std::filesystem::path temp = target;
+    temp.replace_extension("tmp");
+    return temp;
+}
 
 // Writes the bytes to the temporary sibling, flushes them to the disk, renames the sibling onto
 // the target and flushes the folder, so that after a crash or a power cut the target holds

@@ -1,5 +1,7 @@
 #include "store/shop_store.hpp"
 
+#include "store/paths.hpp"
+
 namespace kx::store {
 
 namespace {
@@ -24,7 +26,7 @@ const char* type_name(int type) {
 Result<ShopDb> ShopDb::open(const std::filesystem::path& path) {
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    const int rc = sqlite3_open_v2(sqlite_file_name(path).c_str(), &raw, flags, nullptr);
     ShopDb db(raw);
     if (rc != SQLITE_OK) {
         if (raw == nullptr) return fail(sqlite3_errstr(rc));

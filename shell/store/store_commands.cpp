@@ -1,9 +1,4 @@
-#include <dirent.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include <glib.h>
+#include <system_error>
 
 #include "commands/commands.hpp"
 #include "core/base64.hpp"
@@ -30,10 +25,6 @@ CommandResult load_legacy_snapshot(std::string_view org_id) {
     if (plain->empty()) return Json(nullptr);
     return Json(encode_base64(*plain));
 }
-
-struct DirCloser {
-    void operator()(DIR* d) const { ::closedir(d); }
-};
 
 }  // namespace
 
@@ -98,25 +89,21 @@ CommandResult list_shop_orgs() {
     Json names = Json::array();
     if (!store::file_exists(*dir)) return names;
 
-    std::unique_ptr<DIR, DirCloser> listing(::opendir(dir->c_str()));
-    if (!listing) return fail(std::strerror(errno));
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(listing.get());
-        if (entry == nullptr) {
-            if (errno != 0) return fail(std::strerror(errno));
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        const std::filesystem::path org_dir = *dir / std::string(name);
+    std::error_code ec;
+    std::filesystem::directory_iterator listing(*dir, ec);
+    if (ec) return fail(ec.message());
+    for (const std::filesystem::directory_iterator end; listing != end; listing.increment(ec)) {
+        const std::filesystem::path org_dir = listing->path();
         if (!store::file_exists(org_dir / store::kShopStoreFileName) &&
             !store::file_exists(org_dir / store::kLegacySnapshotFileName)) {
             continue;
         }
-        if (!g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr)) continue;
-        names.push_back(std::string(name));
+        // A name that does not convert without loss could not be sent back as an identifier.
+        auto name = store::path_utf8(org_dir.filename());
+        if (!name) continue;
+        names.push_back(std::move(*name));
     }
+    if (ec) return fail(ec.message());
     return names;
 }
 

@@ -1,7 +1,4 @@
-#include <cerrno>
-#include <cstring>
-
-#include <unistd.h>
+#include <system_error>
 
 #include "commands/commands.hpp"
 #include "store/file_io.hpp"
@@ -35,7 +32,10 @@ CommandResult load_native_tokens() {
 CommandResult clear_native_tokens() {
     auto path = store::session_file_path();
     if (!path) return std::move(path).take_error();
-    if (store::file_exists(*path) && ::unlink(path->c_str()) != 0) return fail(std::strerror(errno));
+    std::error_code ec;
+    // Nothing there is no failure: the tokens are cleared either way.
+    std::filesystem::remove(*path, ec);
+    if (ec) return fail(ec.message());
     return Json(nullptr);
 }
 

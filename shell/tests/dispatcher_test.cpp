@@ -97,6 +97,9 @@ TEST(Dispatcher, BytesPayloadFailsTheFirstArgument) {
               "but the IPC call used a bytes payload");
 }
 
+// The Windows build runs this file against its own binary too; its data folder is not chosen
+// by environment variables, so the two tests that set them stay with the Linux build.
+#if !defined(_WIN32)
 TEST(Dispatcher, CommandsWithoutArgumentsIgnoreThePayload) {
     setenv("XDG_DATA_HOME", "/tmp/kx-dispatch-test", 1);
     for (kx::CallPayload payload : {kx::CallPayload{kx::Json::parse(R"({"extra":1,"orgId":"x"})")},
@@ -108,6 +111,8 @@ TEST(Dispatcher, CommandsWithoutArgumentsIgnoreThePayload) {
     }
 }
 
+#endif
+
 TEST(Dispatcher, NamesAreExactAndCaseSensitive) {
     for (const char* name : {"Local_Data_Dir", "LOCAL_DATA_DIR", "local_data_dir ", "list_printer", ""}) {
         SCOPED_TRACE(name);
@@ -118,6 +123,7 @@ TEST(Dispatcher, NamesAreExactAndCaseSensitive) {
     EXPECT_EQ(kx::command_names().size(), 13u);
 }
 
+#if !defined(_WIN32)
 TEST(Dispatcher, LocalDataDirWithoutAnyHomeFails) {
     const char* home = std::getenv("HOME");
     std::string saved_home = home ? home : "";
@@ -128,5 +134,6 @@ TEST(Dispatcher, LocalDataDirWithoutAnyHomeFails) {
     ASSERT_TRUE(a.error.has_value());
     EXPECT_EQ(*a.error, "Could not resolve AppData");
 }
+#endif
 
 }  // namespace

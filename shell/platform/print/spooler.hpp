@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@ struct SpoolerQueue {
 // scheduler's reason.
 Result<std::vector<SpoolerQueue>> spooler_queues();
 
+// The queues as the list_printers command reports them: its failure is the whole answer, either
+// "Failed to list printers: " with the reason the printing system could not be asked, or a text
+// that the printing system's own listing tool reported.
+Result<std::vector<SpoolerQueue>> queues_for_listing();
+
 // Where a raw job stopped, with the scheduler's status code.
 enum class RawJobStage { Open, StartDocument, StartPage, Write };
 struct RawJobFailure {
@@ -39,5 +45,12 @@ enum class PrintTarget { NamedPrinter, DefaultPrinter };
 // the file when this returns. The failure is the scheduler's reason.
 Status spool_pdf_file(PrintTarget target, const std::string& printer, const std::string& path,
                       const std::string& title);
+
+// The print_pdf_silent step after the file is written: its failure is the whole answer.
+Status print_pdf_for_command(PrintTarget target, const std::string& printer, const std::filesystem::path& path);
+
+// Whether the file may go as soon as print_pdf_for_command returns: a scheduler that copies it
+// has done so; a printing application started for it may still have to read it.
+bool pdf_file_free_after_submit();
 
 }  // namespace kx::platform::print

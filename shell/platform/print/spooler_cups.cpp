@@ -158,4 +158,18 @@ Status spool_pdf_file(PrintTarget target, const std::string& printer, const std:
     return ok_status();
 }
 
+Result<std::vector<SpoolerQueue>> queues_for_listing() {
+    auto queues = spooler_queues();
+    if (!queues) return fail("Failed to list printers: " + queues.error());
+    return queues;
+}
+
+Status print_pdf_for_command(PrintTarget target, const std::string& printer, const std::filesystem::path& path) {
+    auto spooled = spool_pdf_file(target, printer, path.string(), path.filename().string());
+    if (!spooled) return fail("PDF print failed: " + spooled.error());
+    return spooled;
+}
+
+bool pdf_file_free_after_submit() { return true; }
+
 }  // namespace kx::platform::print

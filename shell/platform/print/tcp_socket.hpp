@@ -1,14 +1,21 @@
 #pragma once
 
+#if defined(_WIN32)
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <sys/socket.h>
+#endif
 
 #include <chrono>
 #include <string>
 #include <string_view>
 
 #include "core/result.hpp"
-#include "platform/print/errno_text.hpp"
+#if !defined(_WIN32)
 #include "core/unique_fd.hpp"
+#include "platform/print/errno_text.hpp"
+#endif
 
 namespace kx::platform::print {
 
@@ -35,9 +42,21 @@ public:
     // (a blocked send past the time-out reads as a time-out).
     Status write_all(std::string_view bytes);
 
+#if defined(_WIN32)
+    TcpStream(TcpStream&& other) noexcept;
+    TcpStream& operator=(TcpStream&& other) noexcept;
+    TcpStream(const TcpStream&) = delete;
+    TcpStream& operator=(const TcpStream&) = delete;
+    ~TcpStream();
+
+private:
+    explicit TcpStream(SOCKET socket) : m_socket(socket) {}
+    SOCKET m_socket = INVALID_SOCKET;
+#else
 private:
     explicit TcpStream(UniqueFd fd) : m_fd(std::move(fd)) {}
     UniqueFd m_fd;
+#endif
 };
 
 }  // namespace kx::platform::print
