@@ -4,6 +4,7 @@
 # there to be listed and chosen; "Labels", "Cards" and "Office-A4" hand their jobs to listeners of the test.
 # The team page's badges and attendance scanning run here too, printing to "Labels", and the
 # inventory tools: the spreadsheet template, price labels and the merge's question in the window.
+# A contractor's client invoice prints to "Office-A4" from "Save & print".
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD_DIR="${KX_BUILD_DIR:-$ROOT/build}"
@@ -31,4 +32,4 @@ lpadmin -d Counter-80
 cc -O2 -o "$BUILD_DIR/x11-close" "$ROOT/tests/shell-e2e/x11-close.c" -lX11
 cd "$ROOT/tests/shell-e2e"
 flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
-  node --test --test-concurrency=1 --test-timeout=300000 ${KX_TEST_NAME:+--test-name-pattern="$KX_TEST_NAME"} ./printing.shell.mjs ./staff.shell.mjs ./inventory-tools.shell.mjs
+  node --test --test-concurrency=1 --test-timeout=300000 ${KX_TEST_NAME:+--test-name-pattern="$KX_TEST_NAME"} ./printing.shell.mjs ./staff.shell.mjs ./inventory-tools.shell.mjs ./project-invoice-print.shell.mjs

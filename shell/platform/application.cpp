@@ -96,6 +96,12 @@ void trust_test_cloud_certificate(WebKitWebContext* context, const std::string& 
 // Test runs have nobody to answer the print dialog: with KALVENDRIX_PRINT_TO_FILE set, a page's
 // print is answered as a person choosing "Print to File" would, an A4 PDF at that path, drawn by
 // the same print operation the dialog would start.
+//
+// A view driven by a test driver never hears window.print(): WebKit drops the call for a page
+// controlled by automation, before any print signal. So in such a run the shell's own pages hand
+// their print to the shell through `kPrintToFileHandler`, and the shell starts the operation itself.
+constexpr const char* kPrintToFileHandler = "kxPrintToFile";
+
 gboolean print_to_test_file(WebKitWebView*, WebKitPrintOperation* operation, gpointer) {
     const char* file = std::getenv("KALVENDRIX_PRINT_TO_FILE");
     if (file == nullptr || *file == '\0') return FALSE;
@@ -113,6 +119,9 @@ gboolean print_to_test_file(WebKitWebView*, WebKitPrintOperation* operation, gpo
     webkit_print_operation_set_page_setup(operation, page);
     // The view lets go of the operation when this handler returns; printing goes on after.
     g_object_ref(operation);
+    g_signal_connect(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* why, gpointer) {
+        g_warning("print to file failed: %s", why ? why->message : "no reason given");
+    }), nullptr);
     g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* done, gpointer) { g_object_unref(done); }), nullptr);
     webkit_print_operation_print(operation);
     gtk_paper_size_free(a4);
@@ -120,6 +129,12 @@ gboolean print_to_test_file(WebKitWebView*, WebKitPrintOperation* operation, gpo
     g_object_unref(settings);
     g_free(uri);
     return TRUE;
+}
+
+void print_page_to_test_file(WebKitUserContentManager*, gpointer, gpointer view) {
+    WebKitPrintOperation* operation = webkit_print_operation_new(WEBKIT_WEB_VIEW(view));
+    print_to_test_file(WEBKIT_WEB_VIEW(view), operation, nullptr);
+    g_object_unref(operation);
 }
 
 // Benchmarks ask for the window thread's stalls: every gap over 50 ms between ticks of a 10 ms
@@ -377,6 +392,17 @@ struct Application::Impl final : MainWindow {
                                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own, nullptr);
             webkit_user_content_manager_add_script(content_manager.get(), frame);
             webkit_user_script_unref(frame);
+        }
+        const char* print_file = std::getenv("KALVENDRIX_PRINT_TO_FILE");
+        if (automation && print_file != nullptr && *print_file != '\0') {
+            const std::string hand_over = std::string("window.print = function print() { window.webkit.messageHandlers.") +
+                                          kPrintToFileHandler + ".postMessage(null); };";
+            const gchar* const own[] = {local.c_str(), nullptr};
+            WebKitUserScript* printing = webkit_user_script_new(hand_over.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own, nullptr);
+            webkit_user_content_manager_add_script(content_manager.get(), printing);
+            webkit_user_script_unref(printing);
+            webkit_user_content_manager_register_script_message_handler(content_manager.get(), kPrintToFileHandler);
         }
 #endif
     }
@@ -730,6 +756,8 @@ Status Application::create_main_window() {
     answer_script_dialogs(impl.view, m_context.authority);
 #ifdef KX_TEST_HOOKS
     g_signal_connect(impl.view, "print", G_CALLBACK(print_to_test_file), nullptr);
+    const std::string printed = std::string("script-message-received::") + kPrintToFileHandler;
+    g_signal_connect(impl.content_manager.get(), printed.c_str(), G_CALLBACK(print_page_to_test_file), impl.view);
 #endif
 
     impl.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

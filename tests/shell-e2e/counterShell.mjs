@@ -22,6 +22,16 @@ export async function windowFocused(shell) {
   return id;
 }
 
+/** `times` clicks of the mouse on the element, 40 ms apart (two: as an impatient person gives them).
+ * A press of the real mouse is what lets a page hand an address to the desktop browser. */
+export async function mouseClick(shell, selector, times = 1) {
+  const windowId = await windowFocused(shell);
+  const [x, y] = await shell.execute(`const r = document.querySelector(arguments[0]).getBoundingClientRect();
+    return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];`, [selector]);
+  await run('xdotool', ['mousemove', '--window', windowId, '--sync', String(x), String(y)]);
+  await run('xdotool', ['click', '--repeat', String(times), '--delay', '40', '1']);
+}
+
 export const scanBoxFocused = (shell) => shell.execute(`return document.activeElement?.matches(arguments[0]) ?? false;`, [SCAN_BOX]);
 
 /** What a wedge scanner does: the code typed a few milliseconds a key, then Return. */

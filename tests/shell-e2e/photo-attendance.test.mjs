@@ -141,9 +141,9 @@ const rupees = (paise) => {
   return `₹${Number(paise / 100n).toLocaleString('en-IN')}${rest === 0n ? '' : `.${String(rest).padStart(2, '0')}`}`;
 };
 
-// Not yet in the suite: the page and its Print button are proven, but the print-to-file answer of
-// the test build writes no file yet (KX_PAYSLIP_PRINT_PROOF=1 runs it).
-test("the owner prints Priya's paid payslip, and the print dialog's print-to-file gives an A4 PDF of it", { skip: process.env.KX_PAYSLIP_PRINT_PROOF !== '1' }, async (t) => {
+// The test build answers the print as "Print to File" would (KALVENDRIX_PRINT_TO_FILE): the same
+// print operation of the web view, without the dialog nobody is there to answer.
+test("the owner prints Priya's paid payslip, and the print dialog's print-to-file gives an A4 PDF of it", async (t) => {
   const cloud = await startCloud();
   t.after(() => cloud.stop());
   mkdirSync(OUTPUT, { recursive: true });
@@ -195,8 +195,9 @@ test("the owner prints Priya's paid payslip, and the print dialog's print-to-fil
   const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' });
   for (const words of ['Payslip', 'Sharma Stores', 'Priya Verma', `Period: ${month}/${year}`, 'Net pay', rupees(net)])
     assert.ok(text.includes(words), `${words} in the PDF:\n${text}`);
-  // The buttons stay off the paper.
+  // The buttons and the window's notices stay off the paper.
   assert.ok(!/\bPrint\b/.test(text.replace('Payslip', '')), text);
+  assert.ok(!text.includes('offline billing'), `the offline notice is not printed:\n${text}`);
 });
 
 // WebKit's mock camera grants every capture without asking the view (a microphone too, which the

@@ -7,15 +7,12 @@
 // Run by scripts/suites/50-shell-e2e.sh.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
 import { LOCAL_ORIGIN, sleep, startShell } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { DEMO_OWNER, element, type, until } from './signedInShell.mjs';
-import { MAIN_BRANCH, ORG, deviceOutbox, photograph, signInOnThisPc, windowFocused } from './counterShell.mjs';
+import { MAIN_BRANCH, ORG, deviceOutbox, mouseClick, photograph, signInOnThisPc } from './counterShell.mjs';
 import { homeWithBrowser } from './desktopHome.mjs';
 
-const run = promisify(execFile);
 const CREDIT = 'demo-credit-ramesh-kumar';
 const LEDGER_PATH = `/api/v1/shop/udhaar/${CREDIT}/ledger`;
 const SYNC_PUSH = '/api/v1/sync/push';
@@ -36,15 +33,6 @@ async function pageShows(shell, what, check, timeoutMs, failureShot) {
     await photograph(shell, failureShot);
     throw new Error(`${failure.message}; the page read: ${(await pageText(shell)).slice(0, 800)}`);
   });
-}
-
-/** `times` clicks of the mouse on the element, 40 ms apart (two: as an impatient person gives them). */
-async function mouseClick(shell, selector, times = 1) {
-  const windowId = await windowFocused(shell);
-  const [x, y] = await shell.execute(`const r = document.querySelector(arguments[0]).getBoundingClientRect();
-    return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];`, [selector]);
-  await run('xdotool', ['mousemove', '--window', windowId, '--sync', String(x), String(y)]);
-  await run('xdotool', ['click', '--repeat', String(times), '--delay', '40', '1']);
 }
 
 test('an udhaar payment made offline reaches the cloud once, and "Remind" opens the chat in the desktop browser', async (t) => {

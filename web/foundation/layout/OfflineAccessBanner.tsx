@@ -17,7 +17,7 @@ export function offlineExpiryText(days: number | null): string | null {
 }
 
 const STRIP =
-  'border-b border-amber-300 bg-amber-50 px-4 py-2 text-sm text-amber-950 dark:border-amber-700 dark:bg-amber-950 dark:text-amber-50';
+  'border-b border-amber-300 bg-amber-50 px-4 py-2 text-sm text-amber-950 print:hidden dark:border-amber-700 dark:bg-amber-950 dark:text-amber-50';
 
 /**
  * Inside the shell: invites a verified user to prepare this PC for offline billing when it is not

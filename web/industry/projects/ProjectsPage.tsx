@@ -9,7 +9,7 @@ import {
 } from './projectKit';
 import { DeleteProjectDialog, MergeDialog } from './ProjectDialogs';
 import { getProjectDisplayName, getProjectSubtitle, isActiveProjectStatus, PROJECT_LONG_NAME_CLASS, projectStatusLabel, type Project } from './projectRecord';
-import { projectPath, useProjectList, useProjectNavigation, useProjectWords } from './useProjects';
+import { projectPath, useCanManageProjects, useProjectList, useProjectNavigation, useProjectWords } from './useProjects';
 
 type View = 'active' | 'completed';
 
@@ -18,7 +18,7 @@ export function projectsInView(projects: readonly Project[], view: View): Projec
   return projects.filter((p) => (view === 'active' ? isActiveProjectStatus(p.status) : p.status === 'COMPLETED'));
 }
 
-function ProjectCard({ project, all }: { project: Project; all: readonly Project[] }) {
+function ProjectCard({ project, all, manage }: { project: Project; all: readonly Project[]; manage: boolean }) {
   const { open } = useProjectNavigation();
   const { toast } = useToast();
   const [menu, setMenu] = useState(false);
@@ -47,7 +47,7 @@ function ProjectCard({ project, all }: { project: Project; all: readonly Project
           <p className="mt-1 text-sm text-muted-foreground">{project.workOrder?.clientName || '—'}</p>
           <p className="mt-2 text-lg font-semibold tabular-nums">{formatINR(project.contractAmountPaise)}</p>
         </div>
-        <div onClick={(e) => e.stopPropagation()}>
+        {manage ? <div onClick={(e) => e.stopPropagation()}>
           <Popover open={menu} onOpenChange={setMenu}>
             <PopoverTrigger asChild>
               <Button variant="ghost" size="icon" aria-label="Work order actions"><MoreVertical className="h-4 w-4" /></Button>
@@ -60,7 +60,7 @@ function ProjectCard({ project, all }: { project: Project; all: readonly Project
           </Popover>
           <MergeDialog project={project} others={all} open={merging} onOpenChange={setMerging} onMerged={() => open(projectPath(project.id))} />
           <DeleteProjectDialog project={project} open={deleting} onOpenChange={setDeleting} onDeleted={() => undefined} />
-        </div>
+        </div> : null}
       </CardContent>
     </Card>
   );
@@ -68,20 +68,21 @@ function ProjectCard({ project, all }: { project: Project; all: readonly Project
 
 export function ProjectsPage() {
   const words = useProjectWords();
+  const manage = useCanManageProjects();
   const list = useProjectList();
   const [view, setView] = useState<View>('active');
   const projects = list.data ?? [];
   const shown = projectsInView(projects, view);
-  const upload = words.showDocumentUpload ? <BundledShellLinkButton href="/work-orders/new"><Plus className="mr-1 h-4 w-4" />{words.newWorkItemLabel}</BundledShellLinkButton> : null;
+  const upload = manage && words.showDocumentUpload ? <BundledShellLinkButton href="/work-orders/new"><Plus className="mr-1 h-4 w-4" />{words.newWorkItemLabel}</BundledShellLinkButton> : null;
   return (
     <PageContainer>
       <PageHeader
         title={words.workItemPlural}
-        description={`Tap a card to open · + for new ${words.workItemSingularLower}`}
+        description={manage ? `Tap a card to open · + for new ${words.workItemSingularLower}` : 'Tap a card to open'}
         actions={
           <>
             {upload}
-            {words.showManualCreate ? <BundledShellLinkButton href="/projects/new" variant="outline">{words.manualCreateLabel}</BundledShellLinkButton> : null}
+            {manage && words.showManualCreate ? <BundledShellLinkButton href="/projects/new" variant="outline">{words.manualCreateLabel}</BundledShellLinkButton> : null}
           </>
         }
       />
@@ -98,7 +99,7 @@ export function ProjectsPage() {
         <EmptyState title={view === 'active' ? words.emptyActiveMessage : words.emptyCompletedMessage}>{view === 'active' ? upload : null}</EmptyState>
       ) : null}
       <div className="grid grid-cols-1 gap-3 md:grid-cols-2 xl:grid-cols-3">
-        {shown.map((p) => <ProjectCard key={p.id} project={p} all={projects} />)}
+        {shown.map((p) => <ProjectCard key={p.id} project={p} all={projects} manage={manage} />)}
       </div>
     </PageContainer>
   );

@@ -22,6 +22,11 @@ export function useCanInvitePartners(): boolean {
   return hasPermission(useAuthStore((s) => s.role), 'project.create');
 }
 
+/** Only the organisation's owner starts, edits, merges or deletes work; partners take part in theirs. */
+export function useCanManageProjects(): boolean {
+  return hasPermission(useAuthStore((s) => s.role), 'project.create');
+}
+
 /** Opens a route: the shell's own page inside the shell, the router elsewhere. */
 export function useProjectNavigation() {
   const router = useRouter();
