@@ -57,10 +57,13 @@ afterAll(async () => {
   await cloud?.stop();
 });
 
-async function photograph(page: Page, name: string): Promise<void> {
+// Both window sizes; with `focus`, that button is scrolled to the foot of each, so the card it
+// closes is whole in the smaller window too.
+async function photograph(page: Page, name: string, focus?: string): Promise<void> {
   for (const size of SIZES) {
     await page.setViewportSize(size);
     await page.waitForTimeout(300);
+    if (focus) await page.getByRole('button', { name: focus }).evaluate((el) => (el.closest('.bg-card') ?? el).scrollIntoView({ block: 'end' }));
     await page.screenshot({ path: path.join(OUTPUT, `${name}-${size.width}x${size.height}.png`), fullPage: false });
   }
   await page.setViewportSize(SIZES[0]);
@@ -364,8 +367,7 @@ describe('books', () => {
     await waitForText(page, `Fiscal year: ${last}`, 'year-end-preview');
     await waitForText(page, `Net profit: ${RUPEES.format(349.75)}`, 'year-end-profit');
     await waitForText(page, 'Open periods: 12', 'year-end-open');
-    await page.getByText('Year-end close', { exact: true }).evaluate((el) => el.scrollIntoView({ block: 'center' }));
-    await photograph(page, 'books-year-end');
+    await photograph(page, 'books-year-end', 'Run year-end close');
     page.once('dialog', (dialog) => {
       expect(dialog.message()).toBe('Hard-lock all periods in this fiscal year and post closing journal?');
       void dialog.accept();
