@@ -3,7 +3,8 @@
 # `chromium --app` and a bare WebKitGTK window to the sign-in page, then the signed-in shell
 # walking the owner's pages (KX_FULL=1: medians of five starts and 500 page changes); then the
 # stock page's benchmark in the shell and in Chromium over 5,000 generated variants (KX_FULL=1:
-# 50,000). Benchmarks, not timed tests: they fail only when a program or page cannot be measured.
+# 50,000); then the stand-in's books answers over a year of 2,500 generated bills (KX_FULL=1: 25,000).
+# Benchmarks, not timed tests: they fail only when a program or page cannot be measured.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD_DIR="${KX_BUILD_DIR:-$ROOT/build}"
@@ -16,3 +17,5 @@ cd "$ROOT/tests/shell-e2e"
 flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" node ./bench/startup.bench.mjs
 echo "== stock page benchmark"
 flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" node ./stock.bench.mjs
+echo "== books benchmark"
+KX_BENCH_SHELL=0 node ./books.bench.mjs
