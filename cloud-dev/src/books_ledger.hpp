@@ -92,6 +92,20 @@ void seed_books_asset_demo(Database& db, const std::string& org, const nlohmann:
 // gstAutopilot, complianceTrust, accountingFlags); the demo's flags and TDS entries are seeded
 // with the shop.
 void add_shop_books_control_routes(Router& router);
+// The owner's maker-checker policy for manual journals (all off when never set).
+struct BooksMakerChecker {
+    bool enabled = false;
+    int64_t threshold_paise = 0;
+    bool allow_self_approve = false;
+};
+BooksMakerChecker books_maker_checker(Database& db, const std::string& org);
+// Under that policy, keeps a checked journal above the threshold as a waiting approval request
+// and answers its identifier; nothing (and nothing kept) when the journal may post at once.
+std::optional<int64_t> books_hold_for_approval(Database& db, const std::string& org, const std::string& maker_id,
+                                               const std::string& narration, const std::vector<BooksLine>& lines,
+                                               int64_t now_ms);
+int64_t books_pending_approvals(Database& db, const std::string& org);
+void add_shop_books_approval_routes(Router& router);
 nlohmann::json books_control_status(Database& db, const std::string& org);
 // base × rate (basis points) ÷ 10,000, half up.
 int64_t books_tds_amount(int64_t base_paise, int64_t rate_bps);

@@ -49,6 +49,9 @@ void add_inventory_insights_route(Router& router);
 // WhatsApp messages), the same for the same seed; and its test control, POST /_test/shop/demo-history.
 Json generate_demo_history(Database& db, const std::string& org, int days, uint64_t seed, int bills_per_day = 0);
 void add_demo_history_test_route(Router& router);
+// The demo shop's business buyer with its two tax invoices and its interstate supplier's bill on
+// credit, dated back from `made_ms` (nothing for a shop without the demo's shelves).
+void seed_books_demo_parties(Database& db, const std::string& org, int64_t made_ms);
 // GET/PUT /api/v1/shop/channels (settings, or report=sales) and GET/POST /api/v1/shop/payouts.
 void add_shop_channel_routes(Router& router);
 

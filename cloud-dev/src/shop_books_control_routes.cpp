@@ -1052,6 +1052,17 @@ Reply permissions_write(Call& call) {
     return Reply::data({{"makerChecker", maker_checker(call.db(), caller.org.org_id)}});
 }
 
+}  // namespace
+
+BooksMakerChecker books_maker_checker(Database& db, const std::string& org) {
+    ensure_schema(db);
+    auto r = db.row("SELECT enabled, threshold_paise, self_approve FROM books_maker_checker WHERE org_id = ?", {org});
+    if (!r) return {};
+    return {r->flag(0), r->integer(1), r->flag(2)};
+}
+
+namespace {
+
 // ---- GST autopilot ----
 
 const std::vector<std::string> kAutopilotSwitches = {"enabled", "autoDraft", "autoFreezeWhenClean", "autoExportJson",

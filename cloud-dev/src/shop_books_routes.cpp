@@ -771,6 +771,10 @@ Reply post_journal(Call& call) {
     const int64_t now = call.service.now_ms();
     const std::string status = period_status(call.db(), caller.org.org_id, period_key_of(now));
     if (status != "OPEN") throw ApiFailure{400, "BUSINESS_RULE", "Period " + period_key_of(now) + " is locked"};
+    if (auto request = books_hold_for_approval(call.db(), caller.org.org_id, caller.org.who.user_id, narration, lines, now))
+        return Reply::data({{"id", std::to_string(*request)}, {"status", "PENDING_APPROVAL"},
+                            {"approvalRequestId", std::to_string(*request)}},
+                           202);
     const int64_t id = store_journal(call.db(), caller.org.org_id, "MANUAL", "manual-" + std::to_string(now) + "-" +
                                          std::to_string(call.db().row("SELECT COUNT(*) FROM books_journals")->integer(0)),
                                      now, narration, lines, now);
@@ -796,7 +800,7 @@ Json posting_queue(Database& db, const std::string& org) {
     return {{"pendingServerOutbox", pending.size()},
             {"failedServerOutbox", failed.size()},
             {"unpostedTotal", sales + purchases + expenses},
-            {"pendingApprovals", 0},
+            {"pendingApprovals", books_pending_approvals(db, org)},
             {"unpostedSources", {{"unpostedSales", sales}, {"unpostedPurchases", purchases}, {"unpostedExpenses", expenses}}},
             {"outboxPending", pending},
             {"outboxFailed", failed}};

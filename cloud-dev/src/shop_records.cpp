@@ -355,6 +355,7 @@ void add_shop_routes(Router& router) {
     add_shop_books_asset_routes(router);
     add_shop_gst_routes(router);
     add_shop_books_control_routes(router);
+    add_shop_books_approval_routes(router);
     add_shop_gst_return_routes(router);
     add_shop_floor_routes(router);
 }

@@ -295,6 +295,7 @@ Status seed_database(Database& db, const nlohmann::json& seed, const std::option
         if (const int days = o.value("historyDays", 0); days > 0) {
             shop::ensure_shop_tables(db);
             shop::generate_demo_history(db, str(o, "id"), days, 1);
+            shop::seed_books_demo_parties(db, str(o, "id"), now * 1000);
         }
     return ok_status();
 }

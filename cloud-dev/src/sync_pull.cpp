@@ -210,7 +210,7 @@ nlohmann::json books_status(SyncContext& ctx) {
             {"postingQueue",
              {{"pendingServerOutbox", queued},
               {"failedServerOutbox", 0},
-              {"pendingApprovals", 0},
+              {"pendingApprovals", shop::books_pending_approvals(ctx.db, ctx.org_id)},
               {"unpostedTotal", sales + purchases + expenses}}},
             {"booksHealth", {{"unpostedTotal", sales + purchases + expenses}}},
             {"fixQueueCount", 0}};

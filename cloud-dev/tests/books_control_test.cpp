@@ -374,6 +374,80 @@ TEST_F(BooksControlTest, MakerCheckerAndAutopilotAreTheOwners) {
     EXPECT_EQ(get("/api/v1/books/status", who).data()["gstAutopilot"]["lastOutcome"], "NEEDS_REVIEW");
 }
 
+TEST_F(BooksControlTest, AJournalAboveTheThresholdWaitsForASecondPersonAndPostsOnceApproved) {
+    const auto who = owner();
+    const auto journal = [](const std::string& narration, const std::string& rupees) {
+        return json{{"narration", narration},
+                    {"lines", json::array({{{"code", "EXPENSE"}, {"debitRupees", rupees}, {"creditRupees", ""}},
+                                           {{"code", "CASH"}, {"debitRupees", ""}, {"creditRupees", rupees}}})}};
+    };
+    const auto pending = [&] { return get("/api/v1/accounting/approvals?status=PENDING", who).data(); };
+    const auto decide = [&](const json& request, const httplib::Headers& as) {
+        return post("/api/v1/accounting/approvals", request, as);
+    };
+    ASSERT_EQ(send("PUT", "/api/v1/accounting/permissions",
+                   json{{"enabled", true}, {"allowSelfApprove", false}, {"journalThresholdPaise", "1000000"}}, who)
+                  .status,
+              200);
+    const int64_t expense = -ledger_net("EXPENSE", who);
+
+    // At the threshold a journal posts at once; a paisa above it waits and moves no ledger.
+    const Answer at = post("/api/v1/books/journals", journal("Shop repairs", "10000.00"), accountant());
+    ASSERT_EQ(at.status, 201) << at.body;
+    const Answer above = post("/api/v1/books/journals", journal("New shelving", "10000.01"), accountant());
+    ASSERT_EQ(above.status, 202) << above.body;
+    EXPECT_EQ(above.data()["status"], "PENDING_APPROVAL");
+    EXPECT_EQ(-ledger_net("EXPENSE", who), expense + 1'000'000);
+    EXPECT_EQ(get("/api/v1/books/posting-queue", who).data()["pendingApprovals"], 1);
+    EXPECT_EQ(get("/api/v1/books/status", who).data()["postingQueue"]["pendingApprovals"], 1);
+    const json waiting = pending();
+    ASSERT_EQ(waiting.size(), 1u) << waiting.dump();
+    EXPECT_EQ(waiting[0]["requestType"], "MANUAL_JOURNAL");
+    EXPECT_EQ(waiting[0]["amountPaise"], "1000001");
+    EXPECT_EQ(waiting[0]["payloadJson"]["narration"], "New shelving");
+    EXPECT_EQ(waiting[0]["payloadJson"]["lines"][1], (json{{"code", "CASH"}, {"debitPaise", "0"}, {"creditPaise", "1000001"}}));
+    const std::string id = waiting[0]["id"];
+
+    // Only an owner decides; a rejection needs its reason; a decided request is not decided again.
+    EXPECT_EQ(get("/api/v1/accounting/approvals", cashier()).status, 403);
+    EXPECT_EQ(decide({{"action", "approve"}, {"requestId", id}}, accountant()).status, 403);
+    EXPECT_EQ(decide({{"action", "reject"}, {"requestId", id}, {"note", "no"}}, who).status, 400);
+    EXPECT_EQ(decide({{"action", "approve"}, {"requestId", "999999"}}, who).status, 404);
+    const Answer approved = decide({{"action", "approve"}, {"requestId", id}, {"note", "Invoice seen"}}, who);
+    ASSERT_EQ(approved.status, 200) << approved.body;
+    EXPECT_EQ(-ledger_net("EXPENSE", who), expense + 2'000'001);
+    EXPECT_EQ(decide({{"action", "approve"}, {"requestId", id}}, who).status, 409);
+    EXPECT_EQ(-ledger_net("EXPENSE", who), expense + 2'000'001);
+    EXPECT_TRUE(pending().empty());
+    EXPECT_EQ(get("/api/v1/accounting/approvals?status=APPROVED", who).data()[0]["note"], "Invoice seen");
+
+    // The owner's own large journal needs someone else: he may only reject it, and nothing posts.
+    ASSERT_EQ(post("/api/v1/books/journals", journal("Owner's drawing", "20000"), who).status, 202);
+    ASSERT_EQ(post("/api/v1/books/journals", journal("Festival stock", "15000"), who).status, 202);
+    const json own = pending();
+    ASSERT_EQ(own.size(), 2u);
+    const Answer own_approval = decide({{"action", "approve"}, {"requestId", own[0]["id"]}}, who);
+    EXPECT_EQ(own_approval.status, 400);
+    EXPECT_EQ(own_approval.error()["message"], "A journal above the threshold needs an approver other than the one who wrote it");
+    ASSERT_EQ(decide({{"action", "reject"}, {"requestId", own[0]["id"]}, {"note", "Wrong head"}}, who).status, 200);
+    EXPECT_EQ(-ledger_net("EXPENSE", who), expense + 2'000'001);
+
+    // Self-approval, once allowed, covers what is within the threshold as it now stands.
+    ASSERT_EQ(send("PUT", "/api/v1/accounting/permissions",
+                   json{{"enabled", true}, {"allowSelfApprove", true}, {"journalThresholdPaise", "1500000"}}, who)
+                  .status,
+              200);
+    ASSERT_EQ(decide({{"action", "approve"}, {"requestId", own[1]["id"]}}, who).status, 200);
+    EXPECT_EQ(-ledger_net("EXPENSE", who), expense + 3'500'001);
+
+    // A soft-locked month takes no manual journal, approved or not; the request keeps waiting.
+    ASSERT_EQ(post("/api/v1/books/journals", journal("Cold room", "15000.01"), accountant()).status, 202);
+    ASSERT_EQ(post("/api/v1/accounting/periods", {{"periodKey", india_month()}, {"lockKind", "SOFT"}}, who).status, 200);
+    EXPECT_EQ(decide({{"action", "approve"}, {"requestId", pending()[0]["id"]}}, who).status, 400);
+    EXPECT_EQ(pending().size(), 1u);
+    EXPECT_EQ(-ledger_net("EXPENSE", who), expense + 3'500'001);
+}
+
 TEST_F(BooksControlTest, HsnSuggestionsComeFromTheCatalogueAndDecisionsLandOnTheItem) {
     const auto who = owner();
     const json verify = get("/api/v1/gst/hsn-sac?view=verify", who).data();

@@ -224,3 +224,43 @@ TEST_F(BooksLedgerTest, TheStatusTellsTheLastDrainThatPostedBills) {
 
 }  // namespace
 }  // namespace kx::cloud::testing
+
+namespace kx::cloud::testing {
+namespace {
+
+// The demo shop as `scripts/run` starts it: this week's bills, 75 days of history, the business
+// buyer's invoices and the interstate supplier's bill.
+class DemoBooksTest : public BooksLedgerTest {
+protected:
+    CloudProcess& cloud() override {
+        static CloudProcess process(true, {"--demo-week", "--demo-history"});
+        return process;
+    }
+};
+
+TEST_F(DemoBooksTest, TheLivingShopsBooksBalanceWithItsBuyerAndInterstateSupplier) {
+    const auto who = owner();
+    const json tb = report("report=trial-balance", who);
+    EXPECT_EQ(tb["balanced"], true);
+    EXPECT_EQ(tb["totalDebitPaise"], tb["totalCreditPaise"]);
+    const json bs = report("report=balance-sheet&to=" + sync_iso_time(now_ms() + 60'000), who);
+    EXPECT_EQ(bs["balanced"], true) << bs.dump().substr(0, 400);
+    auto ledger = nets(tb);
+    EXPECT_GT(ledger["GST_IN_IGST"], 0);
+    EXPECT_LT(ledger["GST_OUT_CGST"], 0);
+
+    // Mehta Traders owes the first invoice (udhaar); Jain Wholesale is owed its bill (credit).
+    const Answer ageing = get("/api/v1/accounting/reports?report=party-ageing", who);
+    ASSERT_EQ(ageing.status, 200) << ageing.body;
+    std::map<std::string, std::pair<std::string, int64_t>> parties;
+    for (const auto& item : ageing.data()) parties[item["partyName"]] = {item["itemType"], paise(item["total"])};
+    ASSERT_TRUE(parties.count("Mehta Traders")) << ageing.body.substr(0, 600);
+    EXPECT_EQ(parties["Mehta Traders"].first, "RECEIVABLE");
+    EXPECT_GT(parties["Mehta Traders"].second, 0);
+    ASSERT_TRUE(parties.count("Jain Wholesale")) << ageing.body.substr(0, 600);
+    EXPECT_EQ(parties["Jain Wholesale"].first, "PAYABLE");
+    EXPECT_GT(parties["Jain Wholesale"].second, 0);
+}
+
+}  // namespace
+}  // namespace kx::cloud::testing

@@ -2,7 +2,7 @@
 # The counter in the real shell under Xvfb: scans typed as a wedge scanner types them, F9, and the
 # receipt at the printer — a raw queue of a private print scheduler whose device is a loopback
 # port the test listens on — online and with the cloud stand-in stopped; an exchange bill killed at
-# its banner and a goodwill exchange offline; a purchase voucher posted offline; bills offline with the shell killed at random
+# its banner and a goodwill exchange offline; a purchase voucher posted offline; the books opened offline after a bill saved there; bills offline with the shell killed at random
 # moments; then the counter benchmark, bounded (KX_FULL=1: the soak and the benchmark at full size).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -22,7 +22,7 @@ lpadmin -d Counter-80
 cc -O2 -o "$BUILD_DIR/x11-close" "$ROOT/tests/shell-e2e/x11-close.c" -lX11
 cd "$ROOT/tests/shell-e2e"
 flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
-  node --test --test-concurrency=1 --test-timeout=2400000 ${KX_TEST_NAME:+--test-name-pattern="$KX_TEST_NAME"} ./counter-receipt.shell.mjs ./counter-tender.shell.mjs ./save-once.shell.mjs ./counter-exchange.shell.mjs ./bill-reprint.shell.mjs ./purchase-offline.shell.mjs ./counter-soak.shell.mjs
+  node --test --test-concurrency=1 --test-timeout=2400000 ${KX_TEST_NAME:+--test-name-pattern="$KX_TEST_NAME"} ./counter-receipt.shell.mjs ./counter-tender.shell.mjs ./save-once.shell.mjs ./counter-exchange.shell.mjs ./bill-reprint.shell.mjs ./purchase-offline.shell.mjs ./books-offline.shell.mjs ./counter-soak.shell.mjs
 if [[ -z "${KX_TEST_NAME:-}" ]]; then
   echo "== counter benchmark"
   flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" node ./counter.bench.mjs

@@ -4,7 +4,8 @@
 # walking the owner's pages (KX_FULL=1: medians of five starts and 500 page changes); then the
 # stock page's benchmark in the shell and in Chromium over 5,000 generated variants (KX_FULL=1:
 # 50,000); the reports over a year of 10,000 bills (KX_FULL=1: 100,000); the inventory
-# spreadsheets over 10,000 rows of 25 columns. Benchmarks, not timed tests: they fail only when a
+# spreadsheets over 10,000 rows of 25 columns; the stand-in's books answers over a year of 2,500
+# generated bills (KX_FULL=1: 25,000). Benchmarks, not timed tests: they fail only when a
 # program or page cannot be measured.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -22,3 +23,5 @@ echo "== reports benchmark"
 flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" node ./reports.bench.mjs
 echo "== inventory spreadsheet benchmark"
 flock /tmp/kx-real-window.lock xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" node ./spreadsheet.bench.mjs
+echo "== books benchmark"
+KX_BENCH_SHELL=0 node ./books.bench.mjs

@@ -1,9 +1,11 @@
 // @vitest-environment jsdom
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, onTestFinished } from 'vitest';
 import { createMemoryLocalDb } from '@/local-first/db/memoryLocalDb';
 import type { LocalDbAdapter } from '@/local-first/db/localDbAdapter';
 import { isGstinSetupMissing, type BooksStatus } from './booksStatus';
 import { booksStatusCacheKey, readBooksStatusCache } from './booksStatusCache';
+import { LOCAL_ROUTES } from '@/local-first/api/localRoutes';
+import { setSyncHubShellDetection } from '@/local-first/sync/syncHub';
 import { fetchBooksStatus, refreshLocalBooksStatusAfterSale, resolveLocalBooksStatus, type BooksStatusOptions } from './fetchBooksStatus';
 
 const ORG = 'org-1';
@@ -56,6 +58,19 @@ describe('books status with the device pending sales', () => {
     expect((await fetchBooksStatus(ORG, options())).unpostedBooks?.unpostedSales).toBe(5);
     await pendingSale('d');
     expect((await resolveLocalBooksStatus(ORG, options())).unpostedBooks?.unpostedSales).toBe(6);
+  });
+
+  it('counts each pending sale once when the cloud fails and the device answers the read, however often', async () => {
+    await fetchBooksStatus(ORG, options());
+    // The read falls back to the device's own API (in the shell), which answers from its route table.
+    setSyncHubShellDetection(() => true);
+    onTestFinished(() => setSyncHubShellDetection(() => false));
+    const route = LOCAL_ROUTES.find((r) => r.method === 'GET' && r.path === '/api/v1/books/status')!;
+    const fromDevice = options({ fetch: async <T,>() => (await route.answer({ orgId: ORG, db } as never)) as T });
+    for (let read = 0; read < 3; read += 1) {
+      expect((await fetchBooksStatus(ORG, fromDevice)).unpostedBooks?.unpostedSales).toBe(5);
+      expect(readBooksStatusCache(ORG)?.unpostedBooks?.unpostedSales).toBe(2);
+    }
   });
 
   it('falls back to the cache when the cloud fails, and adds no health figures the status lacks', async () => {

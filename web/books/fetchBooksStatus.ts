@@ -18,6 +18,16 @@ const pendingOf = (orgId: string, options: BooksStatusOptions) => countPendingLo
 /** The device's last copy of the status, or the offline default when it has none. */
 const cachedStatus = (orgId: string) => readBooksStatusCache(orgId) ?? OFFLINE_DEFAULT_BOOKS_STATUS;
 
+/**
+ * The device's copy of the cloud's figures, as the device's own API answers the status when the
+ * cloud cannot: without the pending sales, which the status reader below adds once. Counted in
+ * here as well, a read that fell back to the device counted each offline sale twice and cached
+ * that, so every later read added them again.
+ */
+export function localBooksStatusCopy(orgId: string): BooksStatus {
+  return cachedStatus(orgId);
+}
+
 /** The cached status (or the offline default) with the device's pending sales counted in. */
 export async function resolveLocalBooksStatus(orgId: string, options: BooksStatusOptions = {}): Promise<BooksStatus> {
   const pending = await pendingOf(orgId, options);

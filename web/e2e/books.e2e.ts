@@ -14,9 +14,11 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import { openBrowser, type BrowserSession } from './harness/browser';
-import { waitForPageText } from './harness/photos';
+import { signInAs, waitForPageText } from './harness/photos';
 import { CloudStandIn } from './harness/cloud';
 import { DEMO_OWNER, DEMO_SHOP } from './harness/demo';
+
+const DEMO_ACCOUNTANT = { email: 'kavita@sharmastores.example', password: 'Kavita@2025' } as const;
 import { pageFetch, postJson } from './harness/pageFetch';
 
 const OUTPUT = path.resolve(__dirname, 'output');
@@ -55,10 +57,13 @@ afterAll(async () => {
   await cloud?.stop();
 });
 
-async function photograph(page: Page, name: string): Promise<void> {
+// Both window sizes; with `focus`, that button is scrolled to the foot of each, so the card it
+// closes is whole in the smaller window too.
+async function photograph(page: Page, name: string, focus?: string): Promise<void> {
   for (const size of SIZES) {
     await page.setViewportSize(size);
     await page.waitForTimeout(300);
+    if (focus) await page.getByRole('button', { name: focus }).evaluate((el) => (el.closest('.bg-card') ?? el).scrollIntoView({ block: 'end' }));
     await page.screenshot({ path: path.join(OUTPUT, `${name}-${size.width}x${size.height}.png`), fullPage: false });
   }
   await page.setViewportSize(SIZES[0]);
@@ -174,6 +179,76 @@ describe('books', () => {
     await page.goto(`/books?area=fix&period=${period}`);
     await waitForText(page, 'Problems to fix', 'fix');
     await photograph(page, 'books-fix');
+  });
+
+  it('holds journals above the maker-checker threshold until someone other than their writer approves them', async () => {
+    const { page } = browser;
+    const period = thisPeriod();
+    const policy = await shopFetch(page, '/api/v1/accounting/permissions', {
+      method: 'PUT',
+      body: { enabled: true, allowSelfApprove: false, journalThresholdPaise: '500000' },
+    });
+    expect(policy.status).toBe(200);
+    const expenseOf = async () => {
+      const tb = (await shopFetch(page, '/api/v1/books/reports?report=trial-balance')).json.data as { rows: { code: string; debitPaise: string }[] };
+      return Number(tb.rows.find((r) => r.code === 'EXPENSE')?.debitPaise ?? 0);
+    };
+    const before = await expenseOf();
+
+    // The accountant writes ₹7,500.50 of shelving: above ₹5,000 it waits and moves no ledger.
+    await signInAs(page, DEMO_ACCOUNTANT);
+    try {
+      const held = await shopFetch(page, '/api/v1/books/journals', {
+        method: 'POST',
+        body: {
+          narration: 'Steel shelving for the store room',
+          lines: [{ code: 'EXPENSE', debitRupees: '7500.50' }, { code: 'BANK', creditRupees: '7500.50' }],
+        },
+      });
+      expect(held.status).toBe(202);
+      expect(held.json.data).toMatchObject({ status: 'PENDING_APPROVAL' });
+    } finally {
+      await signInAs(page, DEMO_OWNER);
+    }
+    expect(await expenseOf()).toBe(before);
+
+    // The owner's own ₹6,000 journal, written on the page, waits as well.
+    await page.goto(`/books?area=accounts&section=journals&period=${period}`);
+    await page.getByLabel('Narration').fill('Festival stock advance');
+    const lines = page.getByTestId('journal-line');
+    await lines.nth(0).getByPlaceholder('Account code').fill('EXPENSE');
+    await lines.nth(0).getByLabel('Debit ₹').fill('6000');
+    await lines.nth(1).getByPlaceholder('Account code').fill('CASH');
+    await lines.nth(1).getByLabel('Credit ₹').fill('6000');
+    await page.getByRole('button', { name: 'Post journal' }).click();
+    await waitForText(page, 'Journal waiting for approval', 'journal-waiting');
+    expect(await expenseOf()).toBe(before);
+
+    await page.goto(`/books?area=accounts&section=approvals&period=${period}`);
+    const request = (narration: string) => page.getByTestId('approval-request').filter({ hasText: narration });
+    await waitForText(page, 'Steel shelving for the store room', 'approval-listed');
+    await expect(request('Steel shelving').textContent()).resolves.toContain('EXPENSE D ₹7,500.5 / C ₹0');
+    await request('Festival stock').getByText('MANUAL JOURNAL · ₹6,000 · ').waitFor();
+    await photograph(page, 'books-approvals');
+
+    // The owner approves the accountant's; his own he may not, and rejects it with a reason.
+    await request('Steel shelving').getByRole('button', { name: 'Review' }).click();
+    await request('Steel shelving').getByPlaceholder('Optional approval note or rejection reason…').fill('Bill seen');
+    await photograph(page, 'books-approvals-review');
+    await request('Steel shelving').getByRole('button', { name: 'Approve & post' }).click();
+    await waitForText(page, 'Approval decision recorded.', 'approval-decided');
+    expect(await expenseOf()).toBe(before + 750_050);
+    await request('Festival stock').getByRole('button', { name: 'Review' }).click();
+    await request('Festival stock').getByRole('button', { name: 'Approve & post' }).click();
+    await waitForText(page, 'A journal above the threshold needs an approver other than the one who wrote it', 'approval-own-refused');
+    await request('Festival stock').getByPlaceholder('Optional approval note or rejection reason…').fill('Wrong head');
+    await request('Festival stock').getByRole('button', { name: 'Reject' }).click();
+    await waitForText(page, 'No pending approval requests.', 'approval-empty');
+    expect(await expenseOf()).toBe(before + 750_050);
+    const queue = (await shopFetch(page, '/api/v1/books/posting-queue')).json.data as { pendingApprovals: number };
+    expect(queue.pendingApprovals).toBe(0);
+    await page.goto(`/books?area=accounts&section=journals&period=${period}`);
+    await waitForText(page, 'Steel shelving for the store room', 'approved-in-day-book');
   });
 
   it('downloads the day book and the trial balance, then closes the month into the accountant\'s pack', async () => {
@@ -292,8 +367,7 @@ describe('books', () => {
     await waitForText(page, `Fiscal year: ${last}`, 'year-end-preview');
     await waitForText(page, `Net profit: ${RUPEES.format(349.75)}`, 'year-end-profit');
     await waitForText(page, 'Open periods: 12', 'year-end-open');
-    await page.getByText('Year-end close', { exact: true }).evaluate((el) => el.scrollIntoView({ block: 'center' }));
-    await photograph(page, 'books-year-end');
+    await photograph(page, 'books-year-end', 'Run year-end close');
     page.once('dialog', (dialog) => {
       expect(dialog.message()).toBe('Hard-lock all periods in this fiscal year and post closing journal?');
       void dialog.accept();

@@ -1,5 +1,6 @@
 'use client';
 
+import { ApprovalsView } from './ApprovalsView';
 import { ChartOfAccountsView } from './ChartOfAccountsView';
 import { FinancialsView } from './FinancialsView';
 import { PeriodsView } from './PeriodsView';
@@ -49,6 +50,7 @@ export function BooksSectionView({ nav }: { nav: BooksNav }) {
   if (nav.area === 'setup' && nav.section === 'periods') return <PeriodsView />;
   if (nav.area === 'setup' && nav.section === 'coa') return <ChartOfAccountsView />;
   if (nav.area === 'accounts' && nav.section === 'parties') return <PartiesView />;
+  if (nav.area === 'accounts' && nav.section === 'approvals') return <ApprovalsView />;
   if (nav.area === 'gst' && nav.section === 'registers') return <RegistersView />;
   if (nav.area === 'setup' && nav.section === 'gst-profile') return <GstProfileView />;
   if (nav.area === 'setup' && nav.section === 'export-jobs') return <ExportJobsView />;
@@ -59,7 +61,7 @@ export function BooksSectionView({ nav }: { nav: BooksNav }) {
   if (nav.area === 'setup' && nav.section === 'permissions') return <PermissionsView />;
   if (nav.area === 'setup' && nav.section === 'gst-autopilot') return <GstAutopilotView />;
   if (nav.area === 'accounts' && nav.section === 'audit') return <AuditView />;
-  if (nav.area === 'setup' || (nav.area === 'accounts' && ['approvals', 'purchase-reconciliation', 'input-reconciliation', 'gstr2b'].includes(nav.section))) {
+  if (nav.area === 'setup' || (nav.area === 'accounts' && ['purchase-reconciliation', 'input-reconciliation', 'gstr2b'].includes(nav.section))) {
     return <SectionPending nav={nav} />;
   }
   return (

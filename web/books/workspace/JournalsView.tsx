@@ -40,6 +40,9 @@ export const SYSTEM_ACCOUNTS: readonly { code: string; name: string }[] = [
   { code: 'TDS_RECEIVABLE', name: 'TDS receivable' },
 ];
 
+/** The cloud's answer for a journal it holds for approval. */
+export const JOURNAL_WAITING = 'PENDING_APPROVAL';
+
 const emptyLines = (): JournalLineInput[] => [
   { code: 'CASH', debitRupees: '', creditRupees: '' },
   { code: 'EXPENSE', debitRupees: '', creditRupees: '' },
@@ -71,12 +74,13 @@ function ManualJournal() {
   const ready = journalReadyToPost(narration, lines);
   const post = useMutation({
     mutationFn: () =>
-      apiFetch('/api/v1/books/journals', {
+      apiFetch<{ status?: string } | null>('/api/v1/books/journals', {
         method: 'POST',
         body: JSON.stringify({ narration: narration.trim(), lines: journalLinesToSend(lines) }),
       }),
-    onSuccess: async () => {
-      succeed('Journal posted');
+    onSuccess: async (answer) => {
+      // Above the maker-checker threshold the cloud keeps the journal for an approver instead.
+      succeed(answer?.status === JOURNAL_WAITING ? 'Journal waiting for approval' : 'Journal posted');
       setNarration('');
       setLines(emptyLines());
       await refresh();

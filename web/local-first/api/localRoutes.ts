@@ -4,7 +4,7 @@
  * catch-alls of an area after its own routes.
  */
 import { NEEDS_INTERNET_MESSAGE } from '@/foundation/api';
-import { resolveLocalBooksStatus } from '@/books/fetchBooksStatus';
+import { localBooksStatusCopy, resolveLocalBooksStatus } from '@/books/fetchBooksStatus';
 import { resolvePlaceOfSupply } from '@/foundation/tax';
 import { fetchShopBranchConfig } from '@/foundation/branch/fetchShopBranchConfig';
 import { resolveOfflineCheckoutUpi } from './branchScope';
@@ -131,7 +131,7 @@ export const LOCAL_ROUTES: readonly LocalRoute[] = [
   { method: 'GET', path: '/api/v1/shop/dashboard', answer: dashboard },
   { method: 'GET', path: '/api/v1/shop/dashboard/cashier-summary', answer: cashierSummary },
   { method: 'GET', path: '/api/v1/shop/whatsapp/config', answer: whatsappConfig },
-  { method: 'GET', path: '/api/v1/books/status', answer: (req) => resolveLocalBooksStatus(req.orgId, { db: req.db }) },
+  { method: 'GET', path: '/api/v1/books/status', answer: (req) => localBooksStatusCopy(req.orgId) },
   { method: 'GET', path: '/api/v1/shop/sales/lookup', answer: billLookup },
   { method: 'GET', path: re(`shop/${SALES}/${SEG}`), answer: saleDetail },
   { method: 'GET', path: re(`shop/${SALES}/${SEG}/whatsapp`), answer: whatsappDelivery },
