@@ -1,29 +1,17 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
+import { answers, postAnswer, resetFakeApi, sent } from './fakeBooksApi';
 import { renderInBooksWorkspace } from './renderInBooksWorkspace';
 import { APPROVALS_PATH, ApprovalsView, approvalLines, type ApprovalRequest } from './ApprovalsView';
 import { JournalsView } from './JournalsView';
 
-const answers = new Map<string, unknown>();
-const sent: { method: string; path: string; body?: unknown }[] = [];
-const postAnswer = vi.fn<() => unknown>();
-
-vi.mock('@/foundation/api', async (original) => ({
-  ...(await original<typeof import('@/foundation/api')>()),
-  apiFetch: vi.fn(async (path: string, init?: RequestInit) => {
-    const method = init?.method ?? 'GET';
-    sent.push({ method, path, body: init?.body ? JSON.parse(String(init.body)) : undefined });
-    if (method === 'POST') return postAnswer();
-    if (!answers.has(path)) throw new Error('Not found');
-    return answers.get(path);
-  }),
-}));
+vi.mock('@/foundation/api', async (original) =>
+  (await import('./fakeBooksApi')).withFakeApiFetch(await original<typeof import('@/foundation/api')>()),
+);
 
 afterEach(() => {
   cleanup();
-  answers.clear();
-  sent.length = 0;
-  postAnswer.mockReset();
+  resetFakeApi();
 });
 
 const SHELVING: ApprovalRequest = {
