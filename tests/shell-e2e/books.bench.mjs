@@ -13,10 +13,10 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { request } from 'node:https';
 import { loadavg } from 'node:os';
-import { LOCAL_ORIGIN, makeHome, removeHome, sleep, startShell } from './lib.mjs';
+import { LOCAL_ORIGIN, makeHome, removeHome, startShell } from './lib.mjs';
 import { cloudCall, startCloud } from './cloud.mjs';
 import { MAIN_BRANCH, ORG } from './counterShell.mjs';
-import { DEMO_OWNER, screenshot, submitPassword, until } from './signedInShell.mjs';
+import { DEMO_OWNER, screenshot, until, signInPatiently } from './signedInShell.mjs';
 
 const FULL = process.env.KX_FULL === '1';
 const BILLS = Number(process.env.KX_BENCH_BILLS ?? (FULL ? 25_000 : 2_500));
@@ -139,12 +139,7 @@ async function inShell(cloud, home, month) {
   const shell = await startShell({ home, env: cloud.shellEnv() });
   try {
     await shell.waitForPage('/login/');
-    await until('the owner signed in', async () => {
-      if (!(await shell.url()).includes('/login')) return true;
-      await submitPassword(shell, DEMO_OWNER);
-      await sleep(3000);
-      return !(await shell.url()).includes('/login') || null;
-    }, 60000);
+    await signInPatiently(shell);
     const open = async (section, what, check) => {
       const times = [];
       for (let i = 0; i < 3; i += 1) {

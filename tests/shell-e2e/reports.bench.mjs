@@ -14,7 +14,7 @@ import { LOCAL_ORIGIN, makeHome, removeHome, sleep, startShell } from './lib.mjs
 import { cloudCall, startCloud } from './cloud.mjs';
 import { MAIN_BRANCH, ORG, photograph } from './counterShell.mjs';
 import { inPage, inPageLong, loadEngine } from './localFirstProbe.mjs';
-import { DEMO_OWNER, submitPassword, until } from './signedInShell.mjs';
+import { DEMO_OWNER, until, signInPatiently } from './signedInShell.mjs';
 import { pickDay } from './reportPicker.mjs';
 
 const FULL = process.env.KX_FULL === '1';
@@ -171,12 +171,7 @@ async function main() {
     await shell.wd('POST', `/session/${shell.sessionId}/timeouts`, { script: 900000 });
     await shell.waitForPage('/login/');
     at = Date.now();
-    await until('the owner signed in', async () => {
-      if (!(await shell.url()).includes('/login')) return true;
-      await submitPassword(shell, DEMO_OWNER);
-      await sleep(3000);
-      return !(await shell.url()).includes('/login') || null;
-    }, 60000);
+    await signInPatiently(shell);
     let stored = 0;
     await until('every bill on this PC', async () => {
       await loadEngine(shell, { withApi: true });

@@ -51,6 +51,19 @@ export async function submitPassword(shell, account) {
   await click(shell, 'button[type="submit"]');
 }
 
+/**
+ * Signs in and presses again while the sign-in page stays: on a loaded machine the first press can
+ * come before the form answers it. Gives up after a minute.
+ */
+export async function signInPatiently(shell, account = DEMO_OWNER) {
+  await until('the owner signed in', async () => {
+    if (!(await shell.url()).includes('/login')) return true;
+    await submitPassword(shell, account);
+    await sleep(3000);
+    return !(await shell.url()).includes('/login') || null;
+  }, 60000);
+}
+
 /** The page's path once the page is settled under a path (the signing-in layer gone). */
 export async function settledAt(shell, pathPrefix) {
   return until(`a settled page at ${pathPrefix}`, async () => {

@@ -22,7 +22,7 @@ import { LOCAL_ORIGIN, WEB, makeHome, removeHome, sleep, startShell } from './li
 import { cloudCall, startCloud } from './cloud.mjs';
 import { MAIN_BRANCH, ORG } from './counterShell.mjs';
 import { inPage, loadEngine } from './localFirstProbe.mjs';
-import { DEMO_OWNER, element, screenshot, submitPassword, until } from './signedInShell.mjs';
+import { DEMO_OWNER, element, screenshot, until, signInPatiently } from './signedInShell.mjs';
 
 const FULL = process.env.KX_FULL === '1';
 const VARIANTS = Number(process.env.KX_BENCH_VARIANTS ?? (FULL ? 50_000 : 5_000));
@@ -209,12 +209,7 @@ async function inShell(cloud, home) {
     // At full size the first rows and the scroll take longer than the driver's 30 s for a script.
     await shell.wd('POST', `/session/${shell.sessionId}/timeouts`, { script: 900000 });
     await shell.waitForPage('/login/');
-    await until('the owner signed in', async () => {
-      if (!(await shell.url()).includes('/login')) return true;
-      await submitPassword(shell, DEMO_OWNER);
-      await sleep(3000);
-      return !(await shell.url()).includes('/login') || null;
-    }, 60000);
+    await signInPatiently(shell);
     // The whole catalogue on this PC first, as a shop using the page would have it.
     await until('the catalogue on this PC', async () => {
       await loadEngine(shell);
