@@ -28,6 +28,7 @@ import { Button } from '../ui/Button';
 import { Card, CardContent, CardDescription, CardHeader } from '../ui/Card';
 import { Input } from '../ui/Input';
 import { Label } from '../ui/Label';
+import { PageLoader } from '../ui/PageLoader';
 import { AuthDivider } from './AuthDivider';
 import { AuthLayoutClient } from './AuthLayoutClient';
 import { AuthTitle } from './AuthTitle';
@@ -49,15 +50,8 @@ function dropPasswordFromAddress(): void {
   window.history.replaceState(window.history.state, '', `${url.pathname}${url.search}${url.hash}`);
 }
 
-const NO_PARAMS = new URLSearchParams();
-
-/**
- * The sign-in card. `inert` is its first picture, written into the built page so the form shows
- * before the scripts have run: no effects, fields that take no keys yet (keys typed there would be
- * lost when the live form takes its place) and carry no ids (what looks for the form finds the
- * live one), and nothing that differs inside the shell.
- */
-function LoginForm({ params, inert = false }: { params: Pick<URLSearchParams, 'get'>; inert?: boolean }) {
+function LoginForm() {
+  const params = useSearchParams();
   const router = useRouter();
   const native = useNativeShell();
   const online = useBrowserOnline();
@@ -78,12 +72,11 @@ function LoginForm({ params, inert = false }: { params: Pick<URLSearchParams, 'g
   const replace = useCallback((path: string) => router.replace(path), [router]);
 
   useEffect(() => {
-    if (!inert) dropPasswordFromAddress();
-  }, [inert]);
+    dropPasswordFromAddress();
+  }, []);
 
   // What the address and the last visit left for this page to say.
   useEffect(() => {
-    if (inert) return;
     if (params.get('reset') === '1') showWarning(LOGIN_TEXTS.passwordUpdated);
     const error = params.get('error');
     if (error) {
@@ -102,11 +95,10 @@ function LoginForm({ params, inert = false }: { params: Pick<URLSearchParams, 'g
     };
     window.addEventListener(NATIVE_OAUTH_NOTICE_EVENT, onNotice);
     return () => window.removeEventListener(NATIVE_OAUTH_NOTICE_EVENT, onNotice);
-  }, [inert, params, showWarning, showError]);
+  }, [params, showWarning, showError]);
 
   // A session that is already there leaves for the first page by itself.
   useEffect(() => {
-    if (inert) return;
     let gone = false;
     const started = submissions.current;
     const cancelled = () => gone || submissions.current !== started;
@@ -117,7 +109,7 @@ function LoginForm({ params, inert = false }: { params: Pick<URLSearchParams, 'g
     return () => {
       gone = true;
     };
-  }, [inert, callbackUrl, replace]);
+  }, [callbackUrl, replace]);
 
   const settle = (outcome: SignInOutcome) => {
     switch (outcome.kind) {
@@ -141,7 +133,7 @@ function LoginForm({ params, inert = false }: { params: Pick<URLSearchParams, 'g
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
-    if (sending || inert) return;
+    if (sending) return;
     submissions.current += 1;
     feedback.clear();
     setSending(true);
@@ -171,7 +163,7 @@ function LoginForm({ params, inert = false }: { params: Pick<URLSearchParams, 'g
       <CardHeader>
         <AuthTitle>{codeStep ? LOGIN_TEXTS.codeTitle : LOGIN_TEXTS.title}</AuthTitle>
         <CardDescription>{codeStep ? LOGIN_TEXTS.codeDescription : LOGIN_TEXTS.description}</CardDescription>
-        {native || inert ? null : (
+        {native ? null : (
           <p className="text-xs text-muted-foreground">
             {LOGIN_TEXTS.shopSignInHere}{' '}
             <a href={WHOLESALE_SIGN_IN_URL} className={AUTH_LINK_CLASS}>
@@ -224,11 +216,10 @@ function LoginForm({ params, inert = false }: { params: Pick<URLSearchParams, 'g
               <div className="space-y-2">
                 <Label htmlFor="login-email">{LOGIN_TEXTS.email}</Label>
                 <Input
-                  id={inert ? undefined : 'login-email'}
+                  id="login-email"
                   type="email"
                   autoComplete="email"
                   maxLength={FIELD_LIMITS.EMAIL_MAX}
-                  readOnly={inert}
                   value={email}
                   onChange={(e) => setEmail(e.target.value)}
                 />
@@ -237,12 +228,11 @@ function LoginForm({ params, inert = false }: { params: Pick<URLSearchParams, 'g
                 <Label htmlFor="login-password">{LOGIN_TEXTS.password}</Label>
                 <div className="relative">
                   <Input
-                    id={inert ? undefined : 'login-password'}
+                    id="login-password"
                     type={showPassword ? 'text' : 'password'}
                     autoComplete="current-password"
                     maxLength={FIELD_LIMITS.PASSWORD_MAX}
                     className="pr-11"
-                    readOnly={inert}
                     value={password}
                     onChange={(e) => setPassword(e.target.value)}
                   />
@@ -289,18 +279,12 @@ function LoginForm({ params, inert = false }: { params: Pick<URLSearchParams, 'g
   );
 }
 
-function LiveLoginForm() {
-  return <LoginForm params={useSearchParams()} />;
-}
-
 /** The sign-in page: e-mail and password, the authenticator-code step, and Google. */
 export function LoginPageContent() {
-  // The address is read only in the browser, so the built page holds the form's first picture
-  // instead of a spinner: it is painted as soon as the page and its styles are in.
   return (
     <AuthLayoutClient>
-      <Suspense fallback={<LoginForm params={NO_PARAMS} inert />}>
-        <LiveLoginForm />
+      <Suspense fallback={<PageLoader />}>
+        <LoginForm />
       </Suspense>
     </AuthLayoutClient>
   );
