@@ -1,6 +1,6 @@
 import 'fake-indexeddb/auto';
 import { act, render, screen } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { getLocalApi } from '@/foundation/api';
 import { getLocalBranchRecords } from '@/foundation/branch';
 import { runSessionHook } from '@/foundation/session/sessionHooks';
@@ -55,6 +55,12 @@ describe('the engine at start', () => {
 
 describe('the signed-in frame around the pages', () => {
   let world: SessionWorld;
+
+  // The frame is a chunk of its own that the root loads for signed-in pages; loading it here once
+  // keeps each case's wait to the frame's rendering, not to the test runner building its modules.
+  beforeAll(async () => {
+    await import('./SignedInFrame');
+  }, 60_000);
 
   beforeEach(() => {
     world = freshSessionWorld({ inShell: false });

@@ -1,14 +1,18 @@
 'use client';
 
+import dynamic from 'next/dynamic';
 import { usePathname } from 'next/navigation';
 import type { ReactNode } from 'react';
-import { installCashierRedirectRules } from '@/counter/cashier';
+import { installCashierRedirectRules } from '@/counter/cashier/cashierRedirectRules';
 import { NativeStaticRoot, type RootPorts } from '@/foundation/root';
 import { subscribeLocalDbErrors } from '@/local-first/db/localDbHealth';
 import { useSyncStore } from '@/local-first/sync/useSyncStore';
 import { connectLocalFirstEngine } from './connectLocalFirstEngine';
 import { showsSignedInFrame } from './routeFrame';
-import { SignedInFrame } from './SignedInFrame';
+
+// The signed-in frame (navigation, synchronisation, the organisation's tour) is a chunk of its own,
+// loaded by the pages that show it: the sign-in page, the first a shop opens, does not carry it.
+const SignedInFrame = dynamic(() => import('./SignedInFrame').then((m) => m.SignedInFrame));
 
 connectLocalFirstEngine();
 installCashierRedirectRules();

@@ -1,7 +1,4 @@
 import type { LayoutExtensions } from '@/foundation/layout';
-import { setCashierRedirectRules } from '@/foundation/session';
-import { cashierHomePath, isCashierExperience, isCashierRouteAllowed } from './cashierAccess';
-import { readCashierPreviewEnabled } from './cashierStorage';
 import { useCanSeeRetailInvoicesNav, useRetailUnlockView } from './devMode';
 import { useCashierModeView } from './useCashierMode';
 
@@ -12,12 +9,3 @@ export const COUNTER_LAYOUT_EXTENSIONS: Pick<LayoutExtensions, 'useCashierMode' 
     useRetailUnlock: useRetailUnlockView,
     useCanSeeRetailInvoicesNav,
   });
-
-/** The first page after signing in follows cashier mode's own guard. */
-export function installCashierRedirectRules(): void {
-  setCashierRedirectRules({
-    isCashierExperience: ({ role, businessType }) => isCashierExperience({ role, businessType, previewMode: readCashierPreviewEnabled() }),
-    cashierHomePath: (access) => cashierHomePath(access),
-    isCashierRouteAllowed: (path, access) => isCashierRouteAllowed(path, access),
-  });
-}

@@ -32,6 +32,7 @@ export {
 } from './devMode';
 export { DEV_MODE_TEXTS, checkUnlockCode, sanitizeUnlockCode } from './unlockCode';
 export { DevModeDialog } from './DevModeDialog';
-export { COUNTER_LAYOUT_EXTENSIONS, installCashierRedirectRules } from './cashierExtensions';
+export { COUNTER_LAYOUT_EXTENSIONS } from './cashierExtensions';
+export { installCashierRedirectRules } from './cashierRedirectRules';
 export { CashierHomePage } from './CashierHomePage';
 export { ShopRootRedirect } from './ShopRootRedirect';
