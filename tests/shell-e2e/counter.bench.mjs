@@ -132,17 +132,6 @@ const recorder = `if (!window.__kxScanBench) {
     s.answers.push({ at: performance.now(), what: url.replace(/^.*\\/api\\/v1\\//, '').replace(/[?#].*$/, '') });
     return answer;
   });
-  // When the page hands a receipt's bytes to the shell (its print commands).
-  s.prints = [];
-  const shellApi = window.__KALVENDRIX__;
-  if (shellApi && typeof shellApi.invoke === 'function' && !shellApi.__kxTimed) {
-    const plainInvoke = shellApi.invoke.bind(shellApi);
-    shellApi.invoke = (command, ...rest) => {
-      if (String(command).startsWith('print_raw')) s.prints.push(Date.now());
-      return plainInvoke(command, ...rest);
-    };
-    shellApi.__kxTimed = true;
-  }
   let tick = performance.now();
   const watch = () => {
     const now = performance.now();
@@ -347,7 +336,7 @@ class Bench {
     await until('the offers answered', () => shell.execute(`return document.body.textContent.includes('Checking offers…') ? null : true;`), 15000);
     const previous = await bannerText(shell);
     const jobs = printer.jobs.length;
-    const [presses, banners, prints] = await shell.execute('const s = window.__kxScanBench; return [s.f9.length, s.banners.length, s.prints.length];');
+    const [presses, banners] = await shell.execute('const s = window.__kxScanBench; return [s.f9.length, s.banners.length];');
     await windowFocused(shell);
     const sentAt = Date.now();
     await run('xdotool', ['key', 'F9']);
@@ -357,19 +346,15 @@ class Bench {
     }, 30000);
     await until('the receipt', () => (printer.jobs.length > jobs ? true : null), 60000);
     // The key's own moment in the page; the moment it was sent if the page's handler kept it to itself.
-    const moments = await shell.execute('const s = window.__kxScanBench; return { f9: s.f9, banners: s.banners, prints: s.prints };');
+    const moments = await shell.execute('const s = window.__kxScanBench; return { f9: s.f9, banners: s.banners };');
     const pressedAt = moments.f9[presses] ?? sentAt;
     const firstByteAt = printer.jobs[jobs].firstByteAt;
     const savedAt = moments.banners[banners] ?? null;
-    const handedAt = moments.prints[prints] ?? null;
     await sleep(1000);
     return {
       firstByteMs: firstByteAt - pressedAt,
       saveMs: savedAt === null ? null : savedAt - pressedAt,
       receiptMs: savedAt === null ? null : firstByteAt - savedAt,
-      // Of the receipt: the page making it (the banner to its bytes handed to the shell), then the shell.
-      makeMs: savedAt === null || handedAt === null ? null : handedAt - savedAt,
-      sendMs: handedAt === null ? null : firstByteAt - handedAt,
       bytes: printer.jobs[jobs].bytes,
     };
   }
@@ -665,12 +650,12 @@ async function main() {
   console.log(`receipt ${f.receiptBytes} bytes`);
   const known = (values) => values.filter((v) => v !== null);
   const medianOf = (values) => (known(values).length > 0 ? ms(median(known(values))) : '—');
-  console.log('| way | F9 to first byte, median (max) | save: F9 to the saved banner | receipt: banner to the first byte (made in the page / then to the first byte) | the shell alone, median | the page\'s share |');
+  console.log('| way | F9 to first byte, median (max) | save: F9 to the saved banner | receipt: banner to the first byte | the shell alone, median | the page\'s share |');
   console.log('|---|---|---|---|---|---|');
   for (const [way, shellAlone] of [['tcp', f.shellTcp], ['queue', f.shellQueue]]) {
     const paid = f.f9[way];
     const total = median(paid.map((x) => x.firstByteMs));
-    console.log(`| ${way === 'tcp' ? 'raw TCP' : 'print scheduler queue'} (${paid.length} bills) | ${ms(total)} (${ms(Math.max(...paid.map((x) => x.firstByteMs)))}) | ${medianOf(paid.map((x) => x.saveMs))} | ${medianOf(paid.map((x) => x.receiptMs))} (${medianOf(paid.map((x) => x.makeMs))} / ${medianOf(paid.map((x) => x.sendMs))}) | ${ms(median(shellAlone))} | ${ms(total - median(shellAlone))} |`);
+    console.log(`| ${way === 'tcp' ? 'raw TCP' : 'print scheduler queue'} (${paid.length} bills) | ${ms(total)} (${ms(Math.max(...paid.map((x) => x.firstByteMs)))}) | ${medianOf(paid.map((x) => x.saveMs))} | ${medianOf(paid.map((x) => x.receiptMs))} | ${ms(median(shellAlone))} | ${ms(total - median(shellAlone))} |`);
   }
   const starts = (list, key) => `${ms(median(list.map((s) => s[key])))}`;
   console.log(`counter ready after start (median of ${STARTS}): cold ${starts(f.cold, 'readyMs')} (first page ${starts(f.cold, 'firstPageMs')}), warm ${starts(f.warm, 'readyMs')} (first page ${starts(f.warm, 'firstPageMs')})`);
