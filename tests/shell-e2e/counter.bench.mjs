@@ -594,7 +594,8 @@ async function main() {
     f.cold = [];
     f.warm = [];
     for (let i = 0; i < STARTS; i += 1) {
-      rmSync(home.XDG_CACHE_HOME, { recursive: true, force: true });
+      // The last shell's web process may still be writing its shader cache as it goes.
+      rmSync(home.XDG_CACHE_HOME, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
       f.cold.push(await timedStart(home, cloud.shellEnv()));
       f.warm.push(await timedStart(home, cloud.shellEnv()));
     }
