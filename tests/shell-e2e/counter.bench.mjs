@@ -109,11 +109,37 @@ export function indexBench(count, lookups) {
 
 // Notes in the page, for every Return, when its line reached the page and the next frame was
 // painted after it (a requestAnimationFrame, then the task after that frame), and the wall-clock
-// moment of every F9.
+// moment of every F9. Beside that, where a scan's time goes: when the Return's handler began (the
+// wait for the main thread) and ended, when the bill's follow-up timers fired (the offers' question
+// and the quote, 250 and 300 ms after the last change), when the cloud's answers came, and every
+// stretch of 20 ms or more in which the main thread did not get to a 4 ms timer (a long task, a
+// render or a layout).
 const recorder = `if (!window.__kxScanBench) {
   // Each Return waits for the line count it brings; a line that comes late still belongs to its own Return.
-  const s = (window.__kxScanBench = { pending: [], scans: [], f9: [], banners: [] });
+  const s = (window.__kxScanBench = { pending: [], scans: [], f9: [], banners: [], busy: [], timers: [], answers: [] });
   const wall = (at) => Date.now() - (performance.now() - at);
+  const plainTimeout = window.setTimeout.bind(window);
+  window.setTimeout = (run, delay, ...rest) => {
+    if (typeof run !== 'function' || !(delay >= 200 && delay <= 400)) return plainTimeout(run, delay, ...rest);
+    return plainTimeout((...args) => {
+      const at = performance.now();
+      try { return run(...args); } finally { s.timers.push({ delay, at, ms: performance.now() - at }); }
+    }, delay, ...rest);
+  };
+  const plainFetch = window.fetch.bind(window);
+  window.fetch = (input, init) => plainFetch(input, init).then((answer) => {
+    const url = String(input?.url ?? input);
+    s.answers.push({ at: performance.now(), what: url.replace(/^.*\\/api\\/v1\\//, '').replace(/[?#].*$/, '') });
+    return answer;
+  });
+  let tick = performance.now();
+  const watch = () => {
+    const now = performance.now();
+    if (now - tick >= 20) s.busy.push({ from: tick, to: now });
+    tick = now;
+    plainTimeout(watch, 4);
+  };
+  watch();
   let banner = null;
   const count = () => document.querySelectorAll('[data-testid="cart-line"]').length;
   const check = () => {
@@ -125,27 +151,120 @@ const recorder = `if (!window.__kxScanBench) {
     const lines = count();
     while (s.pending.length > 0 && lines >= s.pending[0].target) {
       const pending = s.pending.shift();
-      const inPage = performance.now() - pending.at;
-      requestAnimationFrame(() => setTimeout(() => s.scans.push({ inPageMs: inPage, paintedMs: performance.now() - pending.at }), 0));
+      const lineAt = performance.now();
+      requestAnimationFrame(() => {
+        const frameAt = performance.now();
+        plainTimeout(() => {
+          const paintedAt = performance.now();
+          s.scans.push({ inPageMs: lineAt - pending.at, paintedMs: paintedAt - pending.at, at: pending.at, handlerAt: pending.handlerAt, handledAt: pending.handledAt ?? null, lineAt, frameAt, paintedAt });
+        }, 0);
+      });
     }
   };
   addEventListener('keydown', (e) => {
     if (e.key === 'Enter') {
       const last = s.pending[s.pending.length - 1];
-      s.pending.push({ at: e.timeStamp, target: (last ? last.target : count()) + 1 });
+      s.pending.push({ at: e.timeStamp, handlerAt: performance.now(), target: (last ? last.target : count()) + 1 });
       check();
     } else if (e.key === 'F9') {
       s.f9.push(wall(e.timeStamp));
     }
   }, true);
+  // After the page's own handlers (and the render they asked for at once).
+  addEventListener('keydown', (e) => {
+    if (e.key !== 'Enter') return;
+    const own = s.pending.find((x) => x.at === e.timeStamp) ?? s.scans.find((x) => x.at === e.timeStamp);
+    if (own) own.handledAt = performance.now();
+  });
 
-  new MutationObserver(check).observe(document.body, { childList: true, subtree: true, characterData: true });
+  // Which part of the page each batch of changes touched, to name what a long stretch drew.
+  const regions = [['preview', 'aside[aria-label="Bill preview"]'], ['lines', '[data-testid="cart-line"]'], ['scan box', '[aria-label="Scan or search"]']];
+  s.drawn = [];
+  new MutationObserver((records) => {
+    const touched = {};
+    for (const record of records) {
+      const node = record.target.nodeType === 1 ? record.target : record.target.parentElement;
+      const region = regions.find(([, selector]) => node?.closest(selector))?.[0] ?? 'rest of the page';
+      touched[region] = (touched[region] ?? 0) + 1;
+    }
+    s.drawn.push({ at: performance.now(), touched });
+    check();
+  }).observe(document.body, { childList: true, subtree: true, characterData: true });
 }
 return true;`;
+
+// The floor: with the counter idle, a trivial change in the page (one text node) to the frame
+// painted after it, measured as the scans are (a requestAnimationFrame, then the task after it).
+const paintFloor = `const [times, done] = arguments;
+const mark = document.createElement('div');
+mark.style.cssText = 'position:fixed;right:0;bottom:0;font-size:10px;pointer-events:none';
+document.body.appendChild(mark);
+const out = [];
+let n = 0;
+const once = () => {
+  const at = performance.now();
+  mark.textContent = String(n);
+  requestAnimationFrame(() => setTimeout(() => {
+    out.push(performance.now() - at);
+    n += 1;
+    if (n < times) setTimeout(once, 150);
+    else { mark.remove(); done(out); }
+  }, 0));
+};
+setTimeout(once, 150);`;
 
 // The live preview is on the page beside the bill, so every scan redraws it too.
 const previewBeside = `const aside = document.querySelector('aside[aria-label="Bill preview"]');
 return aside !== null && getComputedStyle(aside).display !== 'none' && aside.childElementCount > 0;`;
+
+const overlap = (a, b, from, to) => Math.max(0, Math.min(b, to) - Math.max(a, from));
+
+/**
+ * Each scan's time split: the Return's wait for the main thread, its handler, the rest until the
+ * line was in the page, the line to the next frame, that frame's own work; the main thread's long
+ * stretches within it (and in the 100 ms of keys before the Return); whether one of the bill's
+ * follow-up timers fired, or a cloud answer came, from 100 ms before the Return to the paint.
+ */
+function traced({ scans, busy, timers, answers, drawn = [] }) {
+  // A stretch drew what its changes touched (their observer runs at the stretch's end).
+  const drewIn = (b) => {
+    const parts = new Set();
+    for (const d of drawn) if (d.at >= b.from && d.at <= b.to + 2) for (const part of Object.keys(d.touched)) parts.add(part);
+    return [...parts].sort().join(' + ') || 'no change';
+  };
+  return scans.map((x) => {
+    const from = x.at - 100;
+    const stretches = busy.filter((b) => overlap(b.from, b.to, from, x.paintedAt) > 0);
+    return {
+      stretches: stretches.map((b) => ({ from: b.from - x.at, ms: b.to - b.from, drew: drewIn(b) })),
+      ...x,
+      waitMs: x.handlerAt - x.at,
+      handlerMs: x.handledAt === null ? null : x.handledAt - x.handlerAt,
+      toLineMs: x.lineAt - (x.handledAt ?? x.handlerAt),
+      toFrameMs: x.frameAt - x.lineAt,
+      frameMs: x.paintedAt - x.frameAt,
+      busyMs: busy.reduce((sum, b) => sum + overlap(b.from, b.to, x.at, x.paintedAt), 0),
+      busyBeforeMs: busy.reduce((sum, b) => sum + overlap(b.from, b.to, from, x.at), 0),
+      longestMs: busy.reduce((most, b) => (overlap(b.from, b.to, from, x.paintedAt) > 0 ? Math.max(most, b.to - b.from) : most), 0),
+      followUp: timers.filter((t) => t.at >= from && t.at <= x.paintedAt).map((t) => t.delay),
+      answers: answers.filter((a) => a.at >= from && a.at <= x.paintedAt).map((a) => a.what),
+    };
+  });
+}
+
+/** Where the scans' time went, slow ones (painted after more than 50 ms) beside the others. */
+function breakdown(where, scans) {
+  const med = (values) => {
+    const known = values.filter((v) => v !== null && Number.isFinite(v));
+    return known.length === 0 ? '—' : ms(p(known, 0.5));
+  };
+  const share = (list, test) => (list.length === 0 ? '—' : `${Math.round((100 * list.filter(test).length) / list.length)} %`);
+  const rows = [];
+  for (const [group, list] of [['slow (> 50 ms)', scans.filter((x) => x.paintedMs > 50)], ['the rest', scans.filter((x) => x.paintedMs <= 50)]]) {
+    rows.push(`| ${where}, ${group} | ${list.length} | ${med(list.map((x) => x.waitMs))} | ${med(list.map((x) => x.handlerMs))} | ${med(list.map((x) => x.toLineMs))} | ${med(list.map((x) => x.toFrameMs))} | ${med(list.map((x) => x.frameMs))} | ${med(list.map((x) => x.busyMs))} / ${med(list.map((x) => x.busyBeforeMs))} | ${med(list.map((x) => x.longestMs))} | ${share(list, (x) => x.followUp.length > 0)} / ${share(list, (x) => x.answers.length > 0)} |`);
+  }
+  return rows;
+}
 
 class Bench {
   constructor({ cloud, home, tcp, queue }) {
@@ -166,6 +285,7 @@ class Bench {
     await sleep(3000);
     assert.equal(await shell.execute(previewBeside), true, 'the live preview beside the bill');
     await shell.execute(recorder);
+    (this.figures.floor ??= {})[mode] = [...(this.figures.floor[mode] ?? []), ...(await this.paintFloor(shell))];
   }
 
   /** Scans `count` new items at 3 a second through the window and checks every one became its own line. */
@@ -239,9 +359,18 @@ class Bench {
     };
   }
 
+  /** The scans noted so far, each with what ran around it (see `traced`); the notes start afresh. */
   async scanFigures(shell) {
-    const scans = await shell.execute('const s = window.__kxScanBench.scans; window.__kxScanBench.scans = []; return s;');
-    return scans;
+    const notes = await shell.execute(`const s = window.__kxScanBench;
+      const notes = { scans: s.scans, busy: s.busy, timers: s.timers, answers: s.answers, drawn: s.drawn };
+      Object.assign(s, { scans: [], busy: [], timers: [], answers: [], drawn: [] });
+      return notes;`);
+    return traced(notes);
+  }
+
+  /** With the counter open and idle: a trivial change to painted, `times` times. */
+  async paintFloor(shell, times = 20) {
+    return shell.executeAsync(paintFloor, [times]);
   }
 
   /** The shell's own share: the same bytes sent by the print command alone, Return to first byte. */
@@ -319,6 +448,7 @@ async function chromiumScans(cloud, first) {
       await sleep(3000);
       assert.equal(await page.evaluate(`(() => { ${previewBeside} })()`), true, 'the live preview beside the bill in Chromium');
       await page.evaluate(`(() => { ${recorder} })()`);
+      (figures.floor ??= {})[view] = await page.evaluate((script) => new Promise((resolve) => new Function(script)(20, resolve)), paintFloor);
       for (let done = 0; done < scans; done += LINES_PER_BILL) {
         const numbers = Array.from({ length: Math.min(LINES_PER_BILL, scans - done) }, () => next++);
         const started = Date.now();
@@ -344,7 +474,10 @@ async function chromiumScans(cloud, first) {
           return (await page.locator('[data-testid="cart-line"]').count()) === 0 ? true : null;
         }, 30000);
       }
-      figures[view] = await page.evaluate(() => window.__kxScanBench.scans);
+      figures[view] = traced(await page.evaluate(() => {
+        const s = window.__kxScanBench;
+        return { scans: s.scans, busy: s.busy, timers: s.timers, answers: s.answers, drawn: s.drawn };
+      }));
     }
   } finally {
     await context.close();
@@ -461,7 +594,8 @@ async function main() {
     f.cold = [];
     f.warm = [];
     for (let i = 0; i < STARTS; i += 1) {
-      rmSync(home.XDG_CACHE_HOME, { recursive: true, force: true });
+      // The last shell's web process may still be writing its shader cache as it goes.
+      rmSync(home.XDG_CACHE_HOME, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
       f.cold.push(await timedStart(home, cloud.shellEnv()));
       f.warm.push(await timedStart(home, cloud.shellEnv()));
     }
@@ -490,6 +624,30 @@ async function main() {
   console.log(scanRow('counter view, shell', f.counterView, Math.ceil(COUNTER_SCANS / LINES_PER_BILL) * LINES_PER_BILL));
   console.log(scanRow('full view, Chromium', f.chromium.full, CART_SCANS));
   console.log(scanRow('counter view, Chromium', f.chromium.counter, COUNTER_SCANS));
+  console.log('| idle counter, a trivial change to painted | changes | p50 / p95 |');
+  console.log('|---|---|---|');
+  for (const [where, floors] of [['shell', f.floor], ['Chromium', f.chromium.floor]]) {
+    for (const [view, times] of Object.entries(floors)) console.log(`| ${where}, ${view} view | ${times.length} | ${ms(p(times, 0.5))} / ${ms(p(times, 0.95))} |`);
+  }
+  console.log('| scans (medians) | scans | Return waits for the main thread | its handler | then to the line | line to frame | the frame | main thread busy in the scan / 100 ms before | longest busy stretch | a follow-up timer / a cloud answer in it |');
+  console.log('|---|---|---|---|---|---|---|---|---|---|');
+  for (const [where, scans] of [['full view, shell', f.fullView], ['counter view, shell', f.counterView], ['full view, Chromium', f.chromium.full], ['counter view, Chromium', f.chromium.counter]]) {
+    for (const row of breakdown(where, scans)) console.log(row);
+  }
+  console.log('| long stretches (≥ 20 ms) from 100 ms before a Return to its paint | stretches | their time | what they changed: share of the time |');
+  console.log('|---|---|---|---|');
+  for (const [where, scans] of [['full view, shell', f.fullView], ['counter view, shell', f.counterView], ['full view, Chromium', f.chromium.full], ['counter view, Chromium', f.chromium.counter]]) {
+    const all = scans.flatMap((x) => x.stretches);
+    const total = all.reduce((sum, b) => sum + b.ms, 0);
+    const by = {};
+    for (const b of all) by[b.drew] = (by[b.drew] ?? 0) + b.ms;
+    const parts = Object.entries(by).sort((a, b) => b[1] - a[1]).map(([drew, t]) => `${drew} ${Math.round((100 * t) / total)} %`).join(', ');
+    console.log(`| ${where} | ${all.length} | ${Math.round(total)} ms | ${parts} |`);
+  }
+  if (process.env.KX_SCAN_TRACE) {
+    const { writeFileSync } = await import('node:fs');
+    writeFileSync(process.env.KX_SCAN_TRACE, JSON.stringify({ full: f.fullView, counter: f.counterView, chromium: f.chromium }));
+  }
   console.log(`receipt ${f.receiptBytes} bytes`);
   const known = (values) => values.filter((v) => v !== null);
   const medianOf = (values) => (known(values).length > 0 ? ms(median(known(values))) : '—');

@@ -144,6 +144,11 @@ test('a tax bill previewed on every paper, rasterised at 203 dpi and exported as
   assert.equal(result.widthPx, 639);
   assert.equal(result.rasterWidthPx, 639);
   assert.ok(result.darkShare > 0.02, `the raster carries the bill (${result.darkShare})`);
+  // The receipt's bytes are the same however its off-screen preview came about.
+  const receipt = await shell.executeAsync('const done = arguments[0]; KxBillHarness.receiptParity().then(done, (e) => done({ error: String(e) }));');
+  assert.equal(receipt.error, undefined, receipt.error);
+  assert.deepEqual(receipt.differing, [], `receipt bytes ${receipt.lengths.join(' / ')}`);
+  assert.ok(receipt.lengths[0] > 10000, `a raster receipt (${receipt.lengths[0]} bytes)`);
   writeFileSync(path.join(OUTPUT, 'bill-80mm-raster.png'), Buffer.from(result.png.split(',')[1], 'base64'));
   const info = pdfInfo(result.pdfBase64, result.fileName);
   assert.equal(result.fileName, 'Bill_18_25-26.pdf');

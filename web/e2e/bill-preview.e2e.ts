@@ -5,7 +5,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import type { BillCapture, CaptureParity } from './harness/billPreviewHarness';
+import type { BillCapture, CaptureParity, ReceiptParity } from './harness/billPreviewHarness';
 import { openBrowser, type BrowserSession } from './harness/browser';
 import { CloudStandIn } from './harness/cloud';
 import { bundleForPage, WEB_DIR } from './harness/pageBundle';
@@ -73,6 +73,13 @@ describe('bill previews in Chromium', () => {
     expect(result.rasterWidthPx).toBe(639);
     expect(result.darkShare).toBeGreaterThan(0.02);
     expect(result.fileName).toBe('Bill_18_25-26.pdf');
+    // The receipt's bytes are the same however its off-screen preview came about.
+    const receipt = await page.evaluate(
+      (name) => (window as unknown as Record<string, { receiptParity(): Promise<ReceiptParity> }>)[name]!.receiptParity(),
+      GLOBAL,
+    );
+    expect(receipt.differing, `receipt bytes ${receipt.lengths.join(' / ')}`).toEqual([]);
+    expect(receipt.lengths[0]).toBeGreaterThan(10_000);
     writeFileSync(path.join(OUTPUT, 'bill-80mm-raster.png'), Buffer.from(result.png.split(',')[1] ?? '', 'base64'));
     const file = path.join(OUTPUT, result.fileName);
     writeFileSync(file, Buffer.from(result.pdfBase64, 'base64'));

@@ -6,6 +6,9 @@ import { createRoot, type Root } from 'react-dom/client';
 import { buildDraftInvoice, type ShopInvoice } from '../../counter/invoice';
 import { resolveShopInvoiceTemplate, type InvoicePaperSize } from '../../counter/settings';
 import {
+  buildReceiptDocument,
+  DEFAULT_RECEIPT_PRINTER_CONFIG,
+  ensureCapturablePreviewElement,
   generateInvoicePdfBlob,
   InvoicePreviewRoot,
   printReceiptViaBrowser,
@@ -14,8 +17,11 @@ import {
   rasterizeInvoicePreviewCanvas,
   receiptPrintIdentity,
   ShopInvoicePrint,
+  waitForPreviewPaint,
   type PrintResult,
+  type ReceiptPrintJob,
 } from '../../printing';
+import { defaultPrintRuntimeServices, type ThermalRenderRequest } from '../../printing/runtime/PrintRuntime';
 
 const SETTINGS = {
   shop: {
@@ -216,4 +222,65 @@ export async function captureParity(): Promise<CaptureParity> {
     if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2] || a[i + 3] !== b[i + 3]) differingPixels += 1;
   }
   return { width: own.width, height: own.height, differingPixels };
+}
+
+export interface ReceiptParity {
+  /** The printed bytes of each way of building the receipt, in the order below. */
+  lengths: number[];
+  /** Ways whose bytes differ from the first's. */
+  differing: string[];
+}
+
+function receiptRequest(invoice: ShopInvoice): ThermalRenderRequest {
+  const template = templateFor('80mm');
+  const job: ReceiptPrintJob = {
+    kind: 'receipt',
+    document: buildReceiptDocument({ invoice, template, orgSettings: SETTINGS }) as unknown as ReceiptPrintJob['document'],
+    invoice,
+    template,
+    paperSize: '80mm',
+    printMarginMm: 0,
+  };
+  return { job, paper: '80mm', printerConfig: { ...DEFAULT_RECEIPT_PRINTER_CONFIG, receiptPaperWidth: '80mm' }, orgSettings: SETTINGS, nativeQr: false, hasBarcode: true };
+}
+
+/**
+ * The bill's receipt as the printer gets it through the off-screen preview, three ways: built
+ * afresh and captured at once; built, painted over two frames, then captured; built over the
+ * kept preview of another bill. A capture that depended on a painted frame, or on what the kept
+ * preview showed before, would print different bytes.
+ */
+export async function receiptParity(): Promise<ReceiptParity> {
+  const services = defaultPrintRuntimeServices();
+  const request = receiptRequest(INVOICE);
+  const other: ShopInvoice = { ...INVOICE, billNumber: 'INV/25-26/000017', items: INVOICE.items.slice(0, 1) };
+  const ways: Array<[string, () => Promise<Uint8Array>]> = [
+    ['afresh', () => services.renderPreviewReceipt(request)],
+    [
+      'after two painted frames',
+      async () => {
+        const { element } = await ensureCapturablePreviewElement({ invoice: INVOICE, template: request.job.template as never, paperSize: '80mm', printMarginMm: 0, allowLivePreview: false, orgSettings: SETTINGS });
+        await waitForPreviewPaint(element);
+        return services.renderPreviewReceipt(request);
+      },
+    ],
+    [
+      'over the kept preview of another bill',
+      async () => {
+        await services.renderPreviewReceipt(receiptRequest(other));
+        return services.renderPreviewReceipt(request);
+      },
+    ],
+  ];
+  const printed: Uint8Array[] = [];
+  for (const [, build] of ways) {
+    services.resetCaptureMount();
+    try {
+      printed.push(await build());
+    } finally {
+      services.resetCaptureMount();
+    }
+  }
+  const same = (a: Uint8Array, b: Uint8Array) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+  return { lengths: printed.map((bytes) => bytes.length), differing: ways.filter((_, i) => !same(printed[0]!, printed[i]!)).map(([name]) => name) };
 }

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { buildDraftInvoice } from '@/counter/invoice';
 import { resolveShopInvoiceTemplate } from '@/counter/settings';
 import * as rasterizer from 'html-to-image';
+import { waitForPreviewPictures } from './previewPaint';
 import { drawPreviewSvg } from './svgCapture';
 import {
   ensureCapturablePreviewElement,
@@ -241,15 +242,19 @@ describe('waitForPreviewPaint', () => {
 
   it.each([
     // Two animation frames (16 ms each under fake timers), then the pictures or the limit.
-    ['nothing left to load', 'none', false, 32],
-    ['a logo already loaded', 'loaded', false, 32],
-    ['a logo that never loads', 'loading', false, 32 + 350],
-    ['a logo that never loads, fast', 'loading', true, 32 + 150],
-  ] as const)('with %s it ends in time', async (_name, logo, fast, endsAtMs) => {
+    ['nothing left to load', waitForPreviewPaint, 'none', false, 32],
+    ['a logo already loaded', waitForPreviewPaint, 'loaded', false, 32],
+    ['a logo that never loads', waitForPreviewPaint, 'loading', false, 32 + 350],
+    ['a logo that never loads, fast', waitForPreviewPaint, 'loading', true, 32 + 150],
+    // The off-screen capture's wait: its pictures alone, no frame.
+    ['nothing left to load, pictures only', waitForPreviewPictures, 'none', false, 0],
+    ['a logo already loaded, pictures only', waitForPreviewPictures, 'loaded', false, 0],
+    ['a logo that never loads, pictures only', waitForPreviewPictures, 'loading', false, 350],
+  ] as const)('with %s it ends in time', async (_name, wait, logo, fast, endsAtMs) => {
     fakeTimers();
     const started = Date.now();
     let endedAt = -1;
-    void waitForPreviewPaint(preview(logo), { fast }).then(() => {
+    void wait(preview(logo), { fast }).then(() => {
       endedAt = Date.now() - started;
     });
     await vi.advanceTimersByTimeAsync(400);

@@ -9,7 +9,7 @@ import type { CashTenderInput } from '../document/receiptDocument';
 import { InvoicePreviewRoot } from '../preview/InvoicePreviewRoot';
 import { ShopInvoicePrint } from '../preview/ShopInvoicePrint';
 import { twoFrames } from './frames';
-import { waitForPreviewPaint } from './previewPaint';
+import { waitForPreviewPaint, waitForPreviewPictures } from './previewPaint';
 import { loadRasterizer } from './rasterizer';
 
 export const CAPTURE_MOUNT_ID = 'thermal-receipt-capture-mount';
@@ -151,6 +151,9 @@ export async function ensureCapturablePreviewElement(input: CapturablePreviewInp
   }
   const element = await waitForRenderedPreview(mount);
   if (!element) throw new Error(PREVIEW_BUILD_FAILED);
-  await waitForPreviewPaint(element);
+  // Off the screen nothing is seen: what is captured is the laid-out page (its layout, styles and
+  // pictures), so only the pictures are waited for, not frames painted. In a busy web view the
+  // two frames after a save cost a receipt 50–300 ms.
+  await waitForPreviewPictures(element);
   return { element, cleanup: none };
 }

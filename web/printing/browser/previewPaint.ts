@@ -12,14 +12,21 @@ function imagesSettled(element: Element): Promise<void> {
 }
 
 /**
- * Waits until a preview has painted. The bill's QR codes and barcode are drawn inline and paint
- * with the two frames; only pictures that are still loading (the shop's logo) are waited for,
- * at most 350 ms when the preview holds QR or barcode images, else 200 ms (150 / 80 ms when asked
- * to be fast). A fixed pause here cost each receipt a third of a second for nothing.
+ * Waits for a preview's pictures: the bill's QR codes and barcode are drawn inline, so only
+ * pictures that are still loading (the shop's logo) are waited for, at most 350 ms when the
+ * preview holds QR or barcode images, else 200 ms (150 / 80 ms when asked to be fast).
  */
-export async function waitForPreviewPaint(element: Element, options: { fast?: boolean } = {}): Promise<void> {
-  await twoFrames();
+export async function waitForPreviewPictures(element: Element, options: { fast?: boolean } = {}): Promise<void> {
   const hasImages = element.querySelector('.invoice-upi svg, .invoice-barcode svg') !== null;
   const ms = hasImages ? (options.fast ? 150 : 350) : options.fast ? 80 : 200;
   await Promise.race([imagesSettled(element), delay(ms)]);
+}
+
+/**
+ * Waits until a preview has painted: two animation frames, then its pictures. A fixed pause
+ * here cost each receipt a third of a second for nothing.
+ */
+export async function waitForPreviewPaint(element: Element, options: { fast?: boolean } = {}): Promise<void> {
+  await twoFrames();
+  await waitForPreviewPictures(element, options);
 }
