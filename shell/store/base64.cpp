@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/large_buffer.hpp"
+
 namespace kx {
 
 namespace {
@@ -114,7 +116,7 @@ Result<std::string> decode_canonical(std::string_view s) {
 
 std::string encode_base64(std::string_view bytes) {
     std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+    reserve_large(out, (bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t v = (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16) |
@@ -146,7 +148,9 @@ Result<std::string> decode_base64_strict(std::string_view text) {
 Result<std::string> decode_base64_lenient(std::string_view text) {
     // One pass straight into the output: a snapshot argument is tens of megabytes, and a copy
     // of its symbols first would cost as much again as the decoding.
-    std::string out(text.size() / 4 * 3 + 3, '\0');
+    std::string out;
+    reserve_large(out, text.size() / 4 * 3 + 3);
+    out.resize(text.size() / 4 * 3 + 3);
     char* o = out.data();
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = p + text.size();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/large_buffer.hpp"
 #include "core/unique_fd.hpp"
 
 namespace kx::store {
@@ -69,7 +70,7 @@ Result<std::optional<std::string>> read_whole_file(const std::filesystem::path& 
     if (!fd) return os_failure(errno);
     std::string out;
     struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) reserve_large(out, static_cast<std::size_t>(st.st_size));
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
