@@ -26,7 +26,6 @@
 #include "platform/page_message.hpp"
 #include "platform/single_instance.hpp"
 #include "platform/upload_hold.hpp"
-#include "core/large_buffer.hpp"
 #include "platform/updater/executable_install.hpp"
 #include "platform/updater/system_browser.hpp"
 #include "platform/updater/update_settings.hpp"
@@ -297,8 +296,9 @@ struct Application::Impl final : MainWindow {
         if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
             const goffset length = soup_message_headers_get_content_length(headers);
             // Room for the whole body and the last chunk's read beyond it, so the text never
-            // moves while it is read.
-            if (length > 0) reserve_large(text, static_cast<std::size_t>(length) + kUploadChunk);
+            // moves while it is read. No request for large pages here: on this thread the
+            // kernel's search for them would stall the window.
+            if (length > 0) text.reserve(static_cast<std::size_t>(length) + kUploadChunk);
         }
         g_object_ref(request);
         read_upload_chunk(new Reading{this, allowed.value(), GObjectPtr<GInputStream>::adopt(body), request});
