@@ -21,6 +21,6 @@ if [[ "${KX_FULL:-0}" == 1 ]]; then
   echo "== store benchmarks (median of 5)"
   mkdir -p "$scratch/bench"
   KX_BENCH_DIR="$scratch/bench" "$BUILD_DIR/shell/store/bench/store_bench" \
-    --benchmark_filter='/(102400|1048576|10485760)$' --benchmark_repetitions=5 \
+    --benchmark_filter='/(102400|1048576|10485760|35651584)$' --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true --benchmark_display_aggregates_only=true
 fi

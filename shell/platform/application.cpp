@@ -295,7 +295,10 @@ struct Application::Impl final : MainWindow {
         std::string& text = hold.begin(allowed.value(), g_get_monotonic_time());
         if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
             const goffset length = soup_message_headers_get_content_length(headers);
-            if (length > 0) text.reserve(static_cast<std::size_t>(length));
+            // Room for the whole body and the last chunk's read beyond it, so the text never
+            // moves while it is read. No request for large pages here: on this thread the
+            // kernel's search for them would stall the window.
+            if (length > 0) text.reserve(static_cast<std::size_t>(length) + kUploadChunk);
         }
         g_object_ref(request);
         read_upload_chunk(new Reading{this, allowed.value(), GObjectPtr<GInputStream>::adopt(body), request});

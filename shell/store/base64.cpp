@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/large_buffer.hpp"
+
 namespace kx {
 
 namespace {
@@ -114,7 +116,7 @@ Result<std::string> decode_canonical(std::string_view s) {
 
 std::string encode_base64(std::string_view bytes) {
     std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+    reserve_large(out, (bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t v = (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16) |
@@ -144,18 +146,62 @@ Result<std::string> decode_base64_strict(std::string_view text) {
 }
 
 Result<std::string> decode_base64_lenient(std::string_view text) {
-    std::string symbols;
-    symbols.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '\t': case '\n': case '\f': case '\r': case ' ': case '=':
-                continue;
-            default:
-                if (sextet(c) == kNotInAlphabet) return fail("Invalid base64");
-                symbols.push_back(c);
+    // One pass straight into the output: a snapshot argument is tens of megabytes, and a copy
+    // of its symbols first would cost as much again as the decoding.
+    std::string out;
+    reserve_large(out, text.size() / 4 * 3 + 3);
+    out.resize(text.size() / 4 * 3 + 3);
+    char* o = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    std::uint32_t group = 0;
+    int held = 0;
+    while (p != end) {
+        // Whole groups of four symbols while no blank or padding interrupts them.
+        if (held == 0) {
+            while (end - p >= 4) {
+                const int a = kSextets[p[0]], b = kSextets[p[1]], c = kSextets[p[2]], d = kSextets[p[3]];
+                if ((a | b | c | d) < 0) break;
+                const auto v = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
+                o[0] = static_cast<char>(v >> 16);
+                o[1] = static_cast<char>(v >> 8);
+                o[2] = static_cast<char>(v);
+                o += 3;
+                p += 4;
+            }
+            if (p == end) break;
+        }
+        const unsigned char c = *p++;
+        const int value = kSextets[c];
+        if (value == kNotInAlphabet) {
+            switch (c) {
+                case '\t': case '\n': case '\f': case '\r': case ' ': case '=':
+                    continue;
+                default:
+                    return fail("Invalid base64");
+            }
+        }
+        group = group << 6 | static_cast<std::uint32_t>(value);
+        if (++held == 4) {
+            o[0] = static_cast<char>(group >> 16);
+            o[1] = static_cast<char>(group >> 8);
+            o[2] = static_cast<char>(group);
+            o += 3;
+            group = 0;
+            held = 0;
         }
     }
-    return decode_sextets(symbols);
+    // A trailing group of one to three symbols yields as many whole bytes as its bits fill
+    // (one symbol alone gives one byte).
+    if (held == 1) {
+        *o++ = static_cast<char>(group << 2);
+    } else if (held >= 2) {
+        const std::uint32_t v = group << (held == 2 ? 12 : 6);
+        *o++ = static_cast<char>(v >> 16);
+        if (held == 3) *o++ = static_cast<char>(v >> 8);
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
 }
 
 }  // namespace kx

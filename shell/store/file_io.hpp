@@ -23,6 +23,12 @@ inline std::filesystem::path temp_sibling(const std::filesystem::path& target) {
 // leaves the target as it was (a failed rename leaves the sibling behind).
 Status write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 
+// The two halves of an atomic write, for a caller that decides between them whether the new
+// content takes the target's name: the bytes written to the temporary sibling and flushed, then
+// the sibling renamed onto the target and the folder flushed.
+Status write_temp_sibling(const std::filesystem::path& target, std::string_view bytes);
+Status rename_temp_sibling(const std::filesystem::path& target);
+
 // True when the file's metadata can be read.
 bool file_exists(const std::filesystem::path& path);
 

@@ -5,12 +5,8 @@
 namespace kx::store {
 
 Result<std::string> protect_snapshot(std::string_view plaintext) {
-    auto sealed = platform::protect::protect_for_user(plaintext);
-    if (!sealed) return fail(kEncryptFailed);
-    std::string blob;
-    blob.reserve(kBlobHeader.size() + sealed->size());
-    blob.append(kBlobHeader);
-    blob.append(*sealed);
+    auto blob = platform::protect::protect_for_user(plaintext, kBlobHeader);
+    if (!blob) return fail(kEncryptFailed);
     return blob;
 }
 

@@ -1,5 +1,6 @@
 #include "store/shop_store.hpp"
 
+#include "core/large_buffer.hpp"
 #include "store/paths.hpp"
 
 namespace kx::store {
@@ -99,7 +100,10 @@ Result<std::optional<std::string>> ShopDb::read_snapshot() {
     const auto* data = static_cast<const char*>(sqlite3_column_blob(raw, 0));
     const int size = sqlite3_column_bytes(raw, 0);
     if (data == nullptr || size <= 0) return std::optional<std::string>(std::string());
-    return std::optional<std::string>(std::string(data, static_cast<std::size_t>(size)));
+    std::string blob;
+    reserve_large(blob, static_cast<std::size_t>(size));
+    blob.assign(data, static_cast<std::size_t>(size));
+    return std::optional<std::string>(std::move(blob));
 }
 
 }  // namespace kx::store

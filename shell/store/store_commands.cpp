@@ -1,3 +1,4 @@
+#include <future>
 #include <system_error>
 
 #include "commands/commands.hpp"
@@ -34,22 +35,38 @@ CommandResult save_shop_db(const std::string& org_id, const std::string& data_ba
     if (!legacy) return std::move(legacy).take_error();
     auto plain = decode_base64_lenient(data_base64);
     if (!plain) return std::move(plain).take_error();
+    // The first protection also makes the user's key when there is none yet, so the second one
+    // below, on a thread of its own, only ever reads it.
     auto stored_blob = store::protect_snapshot(*plain);
     if (!stored_blob) return std::move(stored_blob).take_error();
 
     auto store_path = store::shop_store_path(org_id);
     if (!store_path) return std::move(store_path).take_error();
-    {
+
+    // The legacy copy gets a blob of its own (a fresh nonce), as two separate protections. It is
+    // sealed and written to its temporary sibling while the store takes its copy, and takes its
+    // name only once the store has it, so a failed store save leaves the legacy file as it was.
+    std::future<Status> legacy_written = std::async(std::launch::async, [&plain, &legacy]() -> Status {
+        auto legacy_blob = store::protect_snapshot(*plain);
+        if (!legacy_blob) return std::move(legacy_blob).take_error();
+        return store::write_temp_sibling(*legacy, *legacy_blob);
+    });
+    Status stored = [&]() -> Status {
         auto db = store::ShopDb::open(*store_path);
         if (!db) return std::move(db).take_error();
-        if (auto ok = db->prepare_schema(); !ok) return std::move(ok).take_error();
-        if (auto ok = db->save_snapshot(*stored_blob); !ok) return std::move(ok).take_error();
+        if (auto ok = db->prepare_schema(); !ok) return ok;
+        return db->save_snapshot(*stored_blob);
+    }();
+    Status legacy_ready = legacy_written.get();
+    if (!stored) {
+        if (legacy_ready) {
+            std::error_code ignored;
+            std::filesystem::remove(store::temp_sibling(*legacy), ignored);
+        }
+        return std::move(stored).take_error();
     }
-
-    // The legacy copy gets a blob of its own (a fresh nonce), as two separate protections.
-    auto legacy_blob = store::protect_snapshot(*plain);
-    if (!legacy_blob) return std::move(legacy_blob).take_error();
-    if (auto ok = store::write_file_atomically(*legacy, *legacy_blob); !ok) return std::move(ok).take_error();
+    if (!legacy_ready) return std::move(legacy_ready).take_error();
+    if (auto ok = store::rename_temp_sibling(*legacy); !ok) return std::move(ok).take_error();
     return saved_path(*legacy);
 }
 

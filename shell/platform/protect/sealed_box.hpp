@@ -18,7 +18,8 @@ inline constexpr unsigned char kSealedFormatVersion = 1;
 // False only when libsodium cannot start (no usable random source).
 bool crypto_ready();
 
-std::string seal(const MasterKey& key, std::string_view plaintext);
+// The sealed form of the plaintext, after the bytes of `before`.
+std::string seal(const MasterKey& key, std::string_view plaintext, std::string_view before = {});
 
 // Nothing when the blob is not ours, was altered, or was sealed under another key.
 std::optional<std::string> open(const MasterKey& key, std::string_view sealed);

@@ -27,13 +27,13 @@ Result<std::vector<std::unique_ptr<KeyStore>>> key_stores() {
 
 }  // namespace
 
-Result<std::string> protect_for_user(std::string_view plaintext) {
+Result<std::string> protect_for_user(std::string_view plaintext, std::string_view before) {
     if (!crypto_ready()) return fail("The cryptography library could not start");
     auto stores = key_stores();
     if (!stores) return std::move(stores).take_error();
     auto key = stores->front()->key_for_sealing();
     if (!key) return std::move(key).take_error();
-    return seal(*key, plaintext);
+    return seal(*key, plaintext, before);
 }
 
 Result<std::string> unprotect_for_user(std::string_view sealed) {

@@ -11,7 +11,9 @@
 namespace kx::platform::protect {
 
 // The failure text says which step failed; callers answer their own fixed sentence.
-Result<std::string> protect_for_user(std::string_view plaintext);
+// The sealed form follows `before` in the text answered, so a caller's header costs no copy of
+// a large sealed text.
+Result<std::string> protect_for_user(std::string_view plaintext, std::string_view before = {});
 Result<std::string> unprotect_for_user(std::string_view sealed);
 
 }  // namespace kx::platform::protect

@@ -26,21 +26,29 @@ Status write_all(HANDLE file, std::string_view bytes) {
 
 }  // namespace
 
-Status write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+Status write_temp_sibling(const std::filesystem::path& target, std::string_view bytes) {
     const std::filesystem::path temp = temp_sibling(target);
-    {
-        Handle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) return last_failure();
-        if (auto written = write_all(file.get(), bytes); !written) return written;
-        // Without this flush a power cut soon after the rename can leave the new name
-        // pointing at an empty file.
-        if (!FlushFileBuffers(file.get())) return last_failure();
-        if (!file.close_checked()) return last_failure();
-    }
+    Handle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return last_failure();
+    if (auto written = write_all(file.get(), bytes); !written) return written;
+    // Without this flush a power cut soon after the rename can leave the new name
+    // pointing at an empty file.
+    if (!FlushFileBuffers(file.get())) return last_failure();
+    if (!file.close_checked()) return last_failure();
+    return ok_status();
+}
+
+Status rename_temp_sibling(const std::filesystem::path& target) {
+    const std::filesystem::path temp = temp_sibling(target);
     // Write-through: the rename is on the disk when the call returns.
     if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return last_failure();
     return ok_status();
+}
+
+Status write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+    if (auto written = write_temp_sibling(target, bytes); !written) return written;
+    return rename_temp_sibling(target);
 }
 
 bool file_exists(const std::filesystem::path& path) {

@@ -26,14 +26,14 @@ DATA_BLOB input_of(std::string_view bytes) {
 
 }  // namespace
 
-Result<std::string> protect_for_user(std::string_view plaintext) {
+Result<std::string> protect_for_user(std::string_view plaintext, std::string_view before) {
     if (plaintext.size() > 0xFFFFFFFFu) return fail("The data is too large to protect");
     DATA_BLOB in = input_of(plaintext);
     LocalBlob out;
     // No description, no extra entropy, never a prompt.
     if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out.blob))
         return fail(win32::system_error_text(GetLastError()));
-    return out.bytes();
+    return std::string(before) + out.bytes();
 }
 
 Result<std::string> unprotect_for_user(std::string_view sealed) {

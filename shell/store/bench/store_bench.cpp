@@ -101,8 +101,10 @@ void BM_PlainSqliteInsert(benchmark::State& state) {
     set_bytes(state);
 }
 
-// 1 KB is the smoke size the normal test run uses; the others are the figures worth reading.
-#define KX_SIZES Arg(1 << 10)->Arg(100 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)
+// 1 KB is the smoke size the normal test run uses; the others are the figures worth reading,
+// 34 MB being a shop of 50,000 items and a year of bills.
+#define KX_SIZES \
+    Arg(1 << 10)->Arg(100 << 10)->Arg(1 << 20)->Arg(10 << 20)->Arg(34 << 20)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_SaveShopDb)->KX_SIZES;
 BENCHMARK(BM_LoadShopDb)->KX_SIZES;
 BENCHMARK(BM_PlainSqliteInsert)->KX_SIZES;

@@ -238,6 +238,7 @@ TEST(ShopStore, LockedDatabaseWaitsThenKeepsThePreviousRow) {
     EXPECT_GE(waited, std::chrono::milliseconds(4900));
     EXPECT_LT(waited, std::chrono::milliseconds(15000));
     EXPECT_EQ(read_file(home.org_folder("o1") / "shop.db"), legacy) << "the legacy copy is not written either";
+    EXPECT_FALSE(std::filesystem::exists(home.org_folder("o1") / "shop.tmp")) << "nor left half-way beside it";
     EXPECT_EQ(expect_ok(cmd::load_shop_db("o1")), Json(b64(kSnapshot)));
 }
 
