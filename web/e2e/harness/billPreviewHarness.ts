@@ -6,8 +6,6 @@ import { createRoot, type Root } from 'react-dom/client';
 import { buildDraftInvoice, type ShopInvoice } from '../../counter/invoice';
 import { resolveShopInvoiceTemplate, type InvoicePaperSize } from '../../counter/settings';
 import {
-  buildReceiptDocument,
-  DEFAULT_RECEIPT_PRINTER_CONFIG,
   ensureCapturablePreviewElement,
   generateInvoicePdfBlob,
   InvoicePreviewRoot,
@@ -19,9 +17,9 @@ import {
   ShopInvoicePrint,
   waitForPreviewPaint,
   type PrintResult,
-  type ReceiptPrintJob,
 } from '../../printing';
 import { defaultPrintRuntimeServices, type ThermalRenderRequest } from '../../printing/runtime/PrintRuntime';
+import { receiptRequest80mm } from './receiptRequest';
 
 const SETTINGS = {
   shop: {
@@ -232,16 +230,7 @@ export interface ReceiptParity {
 }
 
 function receiptRequest(invoice: ShopInvoice): ThermalRenderRequest {
-  const template = templateFor('80mm');
-  const job: ReceiptPrintJob = {
-    kind: 'receipt',
-    document: buildReceiptDocument({ invoice, template, orgSettings: SETTINGS }) as unknown as ReceiptPrintJob['document'],
-    invoice,
-    template,
-    paperSize: '80mm',
-    printMarginMm: 0,
-  };
-  return { job, paper: '80mm', printerConfig: { ...DEFAULT_RECEIPT_PRINTER_CONFIG, receiptPaperWidth: '80mm' }, orgSettings: SETTINGS, nativeQr: false, hasBarcode: true };
+  return receiptRequest80mm(invoice, templateFor('80mm'), SETTINGS);
 }
 
 /**

@@ -6,17 +6,15 @@ import { buildDraftInvoice, type ShopInvoice } from '../../counter/invoice';
 import { resolveShopInvoiceTemplate } from '../../counter/settings';
 import {
   applyInvoicePrintVariables,
-  buildReceiptDocument,
   clearInvoicePrintVariables,
-  DEFAULT_RECEIPT_PRINTER_CONFIG,
   dispatchRawPrint,
   printJobQueue,
   rasterizeInvoicePreviewCanvas,
   resolvePaperLayout,
   setPreviewCaptureTools,
-  type ReceiptPrintJob,
 } from '../../printing';
 import { defaultPrintRuntimeServices, type ThermalRenderRequest } from '../../printing/runtime/PrintRuntime';
+import { receiptRequest80mm } from './receiptRequest';
 
 const SETTINGS = {
   shop: {
@@ -60,18 +58,8 @@ function thirtyLineBill(): ShopInvoice {
 }
 
 function request(): ThermalRenderRequest {
-  const invoice = thirtyLineBill();
   const template = { ...resolveShopInvoiceTemplate('Sharma Stores', SETTINGS, 'TAX'), paperSize: '80mm' as const, printMarginMm: 0 };
-  const job: ReceiptPrintJob = {
-    kind: 'receipt',
-    document: buildReceiptDocument({ invoice, template, orgSettings: SETTINGS }) as unknown as ReceiptPrintJob['document'],
-    invoice,
-    template,
-    paperSize: '80mm',
-    printMarginMm: 0,
-  };
-  const printerConfig = { ...DEFAULT_RECEIPT_PRINTER_CONFIG, receiptPaperWidth: '80mm' };
-  return { job, paper: '80mm', printerConfig, orgSettings: SETTINGS, nativeQr: false, hasBarcode: true };
+  return receiptRequest80mm(thirtyLineBill(), template, SETTINGS);
 }
 
 /** Rows of every GS v 0 raster in a stream (its height, padded to whole bands by the encoder). */
