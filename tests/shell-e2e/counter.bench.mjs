@@ -15,7 +15,7 @@
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { createHash, X509Certificate } from 'node:crypto';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, renameSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -594,8 +594,20 @@ async function main() {
     f.cold = [];
     f.warm = [];
     for (let i = 0; i < STARTS; i += 1) {
-      // The last shell's web process may still be writing its shader cache as it goes.
-      rmSync(home.XDG_CACHE_HOME, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      // Something that ran before (the last shell's web process, Chromium's GPU process) may
+      // still be writing its shader cache as it goes: the folder is moved aside whole, so the
+      // cold start finds none, and removed after as far as it can be.
+      const aside = `${home.XDG_CACHE_HOME}.old-${i}`;
+      try {
+        renameSync(home.XDG_CACHE_HOME, aside);
+      } catch (e) {
+        if (e.code !== 'ENOENT') throw e;
+      }
+      try {
+        rmSync(aside, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      } catch {
+        // Whatever is still written there is removed with the home folder.
+      }
       f.cold.push(await timedStart(home, cloud.shellEnv()));
       f.warm.push(await timedStart(home, cloud.shellEnv()));
     }
