@@ -441,10 +441,10 @@ async function chromiumScans(cloud, first) {
       [row.textContent, row.querySelector('[data-testid="line-qty"]')?.textContent ?? null]));
     for (const [view, scans] of [['full', CART_SCANS], ['counter', COUNTER_SCANS]]) {
       await page.goto(`/shop/b/_/invoices/new/?mode=${view}`);
-      await page.locator(SCAN_BOX).waitFor({ timeout: 60000 });
+      await page.locator(SCAN_BOX).waitFor({ timeout: FULL ? 300000 : 60000 });
       await page.waitForFunction((box) => document.activeElement?.matches(box) ?? false, SCAN_BOX, { timeout: 30000 });
       await page.waitForFunction(() => performance.getEntriesByType('resource')
-        .some((e) => e.name.includes('/api/v1/shop/inventory?for=billing') && !e.name.includes('productId') && e.responseEnd > 0), null, { timeout: 120000 });
+        .some((e) => e.name.includes('/api/v1/shop/inventory?for=billing') && !e.name.includes('productId') && e.responseEnd > 0), null, { timeout: FULL ? 300000 : 120000 });
       await sleep(3000);
       assert.equal(await page.evaluate(`(() => { ${previewBeside} })()`), true, 'the live preview beside the bill in Chromium');
       await page.evaluate(`(() => { ${recorder} })()`);
